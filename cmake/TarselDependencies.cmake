@@ -1,0 +1,23 @@
+# Every outside library the suite calls, found once for all deliverables.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test LinguistTools)
+find_package(Qt5 5.15 QUIET OPTIONAL_COMPONENTS WebEngineWidgets OpenGL)
+
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale libswresample)
+pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xext)
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
+pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+find_package(spdlog REQUIRED)
+find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+add_library(tarsel_asio INTERFACE)
+target_include_directories(tarsel_asio INTERFACE ${ASIO_INCLUDE_DIR})
+target_compile_definitions(tarsel_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+
+if(TARSEL_BENCH)
+  find_package(benchmark QUIET)
+endif()

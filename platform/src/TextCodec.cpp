@@ -1,0 +1,104 @@
+#include "platform/TextCodec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// Converts with iconv, skipping any input byte that does not decode so that the valid rest
+// is kept. GB18030 decodes every GBK sequence and is what GBK producers really emit.
+std::string Convert(const char* to, const char* from, const char* data, size_t size, size_t unit) {
+    std::string out;
+    if (size == 0)
+        return out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return out;
+    out.resize(size * 4 + 16);
+    char* in = const_cast<char*>(data);
+    size_t inLeft = size;
+    char* o = &out[0];
+    size_t outLeft = out.size();
+    while (inLeft > 0) {
+        size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+        if (r != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            size_t used = size_t(o - out.data());
+            out.resize(out.size() * 2);
+            o = &out[used];
+            outLeft = out.size() - used;
+            continue;
+        }
+        // EILSEQ or EINVAL: drop one unit of input and go on.
+        size_t skip = inLeft < unit ? inLeft : unit;
+        in += skip;
+        inLeft -= skip;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(size_t(o - out.data()));
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+std::string GbkToUtf8(const std::string& gbk) {
+    return Convert("UTF-8", "GB18030", gbk.data(), gbk.size(), 1);
+}
+
+std::string Utf8ToGbk(const std::string& utf8) {
+    return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), 1);
+}
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+    std::string bytes = Convert("UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1);
+    std::u16string out(bytes.size() / 2, u'\0');
+    std::memcpy(&out[0], bytes.data(), out.size() * 2);
+    return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& utf16) {
+    return Convert("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2);
+}
+
+std::string BoundedField(const char* field, size_t size) {
+    const void* end = std::memchr(field, 0, size);
+    return std::string(field, end ? static_cast<const char*>(end) - field : size);
+}
+
+std::u16string BoundedField(const char16_t* field, size_t count) {
+    size_t n = 0;
+    while (n < count && field[n] != u'\0')
+        ++n;
+    return std::u16string(field, n);
+}
+
+bool CopyToField(char* field, size_t size, const std::string& text) {
+    if (size == 0)
+        return false;
+    if (text.size() >= size) {
+        field[0] = '\0';
+        return false;
+    }
+    std::memcpy(field, text.data(), text.size());
+    std::memset(field + text.size(), 0, size - text.size());
+    return true;
+}
+
+bool CopyToField(char16_t* field, size_t count, const std::u16string& text) {
+    if (count == 0)
+        return false;
+    if (text.size() >= count) {
+        field[0] = u'\0';
+        return false;
+    }
+    std::memcpy(field, text.data(), text.size() * 2);
+    std::memset(field + text.size(), 0, (count - text.size()) * 2);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+
+namespace testing_support {
+
+// Starts a private Xvfb server for tests that need a real X display (windows drawn by
+// native code, GLX through Mesa) and points DISPLAY at it. The server ends with the object.
+class XvfbServer {
+public:
+    explicit XvfbServer(const std::string& screen = "1920x1080x24");
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool ok() const { return pid_ > 0 && !display_.empty(); }
+    const std::string& display() const { return display_; } // ":N"
+    const std::string& error() const { return error_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string previousDisplay_;
+    bool hadDisplay_ = false;
+    std::string error_;
+};
+
+} // namespace testing_support

@@ -1,0 +1,203 @@
+// Writes the sample clips that the simulated platform streams and the tests decode:
+// H.264 and H.265 elementary streams (Annex B, headers repeated on every key frame, no B-frames,
+// as cameras send them) with a frame index beside each, and 8 kHz G.711 A-law audio.
+//
+// Usage: SampleMedia <output folder>
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFps = 25;
+constexpr int kGop = 25;
+
+// Seven-segment digits: segments a b c d e f g as bits 0..6.
+const unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+void FillRect(AVFrame* f, int x, int y, int w, int h, uint8_t luma) {
+    for (int r = y; r < y + h && r < f->height; ++r)
+        std::memset(f->data[0] + r * f->linesize[0] + x, luma, size_t(std::min(w, f->width - x)));
+}
+
+void DrawDigit(AVFrame* f, int x, int y, int size, int digit) {
+    int t = size / 5;          // stroke
+    int w = size, h = size * 2;
+    unsigned char s = kSegments[digit];
+    if (s & 0x01) FillRect(f, x, y, w, t, 235);
+    if (s & 0x02) FillRect(f, x + w - t, y, t, h / 2, 235);
+    if (s & 0x04) FillRect(f, x + w - t, y + h / 2, t, h / 2, 235);
+    if (s & 0x08) FillRect(f, x, y + h - t, w, t, 235);
+    if (s & 0x10) FillRect(f, x, y + h / 2, t, h / 2, 235);
+    if (s & 0x20) FillRect(f, x, y, t, h / 2, 235);
+    if (s & 0x40) FillRect(f, x, y + h / 2 - t / 2, w, t, 235);
+}
+
+// A moving colour gradient with the frame number drawn large in the top left corner.
+void Paint(AVFrame* f, int index) {
+    for (int y = 0; y < f->height; ++y) {
+        uint8_t* row = f->data[0] + y * f->linesize[0];
+        for (int x = 0; x < f->width; ++x)
+            row[x] = uint8_t(16 + ((x + y + index * 4) % 200));
+    }
+    for (int y = 0; y < f->height / 2; ++y) {
+        uint8_t* u = f->data[1] + y * f->linesize[1];
+        uint8_t* v = f->data[2] + y * f->linesize[2];
+        for (int x = 0; x < f->width / 2; ++x) {
+            u[x] = uint8_t(64 + (x * 128) / (f->width / 2));
+            v[x] = uint8_t(64 + ((y + index) % (f->height / 2)) * 128 / (f->height / 2));
+        }
+    }
+    int size = f->height / 12;
+    FillRect(f, 8, 8, size * 5 + 8, size * 2 + 16, 16);
+    int n = index;
+    for (int d = 3; d >= 0; --d) {
+        DrawDigit(f, 16 + d * (size + size / 4), 16, size, n % 10);
+        n /= 10;
+    }
+}
+
+bool EncodeClip(const std::string& path, const char* encoderName, int width, int height, int frames) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+    if (!codec) {
+        std::fprintf(stderr, "SampleMedia: encoder %s is not available\n", encoderName);
+        return false;
+    }
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->width = width;
+    ctx->height = height;
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->time_base = AVRational{1, kFps};
+    ctx->framerate = AVRational{kFps, 1};
+    ctx->gop_size = kGop;
+    ctx->max_b_frames = 0;
+    ctx->bit_rate = width >= 1280 ? 2000000 : 768000;
+    av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+    if (std::string(encoderName) == "libx265")
+        av_opt_set(ctx->priv_data, "x265-params", "keyint=25:min-keyint=25:bframes=0:repeat-headers=1:log-level=error", 0);
+    else
+        av_opt_set(ctx->priv_data, "x264-params", "keyint=25:min-keyint=25:scenecut=0:repeat-headers=1", 0);
+    if (avcodec_open2(ctx, codec, nullptr) < 0) {
+        std::fprintf(stderr, "SampleMedia: cannot open %s\n", encoderName);
+        avcodec_free_context(&ctx);
+        return false;
+    }
+    std::string tmp = path + ".part";
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
+    std::FILE* idx = std::fopen((tmp + ".idx").c_str(), "w");
+    if (!out || !idx)
+        return false;
+    std::fprintf(idx, "# offset size key pts_ms\n");
+    AVFrame* frame = av_frame_alloc();
+    frame->format = ctx->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    av_frame_get_buffer(frame, 32);
+    AVPacket* pkt = av_packet_alloc();
+    long offset = 0;
+    auto drain = [&](bool flushing) {
+        while (true) {
+            int r = avcodec_receive_packet(ctx, pkt);
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+                break;
+            if (r < 0)
+                break;
+            std::fwrite(pkt->data, 1, size_t(pkt->size), out);
+            long ptsMs = long(pkt->pts * 1000 / kFps);
+            std::fprintf(idx, "%ld %d %d %ld\n", offset, pkt->size, (pkt->flags & AV_PKT_FLAG_KEY) ? 1 : 0, ptsMs);
+            offset += pkt->size;
+            av_packet_unref(pkt);
+        }
+        (void)flushing;
+    };
+    for (int i = 0; i < frames; ++i) {
+        av_frame_make_writable(frame);
+        Paint(frame, i);
+        frame->pts = i;
+        frame->pict_type = (i % kGop == 0) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        avcodec_send_frame(ctx, frame);
+        drain(false);
+    }
+    avcodec_send_frame(ctx, nullptr);
+    drain(true);
+    std::fclose(out);
+    std::fclose(idx);
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    std::rename((tmp + ".idx").c_str(), (path + ".idx").c_str());
+    return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+// A gliding tone with pauses, so played audio is recognisable and not constant.
+bool EncodeAlaw(const std::string& path, int seconds) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_ALAW);
+    if (!codec)
+        return false;
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->sample_rate = 8000;
+    ctx->sample_fmt = AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&ctx->ch_layout, 1);
+    if (avcodec_open2(ctx, codec, nullptr) < 0)
+        return false;
+    std::FILE* out = std::fopen((path + ".part").c_str(), "wb");
+    if (!out)
+        return false;
+    AVFrame* frame = av_frame_alloc();
+    frame->nb_samples = 160;
+    frame->format = ctx->sample_fmt;
+    av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout);
+    frame->sample_rate = 8000;
+    av_frame_get_buffer(frame, 0);
+    AVPacket* pkt = av_packet_alloc();
+    double phase = 0;
+    for (int block = 0; block < seconds * 50; ++block) {
+        av_frame_make_writable(frame);
+        int16_t* s = reinterpret_cast<int16_t*>(frame->data[0]);
+        for (int i = 0; i < 160; ++i) {
+            int n = block * 160 + i;
+            double freq = 400.0 + 400.0 * ((n % 8000) / 8000.0);
+            phase += 2 * M_PI * freq / 8000.0;
+            bool pause = (n / 4000) % 4 == 3;
+            s[i] = pause ? 0 : int16_t(8000 * std::sin(phase));
+        }
+        frame->pts = block * 160;
+        avcodec_send_frame(ctx, frame);
+        while (avcodec_receive_packet(ctx, pkt) == 0) {
+            std::fwrite(pkt->data, 1, size_t(pkt->size), out);
+            av_packet_unref(pkt);
+        }
+    }
+    std::fclose(out);
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return std::rename((path + ".part").c_str(), path.c_str()) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    av_log_set_level(AV_LOG_ERROR);
+    std::string dir = argv[1];
+    bool ok = EncodeClip(dir + "/d1_h264.h264", "libx264", 704, 576, 200) &&
+              EncodeClip(dir + "/d1_h265.h265", "libx265", 704, 576, 200) &&
+              EncodeClip(dir + "/hd_h264.h264", "libx264", 1920, 1080, 100) &&
+              EncodeClip(dir + "/hd_h265.h265", "libx265", 1920, 1080, 100) &&
+              EncodeAlaw(dir + "/tone_8k.alaw", 8);
+    return ok ? 0 : 1;
+}
