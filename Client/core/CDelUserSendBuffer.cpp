@@ -1,0 +1,6 @@
+#include "CDelUserSendBuffer.h"
+
+CDelUserSendBuffer::CDelUserSendBuffer(COptLogData* logRow, QWidget* owner, intptr_t value, QObject* parent)
+    : QSendToServerBuffer(parent), m_pOptLogData(logRow), m_nValue(value), m_pOwner(owner) {}
+
+CDelUserSendBuffer::~CDelUserSendBuffer() = default;

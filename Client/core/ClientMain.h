@@ -1,0 +1,13 @@
+#pragma once
+
+// The operator program from start to end: start-up steps, login, main window, event loop and the
+// orderly shut-down. Returns the process exit code: 0 when the platform library cannot start,
+// the library's start result when the login is not completed, else the event loop's result.
+int RunClient(int argc, char** argv);
+
+#include <functional>
+
+class QLoginWidget;
+
+// Tests: runs with the login dialog just before it is shown modally (to drive it by timers).
+void SetLoginDialogHookForTesting(std::function<void(QLoginWidget*)> hook);

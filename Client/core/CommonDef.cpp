@@ -1,0 +1,3 @@
+#include "CommonDef.h"
+
+CommonDef::CommonDef(QObject* parent) : QObject(parent) {}

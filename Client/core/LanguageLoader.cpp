@@ -1,0 +1,110 @@
+#include "LanguageLoader.h"
+
+#include "ClientPaths.h"
+#include "OptionIni.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLocale>
+#include <QScreen>
+#include <QSettings>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QTranslator>
+
+namespace {
+
+QString& FactoryIniPathValue() {
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QTranslator& LanguageLoader::ApplicationTranslator() {
+    static QTranslator* translator = new QTranslator();
+    return *translator;
+}
+
+void LanguageLoader::LoadLanguage(const QString& languageFile) {
+    QLocale::setDefault(OptionIni::IsChineseLanguage(languageFile) ? QLocale(QLocale::Chinese, QLocale::China)
+                                                                  : QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString folder = ClientPaths::ProgramFolder();
+    QTranslator& translator = ApplicationTranslator();
+    translator.load(folder + "/langs/" + languageFile); // clears first: a failed load shows the source texts
+    QCoreApplication::installTranslator(&translator);
+    OptionIni::SetValue("LocalBase/language", languageFile);
+
+    const QString language = languageFile.section('.', 0, 0);
+    const QString scriptKey = QStringLiteral("charset=\"UTF-8\"></script>");
+    const QString scriptLine =
+        QStringLiteral("<script type=\"text/javascript\" src=\"./js/") + language + ".js\" charset=\"UTF-8\"></script>";
+    for (const char* page : {"/AlarmMarker.html", "/GetPosition.html", "/position.html"})
+        ReplaceLineInFile(folder + page, scriptKey, scriptLine);
+    ReplaceLineInFile(folder + "/js/loadMap.js", QStringLiteral("var a="), "var a= '" + language + "';");
+
+    FactoryIniPathValue() = folder + "/" + languageFile + ".Factory";
+}
+
+QString LanguageLoader::FactoryIniPath() { return FactoryIniPathValue(); }
+
+QString LanguageLoader::BrandingText(const QString& key) {
+    static const QHash<QString, QString> builtIn = {
+        {"title", QStringLiteral("Tarsel")},
+        {"subTilte", QStringLiteral("视频监控与报警运营平台")},
+        {"aboutTitle", QStringLiteral("Tarsel 客户端")},
+        {"website", QStringLiteral("http://localhost/")},
+        {"company", QStringLiteral("Tarsel")},
+    };
+    const QString fallback = builtIn.value(key);
+    if (FactoryIniPath().isEmpty()) return fallback;
+    QSettings branding(FactoryIniPath(), QSettings::IniFormat);
+    branding.setIniCodec("UTF-8");
+    return branding.value("LocalBase/" + key, fallback).toString();
+}
+
+QString LanguageLoader::ScaleSkinHeights(QString styleSheet, int screenHeight) {
+    styleSheet.replace(QLatin1String("QHeaderViewHeight"), QString::number(screenHeight * 37 / 1050));
+    styleSheet.replace(QLatin1String("CtrlBtnHeight"), QString::number(screenHeight * 25 / 1050));
+    styleSheet.replace(QLatin1String("Heightex"), QString::number(screenHeight * 45 / 1050));
+    return styleSheet;
+}
+
+void LanguageLoader::LoadSkin(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QTextStream in(&file);
+    in.setAutoDetectUnicode(true);
+    const QString text = in.readAll();
+    file.close();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int height = screen ? screen->geometry().height() : 1050;
+    qApp->setStyleSheet(ScaleSkinHeights(text, height));
+}
+
+void LanguageLoader::ReplaceLineInFile(const QString& path, const QString& key, const QString& replacement) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << path << source.errorString();
+        return;
+    }
+    QFile target(path + ".1");
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+    QTextStream in(&source);
+    in.setCodec("UTF-8");
+    QTextStream out(&target);
+    out.setCodec("UTF-8");
+    out.setGenerateByteOrderMark(false);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        out << (line.contains(key) ? replacement : line) << '\n';
+    }
+    out.flush();
+    source.close();
+    target.close();
+    source.remove();
+    QFile::rename(path + ".1", path);
+}

@@ -1,0 +1,3 @@
+#include "MainWindowLink.h"
+
+MainWindowLink* g_pMainWindowLink = nullptr;

@@ -1,0 +1,102 @@
+#include "QAppEventFilter.h"
+
+#include "ClientClock.h"
+#include "ClientPaths.h"
+#include "LanguageLoader.h"
+#include "MainWindowLink.h"
+#include "QAdDialog.h"
+#include "QUnlockDialog.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QEventLoop>
+#include <QSettings>
+#include <QWindow>
+
+QAppEventFilter* AppEventFilterInstance = nullptr;
+QUnlockDialog* OpenUnlockDialog = nullptr;
+int IdleShowState = 0;
+
+QAppEventFilter::QAppEventFilter(QObject* parent) : QObject(parent), m_nLastInputTick(ClientClock::Tick()) {
+    connect(this, &QAppEventFilter::ShowLockDlgSignal, this, &QAppEventFilter::ShowLockDlgSlot, Qt::QueuedConnection);
+    connect(&m_idleTimer, &QTimer::timeout, this, &QAppEventFilter::app_idle_for_five_secs);
+    m_idleTimer.start(1000);
+}
+
+bool QAppEventFilter::IsInputEvent(int type) {
+    return type >= QEvent::MouseButtonPress && type <= QEvent::KeyPress;
+}
+
+bool QAppEventFilter::PassesWhileUnlocking(const QString& objectName) {
+    static const QStringList passing = {"QUnlockDialogWindow", "m_pLePwd", "pushButton_2", "m_pBtnClose", "label",
+                                        "m_pNodeWidget"};
+    return passing.contains(objectName);
+}
+
+bool QAppEventFilter::eventFilter(QObject* object, QEvent* event) {
+    const bool input = IsInputEvent(event->type());
+    MainWindowLink* link = g_pMainWindowLink;
+    const bool locked = link && link->IsLocked();
+    if (!input) return false;
+    if (AdDialogInstance) AdDialogInstance->StopShow();
+    m_nLastInputTick = ClientClock::Tick();
+    if (!locked) return false;
+    if (OpenUnlockDialog) {
+        qDebug() << object->objectName() << " -> " << event->type();
+        return !PassesWhileUnlocking(object->objectName());
+    }
+    ShowLockDlgSlot();
+    return false;
+}
+
+void QAppEventFilter::ShowLockDlgSlot() {
+    MainWindowLink* link = g_pMainWindowLink;
+    auto* dialog = new QUnlockDialog(link ? link->Window() : nullptr);
+    // The native window of the dialog carries this name, so the filter lets its input through.
+    dialog->show();
+    if (QWindow* window = dialog->windowHandle()) window->setObjectName("QUnlockDialogWindow");
+    OpenUnlockDialog = dialog;
+    QEventLoop loop;
+    connect(dialog, &QUnlockDialog::OkSignal, &loop, &QEventLoop::quit);
+    connect(dialog, QOverload<QObject*>::of(&QUnlockDialog::QuitSignal), &loop, &QEventLoop::quit);
+    connect(dialog, &QUnlockDialog::OkSignal, this, &QAppEventFilter::UnlockStep);
+    loop.exec();
+    OpenUnlockDialog = nullptr;
+    delete dialog;
+}
+
+void QAppEventFilter::UnlockStep() {
+    QSettings option(ClientPaths::OptionIniPath(), QSettings::IniFormat);
+    option.setIniCodec("UTF-8");
+    const QString version = option.value("LocalBase/version", "6.0.0.0").toString();
+    QString title = tr("Quellin平台客户端");
+    if (!LanguageLoader::FactoryIniPath().isEmpty()) {
+        QSettings branding(LanguageLoader::FactoryIniPath(), QSettings::IniFormat);
+        branding.setIniCodec("UTF-8");
+        title = branding.value("LocalBase/aboutTitle", title).toString();
+    }
+    if (MainWindowLink* link = g_pMainWindowLink) {
+        link->SetStatusText(QString("%1V%2").arg(title, version));
+        link->SetLocked(false);
+    }
+}
+
+bool QAppEventFilter::app_idle_for_five_secs() {
+    MainWindowLink* link = g_pMainWindowLink;
+    QSettings option(ClientPaths::OptionIniPath(), QSettings::IniFormat);
+    option.setIniCodec("UTF-8");
+    const bool allowed = link && !option.value("LocalBase/ForVessa", false).toBool() && !link->IsViewMode();
+    if (!allowed) return true;
+    const bool idle = !link->AccountName().isEmpty() && ClientClock::Tick() - m_nLastInputTick >= kIdleShowAfterMs;
+    if (idle) {
+        if (AdDialogInstance) AdDialogInstance->SetShowFlag(true);
+        IdleShowState = 1;
+        return true;
+    }
+    if (AdDialogInstance) AdDialogInstance->SetShowFlag(false);
+    if (IdleShowState == 1) {
+        IdleShowState = 2;
+        link->RestoreAfterAd();
+    }
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "QMySplitter.h"
+
+QMySplitter::QMySplitter(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent) {}

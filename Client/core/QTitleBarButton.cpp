@@ -1,0 +1,3 @@
+#include "QTitleBarButton.h"
+
+QTitleBarButton::QTitleBarButton(QWidget* parent) : QPushButton(parent) {}

@@ -1,0 +1,236 @@
+// The application event filter: input while locked reaches only the unlock dialog, the right
+// password unlocks, and the idle show starts at exactly 300000 ms without input.
+#include "ClientClock.h"
+#include "FakeMainWindow.h"
+#include "LoginPasswordHash.h"
+#include "QAdDialog.h"
+#include "QAppEventFilter.h"
+#include "QTitleBarButton.h"
+#include "QUnlockDialog.h"
+#include "TestFolder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Runs steps one after another from a polling timer, each once its condition holds; it keeps
+// going inside the nested event loop of the unlock dialog.
+class Script : public QObject {
+public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit Script(QList<Step> steps) : m_steps(std::move(steps)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_steps.isEmpty()) return m_timer.stop();
+            if (!m_steps.first().ready()) return;
+            const Step step = m_steps.takeFirst();
+            step.act();
+        });
+        m_timer.start(10);
+    }
+    bool Done() const { return m_steps.isEmpty(); }
+
+private:
+    QList<Step> m_steps;
+    QTimer m_timer;
+};
+
+} // namespace
+
+class ScreenLockTest : public QObject {
+    Q_OBJECT
+
+    uint32_t m_tick = 1000;
+
+private slots:
+    void init() {
+        m_tick = 1000;
+        ClientClock::SetTickSourceForTesting([this] { return m_tick; });
+        IdleShowState = 0;
+    }
+    void cleanup() { ClientClock::SetTickSourceForTesting({}); }
+
+    void filterPassesOnlyTheUnlockDialogWhileLocked() {
+        TestFolder folder;
+        QSettings(folder.file("Option.ini"), QSettings::IniFormat).setValue("LocalBase/version", "6.1.2.3");
+        LoginPasswordHash::Set("s3cret");
+        FakeMainWindow main;
+        main.window.resize(400, 300);
+        auto* other = new QPushButton("other", &main.window);
+        main.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main.window));
+        main.locked = true;
+        QAppEventFilter filter;
+        qApp->installEventFilter(&filter);
+
+        int otherClicks = 0;
+        connect(other, &QPushButton::clicked, [&otherClicks] { ++otherClicks; });
+        bool wrongShown = false;
+        bool swallowed = false;
+        Script script({
+            {[] { return OpenUnlockDialog && OpenUnlockDialog->isVisible(); },
+             [] {
+                 QTest::keyClicks(OpenUnlockDialog->m_pLePwd, "wrong");
+                 QTest::keyClick(OpenUnlockDialog->m_pLePwd, Qt::Key_Return);
+             }},
+            {[] { return OpenUnlockDialog->m_pNodeWidget->isVisible(); },
+             [&] {
+                 wrongShown = OpenUnlockDialog->label->text() == QString::fromUtf8("密码错误");
+                 QTest::mouseClick(other, Qt::LeftButton);
+                 swallowed = otherClicks == 0;
+                 // Escape inside the line edit goes up to "widget_3", whose input is swallowed.
+                 QTest::keyClick(OpenUnlockDialog->m_pLePwd, Qt::Key_Escape);
+             }},
+            {[] { return OpenUnlockDialog && OpenUnlockDialog->isVisible(); },
+             [] {
+                 OpenUnlockDialog->m_pLePwd->clear();
+                 QTest::keyClicks(OpenUnlockDialog->m_pLePwd, "s3cret");
+                 QTest::keyClick(OpenUnlockDialog->m_pLePwd, Qt::Key_Return);
+             }},
+        });
+        // The first input while locked opens the dialog (and is delivered after it ended).
+        QTest::mouseMove(other);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(other, &move);
+        QTRY_VERIFY(script.Done());
+        QTRY_VERIFY(!main.locked);
+        QVERIFY(wrongShown);
+        QVERIFY(swallowed);
+        QCOMPARE(OpenUnlockDialog, static_cast<QUnlockDialog*>(nullptr));
+        QCOMPARE(main.statusText, QString::fromUtf8("Quellin平台客户端V6.1.2.3"));
+        // Unlocked: input flows again.
+        QTest::mouseClick(other, Qt::LeftButton);
+        QCOMPARE(otherClicks, 1);
+        qApp->removeEventFilter(&filter);
+    }
+
+    void closeButtonKeepsTheClientLocked() {
+        TestFolder folder;
+        LoginPasswordHash::Set("pw");
+        FakeMainWindow main;
+        main.window.show();
+        main.locked = true;
+        QAppEventFilter filter;
+        qApp->installEventFilter(&filter);
+        Script script({{[] { return OpenUnlockDialog && OpenUnlockDialog->isVisible(); },
+                        [] { QTest::mouseClick(OpenUnlockDialog->m_pBtnClose, Qt::LeftButton); }}});
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(&main.window, &key);
+        QTRY_VERIFY(script.Done());
+        QTRY_COMPARE(OpenUnlockDialog, static_cast<QUnlockDialog*>(nullptr));
+        QVERIFY(main.locked);
+        qApp->removeEventFilter(&filter);
+    }
+
+    void passwordCheck_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("unlocks");
+        QTest::newRow("exact") << "Abc123" << "Abc123" << true;
+        QTest::newRow("case differs") << "Abc123" << "abc123" << false;
+        QTest::newRow("empty typed") << "Abc123" << "" << false;
+        QTest::newRow("empty stored and typed") << "" << "" << true;
+        QTest::newRow("prefix") << "Abc123" << "Abc12" << false;
+        QTest::newRow("chinese") << QString::fromUtf8("密码1") << QString::fromUtf8("密码1") << true;
+    }
+    void passwordCheck() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, unlocks);
+        LoginPasswordHash::Set(stored);
+        QUnlockDialog dialog;
+        QSignalSpy ok(&dialog, &QUnlockDialog::OkSignal);
+        dialog.m_pLePwd->setText(typed);
+        dialog.OnUnlockScreenSlot();
+        QCOMPARE(ok.count(), unlocks ? 1 : 0);
+        QCOMPARE(dialog.m_pNodeWidget->isVisibleTo(&dialog), !unlocks);
+        QCOMPARE(dialog.result(), unlocks ? 1 : 0);
+    }
+
+    void noPasswordSetNeverUnlocks() {
+        LoginPasswordHash::Clear();
+        QUnlockDialog dialog;
+        QSignalSpy ok(&dialog, &QUnlockDialog::OkSignal);
+        dialog.OnUnlockScreenSlot();
+        QCOMPARE(ok.count(), 0);
+    }
+
+    void idleShowStartsAtExactly300000ms_data() {
+        QTest::addColumn<uint32_t>("elapsed");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("forVessa");
+        QTest::addColumn<bool>("viewMode");
+        QTest::addColumn<int>("state");
+        QTest::newRow("299999 ms") << 299999u << "admin" << false << false << 0;
+        QTest::newRow("300000 ms") << 300000u << "admin" << false << false << 1;
+        QTest::newRow("no account yet") << 400000u << "" << false << false << 0;
+        QTest::newRow("ForVessa") << 400000u << "admin" << true << false << 0;
+        QTest::newRow("view mode") << 400000u << "admin" << false << true << 0;
+    }
+    void idleShowStartsAtExactly300000ms() {
+        QFETCH(uint32_t, elapsed);
+        QFETCH(QString, account);
+        QFETCH(bool, forVessa);
+        QFETCH(bool, viewMode);
+        QFETCH(int, state);
+        TestFolder folder;
+        if (forVessa) QSettings(folder.file("Option.ini"), QSettings::IniFormat).setValue("LocalBase/ForVessa", true);
+        FakeMainWindow main;
+        main.accountName = account;
+        main.viewMode = viewMode;
+        QAdDialog ad(&main.window);
+        AdDialogInstance = &ad;
+        QAppEventFilter filter;
+        m_tick = filter.LastInputTick() + elapsed;
+        filter.app_idle_for_five_secs();
+        QCOMPARE(IdleShowState, state);
+        QCOMPARE(ad.ShowFlag(), state == 1);
+        AdDialogInstance = nullptr;
+    }
+
+    void inputEndsTheShowAndRestoresThePanes() {
+        TestFolder folder;
+        FakeMainWindow main;
+        main.accountName = "admin";
+        QAdDialog ad(&main.window);
+        AdDialogInstance = &ad;
+        QAppEventFilter filter;
+        QWidget target;
+        m_tick += QAppEventFilter::kIdleShowAfterMs;
+        filter.app_idle_for_five_secs();
+        QCOMPARE(IdleShowState, 1);
+        QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QVERIFY(!filter.eventFilter(&target, &move));
+        QCOMPARE(filter.LastInputTick(), m_tick);
+        filter.app_idle_for_five_secs();
+        QCOMPARE(IdleShowState, 2);
+        QCOMPARE(main.restoreCount, 1);
+        QVERIFY(!ad.ShowFlag());
+        filter.app_idle_for_five_secs();
+        QCOMPARE(main.restoreCount, 1);  // restored once per show
+        m_tick += QAppEventFilter::kIdleShowAfterMs;
+        filter.app_idle_for_five_secs();
+        QCOMPARE(IdleShowState, 1);
+        AdDialogInstance = nullptr;
+    }
+
+    void onlyInputEventsCount() {
+        const QList<QPair<QEvent::Type, bool>> cases = {
+            {QEvent::MouseButtonPress, true}, {QEvent::MouseButtonRelease, true}, {QEvent::MouseButtonDblClick, true},
+            {QEvent::MouseMove, true},        {QEvent::KeyPress, true},           {QEvent::KeyRelease, false},
+            {QEvent::Paint, false},           {QEvent::Wheel, false},             {QEvent::Timer, false}};
+        for (const auto& c : cases) QCOMPARE(QAppEventFilter::IsInputEvent(c.first), c.second);
+    }
+};
+
+QTEST_MAIN(ScreenLockTest)
+#include "ScreenLockTest.moc"

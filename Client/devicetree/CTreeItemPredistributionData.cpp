@@ -1,0 +1,10 @@
+#include "CTreeItemPredistributionData.h"
+
+#include "RecordField.h"
+
+CTreeItemPredistributionData::CTreeItemPredistributionData(const void* record) : CRecordRowData(TreeNodePreDistribution, record, RecordBytes) {
+    m_strID = record::Text(Record(), RecordSize(), 1, 128);
+    m_strName = record::Text(Record(), RecordSize(), 146, 193);
+}
+
+CTreeItemPredistributionData::~CTreeItemPredistributionData() = default;

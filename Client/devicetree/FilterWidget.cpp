@@ -1,0 +1,127 @@
+#include "FilterWidget.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include "TreeHost.h"
+#include "TreeItemRole.h"
+
+namespace {
+const char* const DragTypeNvr = "DragData_Type_NVR";
+}
+
+FilterWidget::FilterWidget(QWidget* parent)
+    : QLineEdit(parent), m_pPatternGroup(new QActionGroup(this)),
+      m_pOptionsButton(new QToolButton) {
+    setClearButtonEnabled(true);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString&) { emit textChanged(); });
+
+    auto* menu = new QMenu(this);
+    m_pCaseSensitivityAction = menu->addAction(tr("区分大小写"));
+    m_pCaseSensitivityAction->setCheckable(true);
+    connect(m_pCaseSensitivityAction, &QAction::toggled, this, &FilterWidget::filterChanged);
+    menu->addSeparator();
+    m_pPatternGroup->setExclusive(true);
+    const struct {
+        const char* text;
+        QRegExp::PatternSyntax syntax;
+    } patterns[] = {{"字符串匹配", QRegExp::FixedString},
+                    {"使用正则表达式", QRegExp::RegExp2},
+                    {"使用通配符", QRegExp::Wildcard}};
+    for (const auto& entry : patterns) {
+        QAction* a = menu->addAction(tr(entry.text));
+        a->setData(int(entry.syntax));
+        a->setCheckable(true);
+        m_pPatternGroup->addAction(a);
+    }
+    m_pPatternGroup->actions().first()->setChecked(true);
+    connect(m_pPatternGroup, &QActionGroup::triggered, this, &FilterWidget::filterChanged);
+
+    m_pOptionsButton->setMenu(menu);
+    m_pOptionsButton->setPopupMode(QToolButton::InstantPopup);
+    m_pOptionsButton->setStyleSheet(QStringLiteral("* { border: none; }"));
+    m_pOptionsButton->setCursor(Qt::ArrowCursor);
+    m_pOptionsButton->setFocusPolicy(Qt::NoFocus);
+    m_pOptionsButton->setIcon(QIcon(treeHost().ProgramFolder() + QStringLiteral("/images/xx.png")));
+    auto* holder = new QWidgetAction(this);
+    holder->setDefaultWidget(m_pOptionsButton);
+    addAction(holder, QLineEdit::LeadingPosition);
+}
+
+Qt::CaseSensitivity FilterWidget::caseSensitivity() const {
+    return m_pCaseSensitivityAction->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+void FilterWidget::setCaseSensitivity(Qt::CaseSensitivity value) {
+    m_pCaseSensitivityAction->setChecked(value == Qt::CaseSensitive);
+}
+
+QRegExp::PatternSyntax FilterWidget::patternSyntax() const {
+    QAction* checked = m_pPatternGroup->checkedAction();
+    return static_cast<QRegExp::PatternSyntax>(checked ? checked->data().toInt() : QRegExp::FixedString);
+}
+
+void FilterWidget::setPatternSyntax(QRegExp::PatternSyntax value) {
+    for (QAction* a : m_pPatternGroup->actions()) {
+        if (a->data().toInt() == int(value)) {
+            a->setChecked(true);
+            return;
+        }
+    }
+}
+
+void FilterWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        emit PressedEnterKeySignal();
+    QLineEdit::keyPressEvent(event);
+}
+
+void FilterWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat(QLatin1String(DragTypeNvr)))
+        event->acceptProposedAction();
+    else
+        QLineEdit::dragEnterEvent(event);
+}
+
+void FilterWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasFormat(QLatin1String(DragTypeNvr)))
+        event->acceptProposedAction();
+    else
+        QLineEdit::dragMoveEvent(event);
+}
+
+void FilterWidget::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasFormat(QLatin1String(DragTypeNvr))) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    TakeDroppedDevice(event->mimeData(), event->source() != nullptr);
+}
+
+bool FilterWidget::TakeDroppedDevice(const QMimeData* mime, bool fromThisProcess) {
+    if (!fromThisProcess || !mime || !mime->hasFormat(QLatin1String(DragTypeNvr)))
+        return false;
+    QByteArray bytes = mime->data(QLatin1String(DragTypeNvr));
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    QVariant value;
+    in >> value;
+    auto* p = reinterpret_cast<CtreeitemData*>(static_cast<quintptr>(value.toLongLong()));
+    if (!p || in.status() != QDataStream::Ok)
+        return false;
+    if (placeholderText().contains(QLatin1String("ID"))) {
+        setText(p->m_strID);
+    } else {
+        const int bracket = p->m_strName.indexOf(QLatin1Char('('));
+        setText(bracket < 0 ? p->m_strName : p->m_strName.left(bracket));
+    }
+    return true;
+}

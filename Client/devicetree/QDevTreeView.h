@@ -1,0 +1,140 @@
+#pragma once
+#include <QSet>
+#include <QStringList>
+#include <QTreeView>
+
+#include <memory>
+#include <vector>
+
+#include "TreeItem.h"
+
+class CtreeitemData;
+class COptLogData;
+class CUpdateDevChnnlInfoSendBuffer;
+class MySortFilterProxyModel;
+class QMenu;
+class QTreeViewModel;
+class QView;
+struct _DEVICE_NODE;
+
+// The one tree and list view of the client: the device trees of the main window and the list of
+// every list page. Owns its model and, on pages that filter, a sort/filter proxy.
+class QDevTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit QDevTreeView(QWidget* parent = nullptr);
+    ~QDevTreeView() override;
+
+    // --- model set-up ---
+    void InitModel(bool checkable);
+    void SetSortFilterModel(QAbstractItemModel* source, bool keyTextMode, bool checkable);
+    void ResetModel(const QStringList& headers, bool ownsDescendants, bool closePreviews);
+    QTreeViewModel* TreeModel() const { return m_pModel; }
+    MySortFilterProxyModel* SortFilterModel() const { return m_pProxy; }
+    bool IsKeyTextMode() const { return m_bKeyTextMode; }
+    int OnlineDeviceCount() const { return m_nOnlineCount; }
+    int AddedRowCount() const { return m_nRowCount; }
+
+    // --- lookups ---
+    TreeItem* FindItemById(uint id) const;
+    QModelIndex FindIndexById(uint id) const;
+    QModelIndex FindDevIndex(const QString& devId) const;
+    bool HasItemWithId(CtreeitemData* p) const;
+    void RemoveItemByData(CtreeitemData* p);
+    void GetCheckedDataList(QString& ids, QString& names) const;
+    int GetCheckedDataListForBind(QString& ids) const;
+    bool InsertTopItem(CtreeitemData* p);
+    void DoubleClickItem(const QModelIndex& index);
+
+    // --- header ---
+    void SetHeaderText(const QString& text, int column);
+    void SetFirstHeaderText(const QString& text);
+    void ResetHeaderText(bool areaTree);
+    // Expands areas and collapses devices and channels among the first count children of parent
+    // (every child for a negative count), and below them.
+    void ExpandRecursively(const QModelIndex& parent, int count);
+
+    // --- filling the device tree ---
+    TreeItem* AddGroupItem(CtreeitemData* p, uint parentId);
+    bool AddItemToParent(CtreeitemData* p, uint parentId);
+    bool AddAreaItem(CtreeitemData* p, uint parentId);
+    void UpdateDevChnnlInfo(const QString& devId);
+    void SetAlarmHostStatus(const QModelIndex& index, int stateBits);
+    QString UpdateDevNameText(const QString& devId, const QString& name);
+    bool HasPendingChannelRequest(const QString& devId) const { return m_pendingChannelRequests.contains(devId); }
+
+    // --- rows from payloads ---
+    // On the GUI thread: adds the row now and returns its node (null when none was added). From
+    // another thread: the row is built there and inserted on the GUI thread later; null returned.
+    TreeItem* AddTreeItem(CtreeitemData* p, bool atEnd);
+    // Inserts rows built off the GUI thread (TreeRowBuilder::Build), grouped into one notification
+    // per run of rows with the same parent. Takes every node; returns how many were added.
+    int InsertBuiltItems(std::vector<std::unique_ptr<TreeItem>>& items, bool atEnd);
+    // Device rows (with their channel rows) under parent (the root when null), one insertion.
+    int AddDeviceItems(const std::vector<CtreeitemData*>& devices, TreeItem* parent);
+    // Every row answering a numeric id, by id; the first in tree order wins, as FindItemById.
+    QHash<int, TreeItem*> NumericIdIndex() const;
+
+    // --- operation records ---
+    TreeItem* AddOptLogItem(COptLogData* p, TreeItem* parent, bool atEnd);
+    void SetOptLogResult(COptLogData* p, const QString& text);
+    void SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag);
+    void SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text, int flag,
+                            bool wholeRow);
+    void UpdatePredistributionRow(CtreeitemData* p, int column, const QString& text);
+
+signals:
+    void PreViewSignal(bool bDelete, QString strDevID, int nChannelID, int nStream, QView* pView);
+    void PreViewSignal(bool bDelete, QString strDevID, int nChannelID, int nStream);
+    void SetFocusViewSignal(CtreeitemData* p);
+    void GetBindedUserlistSignal(QString strDevID, QString strDevName);
+    void UnBindDevsToUsersSignal();
+    void UnBindAllUserSignal();
+    void GetDevChnnlInfoCallbackSignal(int nResult, const _DEVICE_NODE* pNode,
+                                       const CUpdateDevChnnlInfoSendBuffer* pUserData);
+    void CollapsedSignal(QModelIndex index);
+    void HideNoteMsgWidgetSignal();
+
+public slots:
+    void SetTreeHeaderTextSlot(QDevTreeView* pTree, int section, Qt::Orientation orientation,
+                               QVariant value, int role);
+    void SetTreeHeaderTextSlot(QDevTreeView* pTree, int section, Qt::Orientation orientation,
+                               QVariant value);
+    void AddDevListFinishedSlot();
+    void FetchDevListCacheCompletedSlot();
+    void RepaintTreeRectSlot();
+    // Sets (add) or clears the mask in the status word of the row's device: a device row through
+    // its channel rows, a channel row directly.
+    void SetNVRMenuStateSlot(const QModelIndex& index, quint64 state, bool add);
+    void OnCollapsedSlot(const QModelIndex& index);
+    void GetDevChnnlInfoCallbackSlot(int nResult, const _DEVICE_NODE* pNode,
+                                     const CUpdateDevChnnlInfoSendBuffer* pUserData);
+    // Row actions; the actions themselves are served by the live-view and page actions.
+    void OnItemDoubleClicked(const QModelIndex& index);
+    void OnItemClicked(const QModelIndex& index);
+    void DevTreeClicked(const QModelIndex& index);
+    void OnPreViewAllSlot();
+    void OnStopPreViewAllSlot();
+
+private:
+    QTreeViewModel* SearchModel() const;
+    QModelIndex FindOptRecord(COptLogData* p) const;
+    void RewriteDeviceHeader();
+    void RewriteUserHeader();
+    void ChannelRequestTimedOut(uint32_t requestId);
+    void InsertGroup(std::vector<TreeItem*>& group, TreeItem* parent, bool atEnd);
+
+    QTreeViewModel* m_pModel = nullptr;
+    MySortFilterProxyModel* m_pProxy = nullptr;
+    QWidget* m_pAreaEditor = nullptr;
+    QWidget* m_pChannelNameEditor = nullptr;
+    bool m_bKeyTextMode = false;
+    int m_nOnlineCount = 0;
+    int m_nRowCount = 0;
+    int m_nPressX = 0;
+    int m_nPressY = 0;
+    int m_nAreaCount = 0;
+    QMenu* m_pContextMenu = nullptr;
+    QMenu* m_pHeaderMenu = nullptr;
+    QSet<QString> m_pendingChannelRequests;
+};

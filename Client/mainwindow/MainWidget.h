@@ -1,0 +1,254 @@
+#pragma once
+#include "DeviceStatusTable.h"
+#include "GuideTour.h"
+#include "PanelHost.h"
+#include "TreeHost.h"
+
+#include "Ostrel/OstrelCallbacks.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QPersistentModelIndex>
+#include <QMutex>
+#include <QPoint>
+#include <QRect>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CtreeitemData;
+class DeviceListLoader;
+class HelpWidget;
+class MsgWidget;
+class OutsideModules;
+class PlayerHandoff;
+class QAlarmMsgWidget;
+class QAbstractButton;
+class QButtonGroup;
+class QDevTreeView;
+class QGuideFrame;
+class QNoteMsgWidget;
+class QOptResultWidget;
+class QPngLineEdit;
+class QPropertyAnimation;
+class QSendToServerBuffer;
+class QSlider;
+class QTimer;
+class Ui_MainWidget;
+
+// What the main window takes over from the accepted login: the login dialog hands it these values.
+struct LoginSession {
+    int userType = 0;
+    int areaId = 0;
+    QString alias;
+    QString userName;
+    QString password;
+};
+
+// The platform requests the main window sends itself; the program uses Ostrel's, tests their own.
+struct MainWindowPlatform {
+    int (*getAreaList)(ResponseCallback<_AREA_NODE>, char listType, void* user) = nullptr;
+    int (*getDevList)(ResponseCallback<_DEVICE_NODE>, char listType, char filter, void* user) = nullptr;
+    int (*ptzCtl)(ResultCallback, char* devId, unsigned char channel, unsigned char command, unsigned char p1,
+                  unsigned char p2, void* user) = nullptr;
+    int (*getAlarmEnable)(ConstValueResultCallback, const char* devId, char value, const void* user) = nullptr;
+    int (*getJurisdiction)(RightsTextCallback, char* account, void* user) = nullptr;
+    int (*getDayAlarms)(ValueResultCallback, int64_t day, void* user) = nullptr;
+    int (*getChannelAnalog)(ResponseCallback<_CHANNEL_ANALOG>, char* devId, unsigned char channel,
+                            void* user) = nullptr;
+    int (*setChannelAna)(ResponseCallback<_CHANNEL_ANALOG>, char* devId, unsigned char channel,
+                         void* user) = nullptr;
+    int (*setChannelAnalog)(ResultCallback, char* devId, unsigned char channel, _CHANNEL_ANALOG* analog,
+                            void* user) = nullptr;
+
+    static MainWindowPlatform Ostrel();
+};
+
+// The one top-level window of the program after login: title bar, navigation tiles, device trees,
+// centre pages and right panel. Pages and panels reach it through g_pMainWidget.
+class MainWidget : public QWidget, public PanelHost, public TreeHost
+{
+    Q_OBJECT
+public:
+    MainWidget(const LoginSession& session, const MainWindowPlatform& platform, QWidget* parent = nullptr);
+    ~MainWidget() override;
+
+    // Shapes the window for the user type and screen; once, before the lists are loaded.
+    bool InitAfterLogin();
+    // Requests the area and device lists of the user type; the splash follows the progress.
+    void LoadDeviceLists();
+    void FinishListLoading();
+
+    QDevTreeView* GetMainDeviceTree() const;
+    QDevTreeView* GetDeviceTreeByListType(int listType) const;
+    void SetTreeHeaderText(QDevTreeView* tree);
+    void SetStatusText(const QString& text);
+    bool CallPlayer(const QString& deviceId, int channel);
+    bool SendPtzCommand(const QString& deviceId, int channel, int command, int parameter1, int parameter2);
+    void CloseAll();
+    // Shows at most 16 devices of the current list that match the search text, with their areas.
+    void SearchDevices();
+    // Writes arm bits into the device's word (when it has one) and into its rows.
+    void SetHostStatusInTrees(const QString& deviceId, quint64 armBits);
+    void SetUnreadAlarmCount(int count);
+    // Brings the window to the front over every other window (after the lists are loaded, on alarms).
+    void ShowOnTop();
+    // The operator's rights; asked again every 15 s until an answer comes.
+    void RequestJurisdiction();
+    // Today's alarm count for the alarm gauge.
+    void RequestDayAlarmCount();
+    void SetRightsRequestTimeLimit(int milliseconds) { m_nRightsTimeLimitMs = milliseconds; }
+    // Replaces what a confirmed logout runs after hiding the window: end the event loop and start a
+    // new copy of the program (tests).
+    void SetRestartProgram(std::function<void()> restart) { m_restartProgram = std::move(restart); }
+
+    // PanelHost
+    void ToggleMsgPanel() override;
+    void ShowGuideStep(int task, int step) override;
+    int CurrentUserType() const override { return m_session.userType; }
+
+    // TreeHost
+    DeviceStatusTable& DeviceStatus() override { return m_deviceStatus; }
+    QDevTreeView* MainDeviceTree() override { return GetMainDeviceTree(); }
+    QDevTreeView* DeviceTreeByListType(int listType) override { return GetDeviceTreeByListType(listType); }
+    QDevTreeView* CurrentDeviceList() override { return m_pCurrentListTree; }
+    int CurrentUserType() override { return m_session.userType; }
+    bool ViewModeFlag() override { return m_bViewMode; }
+    QString CurrentAccountName() override { return m_session.userName; }
+    bool AreaName(int areaId, QString* name) override;
+    QString OperateRightText(int level) override { return OperateRightTextMap.value(level); }
+    QString PredistributionStateText(int state) override { return PredistributionStateTextMap.value(state); }
+    QString IndustryText(int industry) override { return IndustryTextMap.value(industry); }
+    QString AlarmStateText(int state, bool* found) override;
+    void ShowNoteMsg(const QString& richText, int seconds) override;
+
+    Ui_MainWidget* ui;
+    MsgWidget* m_pMsgWidget = nullptr;
+    QOptResultWidget* m_pOptResultWidget = nullptr;
+    QAlarmMsgWidget* m_pAlarmMsgWidget = nullptr;
+    QNoteMsgWidget* m_pNoteMsgWidget = nullptr;
+    QDevTreeView* m_pSearchTree = nullptr;
+    QDevTreeView* m_pCurrentListTree = nullptr;
+    QWidget* m_pCurrentPage = nullptr;
+    QGuideFrame* m_pGuideFrame = nullptr;
+    HelpWidget* m_pHelpWidget = nullptr;
+    QSlider* m_pMainSlider = nullptr;
+    QPngLineEdit* m_pSearchEdit = nullptr;
+    QTimer* m_pClockTimer = nullptr;
+    DeviceListLoader* m_pListLoader = nullptr;
+    bool m_bListsLoaded = false;
+    bool m_bClosing = false;
+    bool m_bViewMode = false;
+    bool m_bLocked = false;
+    QDateTime m_dtCountDay;
+    QString m_strJurisdiction;
+    QString m_strLoginPassword;
+    int m_nTreeFilterFlags = 0;
+    QMap<int, QString> IndustryTextMap;
+    QMap<int, QString> OperateRightTextMap;
+    QMap<int, QString> PredistributionStateTextMap;
+    QMap<int, QString> AlarmStateTextMap;
+
+    // Replaces the sound player (tests).
+    void SetSoundFunction(std::function<void(const QString&)> play) { m_playSound = std::move(play); }
+
+signals:
+    void AlarmInfoCallbackSignal(_ALARM_INFO* pAlarmInfo);
+    void AlarmHostStatusChangeCallbackSignal(_ALARMHOST_STATUS_INFO* pAlarmInfo);
+    void SetSplashDlgMsgSignal(QString strMsg);
+    void CloseSplashDlgSignal();
+    void HideNoteMsgWidgetSignal();
+    void RepaintTreeRectSignal();
+    void SetTreeHeaderTextSignal(QDevTreeView* pTree, int section, Qt::Orientation orientation, QVariant value,
+                                 int role);
+
+public slots:
+    void OnChangePageSlot(int nIndex);
+    void OnChangePageSlot();
+    void OnShowLeftPanelSlot(int nIndex, bool bShow);
+    void AlarmInfoCallbackSlot(_ALARM_INFO* pAlarmInfo);
+    void AlarmHostStatusChangeCallbackSlot(_ALARMHOST_STATUS_INFO* pAlarmInfo);
+    void OnPtzMousePressEventSlot();
+    void OnPtzMouseReleaseEventSlot();
+    void UpdateTreeHeaderTextSlot();
+    void SwitchScreenMsgList();
+    void SetGuideLabel(const QString& text1, const QString& text2, const QString& text3, const QString& text4);
+    void SetGuideLabel(const QString& text1, const QString& text2, const QString& text3);
+    void OnShowUnReadMsgSlot() override;
+    void OnLogoutSlot();
+    void OnRefreshDevListSlot();
+    void OnCloseSlot();
+    void OnUpdateTimeSlot();
+    void OnHideNoteMsgWidgetSlot();
+    void OnHelpSlot();
+    void OnShowSysMenuSlot();
+    void OnShowTreeViewModeSlot();
+    void OnChgListSlot();
+    void OnStopSearchSlot();
+    void SetFocusViewSlot(CtreeitemData* pData);
+    void SearchDevTextFilterChanged();
+    void OnClubAddDevSlot();
+    void OnVideoColorResetSlot();
+    void OnVideoColorSaveSlot();
+    void OnVideoColorRefreshSlot();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* GuideTarget(GuideScope scope, const char* objectName) const;
+    void InitDeviceTree(QDevTreeView* tree, const QString& header);
+    void ApplyUserType();
+    void ApplyScreenSizes();
+    void ShowOnlyTree(QDevTreeView* tree);
+    QList<QDevTreeView*> HeaderRefreshTrees() const;
+    int ListTypeOfTree(QDevTreeView* tree) const;
+    void SendPtzFromSender(bool press);
+    void OnRightPanelTabSlot(QAbstractButton* button);
+    void OnDayCheck();
+    void RequestAlarmEnable(const QString& deviceId);
+    void GetAlarmEnableCallbackSlot(int nFlag, int nState, uint32_t requestId);
+    static void CALLBACK OnGetAlarmEnableCallback(int flag, int state, const void* user);
+    static void CALLBACK OnGetJurisdictionCallback(int result, char* const rights, void* user);
+    static void CALLBACK OnGetDayAlarmsCallback(int result, int count, void* user);
+    void GetJurisdictionCallbackSlot(int nResult, const QString& strJurisdiction, uint32_t requestId);
+    void GetAlarmCountCallbackSlot(int nResult, int nCount, uint32_t requestId);
+    static void CALLBACK OnGetChannelAnalogCallback(int result, _CHANNEL_ANALOG* analog, void* user);
+    void GetChannelAnalogCallbackSlot(int nResult, const _CHANNEL_ANALOG& analog, uint32_t requestId);
+    void QueryChannelAnalog(const QPersistentModelIndex& index);
+    // Sends a read (query) or reset of the colour values of the channel row at index.
+    void SendChannelAnalogRequest(const QModelIndex& index, bool reset);
+    void EnableColourButtons(bool enabled);
+    // Registers the request and polls it every 100 ms; after limitMs without an answer it is
+    // dropped and onTimeout runs.
+    void StartRequestTimeout(QSendToServerBuffer* request, int limitMs, std::function<void()> onTimeout);
+
+    LoginSession m_session;
+    MainWindowPlatform m_platform;
+    DeviceStatusTable m_deviceStatus;
+    std::unique_ptr<OutsideModules> m_pOutsideModules;
+    std::unique_ptr<PlayerHandoff> m_pPlayerHandoff;
+    QButtonGroup* m_pRightPanelTabs = nullptr;
+    QPropertyAnimation* m_pMsgPanelAnimation = nullptr;
+    QRect m_rcMsgListGeometry;
+    int m_nMsgListScreen = -1;
+    bool m_bDragging = false;
+    QPoint m_ptPress;
+    std::function<void()> m_restartProgram;
+    std::function<void(const QString&)> m_playSound;
+    int m_nRightsTimeLimitMs = 15000;
+    QHash<uint32_t, QPersistentModelIndex> m_colourRequestRows;
+};
+
+// The main window of the running program; null before it is built and once it is being torn down.
+extern MainWidget* g_pMainWidget;

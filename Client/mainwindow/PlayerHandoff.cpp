@@ -1,0 +1,38 @@
+#include "PlayerHandoff.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+PlayerHandoff::PlayerHandoff(const QString& key)
+{
+    m_sharedMemory.setKey(key);
+    if (m_sharedMemory.isAttached())
+        m_sharedMemory.detach();
+    if (!m_sharedMemory.create(kSegmentSize, QSharedMemory::ReadWrite)) {
+        qDebug() << "can't create memory segment";
+        qDebug() << m_sharedMemory.error();
+    }
+}
+
+bool PlayerHandoff::IsAttached() const
+{
+    return m_sharedMemory.isAttached();
+}
+
+bool PlayerHandoff::CallPlayer(const QString& deviceId, int channel)
+{
+    const QByteArray text = QString("%1_%2").arg(deviceId).arg(channel).toUtf8();
+    m_sharedMemory.lock();
+    const bool attached = m_sharedMemory.isAttached();
+    if (attached) {
+        const int length = qMin(text.size(), kSegmentSize - 1);
+        char* segment = static_cast<char*>(m_sharedMemory.data());
+        std::memcpy(segment, text.constData(), size_t(length));
+        segment[length] = '\0';
+    } else {
+        qDebug() << "CallPlayer error!";
+    }
+    m_sharedMemory.unlock();
+    return attached;
+}

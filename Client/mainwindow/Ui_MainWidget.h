@@ -1,0 +1,215 @@
+#pragma once
+#include "AlarmStatusWidget.h"
+#include "CToolButton.h"
+#include "FeatureTileWidget.h"
+#include "QCoolSpliterWidget.h"
+#include "QDevTreeView.h"
+#include "QMySplitter.h"
+#include "QTitleBarButton.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The main window's form. Pages of the centre stack whose folders have not landed yet are empty
+// widgets with the pages' object names; they are replaced as those folders join the program.
+class Ui_MainWidget
+{
+public:
+    QGridLayout* gridLayout;
+    // Title bar
+    QWidget* m_pWidgetMainTitle;
+    QWidget* widget_13;
+    QWidget* widget_14;
+    QPushButton* m_pBtnUserImg;
+    QWidget* widget_15;
+    QLabel* m_pLabelUserType;
+    QLabel* m_plabelLoginUser;
+    QWidget* widget_16;
+    QWidget* widget_17;
+    QPushButton* m_pBtnLogout;
+    QPushButton* eLocker;
+    QWidget* widget;
+    QPushButton* m_pBtnLocalSet;
+    QPushButton* m_pBtnMin;
+    QTitleBarButton* m_pBtnClose;
+    // Body
+    QWidget* m_pWidgetBody;
+    QMySplitter* m_pBodySplitter;
+    QWidget* m_pWidgetLeft;
+    QWidget* widget_4;
+    QLineEdit* m_pLeSearch;
+    QWidget* widget_6;
+    QWidget* widget_8;
+    QWidget* widget_12;
+    QLabel* label_14;
+    QPushButton* m_pBtnAddDev;
+    QPushButton* m_pBtnRefrushDevList;
+    QPushButton* m_pBtnMenuTreeViewMode;
+    QWidget* widget_26;
+    QDevTreeView* m_pTreeWidgetForDistribute;
+    QDevTreeView* m_pTreeWidgetForPrivate;
+    QDevTreeView* m_pTreeWidgetForBind;
+    QDevTreeView* m_pTreeWidgetForPublic;
+    QDevTreeView* m_pTreeWidgetForShare;
+    QDevTreeView* m_pTreeWidgetForOtherShare;
+    QDevTreeView* m_pTreeWidgetSearch;
+    QWidget* m_pWidgetListCtrl;
+    QPushButton* m_pBtnPrivateList;
+    QPushButton* m_pBtnDistributeList;
+    QPushButton* m_pBtnBindedList;
+    QPushButton* m_pBtnPublicList;
+    QPushButton* m_pBtnShareList;
+    QWidget* widget_21;
+    QFrame* frame;
+    QPushButton* pushButton_1;
+    QPushButton* pushButton_2;
+    QPushButton* pushButton_3;
+    QPushButton* pushButton_4;
+    QFrame* frame_2;
+    QStackedWidget* stackedWidget_2;
+    AlarmStatusWidget* page_5;
+    QWidget* page_6;
+    QWidget* widget_35;
+    QPushButton* m_pBtnT;
+    QPushButton* m_pBtnRT;
+    QPushButton* m_pBtnLT;
+    QPushButton* m_pBtnR;
+    QPushButton* m_pBtnL;
+    QPushButton* m_pBtnD;
+    QPushButton* m_pBtnRD;
+    QPushButton* m_pBtnCenter;
+    QPushButton* m_pBtnLD;
+    QWidget* page_7;
+    QRadioButton* m_pRtbnCallPreset;
+    QRadioButton* m_pRtbnSetPreset;
+    QRadioButton* m_pRtbnCallXUNSHI;
+    QRadioButton* m_pRtbnCallHUAYANG;
+    QSpinBox* spinBox;
+    QPushButton* pushButton_17;
+    QPushButton* pushButton_18;
+    QWidget* page_8;
+    QWidget* widget_30;
+    QWidget* widget_5;
+    QWidget* widget_7;
+    QLabel* label;
+    QSlider* m_phSlider1;
+    QLabel* label_7;
+    QSlider* m_phSlider2;
+    QLabel* label_8;
+    QSlider* m_phSlider4;
+    QLabel* label_4;
+    QSlider* m_phSlider5;
+    QLabel* label_9;
+    QSlider* m_phSlider3;
+    QLabel* label_5;
+    QSlider* m_phSlider6;
+    QPushButton* m_pBtnResetVideoColor;
+    QPushButton* m_pBtnSaveVideoColor;
+    QPushButton* m_pBtnGetVideoColorInfo;
+    QWidget* m_pWidgetContent;
+    QScrollArea* scrollArea;
+    QWidget* scrollAreaWidgetContents;
+    QWidget* widget_22;
+    QWidget* widget_23;
+    QLabel* label_2;
+    QLabel* label_6;
+    QLabel* label_10;
+    QLabel* label_11;
+    QLabel* label_13;
+    QLabel* label_17;
+    QLabel* label_15;
+    QWidget* widget_36;
+    QPushButton* pushButton;
+    QPushButton* m_pBtnExport;
+    QPushButton* m_pBtnSMS;
+    QPushButton* m_pBtnStorage;
+    QWidget* widget_24;
+    QLabel* labelViewMode;
+    QComboBox* cbxViewMode;
+    QToolButton* m_pToolButton;
+    QStackedWidget* stackedWidget;
+    QWidget* preview;
+    QWidget* m_pMainView;
+    QWidget* m_pWidgetRight;
+    QWidget* m_pVideoView;
+    QCoolSpliterWidget* m_pWidgetSpliter;
+    QWidget* playback;
+    QWidget* map;
+    QWidget* set;
+    QWidget* log;
+    QWidget* m_pLockScreenWidget;
+    QLabel* label_3;
+    QWidget* m_pUserMngWidget;
+    QWidget* m_pAreaMngWidget;
+    QWidget* m_pDevMngPage;
+    QPdtdWidget* m_pPdtdWidget;
+    QGdglWidget* m_pGdglWidget;
+    QTjfxWidget* m_pTjfxWidget;
+    QWidget* m_pWidgetTools;
+    QWidget* widget_18;
+    QPushButton* m_pBtnMenu;
+    QWidget* widget_3;
+    CToolButton* m_pWidgetlogo;
+    CToolButton* m_pWidgetPreView;
+    CToolButton* m_PWidgetUserMng;
+    CToolButton* m_pWidgetDevMng;
+    CToolButton* m_pWidgetAreaMng;
+    CToolButton* m_pWidgetLog;
+    CToolButton* m_pWidgetMap;
+    CToolButton* m_pWidgetPlayback;
+    CToolButton* m_pWidgetRtMsg;
+    CToolButton* m_pWidgetpdtdMsg;
+    CToolButton* m_pWidgetgdglMsg;
+    CToolButton* m_pWidgetTjfxMsg;
+    CToolButton* m_pWidgetHelp;
+    QWidget* widget_2;
+    // Bottom bar
+    QWidget* m_pWidgetBottom;
+    QWidget* m_pBottom;
+    QWidget* widget_10;
+    QLabel* m_pLabelTitle;
+    QWidget* widget_25;
+    QWidget* widget_27;
+    QWidget* widget_28;
+    QWidget* widget_11;
+    QWidget* m_pWidgetButtomCtrlBar;
+    QPushButton* m_pBtnLock;
+    QPushButton* m_pBtnTalk;
+    QPushButton* m_pBtnListen;
+    QPushButton* m_pBtnRecord;
+    QPushButton* m_pBtnSnapshot;
+    QPushButton* m_pBtnVoice;
+    QWidget* widget_29;
+    QWidget* widget_9;
+    QWidget* widget_19;
+    QLabel* label_12;
+    QLabel* m_pLabelCpu;
+    QWidget* widget_20;
+    QLabel* label_16;
+    QLabel* m_pLabelMem;
+    QLabel* m_pLabelDataTime;
+
+    QList<QDevTreeView*> ListTrees() const
+    {
+        return {m_pTreeWidgetForDistribute, m_pTreeWidgetForPrivate, m_pTreeWidgetForBind,
+                m_pTreeWidgetForPublic,     m_pTreeWidgetForShare,   m_pTreeWidgetForOtherShare};
+    }
+
+    void setupUi(QWidget* MainWidget);
+    void retranslateUi(QWidget* MainWidget);
+};

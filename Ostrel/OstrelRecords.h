@@ -1,0 +1,303 @@
+#pragma once
+// Byte layouts that Ostrel hands through unchanged between Pembrook and its callers. They are
+// wire formats: every size and offset is fixed and checked below. Text fields are NUL-terminated
+// unless the text fills the whole field; read them with a bounded length.
+#include <cstddef>
+#include <cstdint>
+
+// --- The account record, 3744 bytes, natural alignment with explicit padding. ---------------------
+
+typedef struct _ACCOUNT_CONTACT {
+    char name[97];
+    char mobile[32];
+    char phone[32];
+    char address[769];
+} ACCOUNT_CONTACT, AccountContact;
+static_assert(sizeof(_ACCOUNT_CONTACT) == 930, "AccountContact layout");
+
+typedef struct _ADDNEWACCOUNTINFO {
+    uint8_t accountType;  // AccountType code
+    char accountId[128];  // login name, or the device id of a device account
+    char password[17];
+    char alias[193];
+    uint8_t padding339[5];
+    int64_t expireTime;  // seconds since 1970
+    int32_t areaId;
+    char email[193];
+    _ACCOUNT_CONTACT contact1;
+    _ACCOUNT_CONTACT contact2;
+    char remarks[769];
+    uint8_t padding3178[6];
+    int64_t createTime;  // seconds since 1970
+    uint8_t reserved3192[3];
+    uint8_t weChatBound;
+    uint8_t reserved3196[4];
+    union {
+        int32_t score;        // operations user
+        int32_t serviceType;  // device account
+    };
+    union {
+        int32_t smsCount;    // operations user
+        char location[193];  // device account
+        uint8_t padding3397[196];  // the union's own tail padding, named so it is visible
+    };
+    double latitude;
+    double longitude;
+    char ownerId[128];
+    char ownerName[193];
+    uint8_t isPublic;
+    uint8_t padding3738[6];
+} ADDNEWACCOUNTINFO;
+
+static_assert(sizeof(_ADDNEWACCOUNTINFO) == 3744, "_ADDNEWACCOUNTINFO size");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, accountId) == 1, "accountId");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, password) == 129, "password");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, alias) == 146, "alias");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, expireTime) == 344, "expireTime");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, areaId) == 352, "areaId");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, email) == 356, "email");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, contact1) == 549, "contact1");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, contact2) == 1479, "contact2");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, remarks) == 2409, "remarks");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, createTime) == 3184, "createTime");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, weChatBound) == 3195, "weChatBound");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, score) == 3200, "score");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, location) == 3204, "location");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, latitude) == 3400, "latitude");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, longitude) == 3408, "longitude");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, ownerId) == 3416, "ownerId");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, ownerName) == 3544, "ownerName");
+static_assert(offsetof(_ADDNEWACCOUNTINFO, isPublic) == 3737, "isPublic");
+
+// --- Records read by the client core: packed, no gaps other than the reserved ranges. ------------
+
+#pragma pack(push, 1)
+
+// One pushed alarm: 800 bytes of alarm data, then the alarming device's account record.
+typedef struct _ALARM_INFO {
+    char szAlarmKey[16];  // identifies the alarm towards the platform
+    uint8_t reserved16[16];
+    char szDevId[192];
+    char szEventCode[32];   // decimal text, e.g. "1401"
+    char szEventText[128];  // replaced by the client with its translated text
+    char szPictureName[256];
+    char szExtraText[32];
+    int8_t nChannel;  // 0-based; -1 when the alarm has no channel
+    uint8_t byZone;
+    uint8_t reserved674[66];
+    float fLatitude;
+    float fLongitude;
+    uint8_t reserved748[9];
+    uint8_t byHasRecord;
+    uint8_t byColorClass;
+    uint8_t reserved759[41];
+    _ADDNEWACCOUNTINFO accountInfo;
+} ALARM_INFO;
+
+static_assert(sizeof(_ALARM_INFO) == 4544, "_ALARM_INFO size");
+static_assert(offsetof(_ALARM_INFO, szDevId) == 32, "device id");
+static_assert(offsetof(_ALARM_INFO, szEventCode) == 224, "event code");
+static_assert(offsetof(_ALARM_INFO, szEventText) == 256, "event text");
+static_assert(offsetof(_ALARM_INFO, szPictureName) == 384, "picture name");
+static_assert(offsetof(_ALARM_INFO, szExtraText) == 640, "further text");
+static_assert(offsetof(_ALARM_INFO, nChannel) == 672, "channel");
+static_assert(offsetof(_ALARM_INFO, byZone) == 673, "zone");
+static_assert(offsetof(_ALARM_INFO, fLatitude) == 740, "latitude");
+static_assert(offsetof(_ALARM_INFO, fLongitude) == 744, "longitude");
+static_assert(offsetof(_ALARM_INFO, byHasRecord) == 757, "has record");
+static_assert(offsetof(_ALARM_INFO, byColorClass) == 758, "colour class");
+static_assert(offsetof(_ALARM_INFO, accountInfo) == 800, "account record");
+static_assert(offsetof(_ALARM_INFO, accountInfo) + offsetof(_ADDNEWACCOUNTINFO, accountId) == 801,
+              "device account id");
+static_assert(offsetof(_ALARM_INFO, accountInfo) + offsetof(_ADDNEWACCOUNTINFO, alias) == 946,
+              "device alias");
+static_assert(offsetof(_ALARM_INFO, accountInfo) + offsetof(_ADDNEWACCOUNTINFO, areaId) == 1152,
+              "area id");
+static_assert(offsetof(_ALARM_INFO, accountInfo) + offsetof(_ADDNEWACCOUNTINFO, serviceType) == 4000,
+              "service type");
+static_assert(offsetof(_ALARM_INFO, accountInfo) + offsetof(_ADDNEWACCOUNTINFO, latitude) == 4200,
+              "account latitude");
+static_assert(offsetof(_ALARM_INFO, accountInfo) + offsetof(_ADDNEWACCOUNTINFO, longitude) == 4208,
+              "account longitude");
+
+// Arm-state values of _ALARMHOST_STATUS_INFO and _DEVICE_NODE.
+enum ArmStateValue : int32_t {
+    ARM_STATE_NONE = 0,
+    ARM_STATE_DISARMED = 1,
+    ARM_STATE_ARMED_AT_HOME = 2,
+    ARM_STATE_ARMED_AWAY = 3,
+};
+
+// The arm state of an alarm host's four sub-systems, pushed when it changes.
+typedef struct _ALARMHOST_STATUS_INFO {
+    char szDevId[96];
+    int32_t nSubSystem1State;
+    uint8_t reserved100[4];
+    int32_t nSubSystem2State;
+    int32_t nSubSystem3State;
+    int32_t nSubSystem4State;
+} ALARMHOST_STATUS_INFO;
+
+static_assert(sizeof(_ALARMHOST_STATUS_INFO) == 116, "_ALARMHOST_STATUS_INFO size");
+static_assert(offsetof(_ALARMHOST_STATUS_INFO, nSubSystem1State) == 96, "sub-system 1");
+static_assert(offsetof(_ALARMHOST_STATUS_INFO, nSubSystem2State) == 104, "sub-system 2");
+static_assert(offsetof(_ALARMHOST_STATUS_INFO, nSubSystem3State) == 108, "sub-system 3");
+static_assert(offsetof(_ALARMHOST_STATUS_INFO, nSubSystem4State) == 112, "sub-system 4");
+
+// One area of an area-list answer.
+typedef struct _AREA_NODE {
+    uint8_t reserved0[4];
+    int32_t nParentId;  // 0 for a top-level area
+    int32_t nAreaId;
+    char szAreaName[196];
+    int32_t nTotal;  // areas in the whole answer
+    int32_t nIndex;  // 0-based position in the answer
+} AREA_NODE;
+
+static_assert(sizeof(_AREA_NODE) == 216, "_AREA_NODE size");
+static_assert(offsetof(_AREA_NODE, nParentId) == 4, "parent id");
+static_assert(offsetof(_AREA_NODE, nAreaId) == 8, "area id");
+static_assert(offsetof(_AREA_NODE, szAreaName) == 12, "area name");
+static_assert(offsetof(_AREA_NODE, nTotal) == 208, "total");
+static_assert(offsetof(_AREA_NODE, nIndex) == 212, "index");
+
+// Separator after every channel name in _DEVICE_NODE::szChannelNames.
+#define DEVICE_CHANNEL_NAME_SEPARATOR "`'~0"
+
+// One device of a device-list answer.
+typedef struct _DEVICE_NODE {
+    int32_t nAreaId;
+    uint8_t reserved4[4];
+    char szDevId[17];
+    char szDevName[193];
+    char szChannelNames[3073];   // each name followed by DEVICE_CHANNEL_NAME_SEPARATOR
+    uint8_t byHasChannelNames;   // 0: ignore szChannelNames
+    int32_t nDevInfo;            // device kind in the top byte
+    uint8_t reserved3296[1];
+    char szConnText1[20];        // handed on with live-stream requests
+    char szConnText2[16];
+    uint8_t byOnline;
+    uint8_t reserved3334[2];
+    int32_t nArmState;           // ArmStateValue
+    uint8_t reserved3340[68];
+    int32_t nTotal;              // devices in the whole answer
+    int32_t nIndex;              // 0-based position in the answer
+} DEVICE_NODE;
+
+static_assert(sizeof(_DEVICE_NODE) == 3416, "_DEVICE_NODE size");
+static_assert(offsetof(_DEVICE_NODE, szDevId) == 8, "device id");
+static_assert(offsetof(_DEVICE_NODE, szDevName) == 25, "device name");
+static_assert(offsetof(_DEVICE_NODE, szChannelNames) == 218, "channel names");
+static_assert(offsetof(_DEVICE_NODE, byHasChannelNames) == 3291, "names present");
+static_assert(offsetof(_DEVICE_NODE, nDevInfo) == 3292, "device information word");
+static_assert(offsetof(_DEVICE_NODE, szConnText1) == 3297, "first connection text");
+static_assert(offsetof(_DEVICE_NODE, szConnText2) == 3317, "second connection text");
+static_assert(offsetof(_DEVICE_NODE, byOnline) == 3333, "online");
+static_assert(offsetof(_DEVICE_NODE, nArmState) == 3336, "arm state");
+static_assert(offsetof(_DEVICE_NODE, nTotal) == 3408, "total");
+static_assert(offsetof(_DEVICE_NODE, nIndex) == 3412, "index");
+
+// Picture settings of one video channel.
+typedef struct _CHANNEL_ANALOG {
+    int16_t nBrightness;  // -128..128
+    uint8_t byContrast;
+    uint8_t bySaturation;
+    int16_t nHue;  // -128..128
+    uint8_t bySharpness;
+    uint8_t byGain;
+} CHANNEL_ANALOG;
+
+static_assert(sizeof(_CHANNEL_ANALOG) == 8, "_CHANNEL_ANALOG size");
+static_assert(offsetof(_CHANNEL_ANALOG, byContrast) == 2, "contrast");
+static_assert(offsetof(_CHANNEL_ANALOG, bySaturation) == 3, "saturation");
+static_assert(offsetof(_CHANNEL_ANALOG, nHue) == 4, "hue");
+static_assert(offsetof(_CHANNEL_ANALOG, bySharpness) == 6, "sharpness");
+static_assert(offsetof(_CHANNEL_ANALOG, byGain) == 7, "gain");
+
+// Sign-up and password reset request; zero-filled before use.
+typedef struct _REGNEWACCOUNTINFO {
+    char szAccountId[128];
+    char szPassword[212];
+    int32_t nCheckCode;
+    uint8_t byMode;  // 1 reset the password, 0 register
+    uint8_t reserved345[7];
+} REGNEWACCOUNTINFO;
+
+static_assert(sizeof(_REGNEWACCOUNTINFO) == 352, "_REGNEWACCOUNTINFO size");
+static_assert(offsetof(_REGNEWACCOUNTINFO, szPassword) == 128, "password");
+static_assert(offsetof(_REGNEWACCOUNTINFO, nCheckCode) == 340, "check code");
+static_assert(offsetof(_REGNEWACCOUNTINFO, byMode) == 344, "mode");
+
+// Record-disk settings exchanged with callers; 8-bit text in the system code page.
+typedef struct _RECORDDISKINFO {
+    int32_t nRecordValue;  // handed to Pembrook with every recording start
+    uint8_t bySetting4;
+    uint8_t padding5[3];
+    int32_t nSetting8;
+    int32_t nSetting12;
+    char szDrives[26][6];  // e.g. "D:"
+    int32_t nSetting172;
+    int32_t nSetting176;
+    char szCodec[12];  // e.g. "H264"
+    int32_t nSetting192;
+    uint8_t reserved196[4];
+    int64_t llSetting200;
+} RECORDDISKINFO;
+
+static_assert(sizeof(_RECORDDISKINFO) == 208, "_RECORDDISKINFO size");
+static_assert(offsetof(_RECORDDISKINFO, nSetting8) == 8, "setting 8");
+static_assert(offsetof(_RECORDDISKINFO, szDrives) == 16, "drives");
+static_assert(offsetof(_RECORDDISKINFO, nSetting172) == 172, "setting 172");
+static_assert(offsetof(_RECORDDISKINFO, szCodec) == 180, "codec");
+static_assert(offsetof(_RECORDDISKINFO, nSetting192) == 192, "setting 192");
+static_assert(offsetof(_RECORDDISKINFO, llSetting200) == 200, "setting 200");
+
+// A recording's date and time of day, as the playback requests carry them.
+typedef struct _REPLAYDATE {
+    uint16_t wYear;  // 0 marks an entry to skip in day lists
+    uint8_t byMonth;
+    uint8_t byDay;
+} REPLAYDATE;
+static_assert(sizeof(_REPLAYDATE) == 4, "_REPLAYDATE size");
+
+typedef struct _REPLAY_TIME {
+    uint16_t wHour;
+    uint8_t byMinute;
+    uint8_t bySecond;
+} REPLAY_TIME;
+static_assert(sizeof(_REPLAY_TIME) == 4, "_REPLAY_TIME size");
+
+#pragma pack(pop)
+
+// --- Records whose layouts belong to the features that fill them. Ostrel passes them by pointer
+// or reference only, so an incomplete type suffices here until those features define them.
+struct _GET_ACCOUNT_INFO_REQUEST;
+struct _GET_ACCOUNT_INFO_RESPONSE;
+struct _DEVICE_STATUS_NODE;
+struct _PREDISTRIBUTIONDEV;
+struct _GET_PREDISTRIBUTIONDEVLIST_REQUEST;
+struct _GET_PREDISTRIBUTIONDEVLIST_RESPONSE;
+struct _BIND_DEV_TO_USER_REQUEST;
+struct _BIND_DEV_TO_USER_RESPONSE;
+struct _GET_BINDED_USERLISTBYDEVICEID_RESPONSE_NODE;
+struct _GET_USER_SAMPLEINFOLIST_RESPONSE_NODE;
+struct _GET_AVAILABLE_BINDED_DEVLIST_ESPONSE_NODE;
+struct _DEVICE_INIT_STORAGE_NODE;
+struct _UPDATE_DEV_ALARMINFO_REQUEST;
+struct _GET_DEV_ALARMLIST_REQUEST;
+struct _GET_DEV_ALARMLIST_RESPONSE;
+struct _GET_DEV_ONOFFLINE_LOG_REQUEST;
+struct _GET_DEV_ONOFFLINE_LOG_RESPONSE;
+struct _GET_CLUBUSER_PAY_LOG_REQUEST;
+struct _GET_CLUBUSER_PAY_LOG_RESPONSE;
+struct _GET_EXPIRED_DEVLIST_REQUEST;
+struct _GET_EXPIRED_DEVLIST_RESPONSE;
+struct _DEVICE_RESTORE_FACTORY;
+struct _REPLAYDATEINFORES;
+struct _REPLAY_TIMELINE_RES;
+struct _GETDEVPOSINFO;
+struct _GETRELATEINFO;
+struct _RELATEIPC;
+struct _GETLOGICAREAINFO;
+struct _LOGICAREAINFO;
+struct _GETFISHEYEPRESETPOSINFO;

@@ -1,0 +1,418 @@
+#include "DecodeCore.h"
+
+#include "DebugLog.h"
+#include "JpegSnapshot.h"
+#include "StreamPacket.h"
+#include "platform/Tick.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace vandrel {
+namespace {
+std::atomic<int> g_renderThreadCount{0};
+} // namespace
+
+using platform::window::I420Layout;
+
+DecodeCore::~DecodeCore() {
+    StopRenderThread();
+    DetachWindows();
+    helpers_.WaitIdle();
+    PlayWindow* window = windowHead_;
+    while (window) {
+        PlayWindow* next = window->next;
+        delete window;
+        window = next;
+    }
+    windowHead_ = nullptr;
+    windowTail_ = nullptr;
+    std::lock_guard<platform::SpinFlag> lock(frameCacheLock_);
+    CloseFrameCacheLocked();
+}
+
+int DecodeCore::CreateDecoder(uint32_t tag, int width, int height) {
+    const int kind = tag == kTagH265Key ? VideoDecoder::kH265 : VideoDecoder::kH264;
+    if (videoDecoder_.Create(kind, width, height) != 0)
+        return 0;
+    if (renderThread_.joinable())
+        renderThread_.join();
+    decoder_ = &videoDecoder_;
+    renderThreadRunning_ = 1;
+    renderThreadEnded_ = 0;
+    renderThread_ = std::thread(&DecodeCore::VDecHisThread, this);
+    renderThreadStarted_ = 1;
+    std::lock_guard<platform::SpinFlag> lock(frameCacheLock_);
+    CloseFrameCacheLocked();
+    steppingState_ = 0;
+    return 1;
+}
+
+int DecodeCore::Decode(uint32_t tag, const uint8_t* buffer, int length, uint64_t timestamp) {
+    if (suspended_ || tag == kTagAudio)
+        return -4;
+    if (waitingFirstKeyFrame_ && !IsKeyFrameTag(tag))
+        return 0;
+    waitingFirstKeyFrame_ = 0;
+    VideoDecoder* decoder = decoder_;
+    if (!decoder)
+        return -1;
+    return decoder->Decode(buffer, length, timestamp, *this);
+}
+
+void DecodeCore::PackPicture(const DecodedPicture& p, const I420Layout& layout) {
+    const size_t bytes = layout.size();
+    if (!picture_ || pictureCapacity_ < bytes) {
+        picture_.reset(new uint8_t[bytes + 1]);
+        pictureCapacity_ = bytes;
+    }
+    uint8_t* out = picture_.get();
+    for (int row = 0; row < layout.height; ++row, out += layout.width)
+        std::memcpy(out, p.y + static_cast<ptrdiff_t>(row) * p.yStride, static_cast<size_t>(layout.width));
+    for (const uint8_t* plane : {p.u, p.v}) {
+        for (int row = 0; row < layout.chromaHeight(); ++row, out += layout.chromaWidth())
+            std::memcpy(out, plane + static_cast<ptrdiff_t>(row) * p.uvStride, static_cast<size_t>(layout.chromaWidth()));
+    }
+}
+
+void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
+    const I420Layout layout(p.width, p.height);
+    if (layout.empty())
+        return;
+    picturesDecoded_.fetch_add(1, std::memory_order_relaxed);
+    // The packed copy is made only when a window or a snapshot takes it: a stream nobody watches
+    // costs its decoding alone.
+    bool packed = false;
+    pictureLock_.Lock();
+    pictureLayout_ = layout;
+    bool windowWaitsForThread = false;
+    for (PlayWindow* window = windowHead_; window;) {
+        std::lock_guard<platform::SpinFlag> guard(window->lock);
+        const bool attached = window->attached != 0;
+        if (attached && !window->renderThreadStarted)
+            windowWaitsForThread = true;
+        window->newPicture = 1;
+        window->noPictureSinceRenderer = 0;
+        if (!suspended_) {
+            if (attached && !packed) {
+                PackPicture(p, layout);
+                packed = true;
+            }
+            window->TakePicture(picture_.get(), layout, attached);
+        }
+        window = window->next;
+    }
+    pictureLock_.Unlock();
+    if (windowWaitsForThread)
+        WakeRenderThread();
+
+    std::lock_guard<platform::SpinFlag> guard(snapshotLock_);
+    if (snapshotPending_) {
+        if (!packed)
+            PackPicture(p, layout);
+        const int result = WriteJpegSnapshot(snapshotPath_, picture_.get(), layout);
+        if (snapshotCallback_)
+            snapshotCallback_(result, snapshotPath_, snapshotUser_);
+        snapshotPending_ = 0;
+    }
+}
+
+int DecodeCore::RequestSnapshot(const char* path, SnapshotCallback callback, void* user) {
+    // A path that does not fit the field would name another file if cut: refuse it.
+    if (!path || std::strlen(path) >= kSnapshotPathSize)
+        return -1;
+    std::lock_guard<platform::SpinFlag> guard(snapshotLock_);
+    if (snapshotPending_)
+        return -1;
+    snapshotCallback_ = callback;
+    snapshotUser_ = user;
+    std::strcpy(snapshotPath_, path);
+    snapshotPending_ = 1;
+    return 0;
+}
+
+void DecodeCore::StopRenderThread() {
+    if (!decoder_)
+        return;
+    decoder_ = nullptr;
+    pictureLock_.Lock();
+    pictureLayout_ = I420Layout();
+    pictureLock_.Unlock();
+    renderThreadRunning_ = 0;
+    WakeRenderThread();
+    if (renderThreadStarted_) {
+        VANDREL_DEBUG("等待VDecHis线程关闭。\n\t");
+        if (renderThread_.joinable())
+            renderThread_.join();
+        VANDREL_DEBUG("VDecHis线程已关闭。\n\t");
+        renderThreadStarted_ = 0;
+    }
+    videoDecoder_.Destroy();
+    {
+        std::lock_guard<platform::SpinFlag> lock(frameCacheLock_);
+        CloseFrameCacheLocked();
+    }
+    for (PlayWindow* window = windowHead_; window; window = window->next) {
+        std::lock_guard<platform::SpinFlag> guard(window->lock);
+        if (window->destroyRequest)
+            window->DestroyRenderer();
+    }
+}
+
+int DecodeCore::Suspend(int on) {
+    on = on ? 1 : 0;
+    if (suspended_ == on)
+        return -1;
+    if (on) {
+        suspended_ = 1;
+        helpers_.Start([this] {
+            platform::SleepMs(50);
+            windowListLock_.Lock();
+            PlayWindow* window = windowHead_;
+            windowListLock_.Unlock();
+            for (; window; window = window->next) {
+                std::lock_guard<platform::SpinFlag> guard(window->lock);
+                if (window->hasRenderer)
+                    window->DestroyRenderer();
+            }
+        });
+        return 0;
+    }
+    for (PlayWindow* window = windowHead_; window; window = window->next) {
+        std::lock_guard<platform::SpinFlag> guard(window->lock);
+        if (!window->hasRenderer && window->attached && window->CreateRenderer() == 1)
+            window->noPictureSinceRenderer = 1;
+    }
+    suspended_ = 0;
+    WakeRenderThread();
+    return 0;
+}
+
+int DecodeCore::AddWindow(HWND window, PreviewResultCallback callback, void* user, void* context, int fisheye,
+                          const HWND* slots) {
+    windowListLock_.Lock();
+    PlayWindow* record = windowHead_;
+    windowListLock_.Unlock();
+    for (; record; record = record->next) {
+        record->lock.Lock();
+        if (record->window == window && window != 0) {
+            if (fisheye)
+                VANDREL_DEBUG("鱼眼添加窗口0。\r\n");
+            // A window has one render thread at most: the old one ends before a new one may start.
+            record->lock.Unlock();
+            record->StopRenderThread();
+            record->lock.Lock();
+            record->Register(window, callback, user, context, fisheye, slots);
+            record->attached = 1;
+            if (record->hasRenderer)
+                record->DestroyRenderer();
+            record->renderThreadStarted = 0;
+            record->lock.Unlock();
+            WakeRenderThread();
+            return 0;
+        }
+        record->lock.Unlock();
+    }
+
+    if (fisheye)
+        VANDREL_DEBUG("鱼眼添加窗口。\r\n");
+    std::lock_guard<platform::SpinFlag> listGuard(windowListLock_);
+    for (record = windowHead_; record; record = record->next) {
+        std::lock_guard<platform::SpinFlag> guard(record->lock);
+        if (!record->attached && record->renderThreadStarted == 0) {
+            record->Register(window, callback, user, context, fisheye, slots);
+            record->pictureWidth = PlayWindow::kInitialWidth;
+            record->pictureHeight = PlayWindow::kInitialHeight;
+            record->pictureBytes = 0;
+            record->attached = 1;
+            WakeRenderThread();
+            return 0;
+        }
+    }
+    record = new (std::nothrow) PlayWindow(helpers_);
+    if (!record)
+        return -1;
+    record->Register(window, callback, user, context, fisheye, slots);
+    record->attached = 1;
+    if (windowTail_)
+        windowTail_->next = record;
+    else
+        windowHead_ = record;
+    windowTail_ = record;
+    WakeRenderThread();
+    return 0;
+}
+
+int DecodeCore::RemoveWindow(HWND window) {
+    windowListLock_.Lock();
+    PlayWindow* record = windowHead_;
+    windowListLock_.Unlock();
+    for (; record; record = record->next) {
+        VANDREL_DEBUG("等待锁。\n\t");
+        record->lock.Lock();
+        VANDREL_DEBUG("进入锁。\n\t");
+        if (record->window != window || window == 0) {
+            record->lock.Unlock();
+            continue;
+        }
+        record->renderThreadStop = 1;
+        record->lock.Unlock();
+        record->StopRenderThread();
+        std::lock_guard<platform::SpinFlag> guard(record->lock);
+        record->DestroyRenderer();
+        record->window = 0;
+        record->attached = 0;
+        record->renderThreadStarted = 0;
+        record->armedCallback = nullptr;
+        break;
+    }
+    return 0;
+}
+
+void DecodeCore::DetachWindows() {
+    for (PlayWindow* record = windowHead_; record; record = record->next) {
+        record->StopRenderThread();
+        std::lock_guard<platform::SpinFlag> guard(record->lock);
+        if (record->window == 0)
+            continue;
+        record->DestroyRenderer();
+        record->attached = 0;
+        record->renderThreadStarted = 0;
+    }
+}
+
+void DecodeCore::VDecHisThread() {
+    const int number = g_renderThreadCount++;
+    VANDREL_DEBUG("进入播放线程_%d。\r\n", number);
+    while (renderThreadRunning_) {
+        if (!suspended_ && replay()) {
+            DrawReplayPass();
+            platform::SleepMs(10);
+            continue;
+        }
+        if (!suspended_)
+            StartLiveRenderThreads();
+        // In live mode the windows draw themselves; this thread only starts their render threads,
+        // so it sleeps until something changes instead of polling every 10 ms.
+        std::unique_lock<std::mutex> lock(renderWakeMutex_);
+        renderWake_.wait_for(lock, std::chrono::milliseconds(kLiveIdleCheckMs),
+                             [this] { return renderWakeRequested_ || !renderThreadRunning_; });
+        renderWakeRequested_ = false;
+    }
+    renderThreadEnded_ = 1;
+    VANDREL_DEBUG("退出播放线程_%d。\r\n", g_renderThreadCount.load());
+}
+
+void DecodeCore::DrawReplayPass() {
+    windowListLock_.Lock();
+    PlayWindow* window = windowHead_;
+    windowListLock_.Unlock();
+    pictureLock_.Lock();
+    const I420Layout layout = pictureLayout_;
+    pictureLock_.Unlock();
+    for (; window; window = window->next) {
+        {
+            std::lock_guard<platform::SpinFlag> guard(window->lock);
+            if (!window->hasRenderer && renderThreadRunning_ && window->attached && !layout.empty()) {
+                if (window->pictureBytes == 0) {
+                    window->pictureWidth = layout.width;
+                    window->pictureHeight = layout.height;
+                }
+                if (window->CreateRenderer() == 1)
+                    window->noPictureSinceRenderer = 1;
+            } else if (window->hasRenderer && renderThreadRunning_ && window->attached && window->window) {
+                window->Draw();
+            }
+            if (window->destroyRequest)
+                window->DestroyRenderer();
+        }
+        platform::SleepMs(1);
+    }
+}
+
+void DecodeCore::StartLiveRenderThreads() {
+    windowListLock_.Lock();
+    PlayWindow* window = windowHead_;
+    windowListLock_.Unlock();
+    pictureLock_.Lock();
+    const I420Layout layout = pictureLayout_;
+    pictureLock_.Unlock();
+    for (; window; window = window->next) {
+        {
+            std::lock_guard<platform::SpinFlag> guard(window->lock);
+            if (!window->renderThreadStarted && window->attached && !layout.empty()) {
+                if (window->pictureBytes == 0) {
+                    window->pictureWidth = layout.width;
+                    window->pictureHeight = layout.height;
+                }
+                window->StartRenderThread();
+            }
+        }
+        platform::SleepMs(1);
+    }
+}
+
+void DecodeCore::SetReplay(int replayFlag) {
+    {
+        std::lock_guard<platform::SpinFlag> lock(frameCacheLock_);
+        replay_ = replayFlag;
+    }
+    WakeRenderThread();
+}
+
+void DecodeCore::WakeRenderThread() {
+    std::lock_guard<std::mutex> lock(renderWakeMutex_);
+    renderWakeRequested_ = true;
+    renderWake_.notify_all();
+}
+
+int DecodeCore::replay() {
+    std::lock_guard<platform::SpinFlag> lock(frameCacheLock_);
+    return replay_;
+}
+
+int DecodeCore::OneFrameReplay(int direction) {
+    std::lock_guard<platform::SpinFlag> lock(frameCacheLock_);
+    if (!frameCacheFile_)
+        return -1;
+    return direction == PLAYAPI_STEP_LEAVE ? (steppingState_ = 0) : -1;
+}
+
+int DecodeCore::PosOneFrameReplay(int) {
+    std::lock_guard<platform::SpinFlag> lock(frameCacheLock_);
+    return frameCacheFile_ ? 0 : -1;
+}
+
+void DecodeCore::LeaveStepping() {
+    std::lock_guard<platform::SpinFlag> lock(frameCacheLock_);
+    if (frameCacheFile_)
+        steppingState_ = 0;
+}
+
+void DecodeCore::CloseFrameCacheLocked() {
+    if (frameCacheFile_) {
+        std::fclose(frameCacheFile_);
+        frameCacheFile_ = nullptr;
+    }
+}
+
+int DecodeCore::pictureWidth() {
+    std::lock_guard<platform::SpinFlag> lock(pictureLock_);
+    return pictureLayout_.width;
+}
+
+int DecodeCore::pictureHeight() {
+    std::lock_guard<platform::SpinFlag> lock(pictureLock_);
+    return pictureLayout_.height;
+}
+
+int DecodeCore::windowRecordCount() {
+    std::lock_guard<platform::SpinFlag> lock(windowListLock_);
+    int n = 0;
+    for (PlayWindow* w = windowHead_; w; w = w->next)
+        ++n;
+    return n;
+}
+
+} // namespace vandrel

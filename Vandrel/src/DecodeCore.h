@@ -1,0 +1,107 @@
+#pragma once
+#include "HelperThreads.h"
+#include "PlayWindow.h"
+#include "VideoDecoder.h"
+#include "Vandrel.h"
+#include "platform/SpinFlag.h"
+#include "platform/window/I420Layout.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace vandrel {
+
+// The decoder of a handle's current stream, the windows that show it, the thread that drives
+// those windows, and a pending snapshot.
+class DecodeCore final : private PictureSink {
+public:
+    static constexpr size_t kSnapshotPathSize = 260;
+    // Longest sleep of the render thread in live mode when nothing wakes it.
+    static constexpr int kLiveIdleCheckMs = 200;
+
+    DecodeCore() = default;
+    ~DecodeCore();
+    DecodeCore(const DecodeCore&) = delete;
+    DecodeCore& operator=(const DecodeCore&) = delete;
+
+    // Non-zero when the decoder exists.
+    int CreateDecoder(uint32_t tag, int width, int height);
+    // -4 while suspended or for audio; 0 when skipped before the first key frame; else the
+    // decoder's result.
+    int Decode(uint32_t tag, const uint8_t* buffer, int length, uint64_t timestamp);
+    // 0 queued; -1 when one is pending or the path does not fit the field.
+    int RequestSnapshot(const char* path, SnapshotCallback callback, void* user);
+    void StopRenderThread();
+    int Suspend(int on);
+
+    int AddWindow(HWND window, PreviewResultCallback callback, void* user, void* context, int fisheye,
+                  const HWND* slots);
+    int RemoveWindow(HWND window);
+    void DetachWindows();
+
+    void SetReplay(int replay);
+    int replay();
+    int OneFrameReplay(int direction);
+    int PosOneFrameReplay(int percent);
+    void LeaveStepping();
+
+    bool hasDecoder() const { return decoder_.load() != nullptr; }
+    const VideoDecoder& videoDecoder() const { return videoDecoder_; }
+    int pictureWidth();
+    int pictureHeight();
+    int windowRecordCount();
+    // Pictures that came out of the decoder since the core was made.
+    uint64_t picturesDecoded() const { return picturesDecoded_.load(std::memory_order_relaxed); }
+
+private:
+    void OnDecodedPicture(const DecodedPicture& picture) override;
+    void PackPicture(const DecodedPicture& picture, const platform::window::I420Layout& layout);
+    void VDecHisThread();
+    void DrawReplayPass();
+    void StartLiveRenderThreads();
+    void CloseFrameCacheLocked();
+    // Wakes the render thread early: a window, a first picture or a mode change needs it.
+    void WakeRenderThread();
+
+    std::atomic<VideoDecoder*> decoder_{nullptr};
+    int waitingFirstKeyFrame_ = 1;
+
+    std::atomic<PlayWindow*> windowHead_{nullptr};
+    PlayWindow* windowTail_ = nullptr;
+    platform::SpinFlag windowListLock_{10};
+
+    platform::SpinFlag frameCacheLock_{10};
+    FILE* frameCacheFile_ = nullptr;
+    int steppingState_ = 0;
+    int replay_ = 0;
+
+    platform::SpinFlag snapshotLock_{10};
+    int snapshotPending_ = 0;
+    char snapshotPath_[kSnapshotPathSize] = {};
+    SnapshotCallback snapshotCallback_ = nullptr;
+    void* snapshotUser_ = nullptr;
+
+    std::atomic<int> renderThreadRunning_{0};
+    std::atomic<int> renderThreadEnded_{1};
+    int renderThreadStarted_ = 0;
+    std::thread renderThread_;
+    std::atomic<int> suspended_{0};
+    std::mutex renderWakeMutex_;
+    std::condition_variable renderWake_;
+    bool renderWakeRequested_ = false;
+
+    VideoDecoder videoDecoder_;
+    platform::SpinFlag pictureLock_{10};
+    std::unique_ptr<uint8_t[]> picture_;
+    size_t pictureCapacity_ = 0;
+    platform::window::I420Layout pictureLayout_;
+
+    std::atomic<uint64_t> picturesDecoded_{0};
+    HelperThreads helpers_;
+};
+
+} // namespace vandrel

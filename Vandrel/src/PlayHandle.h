@@ -1,0 +1,91 @@
+#pragma once
+#include "DecodeCore.h"
+#include "FrameQueue.h"
+#include "Vandrel.h"
+#include "WaveOutPlayer.h"
+#include "platform/SpinFlag.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace vandrel {
+
+// One stream with its windows: what a PLAYAPI_ handle points to.
+class PlayHandle {
+public:
+    static constexpr int kInitialPacingMs = 66;
+    static constexpr int kMinPacingMs = 33;
+    static constexpr int kMaxPacingMs = 125;
+    // Bounds of a play-file record: a larger length is corruption, not a picture.
+    static constexpr uint32_t kMaxFileVideoPayload = 8u << 20;
+    static constexpr uint32_t kMaxFileShortPayload = 64u << 10;
+
+    explicit PlayHandle(int queueCapacity, std::string audioDevice = std::string());
+    ~PlayHandle();
+    PlayHandle(const PlayHandle&) = delete;
+    PlayHandle& operator=(const PlayHandle&) = delete;
+
+    int OpenStream();
+    int CloseStream();
+    int InputStreamData(const uint8_t* packet, unsigned int length);
+    int SetReplayMark(ReplayTimeCallback callback, int replay, void* user);
+    int SetAudioPlayState(int on);
+    int GetOutVolume(unsigned long* volume);
+    int SetOutVolume(unsigned long volume);
+    int StartPlayFile(const char* path);
+    int StopPlayFile();
+
+    DecodeCore& core() { return core_; }
+    FrameQueue& queue() { return queue_; }
+    WaveOutPlayer& player() { return player_; }
+    int pacingInterval();
+    bool playThreadStarted();
+    bool filePlayRunning() const { return filePlayRunning_ != 0; }
+    // Pace of play-file records (40 ms, 25 per second); the fuzzer reads files at full speed.
+    void SetFileRecordInterval(int ms) { fileRecordIntervalMs_ = ms; }
+
+private:
+    void PlayThread();
+    void FilePlayThread();
+    void CloseAudioPath();
+    void ReportReplayPosition(const uint8_t* packet);
+    int InputVideoBeforeDecoder(uint32_t tag, const uint8_t* payload, uint32_t payloadLength);
+
+    platform::SpinFlag lock_{10};
+    DecodeCore core_;
+    std::atomic<int> decoderReady_{0};
+    int waitingKeyFrame_ = 1;
+    int running_ = 0;
+    FrameQueue queue_;
+
+    std::atomic<int> audioOn_{1};
+    int audioPathOpen_ = 0;
+    WaveOutPlayer player_;
+    std::atomic<int> waveOutOpen_{0};
+    uint8_t accumulator_[kAudioBlockSize] = {};
+    int accumulatedBlocks_ = 0;
+
+    int firstReplayPending_ = 1;
+    ReplayTimeCallback replayCallback_ = nullptr;
+    void* replayUser_ = nullptr;
+    int replayCounter_ = 0;
+    int firstPacketSecond_ = 0;
+    int firstInputPrinted_ = 0;
+
+    int pacingMs_ = kInitialPacingMs;
+    int maxPacingMs_ = kMaxPacingMs;
+    int emptyCycles_ = 0;
+
+    std::thread playThread_;
+    int playThreadStarted_ = 0;
+
+    std::mutex fileMutex_;
+    FILE* playFile_ = nullptr;
+    std::atomic<int> filePlayRunning_{0};
+    std::thread filePlayThread_;
+    std::atomic<int> fileRecordIntervalMs_{40};
+};
+
+} // namespace vandrel

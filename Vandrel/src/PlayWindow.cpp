@@ -1,0 +1,175 @@
+#include "PlayWindow.h"
+
+#include "DebugLog.h"
+#include "HelperThreads.h"
+#include "platform/Tick.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace vandrel {
+
+using platform::window::I420Layout;
+using platform::window::MakeRenderer;
+using platform::window::RendererKind;
+using platform::window::VideoRenderer;
+
+void PlayWindow::Register(HWND w, PreviewResultCallback callback, void* userValue, void* contextValue,
+                          int fisheyeFlag, const HWND* slotWindows) {
+    window = w;
+    armedCallback = callback;
+    user = userValue;
+    context = contextValue;
+    fisheye = fisheyeFlag;
+    for (int i = 0; i < kSlotCount; ++i)
+        slots[i] = slotWindows ? slotWindows[i] : 0;
+}
+
+int PlayWindow::CreateRenderer() {
+    if (window == 0)
+        return 0;
+    if (hasRenderer)
+        return 1;
+    if (fisheye) {
+        const int made = CreateFisheyeRenderer();
+        if (made != 1)
+            return made;
+        destroyRequest = 0;
+        hasRenderer = 1;
+        newPicture = 0;
+        return 1;
+    }
+    DestroyRenderer();
+    // The accelerated renderer comes first; when it cannot work here the image path takes over.
+    std::unique_ptr<VideoRenderer> renderer = MakeRenderer(RendererKind::Accelerated);
+    int result = renderer ? renderer->Create(window, pictureWidth, pictureHeight) : VideoRenderer::kUnsupported;
+    RendererKind kind = RendererKind::Accelerated;
+    if (result == VideoRenderer::kUnsupported) {
+        renderer = MakeRenderer(RendererKind::Image);
+        result = renderer ? renderer->Create(window, pictureWidth, pictureHeight) : VideoRenderer::kNotNow;
+        kind = RendererKind::Image;
+    }
+    if (result != VideoRenderer::kCreated)
+        return 0;
+    renderer_ = std::move(renderer);
+    rendererKind = static_cast<int>(kind);
+    destroyRequest = 0;
+    hasRenderer = 1;
+    newPicture = 0;
+    return 1;
+}
+
+void PlayWindow::DestroyRenderer() {
+    hasRenderer = 0;
+    DestroyFisheyeRenderer();
+    if (renderer_) {
+        renderer_->Destroy();
+        renderer_.reset();
+    }
+}
+
+int PlayWindow::Draw() {
+    if (fisheye && hasRenderer)
+        return DrawFisheye();
+    if (!hasRenderer || !renderer_)
+        return -1;
+    const I420Layout layout(pictureWidth, pictureHeight);
+    if (!picture || pictureBytes != layout.size() || layout.empty())
+        return 0;
+    if (renderer_->Draw(picture.get(), layout, newPicture != 0) != 0)
+        return -1;
+    newPicture = 0;
+    // The first picture actually shown fires the registration's callback, once, off this thread.
+    if (armedCallback) {
+        inFlightCallback = armedCallback;
+        armedCallback = nullptr;
+        helpers_.Start([this] { FirstPictureThread(); });
+    }
+    return 0;
+}
+
+void PlayWindow::FirstPictureThread() {
+    lock.Lock();
+    PreviewResultCallback callback = inFlightCallback;
+    void* contextValue = context;
+    void* userValue = user;
+    inFlightCallback = nullptr;
+    lock.Unlock();
+    if (callback)
+        callback(0, contextValue, userValue);
+}
+
+void PlayWindow::TakePicture(const uint8_t* source, const I420Layout& layout, bool copyPixels) {
+    pictureWidth = layout.width;
+    pictureHeight = layout.height;
+    const size_t bytes = layout.size();
+    if (!picture || pictureCapacity < bytes) {
+        picture.reset(new uint8_t[bytes + 1]);
+        pictureCapacity = bytes;
+        pictureBytes = 0;
+    }
+    if (copyPixels) {
+        std::memcpy(picture.get(), source, bytes);
+        pictureBytes = bytes;
+        ++pictureSerial;
+        WakeRenderThread();
+    } else if (pictureBytes != bytes) {
+        pictureBytes = 0;
+    }
+}
+
+void PlayWindow::StartRenderThread() {
+    renderThreadStop = 0;
+    renderThreadStarted = 1;
+    if (renderThread_.joinable())
+        renderThread_.join();
+    renderThread_ = std::thread(&PlayWindow::RenderThread, this);
+}
+
+void PlayWindow::WakeRenderThread() {
+    std::lock_guard<std::mutex> guard(wakeMutex_);
+    wakeRequested_ = true;
+    wake_.notify_all();
+}
+
+void PlayWindow::StopRenderThread() {
+    renderThreadStop = 1;
+    WakeRenderThread();
+    if (renderThread_.joinable() && renderThread_.get_id() != std::this_thread::get_id())
+        renderThread_.join();
+}
+
+void PlayWindow::RenderThread() {
+    bool waitForPicture = false;
+    while (!renderThreadStop) {
+        {
+            std::lock_guard<platform::SpinFlag> guard(lock);
+            if (!hasRenderer) {
+                if (fisheye)
+                    VANDREL_DEBUG("鱼眼初始化OpenGL。\r\n");
+                if (CreateRenderer() == 1)
+                    noPictureSinceRenderer = 1;
+            }
+            if (recreateRequest) {
+                recreateRequest = 0;
+                DestroyRenderer();
+                if (CreateRenderer() == 1)
+                    noPictureSinceRenderer = 1;
+            }
+            if (destroyRequest)
+                DestroyRenderer();
+            else if (hasRenderer && !noPictureSinceRenderer && !renderThreadStop)
+                Draw();
+            waitForPicture = hasRenderer != 0 && !fisheye;
+        }
+        // Without a renderer, creation is tried again 10 ms later; with one, the thread sleeps
+        // until the next picture (or request) instead of waking every 10 ms to find nothing new.
+        std::unique_lock<std::mutex> wait(wakeMutex_);
+        wake_.wait_for(wait, std::chrono::milliseconds(waitForPicture ? kIdleRedrawMs : 10),
+                       [this] { return wakeRequested_ || renderThreadStop; });
+        wakeRequested_ = false;
+    }
+    renderThreadStop = 0;
+}
+
+} // namespace vandrel

@@ -1,0 +1,147 @@
+#include "VideoDecoder.h"
+
+#include "LibraryState.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <climits>
+
+namespace vandrel {
+
+int VideoDecoder::Create(int kind, int width, int height) {
+    Destroy();
+    kind_ = kind;
+    AVCodecID id;
+    if (kind == kH264) {
+        id = AV_CODEC_ID_H264;
+        widthMb_ = width / 16 + 8;
+        heightMb_ = height / 16 + 8;
+        maxWidth_ = widthMb_ * 16;
+        maxHeight_ = heightMb_ * 16;
+    } else if (kind == kH265) {
+        id = AV_CODEC_ID_HEVC;
+        maxWidth_ = kH265MaxWidth;
+        maxHeight_ = kH265MaxHeight;
+    } else {
+        return -1;
+    }
+    SilenceFfmpegLog();
+    const AVCodec* codec = avcodec_find_decoder(id);
+    if (!codec)
+        return -1;
+    context_ = avcodec_alloc_context3(codec);
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!context_ || !frame_ || !packet_) {
+        Destroy();
+        return -1;
+    }
+    // One thread per stream and pictures out as soon as decoded: the player runs many streams,
+    // each on its own play thread, and paces them itself.
+    context_->thread_count = 1;
+    context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(context_, codec, nullptr) < 0) {
+        Destroy();
+        return -1;
+    }
+    return 0;
+}
+
+void VideoDecoder::Destroy() {
+    if (context_)
+        avcodec_free_context(&context_);
+    av_frame_free(&frame_);
+    av_frame_free(&converted_);
+    av_packet_free(&packet_);
+    sws_freeContext(scaler_);
+    scaler_ = nullptr;
+}
+
+int VideoDecoder::Decode(const uint8_t* data, int length, uint64_t timestamp, PictureSink& sink) {
+    if (!context_)
+        return -1;
+    DecodedPicture picture;
+    int result = DecodeFrame(data, length, timestamp, picture);
+    if (kind_ == kH264) {
+        while (result != -1 && result != -2) {
+            if (result == 0)
+                sink.OnDecodedPicture(picture);
+            // Draining never waits here; the play thread's pacing covers the time a decode takes.
+            result = DecodeFrame(nullptr, 0, 0, picture);
+        }
+        return result;
+    }
+    while (result == 0) {
+        sink.OnDecodedPicture(picture);
+        result = DecodeFrame(nullptr, 0, 0, picture);
+    }
+    return 0;
+}
+
+int VideoDecoder::DecodeFrame(const uint8_t* data, int length, uint64_t timestamp, DecodedPicture& out) {
+    if (data && length > 0) {
+        av_packet_unref(packet_);
+        // FFmpeg reads up to AV_INPUT_BUFFER_PADDING_SIZE past the data, so it gets its own copy.
+        if (av_new_packet(packet_, length) < 0)
+            return -1;
+        memcpy(packet_->data, data, static_cast<size_t>(length));
+        packet_->pts = static_cast<int64_t>(timestamp & static_cast<uint64_t>(INT64_MAX));
+        avcodec_send_packet(context_, packet_);
+    }
+    for (;;) {
+        const int r = avcodec_receive_frame(context_, frame_);
+        if (r == AVERROR(EAGAIN))
+            return -1;
+        if (r < 0)
+            return -2;
+        if (frame_->width <= 0 || frame_->height <= 0 || frame_->width > maxWidth_ ||
+            frame_->height > maxHeight_ || !ToPlanar420(out)) {
+            av_frame_unref(frame_);
+            continue; // too large for the decoder as made, or no usable planes: not a picture
+        }
+        return 0;
+    }
+}
+
+bool VideoDecoder::ToPlanar420(DecodedPicture& out) {
+    const AVFrame* source = frame_;
+    const auto format = static_cast<AVPixelFormat>(frame_->format);
+    if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P) {
+        scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height, format, frame_->width,
+                                       frame_->height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!scaler_)
+            return false;
+        if (!converted_ || converted_->width != frame_->width || converted_->height != frame_->height) {
+            av_frame_free(&converted_);
+            converted_ = av_frame_alloc();
+            if (!converted_)
+                return false;
+            converted_->format = AV_PIX_FMT_YUV420P;
+            converted_->width = frame_->width;
+            converted_->height = frame_->height;
+            if (av_frame_get_buffer(converted_, 0) < 0) {
+                av_frame_free(&converted_);
+                return false;
+            }
+        }
+        sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, converted_->data,
+                  converted_->linesize);
+        source = converted_;
+    }
+    if (!source->data[0] || !source->data[1] || !source->data[2] || source->linesize[1] != source->linesize[2])
+        return false;
+    out.y = source->data[0];
+    out.u = source->data[1];
+    out.v = source->data[2];
+    out.width = source->width;
+    out.height = source->height;
+    out.yStride = source->linesize[0];
+    out.uvStride = source->linesize[1];
+    return true;
+}
+
+} // namespace vandrel

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace vandrel {
+
+struct DecodedPicture {
+    const uint8_t* y = nullptr;
+    const uint8_t* u = nullptr;
+    const uint8_t* v = nullptr;
+    int width = 0;
+    int height = 0;
+    int yStride = 0;
+    int uvStride = 0;
+};
+
+class PictureSink {
+public:
+    virtual void OnDecodedPicture(const DecodedPicture& picture) = 0;
+
+protected:
+    ~PictureSink() = default;
+};
+
+// The H.264 and H.265 decoders of a stream, over FFmpeg, with the results the play path relies
+// on: a decoder made for a maximum picture size that refuses larger pictures, 4:2:0 planes out.
+class VideoDecoder {
+public:
+    enum Kind { kNone = -1, kH264 = 0, kH265 = 1 };
+    static constexpr int kH265MaxWidth = 1920;
+    static constexpr int kH265MaxHeight = 1088;
+
+    VideoDecoder() = default;
+    ~VideoDecoder() { Destroy(); }
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // 0 made, -1 failed; the kind is remembered either way. H.264 is sized in macroblocks from the
+    // probed picture (width / 16 + 8 by height / 16 + 8); H.265 takes its fixed maximum.
+    int Create(int kind, int width, int height);
+    void Destroy();
+    // H.264: the last frame result (-1 needs more data, -2 no picture left). H.265: 0, or -1
+    // without an instance.
+    int Decode(const uint8_t* data, int length, uint64_t timestamp, PictureSink& sink);
+
+    int kind() const { return kind_; }
+    bool exists() const { return context_ != nullptr; }
+    int widthInMacroblocks() const { return widthMb_; }
+    int heightInMacroblocks() const { return heightMb_; }
+    int maxWidth() const { return maxWidth_; }
+    int maxHeight() const { return maxHeight_; }
+
+private:
+    // One step of the frame interface: 0 a picture is out, -1 more data needed, -2 drained.
+    int DecodeFrame(const uint8_t* data, int length, uint64_t timestamp, DecodedPicture& out);
+    bool ToPlanar420(DecodedPicture& out);
+
+    int kind_ = kNone;
+    AVCodecContext* context_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVFrame* converted_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* scaler_ = nullptr;
+    int widthMb_ = 0;
+    int heightMb_ = 0;
+    int maxWidth_ = 0;
+    int maxHeight_ = 0;
+};
+
+} // namespace vandrel

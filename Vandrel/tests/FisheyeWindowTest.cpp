@@ -1,0 +1,213 @@
+// A fisheye window set drawn into real X windows: plain and dewarped views, read back from the
+// server, that change with a drag, a preset, a mode change, and answer snapshots and a stop.
+#include "FisheyeMessages.h"
+#include "Vandrel.h"
+
+#include "ClipPackets.h"
+#include "TestWait.h"
+#include "platform/message/WindowMessages.h"
+#include "testing/XvfbServer.h"
+
+#include <gtest/gtest.h>
+// Xlib's macros collide with gtest's names, so Xlib comes after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using vandrel_test::Clip;
+using vandrel_test::LoadClip;
+using vandrel_test::Packet;
+using vandrel_test::WaitFor;
+namespace message = platform::message;
+using namespace vandrel;
+using namespace vandrel;
+
+namespace {
+
+class Feeder {
+public:
+    Feeder(void* handle, const Packet& key) : handle_(handle), key_(key), thread_([this] { Run(); }) {}
+    ~Feeder() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        while (!stop_) {
+            PLAYAPI_InputStreamData(handle_, key_.data(), static_cast<unsigned>(key_.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    }
+    void* handle_;
+    const Packet& key_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+using Pixels = std::vector<uint32_t>;
+
+struct TestScreen {
+    Display* display = nullptr;
+    Window Make(int x, int y, int w, int h) {
+        Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(w),
+                                            static_cast<unsigned>(h), 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+        return window;
+    }
+    Pixels Grab(Window window) {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, window, &a);
+        Pixels out;
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
+                                  static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        if (!image)
+            return out;
+        for (int y = 0; y < a.height; y += 2)
+            for (int x = 0; x < a.width; x += 2)
+                out.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return out;
+    }
+};
+
+// Mean absolute difference per channel.
+double Difference(const Pixels& a, const Pixels& b) {
+    if (a.size() != b.size() || a.empty())
+        return 1e9;
+    double total = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            total += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+    return total / (3.0 * a.size());
+}
+
+double Brightness(const Pixels& p) {
+    double total = 0;
+    for (uint32_t v : p)
+        total += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF);
+    return p.empty() ? 0 : total / (3.0 * p.size());
+}
+
+} // namespace
+
+TEST(FisheyeWindows, ViewsDrawAndFollowDragPresetModeSnapshotAndStop) {
+    testing_support::XvfbServer xvfb("1280x720x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
+    ASSERT_TRUE(clip.ok);
+    TestScreen screen;
+    screen.display = XOpenDisplay(nullptr);
+    ASSERT_NE(screen.display, nullptr);
+    const Window mainWindow = screen.Make(0, 0, 320, 320);
+    const Window slot1 = screen.Make(330, 0, 240, 240);
+    const Window slot2 = screen.Make(0, 330, 480, 160);
+    const Window control = screen.Make(600, 0, 10, 10);
+
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    ASSERT_EQ(PLAYAPI_PlayFishEye(h, mainWindow, slot1, slot2, 0, control, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    Feeder feeder(h, clip.packets[0]);
+
+    // Every window of the set shows a picture.
+    for (Window w : {mainWindow, slot1, slot2})
+        ASSERT_TRUE(WaitFor([&] { return Brightness(screen.Grab(w)) > 20.0; })) << "window " << w;
+    // The views are up and subclassed once their windows take messages.
+    ASSERT_TRUE(WaitFor([&] { return message::WindowData(slot2) && message::WindowData(slot1); }));
+
+    // A horizontal drag in slot 2 turns its panorama.
+    Pixels before = screen.Grab(slot2);
+    message::PostMessage(slot2, message::kLButtonDown, 0, message::PointParam(200, 80));
+    for (int x = 205; x <= 260; x += 5)
+        message::PostMessage(slot2, message::kMouseMove, 0, message::PointParam(x, 80));
+    ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(slot2), before) > 8.0; }))
+        << "the panorama did not turn: " << Difference(screen.Grab(slot2), before);
+    message::PostMessage(slot2, DragEndMessage, 0, 0);
+
+    // A preset moves the circle's marker, and with it the magnified region of slot 1.
+    const Pixels mainBefore = screen.Grab(mainWindow);
+    const Pixels zoomBefore = screen.Grab(slot1);
+    message::SendMessage(control, FisheyePresetMessage, 40, 250);
+    ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(slot1), zoomBefore) > 8.0; }))
+        << "the zoom view did not move: " << Difference(screen.Grab(slot1), zoomBefore);
+    ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(mainWindow), mainBefore) > 0.5; }))
+        << "the marker did not show";
+
+    // Dewarped mode: the main window shows the turning cylinder.
+    const Pixels plain = screen.Grab(mainWindow);
+    message::SendMessage(control, FisheyeModeMessage, 0, 1);
+    ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(mainWindow), plain) > 8.0; }));
+    const Pixels dewarped = screen.Grab(mainWindow);
+    ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(mainWindow), dewarped) > 1.0; }))
+        << "the dewarped view does not turn on its own";
+
+    // Snapshots: a path that does not fit is refused at once; a good one is written.
+    const std::string folder = ::testing::TempDir();
+    const std::string tooLong = folder + "/" + std::string(300, 'a') + ".jpg";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(message::SendMessage(control, FisheyeSnapshotMessage, 0, reinterpret_cast<LPARAM>(tooLong.c_str())),
+              -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    const std::string path = folder + "/fisheye_" + std::to_string(getpid()) + ".jpg";
+    std::remove(path.c_str());
+    EXPECT_EQ(message::SendMessage(control, FisheyeSnapshotMessage, 0, reinterpret_cast<LPARAM>(path.c_str())), 0);
+    std::ifstream jpeg(path, std::ios::binary);
+    unsigned char soi[2] = {};
+    jpeg.read(reinterpret_cast<char*>(soi), 2);
+    EXPECT_TRUE(soi[0] == 0xFF && soi[1] == 0xD8) << "not a JPEG file";
+    std::remove(path.c_str());
+
+    // Stop: the set ends and the windows are plain caller windows again.
+    message::SendMessage(control, FisheyeStopMessage, 0, 0);
+    EXPECT_FALSE(message::WindowData(mainWindow));
+    EXPECT_FALSE(message::WindowData(slot1));
+    EXPECT_FALSE(message::WindowData(slot2));
+    EXPECT_FALSE(message::WindowData(control));
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+    XCloseDisplay(screen.display);
+}
+
+TEST(FisheyeWindows, ClosingTheHandleEndsTheSetWithoutAStopMessage) {
+    testing_support::XvfbServer xvfb("800x600x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h265.h265");
+    ASSERT_TRUE(clip.ok);
+    TestScreen screen;
+    screen.display = XOpenDisplay(nullptr);
+    ASSERT_NE(screen.display, nullptr);
+    const Window mainWindow = screen.Make(0, 0, 200, 200);
+    const Window slot1 = screen.Make(210, 0, 160, 160);
+    const Window slot2 = screen.Make(0, 210, 320, 120);
+    const Window control = screen.Make(400, 0, 10, 10);
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    ASSERT_EQ(PLAYAPI_PlayFishEye(h, mainWindow, slot1, slot2, 0, control, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    {
+        Feeder feeder(h, clip.packets[0]);
+        ASSERT_TRUE(WaitFor([&] { return Brightness(screen.Grab(slot2)) > 20.0; }));
+        message::SendMessage(control, FisheyeModeMessage, 0, 1);
+        message::PostMessage(slot2, message::kLButtonDown, 0, message::PointParam(100, 50));
+        message::PostMessage(slot2, message::kMouseMove, 0, message::PointParam(140, 50));
+        message::PostMessage(slot2, message::kLButtonUp, 0, message::PointParam(140, 50));
+    }
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+    // Messages to the set's windows after the handle is gone are dropped, not delivered to freed views.
+    EXPECT_FALSE(message::WindowData(control));
+    message::PostMessage(control, FisheyeModeMessage, 0, 0);
+    message::Flush();
+    XCloseDisplay(screen.display);
+}

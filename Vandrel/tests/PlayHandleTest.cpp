@@ -1,0 +1,311 @@
+#include "PlayHandle.h"
+#include "StreamPacket.h"
+
+#include "ClipPackets.h"
+#include "TestWait.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <unistd.h>
+
+using namespace vandrel;
+using vandrel_test::Clip;
+using vandrel_test::LoadClip;
+using vandrel_test::Packet;
+using vandrel_test::VideoPacket;
+
+namespace {
+
+const Clip& D1H264() {
+    static Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
+    return clip;
+}
+const Clip& D1H265() {
+    static Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h265.h265");
+    return clip;
+}
+
+int Input(PlayHandle& h, const Packet& p) { return h.InputStreamData(p.data(), static_cast<unsigned>(p.size())); }
+
+Packet WithoutSps(const Packet& key) {
+    // The same key frame with its first NAL unit (the SPS) turned into an access unit delimiter.
+    Packet p = key;
+    p[36] = 0x09;
+    return p;
+}
+
+Packet WithThreeByteStartCode(const Packet& key) {
+    // 00 00 01 67 ...: the byte at offset 36 is then the byte after the NAL header.
+    Packet p(key.begin(), key.begin() + 32);
+    p.insert(p.end(), key.begin() + 33, key.end());
+    vandrel_test::PutLe32(&p[4], static_cast<uint32_t>(p.size() - 32));
+    return p;
+}
+
+} // namespace
+
+TEST(PlayHandleInput, VideoBeforeUsableKeyFrameIsDroppedUntilOneCreatesTheDecoder) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    PlayHandle handle(125, "null");
+    struct Step { Packet packet; int result; bool decoder; int queued; };
+    const Step steps[] = {
+        {clip.packets[1], 0, false, 0},
+        {WithoutSps(clip.packets[0]), 0, false, 0},
+        {WithThreeByteStartCode(clip.packets[0]), 0, false, 0},
+        {clip.packets[2], 0, false, 0},
+        {clip.packets[0], 0, true, 1},
+        {clip.packets[1], 0, true, 2},
+        // After the H.264 decoder exists a "2dc" key frame goes to it; no second decoder is made.
+        {VideoPacket("2dc", clip.packets[0].data() + 32, clip.packets[0].size() - 32), 0, true, 3},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(Input(handle, steps[i].packet), steps[i].result) << "step " << i;
+        EXPECT_EQ(handle.core().hasDecoder(), steps[i].decoder) << "step " << i;
+        EXPECT_EQ(handle.queue().count(), steps[i].queued) << "step " << i;
+    }
+    EXPECT_EQ(handle.core().videoDecoder().kind(), VideoDecoder::kH264);
+    // The probe found the D1 size: 704 / 16 + 8 by 576 / 16 + 8 macroblocks.
+    EXPECT_EQ(handle.core().videoDecoder().widthInMacroblocks(), 52);
+    EXPECT_EQ(handle.core().videoDecoder().heightInMacroblocks(), 44);
+}
+
+TEST(PlayHandleInput, H265KeyFrameCreatesTheH265Decoder) {
+    const Clip& clip = D1H265();
+    ASSERT_TRUE(clip.ok);
+    PlayHandle handle(125, "null");
+    EXPECT_EQ(Input(handle, clip.packets[1]), 0);
+    EXPECT_FALSE(handle.core().hasDecoder());
+    EXPECT_EQ(Input(handle, clip.packets[0]), 0);
+    EXPECT_TRUE(handle.core().hasDecoder());
+    EXPECT_EQ(handle.core().videoDecoder().kind(), VideoDecoder::kH265);
+    EXPECT_EQ(handle.core().videoDecoder().maxWidth(), 1920);
+    EXPECT_EQ(handle.core().videoDecoder().maxHeight(), 1088);
+    EXPECT_EQ(handle.queue().count(), 1);
+}
+
+TEST(PlayHandleInput, MalformedPacketsGiveResultCodesAndQueueNothing) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    PlayHandle handle(125, "null");
+    ASSERT_EQ(Input(handle, clip.packets[0]), 0);
+    const int queued = handle.queue().count();
+    Packet lengthTooLarge = clip.packets[1];
+    vandrel_test::PutLe32(&lengthTooLarge[4], static_cast<uint32_t>(lengthTooLarge.size()));
+    Packet lengthHuge = clip.packets[1];
+    vandrel_test::PutLe32(&lengthHuge[4], 0xFFFFFFF0u);
+    const Packet shortHeader(clip.packets[1].begin(), clip.packets[1].begin() + 31);
+    const Packet tagOnly(clip.packets[1].begin(), clip.packets[1].begin() + 4);
+    for (const Packet* p : std::vector<const Packet*>{&lengthTooLarge, &lengthHuge, &shortHeader, &tagOnly})
+        EXPECT_EQ(Input(handle, *p), 0);
+    EXPECT_EQ(handle.InputStreamData(nullptr, 1000), 0);
+    EXPECT_EQ(handle.queue().count(), queued);
+}
+
+TEST(PlayHandleInput, ReplayCallbackReportsEvery25thPacketAndPassesMidnight) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    PlayHandle handle(199, "null");
+    struct Calls {
+        std::mutex mutex;
+        std::vector<unsigned> seconds;
+    } calls;
+    handle.SetReplayMark([](int result, unsigned s, void* user) {
+        auto* c = static_cast<Calls*>(user);
+        EXPECT_EQ(result, 0);
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->seconds.push_back(s);
+    }, 1, &calls);
+    // 60 packets stamped from 23:59:58, one second per packet: the 26th and 51st come after midnight.
+    const int start = 86400 - 2;
+    for (int i = 0; i < 60; ++i) {
+        const Packet& source = clip.packets[i % 25 == 0 ? 0 : 1];
+        Packet p = VideoPacket(i % 25 == 0 ? "0dc" : "1dc", source.data() + 32, source.size() - 32,
+                               (start + i) % 86400);
+        ASSERT_EQ(Input(handle, p), 0) << i;
+        handle.queue().Clear();
+    }
+    ASSERT_EQ(calls.seconds.size(), 3u);
+    EXPECT_EQ(calls.seconds[0], 0u);
+    EXPECT_EQ(calls.seconds[1], 86400u + 23u);
+    EXPECT_EQ(calls.seconds[2], 86400u + 48u);
+}
+
+TEST(PlayHandleInput, OverflowWaitsForNextKeyFrameAndShortensPacing) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    PlayHandle handle(5, "null");
+    ASSERT_EQ(Input(handle, clip.packets[0]), 0);
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(Input(handle, clip.packets[i]), 0);
+    EXPECT_EQ(handle.queue().count(), 6);
+    EXPECT_EQ(Input(handle, clip.packets[6]), 0) << "the refused packet itself is dropped";
+    EXPECT_EQ(handle.pacingInterval(), PlayHandle::kInitialPacingMs - 1);
+    EXPECT_EQ(Input(handle, clip.packets[7]), -1);
+    EXPECT_EQ(Input(handle, clip.packets[8]), -1);
+    handle.queue().Clear();
+    EXPECT_EQ(Input(handle, clip.packets[25]), 0) << "the next key frame is taken";
+    EXPECT_EQ(Input(handle, clip.packets[26]), 0);
+    EXPECT_EQ(handle.queue().count(), 2);
+}
+
+TEST(PlayHandleInput, AudioPacketsOfWrongLengthAreIgnoredAndSixMakeOneBlock) {
+    PlayHandle handle(125, "null");
+    uint8_t samples[160];
+    std::fill(std::begin(samples), std::end(samples), 0xD5);
+    Packet audio = vandrel_test::AudioPacket(samples);
+    Packet shorter(audio.begin(), audio.end() - 1);
+    Packet longer = audio;
+    longer.push_back(0);
+    EXPECT_EQ(Input(handle, shorter), 0);
+    EXPECT_EQ(Input(handle, longer), 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Input(handle, audio), 0);
+    EXPECT_EQ(handle.player().blocks().pushed(), 0u);
+    EXPECT_EQ(Input(handle, audio), 0);
+    EXPECT_EQ(handle.player().blocks().pushed(), 1u);
+    unsigned long volume = 0;
+    EXPECT_EQ(handle.GetOutVolume(&volume), 0) << "the first audio packet opened the output";
+    handle.SetAudioPlayState(0);
+    EXPECT_EQ(Input(handle, audio), 0);
+    EXPECT_EQ(handle.GetOutVolume(&volume), -1) << "switched off at the next packet";
+    EXPECT_EQ(handle.player().state(), WaveOutPlayer::kClosed);
+    EXPECT_EQ(handle.queue().count(), 0);
+}
+
+TEST(PlayHandleStream, DecodesIntoPictureOfStreamSizeAndCloseEmptiesQueue) {
+    for (const char* name : {"/d1_h264.h264", "/d1_h265.h265"}) {
+        Clip clip = LoadClip(std::string(TARSEL_MEDIA_DIR) + name);
+        ASSERT_TRUE(clip.ok) << name;
+        PlayHandle handle(125, "null");
+        handle.OpenStream();
+        for (int i = 0; i < 40; ++i)
+            Input(handle, clip.packets[static_cast<size_t>(i)]);
+        ASSERT_TRUE(vandrel_test::WaitFor([&] { return handle.core().pictureWidth() == 704; })) << name;
+        EXPECT_EQ(handle.core().pictureHeight(), 576);
+        EXPECT_TRUE(handle.playThreadStarted());
+        EXPECT_EQ(handle.CloseStream(), 0);
+        EXPECT_EQ(handle.queue().count(), 0);
+        EXPECT_FALSE(handle.playThreadStarted());
+        EXPECT_FALSE(handle.core().hasDecoder());
+        EXPECT_EQ(handle.core().pictureWidth(), 0);
+    }
+}
+
+TEST(PlayHandleStream, CloseWithoutKeyFrameReturnsAtOnce) {
+    PlayHandle handle(125, "null");
+    handle.OpenStream();
+    EXPECT_EQ(handle.CloseStream(), 0);
+    EXPECT_EQ(handle.CloseStream(), 0);
+}
+
+namespace {
+
+std::string WritePlayFile(const std::string& name, const std::vector<Packet>& records, bool withHeader,
+                          const std::vector<std::pair<size_t, Packet>>& inserts = {}) {
+    const std::string path = ::testing::TempDir() + name + "." + std::to_string(getpid());
+    std::ofstream out(path, std::ios::binary);
+    if (withHeader) {
+        std::vector<uint8_t> header(508, 0);
+        vandrel_test::PutLe32(header.data(), 0x12345678);
+        out.write(reinterpret_cast<const char*>(header.data()), 508);
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        for (const auto& insert : inserts)
+            if (insert.first == i)
+                out.write(reinterpret_cast<const char*>(insert.second.data()), static_cast<std::streamsize>(insert.second.size()));
+        out.write(reinterpret_cast<const char*>(records[i].data()), static_cast<std::streamsize>(records[i].size()));
+    }
+    return path;
+}
+
+struct ReplayCount {
+    std::mutex mutex;
+    int calls = 0;
+};
+
+void CountReplay(int, unsigned, void* user) {
+    auto* c = static_cast<ReplayCount*>(user);
+    std::lock_guard<std::mutex> lock(c->mutex);
+    ++c->calls;
+}
+
+} // namespace
+
+TEST(PlayHandleFile, ResynchronisesOverGarbageAndCorruptLengths) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    std::vector<Packet> records(clip.packets.begin(), clip.packets.begin() + 51);
+    uint8_t samples[160] = {};
+    Packet audioRecord = vandrel_test::AudioPacket(samples);
+    Packet privateRecord(16 + 8, 0);
+    std::memcpy(&privateRecord[1], "9dc", 3);
+    vandrel_test::PutLe32(&privateRecord[4], 8);
+    // A tag with an absurd length must not be believed; neither must an H.265 tag, which is not a
+    // record type of these files.
+    Packet corrupt(32, 0);
+    std::memcpy(&corrupt[1], "1dc", 3);
+    vandrel_test::PutLe32(&corrupt[4], 0x7FFFFFF0u);
+    Packet hevcTag = {0, '2', 'd', 'c', 1, 0, 0, 0};
+    Packet garbage = {0xFF, 0x00, 0x13, 0x37, 'd', 'c'};
+    const std::vector<std::pair<size_t, Packet>> inserts = {
+        {1, garbage}, {3, audioRecord}, {5, privateRecord}, {10, corrupt}, {20, hevcTag}, {30, garbage}};
+
+    for (bool withHeader : {true, false}) {
+        const std::string path = WritePlayFile("resync", records, withHeader, inserts);
+        PlayHandle handle(199, "null");
+        handle.SetFileRecordInterval(0);
+        ReplayCount count;
+        handle.SetReplayMark(CountReplay, 0, &count);
+        ASSERT_EQ(handle.StartPlayFile(path.c_str()), 0);
+        EXPECT_EQ(handle.StartPlayFile(path.c_str()), -1) << "one file at a time";
+        ASSERT_TRUE(vandrel_test::WaitFor([&] { return !handle.filePlayRunning(); }));
+        // All 51 video records reached the input path: callbacks for the 1st, 26th and 51st.
+        std::lock_guard<std::mutex> lock(count.mutex);
+        EXPECT_EQ(count.calls, 3) << "header " << withHeader;
+        EXPECT_EQ(handle.queue().count(), 51);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(PlayHandleFile, TruncatedRecordEndsPlayAndBadStartsAreRefused) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    Packet truncated = clip.packets[2];
+    truncated.resize(truncated.size() / 2);
+    const std::string path = WritePlayFile("truncated", {clip.packets[0], clip.packets[1], truncated}, false);
+    PlayHandle handle(125, "null");
+    handle.SetFileRecordInterval(0);
+    EXPECT_EQ(handle.StartPlayFile(nullptr), -1);
+    EXPECT_EQ(handle.StartPlayFile("/nonexistent/folder/file.dat"), -1);
+    ASSERT_EQ(handle.StartPlayFile(path.c_str()), 0);
+    ASSERT_TRUE(vandrel_test::WaitFor([&] { return !handle.filePlayRunning(); }));
+    EXPECT_EQ(handle.queue().count(), 2);
+    EXPECT_EQ(handle.StartPlayFile(path.c_str()), 0) << "a finished file makes room for another";
+    ASSERT_TRUE(vandrel_test::WaitFor([&] { return !handle.filePlayRunning(); }));
+    std::remove(path.c_str());
+}
+
+TEST(PlayHandleStream, PacingShortensWhileTheQueueIsDeepAndRelaxesWhenIdle) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    PlayHandle handle(125, "null");
+    handle.OpenStream();
+    // A burst far deeper than one interval can absorb: cycles cannot be made short enough, so the
+    // interval itself shrinks, never below 33 ms.
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(Input(handle, clip.packets[static_cast<size_t>(i)]), 0) << i;
+    ASSERT_TRUE(vandrel_test::WaitFor([&] { return handle.pacingInterval() < PlayHandle::kInitialPacingMs; }));
+    ASSERT_TRUE(vandrel_test::WaitFor([&] { return handle.queue().count() == 0; }, 30000));
+    const int shortest = handle.pacingInterval();
+    EXPECT_GE(shortest, PlayHandle::kMinPacingMs);
+    // Empty cycles lengthen it again.
+    ASSERT_TRUE(vandrel_test::WaitFor([&] { return handle.pacingInterval() > shortest; }));
+    EXPECT_LE(handle.pacingInterval(), PlayHandle::kMaxPacingMs);
+    handle.CloseStream();
+    // The interval belongs to the handle and carries over to the next stream.
+    EXPECT_GT(handle.pacingInterval(), shortest);
+}

@@ -1,0 +1,295 @@
+// Pictures drawn into real X windows, read back from the server.
+#include "Vandrel.h"
+
+#include "ClipPackets.h"
+#include "TestWait.h"
+#include "platform/window/ColourConversion.h"
+#include "testing/XvfbServer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <gtest/gtest.h>
+// Xlib's macros (None, Bool, Status...) collide with gtest's names, so Xlib comes after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+using vandrel_test::Clip;
+using vandrel_test::LoadClip;
+using vandrel_test::Packet;
+using vandrel_test::WaitFor;
+
+namespace {
+
+// Makes Mesa offer only the given OpenGL version to contexts made while it lives.
+struct ScopedOpenGlVersion {
+    explicit ScopedOpenGlVersion(const char* version) { setenv("MESA_GL_VERSION_OVERRIDE", version, 1); }
+    ~ScopedOpenGlVersion() { unsetenv("MESA_GL_VERSION_OVERRIDE"); }
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> y, u, v; // tightly packed
+};
+
+// Decodes a key frame with plain libavcodec, as the reference for what the windows must show.
+Picture ReferenceDecode(const Packet& key, bool hevc) {
+    Picture out;
+    const AVCodec* codec = avcodec_find_decoder(hevc ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(ctx, codec, nullptr) < 0)
+        return out;
+    AVPacket* pkt = av_packet_alloc();
+    av_new_packet(pkt, static_cast<int>(key.size() - 32));
+    memcpy(pkt->data, key.data() + 32, key.size() - 32);
+    AVFrame* frame = av_frame_alloc();
+    avcodec_send_packet(ctx, pkt);
+    avcodec_send_packet(ctx, nullptr);
+    if (avcodec_receive_frame(ctx, frame) == 0) {
+        out.width = frame->width;
+        out.height = frame->height;
+        for (int row = 0; row < frame->height; ++row)
+            out.y.insert(out.y.end(), frame->data[0] + row * frame->linesize[0], frame->data[0] + row * frame->linesize[0] + frame->width);
+        for (int row = 0; row < frame->height / 2; ++row) {
+            out.u.insert(out.u.end(), frame->data[1] + row * frame->linesize[1], frame->data[1] + row * frame->linesize[1] + frame->width / 2);
+            out.v.insert(out.v.end(), frame->data[2] + row * frame->linesize[2], frame->data[2] + row * frame->linesize[2] + frame->width / 2);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    return out;
+}
+
+int Clamp(double v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v + 0.5); }
+
+// Mean absolute difference per channel between the window and the reference picture over a grid.
+double WindowDifference(Display* display, Window window, const Picture& ref) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(ref.width), static_cast<unsigned>(ref.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return 1e9;
+    double total = 0;
+    int samples = 0;
+    for (int gy = 4; gy < ref.height; gy += 23) {
+        for (int gx = 4; gx < ref.width; gx += 29) {
+            const double yy = 1.164 * (ref.y[static_cast<size_t>(gy * ref.width + gx)] - 16);
+            const size_t c = static_cast<size_t>((gy / 2) * (ref.width / 2) + gx / 2);
+            const double u = ref.u[c] - 128.0, v = ref.v[c] - 128.0;
+            const int r = Clamp(yy + 1.596 * v), g = Clamp(yy - 0.391 * u - 0.813 * v), b = Clamp(yy + 2.018 * u);
+            const unsigned long pixel = XGetPixel(image, gx, gy);
+            total += std::abs(static_cast<int>((pixel >> 16) & 0xFF) - r) + std::abs(static_cast<int>((pixel >> 8) & 0xFF) - g) +
+                     std::abs(static_cast<int>(pixel & 0xFF) - b);
+            samples += 3;
+        }
+    }
+    XDestroyImage(image);
+    return total / samples;
+}
+
+struct FirstPictures {
+    std::atomic<int> calls[2] = {{0}, {0}};
+    std::atomic<int> badResult{0};
+    static void Callback(int result, void* context, void* user) {
+        auto* self = static_cast<FirstPictures*>(user);
+        if (result != 0)
+            ++self->badResult;
+        const intptr_t index = reinterpret_cast<intptr_t>(context);
+        if (index == 0 || index == 1)
+            ++self->calls[index];
+        else
+            ++self->badResult;
+    }
+};
+
+// Feeds the key frame over and over on a thread of its own, as a producer would.
+class Feeder {
+public:
+    Feeder(void* handle, const Packet& key) : handle_(handle), key_(key), thread_([this] { Run(); }) {}
+    ~Feeder() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        while (!stop_) {
+            PLAYAPI_InputStreamData(handle_, key_.data(), static_cast<unsigned>(key_.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    void* handle_;
+    const Packet& key_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+class PlayWindows : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
+
+TEST_P(PlayWindows, TwoWindowsShowTheDecodedPictureAndReportItOncePerRegistration) {
+    const std::string clipName = std::get<0>(GetParam());
+    const int replay = std::get<1>(GetParam());
+    testing_support::XvfbServer xvfb("1600x1200x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(std::string(TARSEL_MEDIA_DIR) + clipName);
+    ASSERT_TRUE(clip.ok);
+    const Picture ref = ReferenceDecode(clip.packets[0], clip.hevc);
+    ASSERT_EQ(ref.width, 704);
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window windows[2];
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = XCreateSimpleWindow(display, DefaultRootWindow(display), i * 720, 0, 704, 576, 0, 0, 0);
+        XMapWindow(display, windows[i]);
+    }
+    XSync(display, False);
+    ASSERT_TRUE(WaitFor([&] {
+        XWindowAttributes a0, a1;
+        XGetWindowAttributes(display, windows[0], &a0);
+        XGetWindowAttributes(display, windows[1], &a1);
+        return a0.map_state == IsViewable && a1.map_state == IsViewable;
+    }));
+    const double blank = WindowDifference(display, windows[0], ref);
+
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    FirstPictures first;
+    ASSERT_EQ(PLAYAPI_SetReplayMark(h, nullptr, replay, nullptr), 0);
+    for (intptr_t i = 0; i < 2; ++i)
+        ASSERT_EQ(PLAYAPI_AddPlayWnd(h, windows[i], FirstPictures::Callback, reinterpret_cast<void*>(i), &first), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    {
+        Feeder feeder(h, clip.packets[0]);
+        ASSERT_TRUE(WaitFor([&] { return first.calls[0] >= 1 && first.calls[1] >= 1; }));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(WaitFor([&] { return WindowDifference(display, windows[i], ref) < 4.0; }))
+                << "window " << i << " differs by " << WindowDifference(display, windows[i], ref) << " (blank " << blank << ")";
+        EXPECT_GT(blank, 20.0) << "the reference is not a black picture";
+        // The accelerated renderer drew it: its one-pixel border has the clear colour 0x0993EE.
+        XImage* corner = XGetImage(display, windows[0], 0, 0, 1, 1, AllPlanes, ZPixmap);
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(XGetPixel(corner, 0, 0) & 0xFFFFFF, 0x0993EEu);
+        XDestroyImage(corner);
+
+        // Removing one window and adding it again arms its callback once more; the other window's
+        // registration has already fired.
+        ASSERT_EQ(PLAYAPI_RemovePlayWnd(h, windows[0]), 0);
+        ASSERT_EQ(PLAYAPI_AddPlayWnd(h, windows[0], FirstPictures::Callback, reinterpret_cast<void*>(0), &first), 0);
+        ASSERT_TRUE(WaitFor([&] { return first.calls[0] == 2; }));
+    }
+    EXPECT_EQ(first.calls[1].load(), 1);
+
+    // A new stream on the same handle shows pictures only in windows registered again.
+    ASSERT_EQ(PLAYAPI_CloseStream(h), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(h, windows[1], FirstPictures::Callback, reinterpret_cast<void*>(1), &first), 0);
+    {
+        Feeder feeder(h, clip.packets[0]);
+        ASSERT_TRUE(WaitFor([&] { return first.calls[1] == 2; }));
+    }
+    EXPECT_EQ(first.calls[0].load(), 2);
+    EXPECT_EQ(first.badResult.load(), 0);
+    ASSERT_EQ(PLAYAPI_CloseStream(h), 0);
+    ASSERT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+    XCloseDisplay(display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, PlayWindows,
+                         ::testing::Values(std::make_tuple(std::string("/d1_h264.h264"), 0),
+                                           std::make_tuple(std::string("/d1_h265.h265"), 0),
+                                           std::make_tuple(std::string("/d1_h264.h264"), 1)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
+                             const std::string& clip = std::get<0>(info.param);
+                             return clip.substr(1, clip.find('.') - 1) + (std::get<1>(info.param) ? "_replay" : "_live");
+                         });
+
+TEST(PlayWindowsGone, DestroyedWindowIsSkippedWithoutHarm) {
+    testing_support::XvfbServer xvfb("800x600x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
+    ASSERT_TRUE(clip.ok);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 240, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    FirstPictures first;
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(h, window, FirstPictures::Callback, nullptr, &first), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    {
+        Feeder feeder(h, clip.packets[0]);
+        ASSERT_TRUE(WaitFor([&] { return first.calls[0] == 1; }));
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        // Keep feeding while the window is gone: drawing must fail quietly, not end the process.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(PLAYAPI_RemovePlayWnd(h, window), 0);
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+    XCloseDisplay(display);
+}
+
+TEST(PlayWindowsFallBack, WithoutAUsableOpenGLTheWindowShowsTheRgb565Picture) {
+    // Mesa then offers OpenGL 1.1, too old for the accelerated renderer's program.
+    const ScopedOpenGlVersion oldOpenGl("1.1");
+    testing_support::XvfbServer xvfb("1024x768x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
+    ASSERT_TRUE(clip.ok);
+    const Picture ref = ReferenceDecode(clip.packets[0], false);
+    ASSERT_EQ(ref.width, 704);
+    std::vector<uint16_t> expected(static_cast<size_t>(ref.width * ref.height));
+    platform::window::ConvertI420ToRgb565(ref.y.data(), ref.v.data(), ref.u.data(), expected.data(), ref.width,
+                                          ref.height);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // One pixel of border on each side: the picture lands unscaled.
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(ref.width + 2),
+                            static_cast<unsigned>(ref.height + 2), 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    auto mismatches = [&] {
+        XImage* image = XGetImage(display, window, 1, 1, static_cast<unsigned>(ref.width),
+                                  static_cast<unsigned>(ref.height), AllPlanes, ZPixmap);
+        if (!image)
+            return -1;
+        int bad = 0;
+        for (int y = 0; y < ref.height; y += 7)
+            for (int x = 0; x < ref.width; x += 5) {
+                const uint16_t p = expected[static_cast<size_t>(y * ref.width + x)];
+                const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+                const unsigned long want = (static_cast<unsigned long>((r << 3) | (r >> 2)) << 16) |
+                                           (static_cast<unsigned long>((g << 2) | (g >> 4)) << 8) |
+                                           static_cast<unsigned long>((b << 3) | (b >> 2));
+                bad += (XGetPixel(image, x, y) & 0xFFFFFF) != want;
+            }
+        XDestroyImage(image);
+        return bad;
+    };
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    FirstPictures first;
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(h, window, FirstPictures::Callback, nullptr, &first), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    {
+        Feeder feeder(h, clip.packets[0]);
+        ASSERT_TRUE(WaitFor([&] { return first.calls[0] == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return mismatches() == 0; })) << mismatches() << " pixels differ";
+    }
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+    XCloseDisplay(display);
+}

@@ -1,0 +1,149 @@
+// CPU cost of drawing one 1080p picture into a 1080p X window: the OpenGL renderer against the
+// plain Xlib image path (and the MIT-SHM image path), measured in the same run under a private
+// Xvfb. Each draw gets a changed picture, as a 25 fps stream does.
+#include "platform/window/ImageRenderer.h"
+#include "platform/window/VideoRenderer.h"
+#include "testing/XvfbServer.h"
+
+#include <X11/Xlib.h>
+#include <dirent.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace platform::window;
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+double Seconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::vector<uint8_t> Picture(const I420Layout& layout, int shift) {
+    std::vector<uint8_t> p(layout.size());
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x)
+            p[static_cast<size_t>(y) * layout.width + x] = static_cast<uint8_t>((x + y + shift) & 0xFF);
+    for (size_t i = layout.uOffset(); i < p.size(); ++i)
+        p[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(shift)) & 0xFF);
+    return p;
+}
+
+// CPU seconds used so far by this process's children (the Xvfb it started).
+double ChildrenCpuSeconds() {
+    double total = 0;
+    const std::string tasks = "/proc/" + std::to_string(getpid()) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return 0;
+    while (dirent* entry = readdir(dir)) {
+        std::ifstream children(tasks + "/" + entry->d_name + "/children");
+        int child = 0;
+        while (children >> child) {
+            std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream fields(line.substr(close + 2));
+            std::string field;
+            unsigned long long utime = 0, stime = 0;
+            for (int i = 3; i <= 15 && fields >> field; ++i) {
+                if (i == 14)
+                    utime = std::stoull(field);
+                if (i == 15)
+                    stime = std::stoull(field);
+            }
+            total += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        }
+    }
+    closedir(dir);
+    return total;
+}
+
+struct Result {
+    double serverCpuMsPerFrame = 0;
+    double cpuMsPerFrame = 0;
+    double wallMsPerFrame = 0;
+    bool ok = false;
+};
+
+Result Measure(VideoRenderer& renderer, HWND window, const std::vector<std::vector<uint8_t>>& pictures, int frames) {
+    Result r;
+    const I420Layout layout(kWidth, kHeight);
+    if (renderer.Create(window, kWidth, kHeight) != VideoRenderer::kCreated)
+        return r;
+    for (int i = 0; i < 5; ++i) // warm-up: first uploads, shader compilation, image allocation
+        renderer.Draw(pictures[static_cast<size_t>(i) % pictures.size()].data(), layout, true);
+    const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID), wall0 = Seconds(CLOCK_MONOTONIC);
+    const double server0 = ChildrenCpuSeconds();
+    for (int i = 0; i < frames; ++i)
+        if (renderer.Draw(pictures[static_cast<size_t>(i) % pictures.size()].data(), layout, true) != 0)
+            return r;
+    r.cpuMsPerFrame = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) * 1000.0 / frames;
+    r.wallMsPerFrame = (Seconds(CLOCK_MONOTONIC) - wall0) * 1000.0 / frames;
+    r.serverCpuMsPerFrame = (ChildrenCpuSeconds() - server0) * 1000.0 / frames;
+    r.ok = true;
+    renderer.Destroy();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 100;
+    testing_support::XvfbServer xvfb("1928x1088x24");
+    if (!xvfb.ok()) {
+        std::fprintf(stderr, "no Xvfb: %s\n", xvfb.error().c_str());
+        return 1;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth + 2, kHeight + 2, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    const I420Layout layout(kWidth, kHeight);
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int i = 0; i < 4; ++i)
+        pictures.push_back(Picture(layout, i * 37));
+
+    std::unique_ptr<VideoRenderer> gl = MakeRenderer(RendererKind::Accelerated);
+    ImageRenderer xlib(false), shm(true);
+    const Result xlibResult = Measure(xlib, window, pictures, frames);
+    const Result glResult = Measure(*gl, window, pictures, frames);
+    const Result shmResult = Measure(shm, window, pictures, frames);
+
+    std::printf("1080p frames drawn per path: %d; CPU of this process, and of the X server it started\n", frames);
+    auto line = [](const char* name, const Result& r) {
+        if (r.ok)
+            std::printf("  %-28s %7.2f ms CPU/frame  (+ server %5.2f ms)  %7.2f ms wall/frame\n", name,
+                        r.cpuMsPerFrame, r.serverCpuMsPerFrame, r.wallMsPerFrame);
+        else
+            std::printf("  %-28s unavailable\n", name);
+    };
+    line("Xlib image (RGB565 tables)", xlibResult);
+    line("MIT-SHM image (RGB565)", shmResult);
+    line("OpenGL (GLX, shader)", glResult);
+    if (xlibResult.ok && glResult.ok)
+        std::printf("  OpenGL / Xlib CPU ratio: %.2f (client), %.2f (client + server)\n",
+                    glResult.cpuMsPerFrame / xlibResult.cpuMsPerFrame,
+                    (glResult.cpuMsPerFrame + glResult.serverCpuMsPerFrame) /
+                        (xlibResult.cpuMsPerFrame + xlibResult.serverCpuMsPerFrame));
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,37 @@
+// Installs the crash-dump handler for the folder given as the first argument, then crashes in the
+// way the second argument names.
+#include "system/CrashDumpHandler.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+volatile int* g_nowhere = nullptr;
+
+int Recurse(int depth) {
+    if (depth < 0) return 0; // never: keeps the compiler from calling the recursion infinite
+    volatile char pad[4096];
+    pad[0] = static_cast<char>(depth);
+    return Recurse(depth + 1) + pad[0];
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || !platform::InstallCrashDumpHandler(argv[1])) return 2;
+    const char* how = argv[2];
+    if (std::strcmp(how, "null") == 0) {
+        *g_nowhere = 1;
+    } else if (std::strcmp(how, "abort") == 0) {
+        std::abort();
+    } else if (std::strcmp(how, "overflow") == 0) {
+        return Recurse(0);
+    } else if (std::strcmp(how, "two-threads") == 0) {
+        std::thread other([] { *g_nowhere = 2; });
+        *g_nowhere = 1;
+        other.join();
+    }
+    return 3;
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/window/VideoRenderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::window {
+
+// The fall-back path: pictures converted on the CPU to RGB565 and put as images. With MIT-SHM
+// the converted picture goes through a shared-memory image of the window's inset size at
+// creation (mode 2); without it, through a plain Xlib image of the window's current inset size
+// (mode 3). Creation always ends in a usable mode while the window exists.
+class ImageRenderer final : public VideoRenderer {
+public:
+    enum Mode {
+        kModeNone = 0,
+        kModeYuy2 = 1,   // a packed 4:2:2 overlay image: needs an image port this build has none of
+        kModeRgb565 = 2, // shared-memory image
+        kModeXlib = 3,   // plain Xlib image
+    };
+
+    explicit ImageRenderer(bool allowSharedMemory = true);
+    ~ImageRenderer() override;
+    // kCreated in any mode; kNotNow when the window or the display is not there; kUnsupported for
+    // a visual that takes neither 16-bit 565 nor 32-bit 888 pixels.
+    int Create(HWND window, int pictureWidth, int pictureHeight) override;
+    int Draw(const uint8_t* picture, const I420Layout& layout, bool pictureChanged) override;
+    void Destroy() override;
+
+    // Mode 2: 0 drawn, -9 without a surface, -3 when the surface is not usable.
+    int Blit(const uint8_t* y, int width, const uint8_t* u, const uint8_t* v);
+    // Mode 3: 0, also when the window is gone (nothing is drawn then).
+    int DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v);
+
+    int mode() const { return mode_; }
+    bool ready() const { return ready_; }
+
+private:
+    struct XState;
+    void SizeConversion(int width, int height);
+    void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v);
+    // Scales the converted picture into an image's pixels in the visual's format.
+    void Scale(uint8_t* pixels, int width, int height, int bytesPerLine);
+    void ReleaseSurface();
+
+    std::unique_ptr<XState> x_;
+    bool allowSharedMemory_;
+    int mode_ = kModeNone;
+    bool ready_ = false;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+    std::vector<uint8_t> conversion_; // width * height * 3 bytes, RGB565 in its first two thirds
+    bool converted_ = false;
+    std::vector<int> columnMap_;
+    int mapTargetWidth_ = -1;
+};
+
+} // namespace platform::window

@@ -1,0 +1,88 @@
+#include "platform/window/ColourConversion.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform::window {
+namespace {
+
+Rgb565Tables g_tables;
+std::once_flag g_tablesBuilt;
+
+void FillTables() {
+    for (int i = 0; i < 256; ++i) {
+        // Conversion to int truncates toward zero, as the tables have always done.
+        g_tables.Vr[i] = static_cast<int>((i - 128) * 1.4013377926421404);
+        g_tables.Vg[i] = static_cast<int>((i - 128) * -0.7136038186157518);
+        g_tables.Ug[i] = static_cast<int>((i - 128) * -0.34441087613293053);
+        g_tables.Ub[i] = static_cast<int>((i - 128) * 1.7734138972809665);
+    }
+    constexpr int margin = Rgb565Tables::kClampMargin;
+    for (int index = -margin; index < 256 + margin; ++index) {
+        const int v = std::clamp(index, 0, 255);
+        g_tables.R565[index + margin] = (v >> 3) << 11;
+        g_tables.G565[index + margin] = (v >> 2) << 5;
+        g_tables.B565[index + margin] = v >> 3;
+    }
+}
+
+} // namespace
+
+void BuildRgb565Tables() { std::call_once(g_tablesBuilt, FillTables); }
+
+const Rgb565Tables& Rgb565() {
+    BuildRgb565Tables();
+    return g_tables;
+}
+
+void ConvertI420ToYuy2(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, uint8_t* destination,
+                       int destinationPitch, int width, int height) {
+    if (!y || !u || !v || !destination || width < 2 || height < 2)
+        return;
+    const int pairs = width / 2;
+    const int chromaStride = yStride / 2;
+    for (int row = 0; row + 1 < height; row += 2) {
+        const uint8_t* uRow = u + static_cast<ptrdiff_t>(row / 2) * chromaStride;
+        const uint8_t* vRow = v + static_cast<ptrdiff_t>(row / 2) * chromaStride;
+        for (int half = 0; half < 2; ++half) {
+            const uint8_t* yRow = y + static_cast<ptrdiff_t>(row + half) * yStride;
+            uint8_t* out = destination + static_cast<ptrdiff_t>(row + half) * destinationPitch;
+            for (int p = 0; p < pairs; ++p, out += 4) {
+                out[0] = yRow[2 * p];
+                out[1] = uRow[p];
+                out[2] = yRow[2 * p + 1];
+                out[3] = vRow[p];
+            }
+        }
+    }
+}
+
+void ConvertI420ToRgb565(const uint8_t* y, const uint8_t* v, const uint8_t* u, uint16_t* destination, int width,
+                         int height) {
+    if (!y || !u || !v || !destination || width <= 0 || height <= 0)
+        return;
+    const Rgb565Tables& t = Rgb565();
+    const int chromaWidth = width / 2;
+    const int chromaHeight = height / 2;
+    if (chromaWidth == 0 || chromaHeight == 0) {
+        std::fill(destination, destination + static_cast<ptrdiff_t>(width) * height, 0);
+        return;
+    }
+    for (int row = 0; row < height; ++row) {
+        const int chromaRow = std::min(row / 2, chromaHeight - 1);
+        const uint8_t* yRow = y + static_cast<ptrdiff_t>(row) * width;
+        const uint8_t* uRow = u + static_cast<ptrdiff_t>(chromaRow) * chromaWidth;
+        const uint8_t* vRow = v + static_cast<ptrdiff_t>(chromaRow) * chromaWidth;
+        uint16_t* out = destination + static_cast<ptrdiff_t>(row) * width;
+        for (int x = 0; x < width; ++x) {
+            const int c = std::min(x / 2, chromaWidth - 1);
+            const int luma = yRow[x];
+            const int red = t.red(luma + t.Vr[vRow[c]]);
+            const int green = t.green(luma + t.Ug[uRow[c]] + t.Vg[vRow[c]]);
+            const int blue = t.blue(luma + t.Ub[uRow[c]]);
+            out[x] = static_cast<uint16_t>(red | green | blue);
+        }
+    }
+}
+
+} // namespace platform::window

@@ -1,0 +1,131 @@
+#include "GlRenderer.h"
+
+#include "platform/window/GlProgram.h"
+
+#include <GL/glew.h>
+
+namespace platform::window {
+namespace {
+
+const char kVertexStage[] =
+    "attribute vec2 position;\n"
+    "attribute vec2 texCoord;\n"
+    "varying vec2 pictureCoord;\n"
+    "void main() { pictureCoord = texCoord; gl_Position = vec4(position, 0.0, 1.0); }\n";
+
+// BT.601 video range, as the hardware YV12 conversion shows it.
+const char kFragmentStage[] =
+    "uniform sampler2D samplerY;\n"
+    "uniform sampler2D samplerU;\n"
+    "uniform sampler2D samplerV;\n"
+    "varying vec2 pictureCoord;\n"
+    "void main() {\n"
+    "  float y = 1.164383 * (texture2D(samplerY, pictureCoord).r - 0.0627451);\n"
+    "  float u = texture2D(samplerU, pictureCoord).r - 0.5019608;\n"
+    "  float v = texture2D(samplerV, pictureCoord).r - 0.5019608;\n"
+    "  gl_FragColor = vec4(y + 1.596027 * v, y - 0.391762 * u - 0.812968 * v, y + 2.017232 * u, 1.0);\n"
+    "}\n";
+
+const GLfloat kQuad[] = {
+    // x, y, u, v: the picture's first row at the top of the window
+    -1.f, -1.f, 0.f, 1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f, 0.f,
+};
+
+} // namespace
+
+GlRenderer::~GlRenderer() { Destroy(); }
+
+int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
+    Destroy();
+    const int made = context_.Create(window, 0);
+    if (made != GlxWindowContext::kCreated)
+        return made;
+    int result = kCreated;
+    if (!GlVersionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 2, 0) ||
+        !(program_ = BuildGlProgram(kVertexStage, kFragmentStage, false))) {
+        result = kUnsupported;
+    } else {
+        CreatePlaneTextures(textures_, 3);
+        glUseProgram(program_);
+        glUniform1i(glGetUniformLocation(program_, "samplerY"), 0);
+        glUniform1i(glGetUniformLocation(program_, "samplerU"), 1);
+        glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
+        positionLocation_ = glGetAttribLocation(program_, "position");
+        texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        if (!context_.WindowSize(&windowWidth_, &windowHeight_) || glGetError() != GL_NO_ERROR)
+            result = kUnsupported;
+        // The destination is fixed now: a later resize keeps it, as with the surface it replaces.
+        targetX_ = 1;
+        targetY_ = 1;
+        targetWidth_ = windowWidth_ - 2 > 0 ? windowWidth_ - 2 : 0;
+        targetHeight_ = windowHeight_ - 2 > 0 ? windowHeight_ - 2 : 0;
+        textureWidth_ = textureHeight_ = 0;
+        (void)pictureWidth;
+        (void)pictureHeight;
+    }
+    context_.ReleaseCurrent();
+    if (result != kCreated)
+        Destroy();
+    return result;
+}
+
+int GlRenderer::Draw(const uint8_t* picture, const I420Layout& layout, bool) {
+    if (!picture || layout.empty())
+        return -1;
+    return DrawPlanes(picture, layout.width, picture + layout.uOffset(), picture + layout.vOffset(),
+                      layout.chromaWidth(), layout.width, layout.height);
+}
+
+int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride,
+                           int width, int height) {
+    if (!context_.valid() || !y || !u || !v || width <= 0 || height <= 0 || yStride < width ||
+        chromaStride < width / 2 || width < 2 || height < 2)
+        return -1;
+    if (!context_.MakeCurrent())
+        return -1;
+    // A stream that changes size gets textures of the new size; the planes never overrun them.
+    const bool newSize = width != textureWidth_ || height != textureHeight_;
+    glActiveTexture(GL_TEXTURE0);
+    UploadPlane(textures_[0], y, width, height, yStride, newSize);
+    glActiveTexture(GL_TEXTURE1);
+    UploadPlane(textures_[1], u, width / 2, height / 2, chromaStride, newSize);
+    glActiveTexture(GL_TEXTURE2);
+    UploadPlane(textures_[2], v, width / 2, height / 2, chromaStride, newSize);
+    textureWidth_ = width;
+    textureHeight_ = height;
+
+    glViewport(0, 0, windowWidth_, windowHeight_);
+    glClearColor(((kClearColour >> 16) & 0xFF) / 255.f, ((kClearColour >> 8) & 0xFF) / 255.f,
+                 (kClearColour & 0xFF) / 255.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Window rows count from the top, viewport rows from the bottom.
+    glViewport(targetX_, windowHeight_ - targetY_ - targetHeight_, targetWidth_, targetHeight_);
+    glUseProgram(program_);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(static_cast<GLuint>(positionLocation_));
+    glEnableVertexAttribArray(static_cast<GLuint>(texCoordLocation_));
+    glVertexAttribPointer(static_cast<GLuint>(positionLocation_), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), kQuad);
+    glVertexAttribPointer(static_cast<GLuint>(texCoordLocation_), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat),
+                          kQuad + 2);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    context_.SwapBuffers();
+    context_.ReleaseCurrent();
+    return 0;
+}
+
+void GlRenderer::Destroy() {
+    if (context_.valid() && context_.MakeCurrent()) {
+        if (textures_[0])
+            glDeleteTextures(3, textures_);
+        if (program_)
+            glDeleteProgram(program_);
+        context_.ReleaseCurrent();
+    }
+    textures_[0] = textures_[1] = textures_[2] = 0;
+    program_ = 0;
+    context_.Destroy();
+}
+
+} // namespace platform::window

@@ -1,0 +1,110 @@
+#pragma once
+// Control of the simulated platform behind the IPNC_ calls, for tests and demo set-ups. Ostrel
+// never calls these. Everything here is safe to call from any thread.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace pembrook {
+
+// --- The world ----------------------------------------------------------------------------------
+// The world is chosen at IPNC_Init unless one was loaded here before: the file named by the
+// environment variable TARSEL_WORLD, else the file named by "file" in section [World] of
+// Pembrook.ini beside libPembrook.so, else the built-in demo world.
+constexpr const char* kWorldEnvironmentVariable = "TARSEL_WORLD";
+
+// On failure the loaded world stays and *error names the file, the line and the field.
+TARSEL_EXPORT bool LoadWorldFile(const std::string& path, std::string* error);
+TARSEL_EXPORT bool LoadWorldText(const std::string& json, const std::string& sourceName,
+                                 std::string* error);
+TARSEL_EXPORT void LoadDemoWorld();
+// Forgets the loaded world, so that the next IPNC_Init chooses one again.
+TARSEL_EXPORT void ForgetWorld();
+// One line naming the loaded world and counting its accounts, areas and devices.
+TARSEL_EXPORT std::string WorldSummary();
+
+// The 352 bytes of the last sign-up or password-reset record the platform received (empty when
+// none since the world was loaded).
+TARSEL_EXPORT std::vector<uint8_t> LastRegistration();
+
+// --- Pushes to the logged-in session ------------------------------------------------------------
+struct AlarmPush {
+    std::string devId;
+    std::string alarmKey;  // made up when empty
+    std::string eventCode = "1401";
+    std::string eventText;
+    std::string pictureName;
+    std::string extraText;
+    int channel = -1;  // -1: the alarm has no channel
+    int zone = 0;
+    bool hasRecord = false;
+    int colorClass = 0;
+};
+
+// Each returns false (and says why) when nobody is logged in, the device is unknown or a text
+// does not fit its field. The push arrives on the simulator's push thread.
+TARSEL_EXPORT bool PushAlarm(const AlarmPush& alarm, std::string* error);
+TARSEL_EXPORT bool PushAlarmHostStatus(const std::string& devId, int subSystem1, int subSystem2,
+                                       int subSystem3, int subSystem4, std::string* error);
+// Changes the device's state in the world and pushes it (status bit 0 online, flags the arm
+// state of sub-system 1).
+TARSEL_EXPORT bool SetDeviceOnline(const std::string& devId, bool online, std::string* error);
+
+// --- Shaping the next answers -------------------------------------------------------------------
+// Latency of every answer, drawn evenly from [minMs, maxMs].
+TARSEL_EXPORT void SetAnswerLatency(int minMs, int maxMs);
+// The next issued request answers this much later than usual.
+TARSEL_EXPORT void DelayNextAnswer(int ms);
+// The next issued request is answered with this result code and no record.
+TARSEL_EXPORT void FailNextAnswer(int result);
+// The next call is not issued: it returns this value and no callback comes.
+TARSEL_EXPORT void RefuseNextCall(int returnValue);
+// The next IPNC_Init reports that the platform could not start.
+TARSEL_EXPORT void FailNextInit();
+// Clears every pending shaping and restores the default latency.
+TARSEL_EXPORT void ResetShaping();
+
+// --- Observation ---------------------------------------------------------------------------------
+struct CallRecord {
+    std::string name;               // "IPNC_GetAreaList"
+    std::vector<std::string> args;  // FormatArgument of each argument, the trailing int included
+};
+// The most recent calls, oldest first; the oldest half is dropped past 20000 entries.
+TARSEL_EXPORT std::vector<CallRecord> CallLog();
+TARSEL_EXPORT void ClearCallLog();
+TARSEL_EXPORT bool IsRunning();
+// Answers and pushes queued and not yet delivered.
+TARSEL_EXPORT int PendingAnswers();
+
+// How the call log writes an argument: integers in decimal, texts quoted (null for a null
+// pointer), other pointers and references by address. Passwords are never written: the login
+// call logs its password argument as "***".
+template <typename T>
+std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, std::string> FormatArgument(T value) {
+    if constexpr (std::is_signed_v<T> || std::is_enum_v<T>) {
+        return std::to_string(static_cast<long long>(value));
+    } else {
+        return std::to_string(static_cast<unsigned long long>(value));
+    }
+}
+inline std::string FormatArgument(const char* text) {
+    return text ? "\"" + std::string(text) + "\"" : std::string("null");
+}
+inline std::string FormatArgument(char* text) { return FormatArgument(static_cast<const char*>(text)); }
+template <typename T>
+std::string FormatArgument(T* pointer) {
+    if (!pointer) return "null";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%p", reinterpret_cast<const void*>(pointer));
+    return buffer;
+}
+template <typename T>
+std::enable_if_t<std::is_class_v<T>, std::string> FormatArgument(T& record) {
+    return "&" + FormatArgument(&record);
+}
+
+} // namespace pembrook

@@ -1,0 +1,50 @@
+#pragma once
+// Control and observation of the simulated platform's streams, for tests, benchmarks and demo
+// set-ups. Ostrel never calls these. Safe to call from any thread.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace pembrook {
+
+// Streams are framed from the sample clips "hd_h264.h264", "d1_h264.h264", "hd_h265.h265",
+// "d1_h265.h265" (each with its ".idx") and the A-law sound "tone_8k.alaw" of this folder: the
+// one set here, else the environment variable below, else "media" beside libPembrook.so.
+constexpr const char* kMediaEnvironmentVariable = "TARSEL_PEMBROOK_MEDIA";
+TARSEL_EXPORT void SetMediaFolder(const std::string& folder);
+
+// Time from IPNC_RequestP2PStream to its connect callback (default 50 ms).
+TARSEL_EXPORT void SetP2PConnectDelay(int ms);
+// The next P2P request reports failure (a null handle) after the connect delay.
+TARSEL_EXPORT void FailNextP2PConnect();
+
+struct StreamCounts {
+    int live = 0;        // open live streams (IPNC_OpenStream, not yet closed)
+    int p2p = 0;         // connected P2P streams
+    int replays = 0;     // running replays
+    int talks = 0;       // running talks
+    int recordings = 0;  // streams being recorded
+};
+TARSEL_EXPORT StreamCounts CurrentStreamCounts();
+
+// Packets handed to data callbacks since the platform started.
+TARSEL_EXPORT uint64_t DeliveredPacketCount();
+
+// Talk frames the device received, oldest first (at most the last 4096).
+TARSEL_EXPORT std::vector<std::vector<uint8_t>> ReceivedTalkFrames(const std::string& devId);
+TARSEL_EXPORT void ClearReceivedTalkFrames();
+
+// Record files written since the platform started, in order of creation.
+TARSEL_EXPORT std::vector<std::string> WrittenRecordFiles();
+
+// State of the replay behind a handle of IPNC_StartRePlay: false when the handle is unknown.
+struct ReplayState {
+    bool paused = false;
+    int rate = 2;                // 0 slowest .. 2 normal .. 4 fastest
+    uint64_t packetsDelivered = 0;
+};
+TARSEL_EXPORT bool CurrentReplayState(void* replayHandle, ReplayState* state);
+
+} // namespace pembrook

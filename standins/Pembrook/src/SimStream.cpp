@@ -1,0 +1,292 @@
+#include "SimStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "Dorvalis/DorvalisRecordFormat.h"
+#include "StreamRegistry.h"
+
+namespace pembrook {
+namespace {
+
+constexpr double kRateFactors[5] = {0.25, 0.5, 1.0, 2.0, 4.0};
+constexpr uint32_t kAudioPeriodMs = 20;
+constexpr uint32_t kAudioPacketSize = 180;
+constexpr size_t kRecordPathCapacity = 520;
+
+void PutLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int LocalSecondOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+} // namespace
+
+SimStream::SimStream(Setup setup) : setup_(std::move(setup)), mainStream_(setup_.mainStream) {
+    if (setup_.kind != StreamKind::Talk) {
+        clips_[0] = ClipLibrary::Instance().Video(setup_.hevc, true);
+        clips_[1] = ClipLibrary::Instance().Video(setup_.hevc, false);
+    }
+    if (setup_.hasSound || setup_.kind == StreamKind::Talk) sound_ = ClipLibrary::Instance().Sound();
+}
+
+SimStream::~SimStream() {
+    Stop();
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    CloseRecordFileLocked();
+    if (downloadFile_) std::fclose(downloadFile_);
+}
+
+void SimStream::Start() {
+    if (!setup_.downloadPath.empty()) {
+        downloadFile_ = std::fopen(setup_.downloadPath.c_str(), "wb");
+        if (downloadFile_) {
+            uint8_t header[dorvalis::kRecordHeaderSize];
+            dorvalis::FillRecordHeader(header);
+            std::fwrite(header, 1, sizeof header, downloadFile_);
+        }
+    }
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    realBase_ = std::chrono::steady_clock::now();
+    virtualBaseMs_ = 0;
+    thread_ = std::thread(&SimStream::Run, this);
+}
+
+void SimStream::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (!thread_.joinable()) return;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+    } else {
+        thread_.join();
+    }
+}
+
+void SimStream::SetDataCallback(StreamDataCallback callback, void* user) {
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+        dataCallback_ = callback;  // inside a delivery: the mutex is ours already
+        dataUser_ = user;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(deliveryMutex_);
+    dataCallback_ = callback;
+    dataUser_ = user;
+}
+
+void SimStream::SetVoice(bool on) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    voiceOn_ = on;
+}
+
+void SimStream::SwitchVideo() {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    mainStream_ = !mainStream_;
+}
+
+double SimStream::RateFactorLocked() const { return paused_ ? 0.0 : kRateFactors[rate_]; }
+
+double SimStream::VirtualNowLocked(std::chrono::steady_clock::time_point now) const {
+    const double realMs = std::chrono::duration<double, std::milli>(now - realBase_).count();
+    return virtualBaseMs_ + realMs * RateFactorLocked();
+}
+
+void SimStream::RebaseLocked() {
+    const auto now = std::chrono::steady_clock::now();
+    virtualBaseMs_ = VirtualNowLocked(now);
+    realBase_ = now;
+}
+
+void SimStream::SetPaused(bool paused) {
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        RebaseLocked();
+        paused_ = paused;
+    }
+    wake_.notify_all();
+}
+
+void SimStream::SetRate(int rate) {
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        RebaseLocked();
+        rate_ = std::clamp(rate, 0, 4);
+    }
+    wake_.notify_all();
+}
+
+bool SimStream::Paused() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return paused_;
+}
+
+int SimStream::Rate() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return rate_;
+}
+
+int SimStream::SecondOfDay(double streamMs) const {
+    if (setup_.kind == StreamKind::Replay)
+        return setup_.startSecondOfDay + static_cast<int>(streamMs / 1000.0);
+    return LocalSecondOfDay();
+}
+
+void SimStream::Run() {
+    std::vector<uint8_t> packet;
+    const bool hasVideo = setup_.kind != StreamKind::Talk;
+    size_t unitIndex = 0;
+    uint64_t videoLoopMs = 0;
+    uint64_t audioIndex = 0;
+    size_t soundOffset = 0;
+    std::shared_ptr<const VideoClip> clip = hasVideo ? clips_[mainStream_ ? 0 : 1] : nullptr;
+    std::unique_lock<std::mutex> lock(stateMutex_);
+    while (!stop_) {
+        const bool video = hasVideo && clip;
+        const bool audio = sound_ && voiceOn_;
+        if (!video && !audio) {
+            wake_.wait(lock);
+            continue;
+        }
+        const double videoDue = video ? double(videoLoopMs + clip->units[unitIndex].ptsMs) : 1e300;
+        const double audioDue = audio ? double(audioIndex * kAudioPeriodMs) : 1e300;
+        const double due = std::min(videoDue, audioDue);
+        const double factor = RateFactorLocked();
+        const double now = VirtualNowLocked(std::chrono::steady_clock::now());
+        if (setup_.kind == StreamKind::Replay && SecondOfDay(due) >= 86400) {
+            wake_.wait(lock);  // the recording ends at midnight
+            continue;
+        }
+        if (factor == 0.0) {
+            wake_.wait(lock);
+            continue;
+        }
+        if (due > now) {
+            wake_.wait_for(lock, std::chrono::duration<double, std::milli>((due - now) / factor));
+            continue;
+        }
+        const int second = SecondOfDay(due);
+        if (videoDue <= audioDue) {
+            const VideoClip::AccessUnit& unit = clip->units[unitIndex];
+            packet.assign(32 + unit.size, 0);
+            std::memcpy(&packet[1], unit.key ? (clip->hevc ? "2dc" : "0dc") : "1dc", 3);
+            PutLe32(&packet[4], unit.size);
+            packet[8] = static_cast<uint8_t>(second / 3600 % 24);
+            packet[9] = static_cast<uint8_t>(second / 60 % 60);
+            packet[10] = static_cast<uint8_t>(second % 60);
+            const uint64_t stamp = videoLoopMs + unit.ptsMs;
+            PutLe32(&packet[16], static_cast<uint32_t>(stamp));
+            PutLe32(&packet[20], static_cast<uint32_t>(stamp >> 32));
+            std::memcpy(&packet[32], clip->bytes.data() + unit.offset, unit.size);
+            if (++unitIndex == clip->units.size()) {
+                unitIndex = 0;
+                videoLoopMs += clip->durationMs;
+                // A switch of main and sub stream takes effect at the next pass's key frame.
+                clip = clips_[mainStream_ ? 0 : 1];
+            }
+            const bool key = unit.key;
+            lock.unlock();
+            Deliver(packet.data(), static_cast<uint32_t>(packet.size()), key);
+            lock.lock();
+        } else {
+            packet.assign(kAudioPacketSize, 0);
+            std::memcpy(&packet[1], "1wb", 3);
+            PutLe32(&packet[4], 164);
+            packet[17] = 0x01;
+            packet[18] = 0x50;
+            std::memcpy(&packet[20], sound_->bytes.data() + soundOffset, 160);
+            soundOffset = (soundOffset + 160) % sound_->bytes.size();
+            ++audioIndex;
+            lock.unlock();
+            Deliver(packet.data(), kAudioPacketSize, false);
+            lock.lock();
+        }
+    }
+}
+
+void SimStream::Deliver(const uint8_t* packet, uint32_t length, bool keyFrame) {
+    {
+        std::lock_guard<std::mutex> lock(deliveryMutex_);
+        if (dataCallback_) {
+            // The receiver may read the packet only during the call; it is ours again after.
+            dataCallback_(this, const_cast<uint8_t*>(packet), length, dataUser_, 0);
+            delivered_.fetch_add(1, std::memory_order_relaxed);
+            StreamRegistry::Instance().CountDelivered();
+        }
+    }
+    if (downloadFile_) std::fwrite(packet, 1, length, downloadFile_);
+    Record(packet, length, keyFrame);
+}
+
+bool SimStream::StartRecord(int fileMinutes, RecordFileNameCallback callback, void* user) {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (recording_) return false;
+    recording_ = true;
+    ++recordGeneration_;
+    fileMinutes_ = fileMinutes > 0 ? fileMinutes : 30;
+    recordCallback_ = callback;
+    recordUser_ = user;
+    return true;
+}
+
+bool SimStream::StopRecord() {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (!recording_) return false;
+    recording_ = false;
+    ++recordGeneration_;
+    CloseRecordFileLocked();
+    return true;
+}
+
+bool SimStream::Recording() const {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    return recording_;
+}
+
+void SimStream::CloseRecordFileLocked() {
+    if (recordFile_) std::fclose(recordFile_);
+    recordFile_ = nullptr;
+}
+
+void SimStream::Record(const uint8_t* packet, uint32_t length, bool keyFrame) {
+    std::unique_lock<std::mutex> lock(recordMutex_);
+    if (!recording_) return;
+    const auto now = std::chrono::steady_clock::now();
+    const bool fileDue = !recordFile_ || now - fileStarted_ >= std::chrono::minutes(fileMinutes_);
+    if (keyFrame && fileDue && recordCallback_) {
+        // The name is asked without our lock: the asker takes its own locks, and a stop may be
+        // waiting for ours meanwhile.
+        const uint64_t generation = recordGeneration_;
+        RecordFileNameCallback callback = recordCallback_;
+        void* user = recordUser_;
+        lock.unlock();
+        char path[kRecordPathCapacity];
+        std::memset(path, 0, sizeof path);
+        callback(path, static_cast<int>(sizeof path), user);
+        path[sizeof path - 1] = '\0';
+        lock.lock();
+        if (!recording_ || generation != recordGeneration_) return;
+        CloseRecordFileLocked();
+        if (path[0] != '\0') {
+            recordFile_ = std::fopen(path, "wb");
+            if (recordFile_) {
+                uint8_t header[dorvalis::kRecordHeaderSize];
+                dorvalis::FillRecordHeader(header);
+                std::fwrite(header, 1, sizeof header, recordFile_);
+                StreamRegistry::Instance().NoteRecordFile(path);
+            }
+        }
+        fileStarted_ = now;
+    }
+    if (recordFile_) std::fwrite(packet, 1, length, recordFile_);
+}
+
+} // namespace pembrook

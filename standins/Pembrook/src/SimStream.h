@@ -1,0 +1,107 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClipLibrary.h"
+#include "Pembrook/PembrookStreams.h"
+
+namespace pembrook {
+
+enum class StreamKind { Live, P2P, Replay, Talk };
+
+// One simulated device stream: a thread of its own frames the sample clip (and the device's
+// sound) into StreamPackets at real-time pace, hands each to the data callback and, while a
+// local recording runs, writes it into the record file.
+class SimStream {
+public:
+    struct Setup {
+        StreamKind kind = StreamKind::Live;
+        std::string devId;  // as the caller gave it (GBK)
+        int channel = 0;
+        bool mainStream = true;
+        bool hevc = false;
+        bool hasSound = false;
+        int startSecondOfDay = 0;  // replays: the time the recording starts at
+        std::string downloadPath;  // replays into a file instead of a data callback
+    };
+
+    explicit SimStream(Setup setup);
+    ~SimStream();
+    SimStream(const SimStream&) = delete;
+    SimStream& operator=(const SimStream&) = delete;
+
+    void Start();
+    // Ends the delivery thread; waits for it unless called on it.
+    void Stop();
+
+    // After it returns the previous callback is not running and is not called again.
+    void SetDataCallback(StreamDataCallback callback, void* user);
+    void SetVoice(bool on);
+    void SwitchVideo();
+    void SetPaused(bool paused);
+    void SetRate(int rate);
+    bool Paused() const;
+    int Rate() const;
+    uint64_t PacketsDelivered() const { return delivered_.load(); }
+
+    // A new file begins at the first key frame and then every fileMinutes at a key frame.
+    bool StartRecord(int fileMinutes, RecordFileNameCallback callback, void* user);
+    bool StopRecord();
+    bool Recording() const;
+
+    const Setup& setup() const { return setup_; }
+
+    // P2P streams remember whom to tell when they close.
+    P2PStreamCallback p2pCallback = nullptr;
+    void* p2pUser = nullptr;
+
+private:
+    void Run();
+    double RateFactorLocked() const;
+    double VirtualNowLocked(std::chrono::steady_clock::time_point now) const;
+    void RebaseLocked();
+    int SecondOfDay(double streamMs) const;
+    void Deliver(const uint8_t* packet, uint32_t length, bool keyFrame);
+    void Record(const uint8_t* packet, uint32_t length, bool keyFrame);
+    void CloseRecordFileLocked();
+
+    const Setup setup_;
+    std::shared_ptr<const VideoClip> clips_[2];  // main, sub
+    std::shared_ptr<const SoundClip> sound_;
+
+    mutable std::mutex stateMutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool paused_ = false;
+    int rate_ = 2;
+    bool mainStream_;
+    bool voiceOn_ = true;
+    double virtualBaseMs_ = 0;
+    std::chrono::steady_clock::time_point realBase_;
+    std::thread thread_;
+
+    std::mutex deliveryMutex_;
+    StreamDataCallback dataCallback_ = nullptr;
+    void* dataUser_ = nullptr;
+    std::atomic<uint64_t> delivered_{0};
+
+    mutable std::mutex recordMutex_;
+    bool recording_ = false;
+    uint64_t recordGeneration_ = 0;
+    int fileMinutes_ = 30;
+    RecordFileNameCallback recordCallback_ = nullptr;
+    void* recordUser_ = nullptr;
+    FILE* recordFile_ = nullptr;
+    std::chrono::steady_clock::time_point fileStarted_;
+    FILE* downloadFile_ = nullptr;
+};
+
+} // namespace pembrook

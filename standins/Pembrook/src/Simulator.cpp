@@ -1,0 +1,185 @@
+#include "Simulator.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "DemoPushSchedule.h"
+#include "DemoWorld.h"
+#include "WorldLoader.h"
+#include "platform/IniFile.h"
+#include "platform/ModulePath.h"
+
+namespace pembrook {
+
+Simulator& Simulator::Instance() {
+    // Never destroyed: callbacks may still be unwinding on its threads at process exit.
+    static Simulator* instance = new Simulator();
+    return *instance;
+}
+
+bool Simulator::ChooseWorld(std::string* error) {
+    std::string path;
+    if (const char* fromEnvironment = std::getenv(kWorldEnvironmentVariable)) {
+        path = fromEnvironment;
+    } else {
+        const std::string folder = platform::ModuleFolder(reinterpret_cast<const void*>(&Simulator::Instance));
+        platform::IniFile settings;
+        if (settings.Load(folder + "/Pembrook.ini")) path = settings.GetString("World", "file");
+    }
+    World world;
+    if (path.empty()) {
+        world = DemoWorld::Build();
+        world.scheduledPushes = true;
+    } else if (!WorldLoader::FromFile(path, &world, error)) {
+        return false;
+    }
+    world_ = std::move(world);
+    worldChosen_ = true;
+    return true;
+}
+
+int Simulator::Init() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failNextInit_) {
+        failNextInit_ = false;
+        return 0;
+    }
+    if (running_) return 1;
+    std::string error;
+    if (!worldChosen_ && !ChooseWorld(&error)) {
+        std::fprintf(stderr, "Pembrook: world refused: %s\n", error.c_str());
+        return 0;
+    }
+    answers_.Start();
+    pushes_.Start();
+    running_ = true;
+    DemoPushSchedule::Instance().Start();
+    return 1;
+}
+
+int Simulator::UInit() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!running_) return 0;
+        running_ = false;
+        session_ = Session();
+    }
+    // Outside the lock: work that is running may still take it before it returns.
+    DemoPushSchedule::Instance().Stop();
+    answers_.Stop();
+    pushes_.Stop();
+    return 1;
+}
+
+bool Simulator::IsRunning() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return running_;
+}
+
+std::chrono::milliseconds Simulator::DrawLatency() {
+    std::uniform_int_distribution<int> spread(latencyMinMs_, std::max(latencyMinMs_, latencyMaxMs_));
+    return std::chrono::milliseconds(spread(random_));
+}
+
+CallGate Simulator::Enter(const char* name, std::vector<std::string> args) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A long-running program must not grow without bound; tests read far fewer.
+    if (log_.size() >= kCallLogLimit) log_.erase(log_.begin(), log_.begin() + kCallLogLimit / 2);
+    log_.push_back({name, std::move(args)});
+    CallGate gate;
+    if (!running_) return gate;
+    if (refuseNext_) {
+        gate.refusal = *refuseNext_;
+        refuseNext_.reset();
+        return gate;
+    }
+    gate.issue = true;
+    gate.latency = DrawLatency() + std::chrono::milliseconds(delayNextMs_);
+    delayNextMs_ = 0;
+    gate.forcedResult = failNext_;
+    failNext_.reset();
+    return gate;
+}
+
+Session Simulator::CurrentSession() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return session_;
+}
+
+void Simulator::SetSession(const Session& session) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (running_) session_ = session;
+}
+
+bool Simulator::LoadWorld(World world) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    world_ = std::move(world);
+    worldChosen_ = true;
+    return true;
+}
+
+void Simulator::ForgetWorld() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    worldChosen_ = false;
+    world_ = World();
+}
+
+bool Simulator::PostPush(std::function<void()> work) {
+    std::chrono::milliseconds latency;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!running_) return false;
+        latency = DrawLatency();
+    }
+    return pushes_.Post(latency, std::move(work));
+}
+
+void Simulator::SetLatency(int minMs, int maxMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    latencyMinMs_ = std::max(0, minMs);
+    latencyMaxMs_ = std::max(latencyMinMs_, maxMs);
+}
+
+void Simulator::DelayNext(int ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delayNextMs_ = std::max(0, ms);
+}
+
+void Simulator::FailNext(int result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failNext_ = result;
+}
+
+void Simulator::RefuseNext(int value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refuseNext_ = value;
+}
+
+void Simulator::FailNextInit() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failNextInit_ = true;
+}
+
+void Simulator::ResetShaping() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    latencyMinMs_ = 1;
+    latencyMaxMs_ = 5;
+    delayNextMs_ = 0;
+    failNext_.reset();
+    refuseNext_.reset();
+    failNextInit_ = false;
+}
+
+std::vector<CallRecord> Simulator::Log() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
+}
+
+void Simulator::ClearLog() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.clear();
+}
+
+int Simulator::Pending() { return answers_.Pending() + pushes_.Pending(); }
+
+} // namespace pembrook

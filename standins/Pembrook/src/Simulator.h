@@ -1,0 +1,118 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AnswerQueue.h"
+#include "CallbackInvoke.h"
+#include "Ostrel/OstrelCallbacks.h"
+#include "Pembrook/PembrookControl.h"
+#include "World.h"
+
+namespace pembrook {
+
+// What the simulator decided for one call as it came in.
+struct CallGate {
+    bool issue = false;
+    int refusal = 0;  // returned when not issued
+    std::chrono::milliseconds latency{0};
+    std::optional<int> forcedResult;
+};
+
+// The logged-in operator and the push callbacks registered with the login.
+struct Session {
+    bool loggedIn = false;
+    bool weChatPending = false;  // logged in, the WeChat check code still to come
+    std::string account;
+    AlarmInfoCallback alarmCallback = nullptr;
+    AlarmHostStatusCallback alarmHostStatusCallback = nullptr;
+    DevStatusCallback devStatusCallback = nullptr;
+};
+
+// The simulated platform: its world, its two threads (answers and pushes), the logged-in session,
+// the call log and the shaping of the next answers. Its own lock is never held while a callback
+// into the caller runs.
+class Simulator {
+public:
+    static Simulator& Instance();
+
+    int Init();
+    int UInit();
+    bool IsRunning();
+
+    // Logs the call and decides whether it is issued.
+    CallGate Enter(const char* name, std::vector<std::string> args);
+
+    // Queues an answer. With a forced result the callback gets that result and no record
+    // instead of the work. Returns 1, or 0 when the platform stopped meanwhile.
+    template <typename Callback>
+    int Answer(const CallGate& gate, Callback callback, const void* user,
+               std::function<void()> work) {
+        if (gate.forcedResult) {
+            const int forced = *gate.forcedResult;
+            work = [callback, forced, user] { InvokeWithResult(callback, forced, user); };
+        }
+        return answers_.Post(gate.latency, std::move(work)) ? 1 : 0;
+    }
+    // Answers a request that the world has no data for.
+    template <typename Callback>
+    int AnswerBare(const CallGate& gate, Callback callback, const void* user,
+                   int result = PLATFORM_NO_ANSWER) {
+        return Answer(gate, callback, user,
+                      [callback, result, user] { InvokeWithResult(callback, result, user); });
+    }
+
+    // Runs f on the world under the simulator's lock.
+    template <typename F>
+    auto WithWorld(F&& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return f(world_);
+    }
+    Session CurrentSession();
+    void SetSession(const Session& session);
+
+    // Control.
+    bool LoadWorld(World world);
+    void ForgetWorld();
+    bool PostPush(std::function<void()> work);
+    void SetLatency(int minMs, int maxMs);
+    void DelayNext(int ms);
+    void FailNext(int result);
+    void RefuseNext(int value);
+    void FailNextInit();
+    void ResetShaping();
+    std::vector<CallRecord> Log();
+    void ClearLog();
+    int Pending();
+
+    static constexpr size_t kCallLogLimit = 20000;
+
+private:
+    Simulator() = default;
+    bool ChooseWorld(std::string* error);
+    std::chrono::milliseconds DrawLatency();
+
+    std::mutex mutex_;
+    bool running_ = false;
+    bool worldChosen_ = false;
+    World world_;
+    Session session_;
+    std::vector<CallRecord> log_;
+
+    int latencyMinMs_ = 1;
+    int latencyMaxMs_ = 5;
+    int delayNextMs_ = 0;
+    std::optional<int> failNext_;
+    std::optional<int> refuseNext_;
+    bool failNextInit_ = false;
+    std::minstd_rand random_{20261217};
+
+    AnswerQueue answers_;
+    AnswerQueue pushes_;
+};
+
+} // namespace pembrook

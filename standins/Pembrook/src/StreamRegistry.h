@@ -1,0 +1,54 @@
+#pragma once
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Pembrook/PembrookStreamControl.h"
+#include "SimStream.h"
+
+namespace pembrook {
+
+// Every stream handle the simulated platform has handed out and not yet closed, and what the
+// tests observe of them. A handle is the address of its SimStream.
+class StreamRegistry {
+public:
+    static StreamRegistry& Instance();
+
+    void Add(const std::shared_ptr<SimStream>& stream);
+    // Null unless the handle is registered and of that kind.
+    std::shared_ptr<SimStream> Find(void* handle, StreamKind kind);
+    std::shared_ptr<SimStream> FindRecordable(void* handle);
+    std::shared_ptr<SimStream> Take(void* handle, StreamKind kind);
+    // Stops and forgets every stream.
+    void StopAll();
+
+    void CountDelivered() { delivered_.fetch_add(1, std::memory_order_relaxed); }
+    uint64_t Delivered() const { return delivered_.load(); }
+    void NoteTalkFrame(const std::string& devId, const unsigned char* frame, int length);
+    std::vector<std::vector<uint8_t>> TalkFrames(const std::string& devId);
+    void ClearTalkFrames();
+    void NoteRecordFile(const std::string& path);
+    std::vector<std::string> RecordFiles();
+    StreamCounts Counts();
+
+    void SetP2PDelay(int ms);
+    int P2PDelay();
+    void FailNextP2P();
+    bool TakeP2PFailure();
+
+private:
+    StreamRegistry() = default;
+
+    std::mutex mutex_;
+    std::map<void*, std::shared_ptr<SimStream>> streams_;
+    std::map<std::string, std::vector<std::vector<uint8_t>>> talkFrames_;
+    std::vector<std::string> recordFiles_;
+    int p2pDelayMs_ = 50;
+    bool failNextP2P_ = false;
+    std::atomic<uint64_t> delivered_{0};
+};
+
+} // namespace pembrook

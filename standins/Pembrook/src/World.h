@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Ostrel/OstrelRecords.h"
+
+namespace pembrook {
+
+// The simulated platform's data: accounts, the area tree and the devices behind it. Texts are
+// UTF-8 here; records built from them carry ids in GBK and names in UTF-8.
+struct WorldAccount {
+    std::string name;
+    std::string password;
+    std::string alias;
+    int userType = 1;
+    int areaId = 0;
+    std::string rights;  // rights text handed out by the rights query
+    std::string weChatCode;  // non-empty: the login waits for this WeChat check code
+    bool pushServerFirst = false;  // the login result comes from the push server first (type 2)
+};
+
+// Device list types (0 bound .. 6 shared by the account) a record belongs to, one bit each.
+constexpr uint8_t kAllDeviceLists = 0x7F;
+
+struct WorldArea {
+    int id = 0;
+    int parentId = 0;  // 0 for a top-level area
+    std::string name;
+    uint8_t lists = kAllDeviceLists;
+
+    bool InList(int listType) const {
+        return listType >= 0 && listType < 7 && ((lists >> listType) & 1);
+    }
+};
+
+struct WorldChannel {
+    std::string name;
+    _CHANNEL_ANALOG analog{};
+};
+
+struct WorldZone {
+    int number = 0;
+    std::string name;
+};
+
+struct WorldDevice {
+    std::string id;
+    uint8_t lists = kAllDeviceLists;
+    std::string name;
+    uint32_t typeWord = 0;  // device kind in the top byte
+    int areaId = 0;
+    bool online = true;
+    std::vector<WorldChannel> channels;
+    bool hasSound = false;
+    std::string codec = "H.264";  // "H.264" or "H.265"
+    int armState = 0;             // ArmStateValue of sub-system 1
+    std::string connText1;
+    std::string connText2;
+    std::vector<WorldZone> zones;
+    int serviceType = 0;
+    double latitude = 0;
+    double longitude = 0;
+
+    bool InList(int listType) const {
+        return listType >= 0 && listType < 7 && ((lists >> listType) & 1);
+    }
+    uint8_t Kind() const { return static_cast<uint8_t>(typeWord >> 24); }
+    bool IsAlarmHost() const { return Kind() == 0x60 || Kind() == 0x62 || Kind() == 0x82; }
+};
+
+struct World {
+    std::string source;  // file name, or "demo world"
+    std::vector<WorldAccount> accounts;
+    std::vector<WorldArea> areas;  // parents before children
+    std::vector<WorldDevice> devices;
+    int checkCode = 123456;  // the code every SMS check-code request "sends"
+    std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
+    std::vector<uint8_t> lastRegistration;
+    // The built-in world chosen at start pushes on a schedule (DemoPushSchedule); a world that a
+    // test loads never does.
+    bool scheduledPushes = false;  // bytes of the last sign-up or reset record received
+
+    const WorldAccount* FindAccount(const std::string& name) const;
+    WorldDevice* FindDevice(const std::string& id);
+    WorldArea* FindArea(int id);
+    int NextAreaId() const;
+};
+
+// Picture settings a channel starts with and returns to on reset.
+_CHANNEL_ANALOG DefaultChannelAnalog();
+
+} // namespace pembrook

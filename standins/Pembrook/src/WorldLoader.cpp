@@ -1,0 +1,344 @@
+#include "WorldLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "JsonValue.h"
+#include "platform/TextCodec.h"
+
+namespace pembrook {
+namespace {
+
+// Byte limits of the record fields each text ends up in, without the terminating NUL.
+constexpr size_t kDeviceIdBytes = sizeof(_DEVICE_NODE::szDevId) - 1;
+constexpr size_t kDeviceNameBytes = sizeof(_DEVICE_NODE::szDevName) - 1;
+constexpr size_t kChannelNamesBytes = sizeof(_DEVICE_NODE::szChannelNames) - 1;
+constexpr size_t kConnText1Bytes = sizeof(_DEVICE_NODE::szConnText1) - 1;
+constexpr size_t kConnText2Bytes = sizeof(_DEVICE_NODE::szConnText2) - 1;
+constexpr size_t kAreaNameBytes = sizeof(_AREA_NODE::szAreaName) - 1;
+constexpr size_t kAccountNameBytes = sizeof(_ADDNEWACCOUNTINFO::accountId) - 1;
+constexpr size_t kPasswordBytes = sizeof(_ADDNEWACCOUNTINFO::password) - 1;
+constexpr size_t kAliasBytes = sizeof(_ADDNEWACCOUNTINFO::alias) - 1;
+constexpr size_t kMaxChannels = 256;  // channel numbers travel as one byte
+
+class Reader {
+public:
+    Reader(std::string source, std::string* error) : source_(std::move(source)), error_(error) {}
+
+    bool Fail(const JsonValue& at, const std::string& field, const std::string& what) {
+        *error_ = source_ + ":" + std::to_string(at.line()) + ": " + field + ": " + what;
+        return false;
+    }
+
+    // Reads an optional member; absent leaves *out unchanged.
+    bool Text(const JsonValue& object, const std::string& path, const char* key, size_t maxBytes,
+              std::string* out, bool required = false) {
+        const JsonValue* value = object.Find(key);
+        const std::string field = path + "." + key;
+        if (!value) return required ? Fail(object, field, "missing") : true;
+        if (!value->IsString()) return Fail(*value, field, "must be a text");
+        if (value->AsString().size() > maxBytes) {
+            return Fail(*value, field,
+                        "\"" + value->AsString() + "\" is " +
+                            std::to_string(value->AsString().size()) + " bytes, longer than its " +
+                            std::to_string(maxBytes) + "-byte field");
+        }
+        if (value->AsString().find('\0') != std::string::npos)
+            return Fail(*value, field, "holds a NUL character");
+        *out = value->AsString();
+        return true;
+    }
+
+    bool Int(const JsonValue& object, const std::string& path, const char* key, int64_t low,
+             int64_t high, int64_t* out, bool required = false) {
+        const JsonValue* value = object.Find(key);
+        const std::string field = path + "." + key;
+        if (!value) return required ? Fail(object, field, "missing") : true;
+        int64_t number = 0;
+        if (value->IsString()) {
+            // Type words read better in hexadecimal: "0x40000000".
+            const std::string& s = value->AsString();
+            char* end = nullptr;
+            const long long parsed = std::strtoll(s.c_str(), &end, 0);
+            if (s.empty() || *end != '\0') return Fail(*value, field, "must be a whole number");
+            number = parsed;
+        } else if (!value->AsInt64(&number)) {
+            return Fail(*value, field, "must be a whole number");
+        }
+        if (number < low || number > high) {
+            return Fail(*value, field,
+                        std::to_string(number) + " lies outside " + std::to_string(low) + ".." +
+                            std::to_string(high));
+        }
+        *out = number;
+        return true;
+    }
+
+    bool Int(const JsonValue& object, const std::string& path, const char* key, int64_t low,
+             int64_t high, int* out, bool required = false) {
+        int64_t wide = *out;
+        if (!Int(object, path, key, low, high, &wide, required)) return false;
+        *out = static_cast<int>(wide);
+        return true;
+    }
+
+    bool Bool(const JsonValue& object, const std::string& path, const char* key, bool* out) {
+        const JsonValue* value = object.Find(key);
+        if (!value) return true;
+        if (!value->IsBool()) return Fail(*value, path + "." + key, "must be true or false");
+        *out = value->AsBool();
+        return true;
+    }
+
+    bool Number(const JsonValue& object, const std::string& path, const char* key, double* out) {
+        const JsonValue* value = object.Find(key);
+        if (!value) return true;
+        if (!value->IsNumber()) return Fail(*value, path + "." + key, "must be a number");
+        *out = value->AsNumber();
+        return true;
+    }
+
+    const JsonValue* Array(const JsonValue& object, const std::string& path, const char* key,
+                           bool* ok) {
+        const JsonValue* value = object.Find(key);
+        *ok = true;
+        if (!value) return nullptr;
+        if (!value->IsArray()) *ok = Fail(*value, path + "." + key, "must be a list");
+        return *ok ? value : nullptr;
+    }
+
+private:
+    std::string source_;
+    std::string* error_;
+};
+
+std::string Index(const std::string& path, size_t i);
+
+// "lists": [2, 5] names the device list types a record belongs to; absent means all of them.
+bool ReadLists(Reader& r, const JsonValue& item, const std::string& path, uint8_t* lists) {
+    bool ok;
+    const JsonValue* list = r.Array(item, path, "lists", &ok);
+    if (!ok || !list) return ok;
+    *lists = 0;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        int64_t type = 0;
+        const JsonValue& value = list->Items()[i];
+        if (!value.AsInt64(&type) || type < 0 || type > 6)
+            return r.Fail(value, Index(path + ".lists", i), "must be a list type 0..6");
+        *lists |= static_cast<uint8_t>(1u << type);
+    }
+    return true;
+}
+
+std::string Index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+bool ReadAccounts(Reader& r, const JsonValue& root, World* world) {
+    bool ok;
+    const JsonValue* list = r.Array(root, "world", "accounts", &ok);
+    if (!ok || !list) return ok;
+    std::set<std::string> names;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& item = list->Items()[i];
+        const std::string path = Index("accounts", i);
+        if (!item.IsObject()) return r.Fail(item, path, "must be an object");
+        WorldAccount account;
+        if (!r.Text(item, path, "name", kAccountNameBytes, &account.name, true) ||
+            !r.Text(item, path, "password", kPasswordBytes, &account.password) ||
+            !r.Text(item, path, "alias", kAliasBytes, &account.alias) ||
+            !r.Text(item, path, "rights", std::string::npos - 1, &account.rights) ||
+            !r.Text(item, path, "weChatCode", 32, &account.weChatCode) ||
+            !r.Bool(item, path, "pushServerFirst", &account.pushServerFirst) ||
+            !r.Int(item, path, "userType", 1, 9, &account.userType, true) ||
+            !r.Int(item, path, "areaId", 0, INT32_MAX, &account.areaId)) {
+            return false;
+        }
+        if (account.name.empty()) return r.Fail(*item.Find("name"), path + ".name", "is empty");
+        if (!names.insert(account.name).second)
+            return r.Fail(*item.Find("name"), path + ".name", "\"" + account.name + "\" repeats");
+        if (account.alias.empty()) account.alias = account.name;
+        world->accounts.push_back(std::move(account));
+    }
+    return true;
+}
+
+bool ReadAreaList(Reader& r, const JsonValue& list, const std::string& path, int parentId,
+                  int depth, std::set<int>* ids, World* world) {
+    if (depth > 32) return r.Fail(list, path, "areas nest too deep");
+    for (size_t i = 0; i < list.Items().size(); ++i) {
+        const JsonValue& item = list.Items()[i];
+        const std::string itemPath = Index(path, i);
+        if (!item.IsObject()) return r.Fail(item, itemPath, "must be an object");
+        WorldArea area;
+        area.parentId = parentId;
+        if (!r.Int(item, itemPath, "id", 1, INT32_MAX, &area.id, true) ||
+            !r.Text(item, itemPath, "name", kAreaNameBytes, &area.name, true) ||
+            !ReadLists(r, item, itemPath, &area.lists)) {
+            return false;
+        }
+        if (!ids->insert(area.id).second)
+            return r.Fail(*item.Find("id"), itemPath + ".id", std::to_string(area.id) + " repeats");
+        world->areas.push_back(area);
+        bool ok;
+        const JsonValue* children = r.Array(item, itemPath, "children", &ok);
+        if (!ok) return false;
+        if (children &&
+            !ReadAreaList(r, *children, itemPath + ".children", area.id, depth + 1, ids, world)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadChannels(Reader& r, const JsonValue& item, const std::string& path, WorldDevice* device) {
+    bool ok;
+    const JsonValue* list = r.Array(item, path, "channels", &ok);
+    if (!ok || !list) return ok;
+    if (list->Items().size() > kMaxChannels) {
+        return r.Fail(*list, path + ".channels",
+                      std::to_string(list->Items().size()) + " channels, more than " +
+                          std::to_string(kMaxChannels));
+    }
+    size_t joinedBytes = 0;
+    const std::string separator = DEVICE_CHANNEL_NAME_SEPARATOR;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& value = list->Items()[i];
+        const std::string field = Index(path + ".channels", i);
+        if (!value.IsString()) return r.Fail(value, field, "must be a text");
+        const std::string& name = value.AsString();
+        // The client drops empty names and splits at the separator: either would shift the
+        // names of every later channel.
+        if (name.empty()) return r.Fail(value, field, "is empty");
+        if (name.find(separator) != std::string::npos || name.find('\0') != std::string::npos)
+            return r.Fail(value, field, "holds the channel-name separator");
+        joinedBytes += name.size() + separator.size();
+        if (joinedBytes > kChannelNamesBytes) {
+            return r.Fail(value, field,
+                          "the channel names with their separators pass the " +
+                              std::to_string(kChannelNamesBytes) + "-byte field");
+        }
+        WorldChannel channel;
+        channel.name = name;
+        channel.analog = DefaultChannelAnalog();
+        device->channels.push_back(channel);
+    }
+    return true;
+}
+
+bool ReadZones(Reader& r, const JsonValue& item, const std::string& path, WorldDevice* device) {
+    bool ok;
+    const JsonValue* list = r.Array(item, path, "zones", &ok);
+    if (!ok || !list) return ok;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& value = list->Items()[i];
+        const std::string field = Index(path + ".zones", i);
+        if (!value.IsObject()) return r.Fail(value, field, "must be an object");
+        WorldZone zone;
+        if (!r.Int(value, field, "number", 0, 255, &zone.number, true) ||
+            !r.Text(value, field, "name", 255, &zone.name)) {
+            return false;
+        }
+        device->zones.push_back(zone);
+    }
+    return true;
+}
+
+bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
+    bool ok;
+    const JsonValue* list = r.Array(root, "world", "devices", &ok);
+    if (!ok || !list) return ok;
+    std::set<std::string> ids;
+    std::set<int> areaIds;
+    for (const WorldArea& area : world->areas) areaIds.insert(area.id);
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& item = list->Items()[i];
+        const std::string path = Index("devices", i);
+        if (!item.IsObject()) return r.Fail(item, path, "must be an object");
+        WorldDevice device;
+        int64_t typeWord = 0;
+        if (!r.Text(item, path, "id", 4 * kDeviceIdBytes, &device.id, true) ||
+            !r.Text(item, path, "name", kDeviceNameBytes, &device.name, true) ||
+            !r.Int(item, path, "type", 0, UINT32_MAX, &typeWord, true) ||
+            !r.Int(item, path, "area", 0, INT32_MAX, &device.areaId) ||
+            !r.Bool(item, path, "online", &device.online) ||
+            !r.Bool(item, path, "sound", &device.hasSound) ||
+            !r.Text(item, path, "codec", 16, &device.codec) ||
+            !r.Int(item, path, "armState", 0, 3, &device.armState) ||
+            !r.Text(item, path, "connText1", kConnText1Bytes, &device.connText1) ||
+            !r.Text(item, path, "connText2", kConnText2Bytes, &device.connText2) ||
+            !r.Int(item, path, "serviceType", INT32_MIN, INT32_MAX, &device.serviceType) ||
+            !r.Number(item, path, "latitude", &device.latitude) ||
+            !r.Number(item, path, "longitude", &device.longitude) ||
+            !ReadChannels(r, item, path, &device) || !ReadZones(r, item, path, &device) ||
+            !ReadLists(r, item, path, &device.lists)) {
+            return false;
+        }
+        device.typeWord = static_cast<uint32_t>(typeWord);
+        const JsonValue& idValue = *item.Find("id");
+        // Ids travel in GBK, so the limit is on the GBK bytes.
+        const std::string gbkId = platform::Utf8ToGbk(device.id);
+        if (device.id.empty()) return r.Fail(idValue, path + ".id", "is empty");
+        if (platform::GbkToUtf8(gbkId) != device.id)
+            return r.Fail(idValue, path + ".id", "\"" + device.id + "\" has no GBK form");
+        if (gbkId.size() > kDeviceIdBytes) {
+            return r.Fail(idValue, path + ".id",
+                          "\"" + device.id + "\" is " + std::to_string(gbkId.size()) +
+                              " bytes, longer than its " + std::to_string(kDeviceIdBytes) +
+                              "-byte field");
+        }
+        if (!ids.insert(device.id).second)
+            return r.Fail(idValue, path + ".id", "\"" + device.id + "\" repeats");
+        if (device.codec != "H.264" && device.codec != "H.265")
+            return r.Fail(*item.Find("codec"), path + ".codec", "must be \"H.264\" or \"H.265\"");
+        if (device.areaId != 0 && !areaIds.count(device.areaId)) {
+            return r.Fail(*item.Find("area"), path + ".area",
+                          "no area has the id " + std::to_string(device.areaId));
+        }
+        world->devices.push_back(std::move(device));
+    }
+    return true;
+}
+
+} // namespace
+
+bool WorldLoader::FromText(const std::string& text, const std::string& sourceName, World* world,
+                           std::string* error) {
+    JsonValue root;
+    std::string parseError;
+    if (!JsonValue::Parse(text, &root, &parseError)) {
+        // parseError reads "line N: what"; give it the same shape as the limit errors.
+        const size_t colon = parseError.find(':');
+        *error = sourceName + ":" + parseError.substr(5, colon - 5) + ": (syntax)" +
+                 parseError.substr(colon);
+        return false;
+    }
+    Reader r(sourceName, error);
+    if (!root.IsObject()) return r.Fail(root, "world", "must be an object");
+    World loaded;
+    loaded.source = sourceName;
+    if (!ReadAccounts(r, root, &loaded)) return false;
+    if (!r.Int(root, "world", "checkCode", 0, 999999, &loaded.checkCode)) return false;
+    bool ok;
+    const JsonValue* areas = r.Array(root, "world", "areas", &ok);
+    if (!ok) return false;
+    std::set<int> areaIds;
+    if (areas && !ReadAreaList(r, *areas, "areas", 0, 0, &areaIds, &loaded)) return false;
+    if (!ReadDevices(r, root, &loaded)) return false;
+    *world = std::move(loaded);
+    return true;
+}
+
+bool WorldLoader::FromFile(const std::string& path, World* world, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return FromText(text.str(), path, world, error);
+}
+
+} // namespace pembrook
