@@ -4,31 +4,69 @@
 #include "ClientStartup.h"
 #include "CommonDef.h"
 #include "LanguageLoader.h"
+#include "MainWidget.h"
 #include "OptionIni.h"
 #include "ProcessOfflineDevThread.h"
+#include "QAdDialog.h"
 #include "QAppEventFilter.h"
+#include "QDevTreeView.h"
 #include "QLoginWidget.h"
 #include "QSplashDialog.h"
 #include "RequestMetaTypes.h"
 #include "RequestTable.h"
 #include "TextTables.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QIcon>
-#include <QMessageBox>
+#include <QTimer>
 
 #include <Ostrel/Ostrel.h>
 #include <system/RegistryStore.h>
+
+#include <cstdio>
 
 namespace {
 std::function<void(QLoginWidget*)>& LoginDialogHook() {
     static std::function<void(QLoginWidget*)> hook;
     return hook;
 }
+
+std::function<void(MainWidget*)>& MainWindowHook() {
+    static std::function<void(MainWidget*)> hook;
+    return hook;
+}
+
+LoginSession SessionOf(QLoginWidget* login) {
+    LoginSession session;
+    session.userType = login->GetUserType();
+    session.areaId = login->GetAreaId();
+    session.alias = login->GetAlias();
+    session.userName = login->GetUserName();
+    // The dialog hands the clear text over once; nothing keeps it (the unlock check uses the hash).
+    QString password = login->GetPassword();
+    password.fill(QChar(0));
+    return session;
+}
+
+// With TARSEL_CLIENT_STATUS set, one line on stderr says that the main window is up and what its
+// main device tree holds (for checks of the running program from outside).
+void ReportMainWindowState(MainWidget& window, bool splashVisible) {
+    if (!qEnvironmentVariableIsSet("TARSEL_CLIENT_STATUS")) return;
+    QDevTreeView* tree = window.GetMainDeviceTree();
+    const QAbstractItemModel* model = tree ? tree->model() : nullptr;
+    const QString header = model ? model->headerData(0, Qt::Horizontal).toString() : QString();
+    const int rows = model ? model->rowCount() : 0;
+    std::fprintf(stderr, "main window: visible=%d splash=%d header=%s rows=%d title=%s\n", window.isVisible() ? 1 : 0,
+                 splashVisible ? 1 : 0, header.toUtf8().constData(), rows, window.windowTitle().toUtf8().constData());
+    std::fflush(stderr);
+}
 } // namespace
 
 void SetLoginDialogHookForTesting(std::function<void(QLoginWidget*)> hook) { LoginDialogHook() = std::move(hook); }
+void SetMainWindowHookForTesting(std::function<void(MainWidget*)> hook) { MainWindowHook() = std::move(hook); }
 
 int RunClient(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -65,16 +103,41 @@ int RunClient(int argc, char** argv) {
         return initResult;
     }
 
-    // The main window takes over here once it is part of the program; until then the program
-    // says so plainly and ends after the login.
-    splash->hide();
-    const QString message =
-        QString("Logged in to the platform as \"%1\". The main window is not part of this build yet; the program ends.")
-            .arg(login->GetUserName());
-    qInfo().noquote() << message;
-    QMessageBox::information(nullptr, login->GetTitleText(), message);
-    if (ProcessOfflineDevThread* thread = login->GetStatusThread()) thread->StopAndWait();
-    OSTREL_LogoutPlatform(nullptr, nullptr);
+    int result = 0;
+    {
+        MainWidget window(SessionOf(login), MainWindowPlatform::Ostrel());
+        QObject::connect(&window, &MainWidget::CloseSplashDlgSignal, splash, &QDialog::accept);
+        QObject::connect(&window, &MainWidget::SetSplashDlgMsgSignal, splash, &QSplashDialog::SetMsgSlot);
+        window.SetStatusThread(login->GetStatusThread());
+        if (!AdDialogInstance) AdDialogInstance = new QAdDialog(&window);
+        window.StartUpdater();
+        window.InitAfterLogin();
+        // Started after the set-up, so that the query carries the operator's area and account.
+        AdDialogInstance->QueryPictures(login->GetAreaId(), login->GetUserName());
+        app.installEventFilter(AppEventFilterInstance);
+
+        bool splashFinished = false;
+        QEventLoop loading;
+        QObject::connect(splash, &QDialog::finished, &loading, [&splashFinished, &loading] {
+            splashFinished = true;
+            loading.quit();
+        });
+        window.LoadDeviceLists();
+        if (!splashFinished) loading.exec(QEventLoop::ExcludeUserInputEvents);
+
+        window.ShowOnTop();
+        // After the header updates that the list load has queued.
+        QTimer::singleShot(0, &window, [&window, splash] {
+            ReportMainWindowState(window, splash->isVisible());
+            if (MainWindowHook()) MainWindowHook()(&window);
+        });
+        result = app.exec();
+
+        // The merging thread writes into the window's status words: it ends before the window.
+        if (ProcessOfflineDevThread* thread = login->GetStatusThread()) thread->StopAndWait();
+        app.removeEventFilter(AppEventFilterInstance);
+        AdDialogInstance = nullptr;  // a child of the window
+    }
     OSTREL_UnInit();
-    return 0;
+    return result;
 }

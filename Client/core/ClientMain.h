@@ -7,7 +7,11 @@ int RunClient(int argc, char** argv);
 
 #include <functional>
 
+class MainWidget;
 class QLoginWidget;
 
 // Tests: runs with the login dialog just before it is shown modally (to drive it by timers).
 void SetLoginDialogHookForTesting(std::function<void(QLoginWidget*)> hook);
+// Tests: runs with the main window once the lists are loaded and it is raised, just before the main
+// event loop.
+void SetMainWindowHookForTesting(std::function<void(MainWidget*)> hook);

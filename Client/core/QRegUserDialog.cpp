@@ -92,6 +92,11 @@ QRegUserDialog::~QRegUserDialog() {
     DropPendingRequests();
 }
 
+void QRegUserDialog::done(int result) {
+    DropPendingRequests();
+    QDialog::done(result);
+}
+
 void QRegUserDialog::DropPendingRequests() {
     for (uint32_t id : m_pendingIds) {
         if (QSendToServerBuffer* request = FindRequest(id, true)) delete request;

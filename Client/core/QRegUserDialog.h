@@ -28,6 +28,8 @@ public:
     // A title containing the translated "重置" switches the dialog to password reset.
     void SetTitle(const QString& text);
     bool IsResetMode() const { return m_bResetMode; }
+    // Closing drops the requests still pending, so their late answers find nothing.
+    void done(int result) override;
 
     // The record that a submit sends for the current fields.
     _REGNEWACCOUNTINFO BuildRecord() const;

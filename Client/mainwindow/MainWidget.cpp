@@ -15,6 +15,7 @@
 #include "OutsideModules.h"
 #include "PendingWidgets.h"
 #include "PlayerHandoff.h"
+#include "ProcessOfflineDevThread.h"
 #include "ProcessProbes.h"
 #include "QGuideFrame.h"
 #include "QMessageBoxEx.h"
@@ -117,6 +118,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     : QWidget(parent), ui(new Ui_MainWidget), m_session(session), m_platform(platform)
 {
     g_pMainWidget = this;
+    g_pMainWindowLink = this;
     PanelHost::Register(this);
     SetTreeHost(this);
     m_restartProgram = [] {
@@ -276,6 +278,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
 MainWidget::~MainWidget()
 {
     // Nothing may reach the window from here on: pushes and answers find no window and no request.
+    g_pMainWindowLink = nullptr;
     g_pMainWidget = nullptr;
     PanelHost::Unregister(this);
     SetTreeHost(nullptr);
@@ -290,7 +293,6 @@ bool MainWidget::InitAfterLogin()
     m_bViewMode = OptionValue("ViewModel/mode", false).toBool();
     if (m_bViewMode)
         ui->widget_21->hide();
-    m_strLoginPassword = m_session.password;
     RequestJurisdiction();
     ui->m_plabelLoginUser->setText(QString("%1(%2)").arg(m_session.alias, m_session.userName));
     static const QMap<int, const char*> typeTexts = {{1, "超级用户"}, {2, "区域用户"}, {3, "运营用户"},
@@ -888,7 +890,43 @@ void MainWidget::OnCloseSlot()
 void MainWidget::CloseAll()
 {
     m_bClosing = true;
+    if (m_pStatusThread)
+        m_pStatusThread->StopAndWait();
     close();
+}
+
+void MainWidget::SetStatusThread(ProcessOfflineDevThread* thread)
+{
+    if (m_pStatusThread)
+        disconnect(m_pStatusThread, nullptr, this, nullptr);
+    m_pStatusThread = thread;
+    if (thread)
+        connect(thread, &ProcessOfflineDevThread::UpdateTreeHeaderTextSignal, this,
+                &MainWidget::UpdateTreeHeaderTextSlot, Qt::UniqueConnection);
+}
+
+void MainWidget::StartUpdater()
+{
+    if (m_pUpdaterProcess)
+        return;
+    m_pUpdaterProcess = new QProcess(this);
+    connect(m_pUpdaterProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &MainWidget::ExternalProcessQuitSlot);
+    m_pUpdaterProcess->start(ClientPaths::ProgramFolder() + "/Quorvex", {"-c"}, QIODevice::ReadWrite);
+    m_pUpdaterProcess->waitForStarted(30000);
+}
+
+void MainWidget::ExternalProcessQuitSlot(int, QProcess::ExitStatus exitStatus)
+{
+    if (exitStatus == QProcess::CrashExit) {
+        qDebug() << "process exit crash";
+        return;
+    }
+    if (sender() == m_pUpdaterProcess && m_pUpdaterProcess) {
+        m_pUpdaterProcess->close();
+        m_pUpdaterProcess->deleteLater();
+        m_pUpdaterProcess = nullptr;
+    }
 }
 
 void MainWidget::OnUpdateTimeSlot()
@@ -1304,8 +1342,10 @@ void MainWidget::GetJurisdictionCallbackSlot(int nResult, const QString& strJuri
     if (!request)
         return;
     request->m_pTimer->stop();
-    if (nResult == 0)
+    if (nResult == 0) {
         m_strJurisdiction = strJurisdiction;
+        m_bRightsKnown = !strJurisdiction.isEmpty();
+    }
     request->deleteLater();
 }
 

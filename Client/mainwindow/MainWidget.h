@@ -1,6 +1,7 @@
 #pragma once
 #include "DeviceStatusTable.h"
 #include "GuideTour.h"
+#include "MainWindowLink.h"
 #include "PanelHost.h"
 #include "TreeHost.h"
 
@@ -12,10 +13,12 @@
 #include <QPersistentModelIndex>
 #include <QMutex>
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
 #include <QVariant>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -25,6 +28,7 @@ class HelpWidget;
 class MsgWidget;
 class OutsideModules;
 class PlayerHandoff;
+class ProcessOfflineDevThread;
 class QAlarmMsgWidget;
 class QAbstractButton;
 class QButtonGroup;
@@ -40,12 +44,12 @@ class QTimer;
 class Ui_MainWidget;
 
 // What the main window takes over from the accepted login: the login dialog hands it these values.
+// The password is not among them: the unlock check of the screen lock uses the hash the login kept.
 struct LoginSession {
     int userType = 0;
     int areaId = 0;
     QString alias;
     QString userName;
-    QString password;
 };
 
 // The platform requests the main window sends itself; the program uses Ostrel's, tests their own.
@@ -68,8 +72,9 @@ struct MainWindowPlatform {
 };
 
 // The one top-level window of the program after login: title bar, navigation tiles, device trees,
-// centre pages and right panel. Pages and panels reach it through g_pMainWidget.
-class MainWidget : public QWidget, public PanelHost, public TreeHost
+// centre pages and right panel. Pages and panels reach it through g_pMainWidget, the core (login
+// pushes, screen lock, idle show) through g_pMainWindowLink.
+class MainWidget : public QWidget, public PanelHost, public TreeHost, public MainWindowLink
 {
     Q_OBJECT
 public:
@@ -85,7 +90,7 @@ public:
     QDevTreeView* GetMainDeviceTree() const;
     QDevTreeView* GetDeviceTreeByListType(int listType) const;
     void SetTreeHeaderText(QDevTreeView* tree);
-    void SetStatusText(const QString& text);
+    void SetStatusText(const QString& text) override;
     bool CallPlayer(const QString& deviceId, int channel);
     bool SendPtzCommand(const QString& deviceId, int channel, int command, int parameter1, int parameter2);
     void CloseAll();
@@ -104,6 +109,31 @@ public:
     // Replaces what a confirmed logout runs after hiding the window: end the event loop and start a
     // new copy of the program (tests).
     void SetRestartProgram(std::function<void()> restart) { m_restartProgram = std::move(restart); }
+
+    // The login's device-status merging thread: its header refresh requests reach the trees, and the
+    // exit path stops it.
+    void SetStatusThread(ProcessOfflineDevThread* thread);
+    // Starts "<program folder>/Quorvex -c" once; a program that does not start is not reported.
+    void StartUpdater();
+    QProcess* UpdaterProcess() const { return m_pUpdaterProcess; }
+
+    // MainWindowLink
+    bool IsClosing() const override { return m_bClosing; }
+    bool AcceptsAlarms() const override { return m_bListsLoaded && m_bRightsKnown; }
+    void PostAlarmInfo(_ALARM_INFO* copy) override { emit AlarmInfoCallbackSignal(copy); }
+    void PostAlarmHostStatus(_ALARMHOST_STATUS_INFO* copy) override { emit AlarmHostStatusChangeCallbackSignal(copy); }
+    bool MergeDeviceStatus(const QString& devId, const std::function<quint64(quint64)>& merge) override
+    {
+        return m_deviceStatus.ModifyExisting(devId, merge);
+    }
+    QWidget* Window() override { return this; }
+    bool IsLocked() const override { return m_bLocked; }
+    void SetLocked(bool locked) override { m_bLocked = locked; }
+    bool IsViewMode() const override { return m_bViewMode; }
+    QString AccountName() const override { return m_session.userName; }
+    // The preview grid joins the window with the live view; until then there is no pane to fill.
+    void ShowAdImage(const QImage&) override {}
+    void RestoreAfterAd() override {}
 
     // PanelHost
     void ToggleMsgPanel() override;
@@ -139,13 +169,14 @@ public:
     QPngLineEdit* m_pSearchEdit = nullptr;
     QTimer* m_pClockTimer = nullptr;
     DeviceListLoader* m_pListLoader = nullptr;
-    bool m_bListsLoaded = false;
-    bool m_bClosing = false;
+    // Read by the platform's threads (pushes) as well.
+    std::atomic<bool> m_bListsLoaded{false};
+    std::atomic<bool> m_bClosing{false};
+    std::atomic<bool> m_bRightsKnown{false};
     bool m_bViewMode = false;
     bool m_bLocked = false;
     QDateTime m_dtCountDay;
     QString m_strJurisdiction;
-    QString m_strLoginPassword;
     int m_nTreeFilterFlags = 0;
     QMap<int, QString> IndustryTextMap;
     QMap<int, QString> OperateRightTextMap;
@@ -194,6 +225,7 @@ public slots:
     void OnVideoColorResetSlot();
     void OnVideoColorSaveSlot();
     void OnVideoColorRefreshSlot();
+    void ExternalProcessQuitSlot(int exitCode, QProcess::ExitStatus exitStatus);
 
 protected:
     bool event(QEvent* event) override;
@@ -248,6 +280,8 @@ private:
     std::function<void(const QString&)> m_playSound;
     int m_nRightsTimeLimitMs = 15000;
     QHash<uint32_t, QPersistentModelIndex> m_colourRequestRows;
+    QProcess* m_pUpdaterProcess = nullptr;
+    ProcessOfflineDevThread* m_pStatusThread = nullptr;
 };
 
 // The main window of the running program; null before it is built and once it is being torn down.

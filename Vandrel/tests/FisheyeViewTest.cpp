@@ -99,8 +99,9 @@ TEST(FisheyeDewarpView, MeshesFollowTheSphereAndCylinderFormulas) {
         ASSERT_NEAR(std::sqrt(x * x + y * y + z * z), 10.f, 1e-4);
         ASSERT_GE(y, -1e-4f) << "a hemisphere";
         // The equator (theta 90 degrees) falls on the picture's circle of radius 0.5.
-        if (std::fabs(y) < 1e-4)
+        if (std::fabs(y) < 1e-4) {
             ASSERT_NEAR(std::hypot(ht[2 * i] - 0.5f, ht[2 * i + 1] - 0.5f), 0.5f, 1e-4);
+        }
     }
     const std::vector<float> cp = cylinder.positions(), mp = mirrored.positions();
     ASSERT_EQ(cp.size(), mp.size());

@@ -144,6 +144,22 @@ TEST(FisheyeWindows, ViewsDrawAndFollowDragPresetModeSnapshotAndStop) {
     ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(mainWindow), mainBefore) > 0.5; }))
         << "the marker did not show";
 
+    // Dragging the marker with the mouse moves the magnified region too. The preset point lies
+    // outside radius 48 of the map, so the marker sits on that circle: at window (64, 232).
+    const Pixels zoomAtPreset = screen.Grab(slot1);
+    message::PostMessage(mainWindow, message::kLButtonDown, 0, message::PointParam(64, 232));
+    for (int step = 1; step <= 10; ++step)
+        message::PostMessage(mainWindow, message::kMouseMove, 0, message::PointParam(64 + 18 * step, 232 - 13 * step));
+    ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(slot1), zoomAtPreset) > 8.0; }))
+        << "the marker drag did not move the zoom view";
+    message::PostMessage(mainWindow, message::kLButtonUp, 0, message::PointParam(244, 102));
+
+    // A click in the zoom window hides the marker in the main window.
+    const Pixels withMarker = screen.Grab(mainWindow);
+    message::PostMessage(slot1, message::kLButtonDown, 0, message::PointParam(10, 10));
+    ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(mainWindow), withMarker) > 0.5; }))
+        << "the marker did not hide";
+
     // Dewarped mode: the main window shows the turning cylinder.
     const Pixels plain = screen.Grab(mainWindow);
     message::SendMessage(control, FisheyeModeMessage, 0, 1);

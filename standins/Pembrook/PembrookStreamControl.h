@@ -32,6 +32,14 @@ TARSEL_EXPORT StreamCounts CurrentStreamCounts();
 // Packets handed to data callbacks since the platform started.
 TARSEL_EXPORT uint64_t DeliveredPacketCount();
 
+// Time spent inside data callbacks, for measuring what receivers cost per packet.
+struct DeliveryTiming {
+    uint64_t packets = 0;
+    uint64_t nanoseconds = 0;
+};
+TARSEL_EXPORT DeliveryTiming CurrentDeliveryTiming();
+TARSEL_EXPORT void ResetDeliveryTiming();
+
 // Talk frames the device received, oldest first (at most the last 4096).
 TARSEL_EXPORT std::vector<std::vector<uint8_t>> ReceivedTalkFrames(const std::string& devId);
 TARSEL_EXPORT void ClearReceivedTalkFrames();
@@ -39,12 +47,19 @@ TARSEL_EXPORT void ClearReceivedTalkFrames();
 // Record files written since the platform started, in order of creation.
 TARSEL_EXPORT std::vector<std::string> WrittenRecordFiles();
 
-// State of the replay behind a handle of IPNC_StartRePlay: false when the handle is unknown.
+// Capacity of the buffer the record-name callback is given (default 520 bytes), and how many
+// callbacks wrote past it (checked with guard bytes behind the buffer).
+TARSEL_EXPORT void SetRecordNameCapacity(int bytes);
+TARSEL_EXPORT int RecordNameOverruns();
+// How many record-file names were asked for.
+TARSEL_EXPORT int RecordNameRequests();
+
+// State of the running replay of a device channel: false when there is none.
 struct ReplayState {
     bool paused = false;
     int rate = 2;                // 0 slowest .. 2 normal .. 4 fastest
     uint64_t packetsDelivered = 0;
 };
-TARSEL_EXPORT bool CurrentReplayState(void* replayHandle, ReplayState* state);
+TARSEL_EXPORT bool CurrentReplayState(const std::string& devId, int channel, ReplayState* state);
 
 } // namespace pembrook

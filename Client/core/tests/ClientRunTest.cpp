@@ -1,13 +1,18 @@
 #include "ClientMain.h"
 #include "ClientPaths.h"
+#include "LoginPasswordHash.h"
+#include "MainWidget.h"
+#include "MainWindowLink.h"
+#include "QDevTreeView.h"
 #include "QLoginWidget.h"
+#include "QSplashDialog.h"
 #include "QTitleBarButton.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +43,7 @@ protected:
     void TearDown() override {
         ClientPaths::SetProgramFolderForTesting(QString());
         SetLoginDialogHookForTesting({});
+        SetMainWindowHookForTesting({});
     }
 
     int Run() {
@@ -80,30 +86,50 @@ TEST_F(ClientRunTest, LoginNotCompletedStopsThePlatformOnce) {
     EXPECT_EQ(CountCalls("IPNC_UInt"), 1);
 }
 
-TEST_F(ClientRunTest, LogsInToTheDemoWorldAndSaysWhereTheMainWindowWouldTakeOver) {
+TEST_F(ClientRunTest, LogsInToTheDemoWorldAndRunsTheMainWindowUntilItIsClosed) {
     pembrook::LoadDemoWorld();
-    QString message;
-    SetLoginDialogHookForTesting([&message](QLoginWidget* login) {
+    SetLoginDialogHookForTesting([](QLoginWidget* login) {
         auto* poll = new QTimer(login);
-        QObject::connect(poll, &QTimer::timeout, login, [login, poll, &message] {
-            if (login->isVisible() && login->m_pBtnLogin->isEnabled() && login->m_pLePwd->text().isEmpty() &&
-                !login->property("typed").toBool()) {
-                login->setProperty("typed", true);
+        QObject::connect(poll, &QTimer::timeout, login, [login, poll] {
+            if (login->isVisible() && login->m_pBtnLogin->isEnabled() && login->m_pLePwd->text().isEmpty()) {
+                poll->stop();
                 login->m_pComboxUser->setEditText("admin");
                 login->m_pLePwd->setText("123456");
                 login->m_pBtnLogin->click();
-                return;
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                message = box->text();
-                poll->stop();
-                box->accept();
             }
         });
         poll->start(20);
     });
+    bool linked = false, listsLoaded = false, treeFilled = false, splashGone = false, passwordHandedOver = false;
+    QString header;
+    SetMainWindowHookForTesting([&](MainWidget* window) {
+        linked = g_pMainWindowLink == window && g_pMainWidget == window;
+        listsLoaded = window->m_bListsLoaded;
+        QDevTreeView* tree = window->GetMainDeviceTree();
+        treeFilled = tree && tree->model()->rowCount() > 0;
+        header = tree ? tree->model()->headerData(0, Qt::Horizontal).toString() : QString();
+        splashGone = !qobject_cast<QSplashDialog*>(QApplication::activeModalWidget());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QSplashDialog*>(top)) splashGone = splashGone && !top->isVisible();
+        passwordHandedOver = QLoginWidget::Instance() && QLoginWidget::Instance()->GetPassword().isEmpty();
+        QTimer::singleShot(0, window, [window] { window->OnCloseSlot(); });  // no sender: no confirmation
+    });
     EXPECT_EQ(Run(), 0);
-    EXPECT_TRUE(message.contains("\"admin\"")) << message.toStdString();
+    EXPECT_TRUE(linked);
+    EXPECT_TRUE(listsLoaded);
+    EXPECT_TRUE(treeFilled);
+    EXPECT_TRUE(splashGone);
+    EXPECT_TRUE(passwordHandedOver);
+    // The header counts the loaded devices (online/all).
+    const QRegularExpressionMatch counts =
+        QRegularExpression(QString::fromUtf8("^所有设备\\[(\\d+)/(\\d+)\\]$")).match(header);
+    ASSERT_TRUE(counts.hasMatch()) << header.toStdString();
+    EXPECT_GT(counts.captured(2).toInt(), 10);
+    EXPECT_GT(counts.captured(1).toInt(), 0);
+    EXPECT_TRUE(LoginPasswordHash::Matches("123456"));
+    // The window is gone and says so: late pushes find no window.
+    EXPECT_EQ(g_pMainWindowLink, nullptr);
+    EXPECT_EQ(g_pMainWidget, nullptr);
     EXPECT_EQ(CountCalls("IPNC_LoginPlatform"), 1);
     EXPECT_EQ(CountCalls("IPNC_UInt"), 1);
 }

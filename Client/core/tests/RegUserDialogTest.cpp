@@ -2,6 +2,7 @@
 // platform, byte by byte, and the texts of the results.
 #include "ClientClock.h"
 #include "QRegUserDialog.h"
+#include "QTitleBarButton.h"
 #include "RequestTable.h"
 #include "TestFolder.h"
 
@@ -213,10 +214,23 @@ private slots:
         const int before = RequestTable::Instance().Count();
         {
             QRegUserDialog dialog;
+            dialog.show();
             Fill(dialog, "gone1", "pw", "");
             pembrook::DelayNextAnswer(200);
             QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
             QCOMPARE(RequestTable::Instance().Count(), before + 1);
+            QTest::mouseClick(dialog.m_pBtnClose, Qt::LeftButton);
+            QCOMPARE(dialog.result(), 0);
+            QCOMPARE(RequestTable::Instance().Count(), before);
+            QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
+            QTest::qWait(50);
+            QCOMPARE(dialog.m_pLabel->text(), QString::fromUtf8("正在获取验证码..."));  // the late answer changed nothing
+        }
+        {
+            QRegUserDialog dialog;  // destroyed while its request is pending
+            Fill(dialog, "gone2", "pw", "");
+            pembrook::DelayNextAnswer(200);
+            QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
         }
         QCOMPARE(RequestTable::Instance().Count(), before);
         QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);

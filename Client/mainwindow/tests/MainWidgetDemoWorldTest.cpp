@@ -65,7 +65,6 @@ private slots:
         session.userType = g_loginUserType;
         session.alias = QString::fromUtf8("超级管理员");
         session.userName = "admin";
-        session.password = "123456";
         MainWidget window(session, MainWindowPlatform::Ostrel());
         if (qEnvironmentVariableIsSet("TARSEL_MAINWINDOW_SKIN"))
             LanguageLoader::LoadSkin(TARSEL_SOURCE_RESOURCES "/skin.qss");

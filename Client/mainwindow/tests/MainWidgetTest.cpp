@@ -225,7 +225,6 @@ struct WindowFixture {
         session.userType = userType;
         session.alias = "Duty";
         session.userName = "op1";
-        session.password = "secret";
         window = std::make_unique<MainWidget>(session, platform.Calls());
         splash = std::make_unique<QSignalSpy>(window.get(), &MainWidget::SetSplashDlgMsgSignal);
         splashClosed = std::make_unique<QSignalSpy>(window.get(), &MainWidget::CloseSplashDlgSignal);

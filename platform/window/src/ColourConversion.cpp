@@ -68,19 +68,30 @@ void ConvertI420ToRgb565(const uint8_t* y, const uint8_t* v, const uint8_t* u, u
         std::fill(destination, destination + static_cast<ptrdiff_t>(width) * height, 0);
         return;
     }
+    const int pairs = width / 2;
     for (int row = 0; row < height; ++row) {
         const int chromaRow = std::min(row / 2, chromaHeight - 1);
         const uint8_t* yRow = y + static_cast<ptrdiff_t>(row) * width;
         const uint8_t* uRow = u + static_cast<ptrdiff_t>(chromaRow) * chromaWidth;
         const uint8_t* vRow = v + static_cast<ptrdiff_t>(chromaRow) * chromaWidth;
         uint16_t* out = destination + static_cast<ptrdiff_t>(row) * width;
-        for (int x = 0; x < width; ++x) {
-            const int c = std::min(x / 2, chromaWidth - 1);
-            const int luma = yRow[x];
-            const int red = t.red(luma + t.Vr[vRow[c]]);
-            const int green = t.green(luma + t.Ug[uRow[c]] + t.Vg[vRow[c]]);
-            const int blue = t.blue(luma + t.Ub[uRow[c]]);
-            out[x] = static_cast<uint16_t>(red | green | blue);
+        // Each horizontal pair shares its chroma terms.
+        for (int p = 0; p < pairs; ++p) {
+            const int redTerm = t.Vr[vRow[p]];
+            const int greenTerm = t.Ug[uRow[p]] + t.Vg[vRow[p]];
+            const int blueTerm = t.Ub[uRow[p]];
+            for (int half = 0; half < 2; ++half) {
+                const int luma = yRow[2 * p + half];
+                out[2 * p + half] =
+                    static_cast<uint16_t>(t.red(luma + redTerm) | t.green(luma + greenTerm) | t.blue(luma + blueTerm));
+            }
+        }
+        if (width & 1) {
+            const int c = chromaWidth - 1;
+            const int luma = yRow[width - 1];
+            out[width - 1] = static_cast<uint16_t>(t.red(luma + t.Vr[vRow[c]]) |
+                                                   t.green(luma + t.Ug[uRow[c]] + t.Vg[vRow[c]]) |
+                                                   t.blue(luma + t.Ub[uRow[c]]));
         }
     }
 }

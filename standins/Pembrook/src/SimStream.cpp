@@ -13,7 +13,9 @@ namespace {
 constexpr double kRateFactors[5] = {0.25, 0.5, 1.0, 2.0, 4.0};
 constexpr uint32_t kAudioPeriodMs = 20;
 constexpr uint32_t kAudioPacketSize = 180;
-constexpr size_t kRecordPathCapacity = 520;
+constexpr int kRecordPathCapacity = 520;
+constexpr int kGuardBytes = 16;
+constexpr uint8_t kGuardByte = 0xA5;
 
 void PutLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -37,7 +39,6 @@ SimStream::SimStream(Setup setup) : setup_(std::move(setup)), mainStream_(setup_
 }
 
 SimStream::~SimStream() {
-    Stop();
     std::lock_guard<std::mutex> lock(recordMutex_);
     CloseRecordFileLocked();
     if (downloadFile_) std::fclose(downloadFile_);
@@ -53,9 +54,13 @@ void SimStream::Start() {
         }
     }
     std::lock_guard<std::mutex> lock(stateMutex_);
+    if (stop_) return;
     realBase_ = std::chrono::steady_clock::now();
     virtualBaseMs_ = 0;
-    thread_ = std::thread(&SimStream::Run, this);
+    // The thread keeps the stream alive until it has seen the stop.
+    std::thread thread([self = shared_from_this()] { self->Run(); });
+    threadId_ = thread.get_id();
+    thread.detach();
 }
 
 void SimStream::Stop() {
@@ -64,16 +69,12 @@ void SimStream::Stop() {
         stop_ = true;
     }
     wake_.notify_all();
-    if (!thread_.joinable()) return;
-    if (thread_.get_id() == std::this_thread::get_id()) {
-        thread_.detach();
-    } else {
-        thread_.join();
-    }
+    SetDataCallback(nullptr, nullptr);
+    StopRecord();
 }
 
 void SimStream::SetDataCallback(StreamDataCallback callback, void* user) {
-    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+    if (std::this_thread::get_id() == threadId_) {
         dataCallback_ = callback;  // inside a delivery: the mutex is ours already
         dataUser_ = user;
         return;
@@ -217,9 +218,12 @@ void SimStream::Deliver(const uint8_t* packet, uint32_t length, bool keyFrame) {
         std::lock_guard<std::mutex> lock(deliveryMutex_);
         if (dataCallback_) {
             // The receiver may read the packet only during the call; it is ours again after.
+            const auto started = std::chrono::steady_clock::now();
             dataCallback_(this, const_cast<uint8_t*>(packet), length, dataUser_, 0);
+            const auto spent = std::chrono::steady_clock::now() - started;
             delivered_.fetch_add(1, std::memory_order_relaxed);
-            StreamRegistry::Instance().CountDelivered();
+            StreamRegistry::Instance().CountDelivered(static_cast<uint64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()));
         }
     }
     if (downloadFile_) std::fwrite(packet, 1, length, downloadFile_);
@@ -268,10 +272,20 @@ void SimStream::Record(const uint8_t* packet, uint32_t length, bool keyFrame) {
         RecordFileNameCallback callback = recordCallback_;
         void* user = recordUser_;
         lock.unlock();
-        char path[kRecordPathCapacity];
-        std::memset(path, 0, sizeof path);
-        callback(path, static_cast<int>(sizeof path), user);
-        path[sizeof path - 1] = '\0';
+        // Guard bytes behind the buffer show a callback that writes past what it was given.
+        const int capacity = std::clamp(StreamRegistry::Instance().RecordNameCapacity(), 1, kRecordPathCapacity);
+        char path[kRecordPathCapacity + kGuardBytes];
+        std::memset(path, 0, static_cast<size_t>(capacity));
+        std::memset(path + capacity, kGuardByte, kGuardBytes);
+        callback(path, capacity, user);
+        StreamRegistry::Instance().CountNameRequest();
+        for (int i = 0; i < kGuardBytes; ++i) {
+            if (static_cast<uint8_t>(path[capacity + i]) != kGuardByte) {
+                StreamRegistry::Instance().CountOverrun();
+                break;
+            }
+        }
+        path[capacity - 1] = '\0';
         lock.lock();
         if (!recording_ || generation != recordGeneration_) return;
         CloseRecordFileLocked();

@@ -20,7 +20,7 @@ enum class StreamKind { Live, P2P, Replay, Talk };
 // One simulated device stream: a thread of its own frames the sample clip (and the device's
 // sound) into StreamPackets at real-time pace, hands each to the data callback and, while a
 // local recording runs, writes it into the record file.
-class SimStream {
+class SimStream : public std::enable_shared_from_this<SimStream> {
 public:
     struct Setup {
         StreamKind kind = StreamKind::Live;
@@ -39,7 +39,9 @@ public:
     SimStream& operator=(const SimStream&) = delete;
 
     void Start();
-    // Ends the delivery thread; waits for it unless called on it.
+    // Ends the delivery and any recording. After it returns no data callback runs or comes; it
+    // never waits for the delivery thread itself, which may be waiting in a record-name callback
+    // for a lock that the caller holds.
     void Stop();
 
     // After it returns the previous callback is not running and is not called again.
@@ -86,7 +88,7 @@ private:
     bool voiceOn_ = true;
     double virtualBaseMs_ = 0;
     std::chrono::steady_clock::time_point realBase_;
-    std::thread thread_;
+    std::atomic<std::thread::id> threadId_{};
 
     std::mutex deliveryMutex_;
     StreamDataCallback dataCallback_ = nullptr;

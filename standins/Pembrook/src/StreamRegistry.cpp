@@ -44,6 +44,15 @@ std::shared_ptr<SimStream> StreamRegistry::Take(void* handle, StreamKind kind) {
     return stream;
 }
 
+std::shared_ptr<SimStream> StreamRegistry::FindReplay(const std::string& devId, int channel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& entry : streams_) {
+        const SimStream::Setup& setup = entry.second->setup();
+        if (setup.kind == StreamKind::Replay && setup.devId == devId && setup.channel == channel) return entry.second;
+    }
+    return nullptr;
+}
+
 void StreamRegistry::StopAll() {
     std::map<void*, std::shared_ptr<SimStream>> streams;
     {
@@ -125,14 +134,20 @@ void SetP2PConnectDelay(int ms) { StreamRegistry::Instance().SetP2PDelay(ms); }
 void FailNextP2PConnect() { StreamRegistry::Instance().FailNextP2P(); }
 StreamCounts CurrentStreamCounts() { return StreamRegistry::Instance().Counts(); }
 uint64_t DeliveredPacketCount() { return StreamRegistry::Instance().Delivered(); }
+DeliveryTiming CurrentDeliveryTiming() { return StreamRegistry::Instance().Timing(); }
+void ResetDeliveryTiming() { StreamRegistry::Instance().ResetTiming(); }
 std::vector<std::vector<uint8_t>> ReceivedTalkFrames(const std::string& devId) {
     return StreamRegistry::Instance().TalkFrames(devId);
 }
 void ClearReceivedTalkFrames() { StreamRegistry::Instance().ClearTalkFrames(); }
 std::vector<std::string> WrittenRecordFiles() { return StreamRegistry::Instance().RecordFiles(); }
 
-bool CurrentReplayState(void* replayHandle, ReplayState* state) {
-    std::shared_ptr<SimStream> stream = StreamRegistry::Instance().Find(replayHandle, StreamKind::Replay);
+void SetRecordNameCapacity(int bytes) { StreamRegistry::Instance().SetRecordNameCapacity(bytes); }
+int RecordNameOverruns() { return StreamRegistry::Instance().Overruns(); }
+int RecordNameRequests() { return StreamRegistry::Instance().NameRequests(); }
+
+bool CurrentReplayState(const std::string& devId, int channel, ReplayState* state) {
+    std::shared_ptr<SimStream> stream = StreamRegistry::Instance().FindReplay(devId, channel);
     if (!stream || !state) return false;
     state->paused = stream->Paused();
     state->rate = stream->Rate();

@@ -1,0 +1,185 @@
+// The program started as a user starts it, on a private X server: its login dialog comes up and
+// logs in to the built-in demo world from the keyboard; the main window takes over with its device
+// trees filled and the splash gone, and closing it ends the program with exit code 0.
+#include <testing/XvfbServer.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Xlib comes last: its macros (Bool, None...) clash with Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string WindowTitle(Display* display, Window window) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+Window FindViewable(Display* display, Window parent, const std::string& part) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            WindowTitle(display, children[i]).find(part) != std::string::npos)
+            found = children[i];
+        if (!found) found = FindViewable(display, children[i], part);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+Window WaitForWindow(Display* display, const std::string& part, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (Window window = FindViewable(display, DefaultRootWindow(display), part)) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+void SendKey(Display* display, Window window, KeySym symbol) {
+    XKeyEvent event{};
+    event.display = display;
+    event.window = window;
+    event.root = DefaultRootWindow(display);
+    event.subwindow = None;
+    event.time = CurrentTime;
+    event.same_screen = True;
+    event.keycode = XKeysymToKeycode(display, symbol);
+    event.type = KeyPress;
+    XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event));
+    event.type = KeyRelease;
+    XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// Focuses the window and types the text; '\t' is Tab and '\n' Return.
+void Type(Display* display, Window window, const std::string& text) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (char key : text) {
+        if (key == '\t')
+            SendKey(display, window, XK_Tab);
+        else if (key == '\n')
+            SendKey(display, window, XK_Return);
+        else
+            SendKey(display, window, static_cast<KeySym>(static_cast<unsigned char>(key)));
+    }
+}
+
+// Asks the window manager's way: the window gets WM_DELETE_WINDOW, as its close box would send.
+void RequestClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// The whole screen as a PNG, for a look at what the operator sees.
+bool SaveScreen(Display* display, const QString& path) {
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &root)) return false;
+    XImage* grab = XGetImage(display, DefaultRootWindow(display), 0, 0, root.width, root.height, AllPlanes, ZPixmap);
+    if (!grab) return false;
+    QImage image(root.width, root.height, QImage::Format_RGB32);
+    for (int y = 0; y < root.height; ++y)
+        for (int x = 0; x < root.width; ++x)
+            image.setPixel(x, y, static_cast<QRgb>(XGetPixel(grab, x, y)) | 0xFF000000u);
+    XDestroyImage(grab);
+    return image.save(path, "PNG");
+}
+
+} // namespace
+
+TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
+    testing_support::XvfbServer xvfb("1680x1050x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("TARSEL_WORLD");
+    environment.insert("TARSEL_CLIENT_STATUS", "1");
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(CLIENT_PROGRAM, QStringList());
+    ASSERT_TRUE(client.waitForStarted(30000));
+
+    const std::string title = "版本: ";
+    const Window login = WaitForWindow(display, title, 60);
+    ASSERT_NE(login, 0u) << client.readAll().toStdString();
+    Type(display, login, "admin\t123456\n");
+
+    // The status line comes once the splash has closed and the main window is raised.
+    const QRegularExpression ready(QString::fromUtf8(
+        "main window: visible=1 splash=0 header=所有设备\\[(\\d+)/(\\d+)\\] rows=(\\d+) title=([^\\n]+)"));
+    QByteArray output;
+    QRegularExpressionMatch match;
+    for (int i = 0; i < 600 && !match.hasMatch() && client.state() == QProcess::Running; ++i) {
+        client.waitForReadyRead(100);
+        output += client.readAll();
+        match = ready.match(QString::fromUtf8(output));
+    }
+    ASSERT_TRUE(match.hasMatch()) << output.toStdString();
+    const int online = match.captured(1).toInt(), total = match.captured(2).toInt();
+    EXPECT_GT(total, 10);
+    EXPECT_GT(online, 0);
+    EXPECT_LE(online, total);
+    EXPECT_GT(match.captured(3).toInt(), 0);
+    // The login dialog has made way for the main window.
+    EXPECT_EQ(FindViewable(display, DefaultRootWindow(display), title), 0u);
+
+    const QString screenshot = qEnvironmentVariable("TARSEL_MAINWINDOW_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the first paint land
+        EXPECT_TRUE(SaveScreen(display, screenshot));
+    }
+
+    const Window mainWindow = WaitForWindow(display, match.captured(4).toStdString(), 10);
+    ASSERT_NE(mainWindow, 0u);
+    RequestClose(display, mainWindow);
+    client.waitForFinished(30000);
+    ASSERT_EQ(client.state(), QProcess::NotRunning) << "the program did not end" << client.readAll().toStdString();
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+    XCloseDisplay(display);
+}

@@ -1,0 +1,297 @@
+// P2P sessions: streams a device sends to the client directly. Pembrook connects one session of a
+// device at a time; a further session of that device waits on a thread of its own.
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "DevStateLog.h"
+#include "Ostrel/Ostrel.h"
+#include "P2PSessions.h"
+#include "PlayLibrary.h"
+#include "SdkContext.h"
+#include "StreamTables.h"
+
+namespace {
+
+constexpr uint32_t kWaitPollMs = 200;
+
+bool IsKey(const P2PSessionNode& session, const char* devId, int channel, int streamSelector) {
+    return session.inUse && session.channel == channel && session.streamSelector == streamSelector &&
+           SameDevId(session.devId, sizeof session.devId, devId);
+}
+
+struct DeviceSessions {
+    bool connected = false;  // some session of the device has its P2P handle
+    bool other = false;      // some other session of the device is in the table
+};
+
+DeviceSessions LookAtDevice(const char* devId, const P2PSessionNode* self) {
+    DeviceSessions seen;
+    P2PSessionTable().ForEach([&](P2PSessionNode& session) {
+        if (&session == self || !session.inUse) return true;
+        std::lock_guard<platform::SpinFlag> guard(session.lock);
+        if (session.inUse && SameDevId(session.devId, sizeof session.devId, devId)) {
+            seen.other = true;
+            if (session.p2pHandle) seen.connected = true;
+        }
+        return true;
+    });
+    return seen;
+}
+
+void CALLBACK OnP2PStream(void* p2pHandle, void* user);
+
+int Request(P2PSessionNode* session, const char* devId, int channel, int streamSelector, const char* text1,
+            const char* text2) {
+    return IPNC_RequestP2PStream(OnP2PStream, devId, channel, streamSelector, text1, text2, session, 0);
+}
+
+void P2PWaitThread(P2PSessionNode* session) {
+    char devId[32];
+    char text1[32];
+    char text2[32];
+    int channel;
+    int streamSelector;
+    P2PStreamCallback callback;
+    void* user;
+    {
+        std::lock_guard<platform::SpinFlag> guard(session->lock);
+        std::memcpy(devId, session->devId, sizeof devId);
+        std::memcpy(text1, session->text1, sizeof text1);
+        std::memcpy(text2, session->text2, sizeof text2);
+        channel = session->channel;
+        streamSelector = session->streamSelector;
+        callback = session->callback;
+        user = session->user;
+    }
+    for (;;) {
+        platform::SleepMs(kWaitPollMs);
+        const DeviceSessions seen = LookAtDevice(devId, session);
+        if (seen.connected) {
+            if (Request(session, devId, channel, streamSelector, text1, text2) != 0) return;
+        } else if (seen.other) {
+            continue;
+        }
+        P2PSessions::Reset(session);
+        if (callback) callback(nullptr, user);
+        return;
+    }
+}
+
+void P2PCloseThread(P2PSessionNode* session) { P2PSessions::Reset(session); }
+
+void CALLBACK OnP2PStream(void* p2pHandle, void* user) {
+    auto* session = static_cast<P2PSessionNode*>(user);
+    session->lock.Lock();
+    if (session->Wanted() && session->inUse) {
+        P2PStreamCallback callback = session->callback;
+        void* callerUser = session->user;
+        if (p2pHandle) {
+            session->p2pHandle = p2pHandle;
+            session->lock.Unlock();
+            if (callback) callback(session, callerUser);
+        } else {
+            session->lock.Unlock();
+            P2PSessions::Reset(session);
+            if (callback) callback(nullptr, callerUser);
+        }
+        return;
+    }
+    if (p2pHandle) {
+        // Closed while it connected: the handle is closed on a thread of its own, not inside
+        // Pembrook's callback.
+        session->p2pHandle = p2pHandle;
+        session->inUse = true;
+        session->lock.Unlock();
+        std::thread(P2PCloseThread, session).detach();
+        return;
+    }
+    if (session->inUse) P2PSessionTable().Release(session);
+    session->lock.Unlock();
+}
+
+} // namespace
+
+P2PSessionNode* P2PSessions::FindLocked(const char* devId, int channel, int streamSelector) {
+    P2PSessionNode* found = nullptr;
+    P2PSessionTable().ForEach([&](P2PSessionNode& session) {
+        if (!session.inUse) return true;
+        session.lock.Lock();
+        if (IsKey(session, devId, channel, streamSelector)) {
+            found = &session;
+            return false;
+        }
+        session.lock.Unlock();
+        return true;
+    });
+    return found;
+}
+
+P2PSessionNode* P2PSessions::FindWindowLocked(uintptr_t window) {
+    P2PSessionNode* found = nullptr;
+    P2PSessionTable().ForEach([&](P2PSessionNode& session) {
+        if (!session.inUse) return true;
+        session.lock.Lock();
+        if (session.inUse) {
+            if (PreviewWindowNode* entry = FindWindowEntry(session.windows, window)) {
+                entry->lock.Unlock();
+                found = &session;
+                return false;
+            }
+        }
+        session.lock.Unlock();
+        return true;
+    });
+    return found;
+}
+
+void P2PSessions::Reset(P2PSessionNode* session) {
+    void* playHandle;
+    {
+        std::lock_guard<platform::SpinFlag> guard(session->lock);
+        session->windows.ForEach([&](PreviewWindowNode& entry) {
+            std::lock_guard<platform::SpinFlag> entryGuard(entry.lock);
+            if (entry.inUse) DetachWindowEntry(session->playHandle, entry);
+            return true;
+        });
+        const bool hadHandle = session->p2pHandle != nullptr;
+        if (hadHandle) {
+            if (session->recording) IPNC_StopVideoRecord(session->p2pHandle, 0);
+            IPNC_SetP2pVideoDataCallbackFun(session->p2pHandle, nullptr, nullptr, 0);
+            IPNC_CloseP2PStream(session->p2pHandle, 0);
+        }
+        playHandle = session->playHandle;
+        // With a handle the slot stays held until Pembrook's last callback frees it.
+        const bool held = session->inUse && hadHandle;
+        session->ResetSession();
+        session->inUse = held;
+    }
+    PlayLibrary::DestroyPlayHandle(playHandle);
+}
+
+int P2PSessions::SwitchVoiceState(ResultCallback callback, const char* devId, int channel, int on, void* user) {
+    P2PSessionNode* found = nullptr;
+    P2PSessionTable().ForEach([&](P2PSessionNode& session) {
+        if (!session.inUse) return true;
+        session.lock.Lock();
+        if (session.inUse && session.channel == channel && SameDevId(session.devId, sizeof session.devId, devId)) {
+            found = &session;
+            return false;
+        }
+        session.lock.Unlock();
+        return true;
+    });
+    if (!found) return 0;
+    const int result = IPNC_SwitchVoiceState(found->p2pHandle, callback, on, user, 0);
+    PlayLibrary::SetAudioPlayState(found->playHandle, on);
+    found->lock.Unlock();
+    return result;
+}
+
+extern "C" {
+
+OSTREL_API void* OSTREL_CALL OSTREL_RequestP2PStream(P2PStreamCallback callback, char* devId, int channel,
+                                                     int streamSelector, char* text1, char* text2, void* user) {
+    if (!SdkContext::Exists()) return nullptr;
+    if (!devId || devId[0] == '\0') {
+        std::printf("参数不对。\n");
+        return nullptr;
+    }
+    if (P2PSessionNode* existing = P2PSessions::FindLocked(devId, channel, streamSelector)) {
+        const bool connected = existing->p2pHandle != nullptr;
+        existing->lock.Unlock();
+        if (!connected) return nullptr;
+        if (callback) callback(existing, user);
+        return existing;
+    }
+    P2PSessionNode* session = P2PSessionTable().Acquire();
+    CopyDevId(session->devId, sizeof session->devId, devId);
+    session->channel = channel;
+    session->streamSelector = streamSelector;
+    CopyDevId(session->text1, sizeof session->text1, text1);
+    CopyDevId(session->text2, sizeof session->text2, text2);
+    session->callback = callback;
+    session->user = user;
+    session->lock.Unlock();
+
+    const DeviceSessions seen = LookAtDevice(devId, session);
+    if (!seen.connected && seen.other) {
+        std::thread(P2PWaitThread, session).detach();
+    } else if (Request(session, devId, channel, streamSelector, text1, text2) == 0) {
+        P2PSessions::Reset(session);
+        return nullptr;
+    }
+    OSTREL_DEVSTATE_LOG("P2P预览", "开始P2P预览", DevStateLog::DeviceIdText(devId), std::to_string(channel),
+                        std::to_string(streamSelector), DevStateLog::Hex(session));
+    return session;
+}
+
+OSTREL_API int OSTREL_CALL OSTREL_CloseP2PStream(void* session) {
+    if (!SdkContext::Exists() || !session) return 0;
+    P2PSessions::Reset(static_cast<P2PSessionNode*>(session));
+    return 1;
+}
+
+OSTREL_API int OSTREL_CALL OSTREL_PlayP2PStream(P2PPlayCallback callback, void* sessionHandle, void* window,
+                                                void* user) {
+    if (!SdkContext::Exists()) return 0;
+    if (!sessionHandle || !window) {
+        std::printf("参数不对。\n");
+        return 0;
+    }
+    OSTREL_DEVSTATE_LOG("P2P播放", "开始P2P播放", DevStateLog::Hex(sessionHandle), DevStateLog::Hex(window),
+                        DevStateLog::Hex(reinterpret_cast<void*>(callback)));
+    auto* session = static_cast<P2PSessionNode*>(sessionHandle);
+    const uintptr_t windowId = reinterpret_cast<uintptr_t>(window);
+    session->lock.Lock();
+    if (!session->p2pHandle) {
+        session->lock.Unlock();
+        return 0;
+    }
+    if (PreviewWindowNode* entry = FindWindowEntry(session->windows, windowId)) {
+        entry->lock.Unlock();
+        session->lock.Unlock();
+        if (callback) callback(0, 0, user);
+        return 1;
+    }
+    if (!session->playHandle) {
+        session->playHandle = PlayLibrary::CreatePlayHandle();
+        if (session->playHandle &&
+            IPNC_SetP2pVideoDataCallbackFun(session->p2pHandle, OnStreamData, session->playHandle, 0) != 0) {
+            session->routed = 1;
+        }
+    }
+    if (!session->playHandle) {
+        session->lock.Unlock();
+        return 0;
+    }
+    // The first-picture notice has the preview shape; its session argument carries the session.
+    auto previewCallback = reinterpret_cast<PreviewResultCallback>(callback);
+    AddWindowNode(session->windows, previewCallback, user, windowId, 1);
+    PlayLibrary::AddPlayWnd(session->playHandle, windowId, reinterpret_cast<void*>(previewCallback), session, user);
+    session->lock.Unlock();
+    return 1;
+}
+
+OSTREL_API int OSTREL_CALL OSTREL_StopP2PPlay(void* sessionHandle, void* window) {
+    if (!SdkContext::Exists()) return 0;
+    if (!sessionHandle || !window) {
+        std::printf("参数不对。\n");
+        return 0;
+    }
+    OSTREL_DEVSTATE_LOG("P2P播放", "停止P2P播放", DevStateLog::Hex(sessionHandle), DevStateLog::Hex(window));
+    auto* session = static_cast<P2PSessionNode*>(sessionHandle);
+    bool resetNeeded = false;
+    {
+        std::lock_guard<platform::SpinFlag> guard(session->lock);
+        if (PreviewWindowNode* entry = FindWindowEntry(session->windows, reinterpret_cast<uintptr_t>(window))) {
+            DetachWindowEntry(session->playHandle, *entry);
+            entry->lock.Unlock();
+        }
+        resetNeeded = !session->recording && !AnyWindow(session->windows);
+    }
+    if (resetNeeded) P2PSessions::Reset(session);
+    return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+#include "StreamTables.h"
+
+// The P2P table's operations shared with the live exports and local recording.
+class P2PSessions {
+public:
+    // The in-use session of the key, locked; null when none.
+    static P2PSessionNode* FindLocked(const char* devId, int channel, int streamSelector);
+    // The first session whose window list holds the window, locked.
+    static P2PSessionNode* FindWindowLocked(uintptr_t window);
+    // Closes the session's windows, recording and P2P stream (the caller holds no lock).
+    static void Reset(P2PSessionNode* session);
+    static int SwitchVoiceState(ResultCallback callback, const char* devId, int channel, int on, void* user);
+    static void StartRecordLocked(P2PSessionNode* session);
+};

@@ -1,0 +1,249 @@
+// Local recording and the record-disk settings through the exports: what Pembrook records into
+// the file Ostrel names is what the record-file library lists and replays.
+#include "StreamTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "Dorvalis/Dorvalis.h"
+#include "Dorvalis/DorvalisRecordFormat.h"
+
+namespace stream_test {
+namespace {
+
+using Packet = std::vector<uint8_t>;
+
+long FileSize(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+// The packets of a record file, read independently of the library under test.
+std::vector<Packet> ReadRecordFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Packet> packets;
+    if (bytes.size() < 16 || bytes.compare(0, 8, "TSREC001") != 0) return packets;
+    size_t offset = 16;
+    while (offset + 8 <= bytes.size()) {
+        const auto* head = reinterpret_cast<const uint8_t*>(bytes.data() + offset);
+        const size_t size = static_cast<size_t>(dorvalis::RecordPacketSize(head));
+        if (offset + size > bytes.size()) break;
+        packets.emplace_back(head, head + size);
+        offset += size;
+    }
+    return packets;
+}
+
+// The access units of a sample clip, in order.
+std::vector<std::string> ClipUnits(const std::string& name) {
+    const std::string path = std::string(TARSEL_MEDIA_DIR) + "/" + name;
+    std::ifstream data(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(data)), std::istreambuf_iterator<char>());
+    std::ifstream index(path + ".idx");
+    std::vector<std::string> units;
+    std::string line;
+    while (std::getline(index, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        size_t offset = 0, size = 0;
+        fields >> offset >> size;
+        units.push_back(bytes.substr(offset, size));
+    }
+    return units;
+}
+
+struct ReplaySink {
+    std::mutex mutex;
+    std::vector<Packet> packets;
+    static int CALLBACK OnPacket(long, long, long, unsigned char* packet, long, long, unsigned long length,
+                                 void* user, long, long) {
+        auto* sink = static_cast<ReplaySink*>(user);
+        std::lock_guard<std::mutex> lock(sink->mutex);
+        sink->packets.emplace_back(packet, packet + length);
+        return 0;
+    }
+    size_t Count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return packets.size();
+    }
+};
+
+class Recording : public StreamFixture {
+protected:
+    void SetUp() override { StartOstrel(false); }
+};
+
+TEST_F(Recording, ARecordingIsListedAndReadBackPacketForPacket) {
+    ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1) << "nobody watches: opened for it";
+    EXPECT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 0) << "already recording";
+    ASSERT_TRUE(WaitUntil([] { return !pembrook::WrittenRecordFiles().empty(); }));
+    const std::string path = pembrook::WrittenRecordFiles().front();
+    EXPECT_EQ(path.rfind(folder_ + "/records/D/CAM01_0/", 0), 0u) << path;
+    ASSERT_TRUE(WaitUntil([&] { return FileSize(path) > 80000; })) << "about a second and a half of stream";
+    EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 1);
+    EXPECT_EQ(OSTREL_StopRecord("CAM01", 0, 1), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, 0) << "no window kept the stream";
+    EXPECT_EQ(OSTREL_StopRecord("CAM01", 0, 1), 0);
+
+    const std::vector<Packet> recorded = ReadRecordFile(path);
+    ASSERT_GT(recorded.size(), 30u);
+    RecordDayList days{};
+    ASSERT_EQ(DVL_GetRecordDateInfo(u"CAM01_0", &days), 1);
+    ASSERT_EQ(days.nCount, 1);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(days.days[0].wYear, local.tm_year + 1900);
+    EXPECT_EQ(days.days[0].byMonth, local.tm_mon + 1);
+    RecordSectionList sections{};
+    ASSERT_EQ(DVL_GetRecordDateTimeInfo(u"CAM01_0", &days.days[0], &sections), 1);
+    ASSERT_EQ(sections.nCount, 1);
+    const RecordSection section = sections.sections[0];
+    EXPECT_EQ(section.start.wHour, recorded.front()[8]);
+    EXPECT_EQ(section.start.byMinute, recorded.front()[9]);
+    EXPECT_EQ(section.start.bySecond, recorded.front()[10]);
+
+    ReplaySink sink;
+    const DVL_TIME start{section.start.wHour, section.start.byMinute, section.start.bySecond};
+    ASSERT_EQ(DVL_StartRePlay(u"CAM01_0", &days.days[0], &start, 0, 0, &ReplaySink::OnPacket, &sink), 1);
+    DVL_SetSpeed(u"CAM01_0", 4);
+    ASSERT_TRUE(WaitUntil([&] { return sink.Count() >= recorded.size(); }));
+    DVL_StopRePlay(u"CAM01_0");
+    std::lock_guard<std::mutex> lock(sink.mutex);
+    ASSERT_EQ(sink.packets.size(), recorded.size());
+    EXPECT_TRUE(sink.packets == recorded) << "replayed packets differ from the file";
+
+    // What was recorded is the device's sub stream from a key frame on, with its sound.
+    const std::vector<std::string> units = ClipUnits("d1_h264.h264");
+    ASSERT_FALSE(units.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recorded.front()[1]), 3), "0dc");
+    size_t unit = units.size();
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == std::string(recorded.front().begin() + 32, recorded.front().end())) unit = i;
+    }
+    ASSERT_LT(unit, units.size()) << "the first picture is one of the clip's";
+    int audio = 0;
+    for (const Packet& packet : recorded) {
+        if (std::memcmp(&packet[1], "1wb", 3) == 0) {
+            EXPECT_EQ(packet.size(), 180u);
+            ++audio;
+            continue;
+        }
+        ASSERT_EQ(std::string(packet.begin() + 32, packet.end()), units[unit]) << "unit " << unit;
+        unit = (unit + 1) % units.size();
+    }
+    EXPECT_GT(audio, 0);
+}
+
+TEST_F(Recording, TheRecordFileNameNeverRunsPastItsBuffer) {
+    pembrook::SetRecordNameCapacity(24);  // far shorter than any record path here
+    const int before = pembrook::RecordNameRequests();
+    ASSERT_EQ(OSTREL_StartRecord("CAM02", 0, 1, nullptr, nullptr), 1);
+    ASSERT_TRUE(WaitUntil([&] { return pembrook::RecordNameRequests() >= before + 2; }));
+    EXPECT_EQ(pembrook::RecordNameOverruns(), 0);
+    EXPECT_TRUE(pembrook::WrittenRecordFiles().empty()) << "a name that does not fit is not given";
+    EXPECT_EQ(OSTREL_StopRecord("CAM02", 0, 1), 1);
+    pembrook::SetRecordNameCapacity(520);
+}
+
+TEST_F(Recording, ARefusedRecordingOpenLeavesNothingRegistered) {
+    pembrook::RefuseNextCall(0);
+    EXPECT_EQ(OSTREL_StartRecord("CAM01", 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(OSTREL_StartRecord("", 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(OSTREL_StopRecord("CAM01", 0, 0), 0);
+    ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 0, nullptr, nullptr), 1);
+}
+
+_RECORDDISKINFO Settings(std::initializer_list<std::pair<int, const char*>> drives, int32_t first, const char* codec) {
+    _RECORDDISKINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.nRecordValue = first;
+    info.bySetting4 = 0;
+    info.nSetting8 = 7;
+    info.nSetting12 = -9;
+    for (const auto& drive : drives) std::strncpy(info.szDrives[drive.first], drive.second, 5);
+    info.nSetting172 = 11;
+    info.nSetting176 = 2;
+    std::strncpy(info.szCodec, codec, 11);
+    info.nSetting192 = 8;
+    info.llSetting200 = 0x123456789ALL;
+    return info;
+}
+
+TEST_F(Recording, DiskSettingsRoundTripByteForByte) {
+    _RECORDDISKINFO defaults;
+    std::memset(&defaults, 0x77, sizeof defaults);
+    ASSERT_EQ(OSTREL_ReadDiskConfigInfo(&defaults), 1) << "without stored settings the defaults";
+    EXPECT_EQ(defaults.nRecordValue, 30);
+    EXPECT_STREQ(defaults.szDrives[0], "D:");
+    EXPECT_EQ(defaults.szDrives[1][0], 0);
+    EXPECT_STREQ(defaults.szCodec, "H264");
+
+    const _RECORDDISKINFO cases[] = {
+        Settings({{0, "C:"}, {4, "E:"}, {25, "Z:"}}, 45, "H265"),
+        Settings({{0, "ABCD:"}, {1, "EFGH:"}}, 1, "H264"),
+        Settings({}, 0, ""),
+    };
+    for (const _RECORDDISKINFO& written : cases) {
+        _RECORDDISKINFO copy = written;
+        ASSERT_EQ(OSTREL_WriteDiskConfigInfo(&copy), 1);
+        _RECORDDISKINFO read;
+        std::memset(&read, 0, sizeof read);
+        ASSERT_EQ(OSTREL_ReadDiskConfigInfo(&read), 1);
+        EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0) << "drive 0 \"" << written.szDrives[0] << "\"";
+    }
+}
+
+TEST_F(Recording, TheFirstSettingGoesToThePlatformAndAnUnreadableStoreLeavesTheDefaults) {
+    _RECORDDISKINFO settings = Settings({{0, "D:"}}, 45, "H264");
+    ASSERT_EQ(OSTREL_WriteDiskConfigInfo(&settings), 1);
+    ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
+    ASSERT_TRUE(WaitUntil([] { return CountCalls("IPNC_StartVideoRecord") == 1; }));
+    for (const auto& call : pembrook::CallLog())
+        if (call.name == "IPNC_StartVideoRecord") EXPECT_EQ(call.args[1], "45");
+    EXPECT_EQ(OSTREL_StopRecord("CAM01", 0, 1), 1);
+
+    { std::ofstream(folder_ + "/config/DiskRecordConfig.bin", std::ios::binary) << "cut off"; }
+    _RECORDDISKINFO untouched;
+    std::memset(&untouched, 0x5A, sizeof untouched);
+    EXPECT_EQ(OSTREL_ReadDiskConfigInfo(&untouched), 0);
+    EXPECT_EQ(untouched.nRecordValue, 0x5A5A5A5A);
+    pembrook::ClearCallLog();
+    ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
+    ASSERT_TRUE(WaitUntil([] { return CountCalls("IPNC_StartVideoRecord") == 1; }));
+    for (const auto& call : pembrook::CallLog())
+        if (call.name == "IPNC_StartVideoRecord") EXPECT_EQ(call.args[1], "30") << "the default";
+}
+
+class RecordingWithWindows : public StreamFixture {
+protected:
+    void SetUp() override { StartOstrel(true); }
+};
+
+TEST_F(RecordingWithWindows, ARecordedStreamAndItsWindowsKeepEachOtherOpen) {
+    ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
+    ASSERT_TRUE(WaitUntil([] { return pembrook::CurrentStreamCounts().recordings == 1; }));
+    void* window = NewWindow();
+    ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, window, nullptr, nullptr, User(1)), 1);
+    ASSERT_TRUE(calls_.WaitFor(User(1), 1)) << "a window joining a recording-only stream shows it";
+    EXPECT_EQ(calls_.For(User(1))[0].result, 0);
+    EXPECT_EQ(CountCalls("IPNC_OpenStream"), 1);
+    EXPECT_EQ(OSTREL_StopRecord("CAM01", 0, 1), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, 1) << "the window keeps the stream";
+
+    ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(OSTREL_StopPreView(nullptr, const_cast<char*>("CAM01"), 0, window, nullptr), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, 1) << "the recording keeps the stream";
+    EXPECT_EQ(OSTREL_ClosePreView(OnResult, const_cast<char*>("CAM01"), 0, User(2)), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, 0);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 0);
+}
+
+} // namespace
+} // namespace stream_test
