@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QIcon>
+#include <QScreen>
 #include <QTimer>
 
 #include <Ostrel/Ostrel.h>
@@ -125,6 +126,9 @@ int RunClient(int argc, char** argv) {
         window.LoadDeviceLists();
         if (!splashFinished) loading.exec(QEventLoop::ExcludeUserInputEvents);
 
+        // The panels are sized for the primary screen (InitAfterLogin), so the window opens over its
+        // work area; the form's own size is too small for them and would clip the left column.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
         window.ShowOnTop();
         // After the header updates that the list load has queued.
         QTimer::singleShot(0, &window, [&window, splash] {

@@ -28,33 +28,14 @@ struct FailedWindow {
 } // namespace
 
 LiveStreamNode* LiveStreams::FindLocked(const char* devId, int channel, uint32_t command) {
-    LiveStreamNode* found = nullptr;
-    LiveStreamTable().ForEach([&](LiveStreamNode& node) {
-        if (!node.inUse) return true;
-        node.lock.Lock();
-        if (IsKey(node, devId, channel, command)) {
-            found = &node;
-            return false;
-        }
-        node.lock.Unlock();
-        return true;
-    });
-    return found;
+    return LiveStreamTable().FindLocked(
+        [&](const LiveStreamNode& node) { return IsKey(node, devId, channel, command); });
 }
 
 LiveStreamNode* LiveStreams::FindAnyCommandLocked(const char* devId, int channel) {
-    LiveStreamNode* found = nullptr;
-    LiveStreamTable().ForEach([&](LiveStreamNode& node) {
-        if (!node.inUse) return true;
-        node.lock.Lock();
-        if (node.inUse && node.channel == channel && SameDevId(node.devId, sizeof node.devId, devId)) {
-            found = &node;
-            return false;
-        }
-        node.lock.Unlock();
-        return true;
+    return LiveStreamTable().FindLocked([&](const LiveStreamNode& node) {
+        return node.channel == channel && SameDevId(node.devId, sizeof node.devId, devId);
     });
-    return found;
 }
 
 LiveStreamNode* LiveStreams::FindWindowLocked(uintptr_t window) {

@@ -50,21 +50,6 @@ void CALLBACK OnP2PRecordFileName(char* buffer, int capacity, void* user) {
     }
 }
 
-ReplaySessionNode* FindReplayLocked(const char* devId, int channel) {
-    ReplaySessionNode* found = nullptr;
-    ReplaySessionTable().ForEach([&](ReplaySessionNode& node) {
-        if (!node.inUse) return true;
-        node.lock.Lock();
-        if (node.inUse && node.channel == channel && SameDevId(node.devId, sizeof node.devId, devId)) {
-            found = &node;
-            return false;
-        }
-        node.lock.Unlock();
-        return true;
-    });
-    return found;
-}
-
 ReplaySessionNode* FindReplayWindowLocked(uintptr_t window) {
     ReplaySessionNode* found = nullptr;
     ReplaySessionTable().ForEach([&](ReplaySessionNode& node) {

@@ -113,18 +113,8 @@ void CALLBACK OnP2PStream(void* p2pHandle, void* user) {
 } // namespace
 
 P2PSessionNode* P2PSessions::FindLocked(const char* devId, int channel, int streamSelector) {
-    P2PSessionNode* found = nullptr;
-    P2PSessionTable().ForEach([&](P2PSessionNode& session) {
-        if (!session.inUse) return true;
-        session.lock.Lock();
-        if (IsKey(session, devId, channel, streamSelector)) {
-            found = &session;
-            return false;
-        }
-        session.lock.Unlock();
-        return true;
-    });
-    return found;
+    return P2PSessionTable().FindLocked(
+        [&](const P2PSessionNode& session) { return IsKey(session, devId, channel, streamSelector); });
 }
 
 P2PSessionNode* P2PSessions::FindWindowLocked(uintptr_t window) {

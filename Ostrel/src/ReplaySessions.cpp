@@ -8,24 +8,15 @@
 #include "StreamTables.h"
 #include "WindowInvalidate.h"
 
+ReplaySessionNode* FindReplayLocked(const char* devId, int channel) {
+    return ReplaySessionTable().FindLocked([&](const ReplaySessionNode& node) {
+        return node.channel == channel && SameDevId(node.devId, sizeof node.devId, devId);
+    });
+}
+
 namespace {
 
 constexpr int kResultNothingToDo = -2;
-
-ReplaySessionNode* FindLocked(const char* devId, int channel) {
-    ReplaySessionNode* found = nullptr;
-    ReplaySessionTable().ForEach([&](ReplaySessionNode& node) {
-        if (!node.inUse) return true;
-        node.lock.Lock();
-        if (node.inUse && node.channel == channel && SameDevId(node.devId, sizeof node.devId, devId)) {
-            found = &node;
-            return false;
-        }
-        node.lock.Unlock();
-        return true;
-    });
-    return found;
-}
 
 void CALLBACK OnReplayResult(int result, unsigned int seconds, void* user) {
     auto* node = static_cast<ReplaySessionNode*>(user);
@@ -65,7 +56,7 @@ OSTREL_API int OSTREL_CALL OSTREL_StartRePlay(ReplayTimeCallback callback, const
         std::printf("参数不对。\n");
         return 0;
     }
-    if (ReplaySessionNode* node = FindLocked(devId, channel)) {
+    if (ReplaySessionNode* node = FindReplayLocked(devId, channel)) {
         // A running session is resumed; the new date, time, window and path are not looked at.
         IPNC_PauseRePlay(node->replayHandle, 0, 0);
         PlayLibrary::OneFrameReplay(node->playHandle, 0);
@@ -92,7 +83,7 @@ OSTREL_API int OSTREL_CALL OSTREL_StartRePlay(ReplayTimeCallback callback, const
 
 OSTREL_API int OSTREL_CALL OSTREL_StopRePlay(ResultCallback callback, const char* devId, int channel, void* user) {
     if (!SdkContext::Exists() || !devId || devId[0] == '\0') return 0;
-    ReplaySessionNode* node = FindLocked(devId, channel);
+    ReplaySessionNode* node = FindReplayLocked(devId, channel);
     if (!node) return 0;
     if (node->window && node->playHandle) {
         PlayLibrary::RemovePlayWnd(node->playHandle, node->window);
@@ -108,7 +99,7 @@ OSTREL_API int OSTREL_CALL OSTREL_StopRePlay(ResultCallback callback, const char
 
 OSTREL_API int OSTREL_CALL OSTREL_SetRePlayRate(ResultCallback, const char* devId, int channel, int rate, void*) {
     if (!SdkContext::Exists() || !devId || devId[0] == '\0') return 0;
-    ReplaySessionNode* node = FindLocked(devId, channel);
+    ReplaySessionNode* node = FindReplayLocked(devId, channel);
     if (!node) return 0;
     IPNC_SetRePlayRate(node->replayHandle, rate, 0);
     node->lock.Unlock();
@@ -118,7 +109,7 @@ OSTREL_API int OSTREL_CALL OSTREL_SetRePlayRate(ResultCallback, const char* devI
 OSTREL_API int OSTREL_CALL OSTREL_OneFrameRePlay(const char* devId, int channel, int type) {
     if (!SdkContext::Exists()) return 0;
     if (!devId || devId[0] == '\0') return -1;
-    ReplaySessionNode* node = FindLocked(devId, channel);
+    ReplaySessionNode* node = FindReplayLocked(devId, channel);
     if (!node) return -1;
     IPNC_PauseRePlay(node->replayHandle, type, 0);
     const int result = PlayLibrary::OneFrameReplay(node->playHandle, type);
@@ -128,7 +119,7 @@ OSTREL_API int OSTREL_CALL OSTREL_OneFrameRePlay(const char* devId, int channel,
 
 OSTREL_API int OSTREL_CALL OSTREL_PosOneFrameRePlay(const char* devId, int channel, int position) {
     if (!SdkContext::Exists() || !devId || devId[0] == '\0') return 0;
-    ReplaySessionNode* node = FindLocked(devId, channel);
+    ReplaySessionNode* node = FindReplayLocked(devId, channel);
     if (!node) return 0;
     IPNC_PauseRePlay(node->replayHandle, position == -1 ? 0 : 1, 0);
     PlayLibrary::PosOneFrameReplay(node->playHandle, position);

@@ -72,6 +72,20 @@ public:
         }
     }
 
+    // The first in-use node, in table order, for which match(node) holds; it is returned with its
+    // flag held (match runs under it), or null.
+    template <typename Match>
+    Node* FindLocked(Match&& match) {
+        for (Link* link = Head(); link; link = link->next.load()) {
+            Node& node = link->node;
+            if (!node.inUse) continue;
+            node.lock.Lock();
+            if (node.inUse && match(node)) return &node;
+            node.lock.Unlock();
+        }
+        return nullptr;
+    }
+
     int NodeCount() {
         int count = 0;
         for (Link* link = Head(); link; link = link->next.load()) ++count;

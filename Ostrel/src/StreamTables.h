@@ -127,6 +127,9 @@ SessionTable<ReplaySessionNode>& ReplaySessionTable();
 SessionTable<TalkSessionNode>& TalkSessionTable();
 SessionTable<P2PSessionNode>& P2PSessionTable();
 
+// The playback session of a device channel, with its flag held, or null.
+ReplaySessionNode* FindReplayLocked(const char* devId, int channel);
+
 // Keeps at most size - 1 bytes of the id, as the node fields do.
 void CopyDevId(char* field, size_t size, const char* devId);
 // Byte comparison of a node's id with a caller's, as far as the field keeps it.
