@@ -256,7 +256,10 @@ OSTREL_API int OSTREL_CALL OSTREL_PlayP2PStream(P2PPlayCallback callback, void* 
         return 0;
     }
     // The first-picture notice has the preview shape; its session argument carries the session.
-    auto previewCallback = reinterpret_cast<PreviewResultCallback>(callback);
+    // Both shapes pass (int, word, pointer) the same way: the session is a long for the caller and
+    // a pointer for the player, of one size here.
+    static_assert(sizeof(long) == sizeof(void*), "the session travels as a long");
+    auto previewCallback = reinterpret_cast<PreviewResultCallback>(reinterpret_cast<void (*)()>(callback));
     AddWindowNode(session->windows, previewCallback, user, windowId, 1);
     PlayLibrary::AddPlayWnd(session->playHandle, windowId, reinterpret_cast<void*>(previewCallback), session, user);
     session->lock.Unlock();

@@ -236,7 +236,9 @@ TEST_F(Playback, StartResumeRateAndSteppingReachThePlatformAndThePlayHandle) {
     };
     for (const Step& step : steps) {
         const int result = step.call();
-        if (step.expected != kVandrelsOwn) EXPECT_EQ(result, step.expected) << step.what;
+        if (step.expected != kVandrelsOwn) {
+            EXPECT_EQ(result, step.expected) << step.what;
+        }
         ASSERT_TRUE(pembrook::CurrentReplayState("CAM01", 0, &state));
         EXPECT_EQ(state.paused, step.paused) << step.what;
     }

@@ -167,7 +167,7 @@ _RECORDDISKINFO Settings(std::initializer_list<std::pair<int, const char*>> driv
     info.bySetting4 = 0;
     info.nSetting8 = 7;
     info.nSetting12 = -9;
-    for (const auto& drive : drives) std::strncpy(info.szDrives[drive.first], drive.second, 5);
+    for (const auto& drive : drives) std::snprintf(info.szDrives[drive.first], sizeof info.szDrives[0], "%s", drive.second);
     info.nSetting172 = 11;
     info.nSetting176 = 2;
     std::strncpy(info.szCodec, codec, 11);
@@ -206,7 +206,9 @@ TEST_F(Recording, TheFirstSettingGoesToThePlatformAndAnUnreadableStoreLeavesTheD
     ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
     ASSERT_TRUE(WaitUntil([] { return CountCalls("IPNC_StartVideoRecord") == 1; }));
     for (const auto& call : pembrook::CallLog())
-        if (call.name == "IPNC_StartVideoRecord") EXPECT_EQ(call.args[1], "45");
+        if (call.name == "IPNC_StartVideoRecord") {
+            EXPECT_EQ(call.args[1], "45");
+        }
     EXPECT_EQ(OSTREL_StopRecord("CAM01", 0, 1), 1);
 
     { std::ofstream(folder_ + "/config/DiskRecordConfig.bin", std::ios::binary) << "cut off"; }
@@ -218,7 +220,9 @@ TEST_F(Recording, TheFirstSettingGoesToThePlatformAndAnUnreadableStoreLeavesTheD
     ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
     ASSERT_TRUE(WaitUntil([] { return CountCalls("IPNC_StartVideoRecord") == 1; }));
     for (const auto& call : pembrook::CallLog())
-        if (call.name == "IPNC_StartVideoRecord") EXPECT_EQ(call.args[1], "30") << "the default";
+        if (call.name == "IPNC_StartVideoRecord") {
+            EXPECT_EQ(call.args[1], "30") << "the default";
+        }
 }
 
 class RecordingWithWindows : public StreamFixture {

@@ -74,8 +74,9 @@ TEST(VideoDecoder, RefusesPicturesLargerThanItWasMadeFor) {
         const auto& key = clip.packets[0];
         decoder.Decode(key.data() + 32, static_cast<int>(key.size() - 32), 0, sink);
         EXPECT_EQ(sink.pictures, c.pictures) << c.madeW;
-        if (c.pictures)
+        if (c.pictures) {
             EXPECT_EQ(sink.width, 1920);
+        }
     }
 }
 

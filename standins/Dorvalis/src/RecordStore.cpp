@@ -76,7 +76,7 @@ bool ParseDay(const std::string& name, DVL_DATE* date) {
 }
 
 std::string DayName(int year, int month, int day) {
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return text;
 }
