@@ -19,6 +19,7 @@ struct LineCase {
     std::vector<std::string> remarks;
     const char* expected;
 };
+void PrintTo(const LineCase& line, std::ostream* out) { *out << line.expected; }
 
 class OstrelDevStateLine : public ::testing::TestWithParam<LineCase> {};
 

@@ -62,6 +62,7 @@ struct OpenFailure {
     const char* devId;
     int forcedResult;  // 0: none
 };
+void PrintTo(const OpenFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class LiveStreamOpenFailures : public LiveStreams, public ::testing::WithParamInterface<OpenFailure> {};
 

@@ -41,6 +41,7 @@ struct LevelCase {
     const char* setting;
     LogLevel lowestTaken;  // Fatal + 1 stands for "nothing"
 };
+void PrintTo(const LevelCase& level, std::ostream* out) { *out << '"' << level.setting << '"'; }
 
 class TarselLogLevel : public ::testing::TestWithParam<LevelCase> {};
 
