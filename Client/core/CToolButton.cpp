@@ -38,6 +38,8 @@ void CToolButton::setupUi() {
     gridLayout->setContentsMargins(0, 0, 0, 0);
     pushButton = new QPushButton(this);
     pushButton->setObjectName("pushButton");
+    // The button is the whole tile (a push button would otherwise keep its own text height).
+    pushButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     gridLayout->addWidget(pushButton, 0, 0);
     setWindowTitle(QString());
     pushButton->setText(QString());

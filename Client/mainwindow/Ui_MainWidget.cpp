@@ -49,24 +49,25 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
         MainWidget->setObjectName("MainWidget");
     MainWidget->resize(1147, 723);
     MainWidget->setWindowIcon(QIcon("icon1.ico"));
-    gridLayout = MakeLayout<QGridLayout>(MainWidget, "gridLayout");
+    gridLayout = MakeLayout<QGridLayout>(MainWidget, "gridLayout", 0, kNoMargins);
     gridLayout->setRowStretch(1, 11);
 
     // Title bar
     m_pWidgetMainTitle = Make<QWidget>(MainWidget, "m_pWidgetMainTitle");
     m_pWidgetMainTitle->setFixedHeight(52);
-    auto* gridLayout_2 = MakeLayout<QGridLayout>(m_pWidgetMainTitle, "gridLayout_2");
+    auto* gridLayout_2 = MakeLayout<QGridLayout>(m_pWidgetMainTitle, "gridLayout_2", -1, QMargins(11, 4, 11, 4));
     widget_13 = Make<QWidget>(m_pWidgetMainTitle, "widget_13");
     widget_13->setMinimumWidth(200);
-    auto* gridLayout_26 = MakeLayout<QGridLayout>(widget_13, "gridLayout_26", 6, QMargins(11, 4, 11, 11));
+    auto* gridLayout_26 = MakeLayout<QGridLayout>(widget_13, "gridLayout_26", 6, kNoMargins);
     gridLayout_26->setVerticalSpacing(0);
     widget_14 = Make<QWidget>(widget_13, "widget_14");
-    auto* gridLayout_27 = MakeLayout<QGridLayout>(widget_14, "gridLayout_27");
+    auto* gridLayout_27 = MakeLayout<QGridLayout>(widget_14, "gridLayout_27", -1, kNoMargins);
     m_pBtnUserImg = Make<QPushButton>(widget_14, "m_pBtnUserImg");
+    m_pBtnUserImg->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     gridLayout_27->addWidget(m_pBtnUserImg, 0, 0);
     gridLayout_26->addWidget(widget_14, 0, 0, 2, 1);
     widget_15 = Make<QWidget>(widget_13, "widget_15");
-    auto* horizontalLayout = MakeLayout<QHBoxLayout>(widget_15, "horizontalLayout", -1, QMargins(2, 11, 11, 11));
+    auto* horizontalLayout = MakeLayout<QHBoxLayout>(widget_15, "horizontalLayout", -1, QMargins(2, 0, 0, 0));
     m_pLabelUserType = Make<QLabel>(widget_15, "m_pLabelUserType");
     horizontalLayout->addWidget(m_pLabelUserType);
     m_plabelLoginUser = Make<QLabel>(widget_15, "m_plabelLoginUser");
@@ -75,11 +76,11 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     gridLayout_26->addWidget(widget_15, 0, 1);
     widget_16 = Make<QWidget>(widget_13, "widget_16");
     widget_16->setMinimumHeight(20);
-    auto* horizontalLayout_12 = MakeLayout<QHBoxLayout>(widget_16, "horizontalLayout_12");
+    auto* horizontalLayout_12 = MakeLayout<QHBoxLayout>(widget_16, "horizontalLayout_12", -1, kNoMargins);
     widget_17 = Make<QWidget>(widget_16, "widget_17");
     widget_17->setMinimumHeight(25);
     widget_17->setMaximumWidth(200);
-    auto* horizontalLayout_13 = MakeLayout<QHBoxLayout>(widget_17, "horizontalLayout_13");
+    auto* horizontalLayout_13 = MakeLayout<QHBoxLayout>(widget_17, "horizontalLayout_13", -1, kNoMargins);
     m_pBtnLogout = Make<QPushButton>(widget_17, "m_pBtnLogout");
     m_pBtnLogout->setFlat(true);
     m_pBtnLogout->setStyleSheet("padding-left:-1px;");
@@ -121,7 +122,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     auto* verticalLayout = MakeLayout<QVBoxLayout>(m_pWidgetLeft, "verticalLayout");
     widget_4 = Make<QWidget>(m_pWidgetLeft, "widget_4");
     widget_4->setFixedHeight(45);
-    auto* horizontalLayout_2 = MakeLayout<QHBoxLayout>(widget_4, "horizontalLayout_2", 5, QMargins(11, 1, 11, 1));
+    auto* horizontalLayout_2 = MakeLayout<QHBoxLayout>(widget_4, "horizontalLayout_2", 5, QMargins(0, 1, 0, 1));
     m_pLeSearch = Make<QLineEdit>(widget_4, "m_pLeSearch");
     horizontalLayout_2->addWidget(m_pLeSearch);
     widget_6 = Make<QWidget>(widget_4, "widget_6");
@@ -135,7 +136,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     auto* verticalLayout_4 = MakeLayout<QVBoxLayout>(widget_8, "verticalLayout_4");
     widget_12 = Make<QWidget>(widget_8, "widget_12");
     widget_12->setFixedHeight(37);
-    auto* horizontalLayout_20 = MakeLayout<QHBoxLayout>(widget_12, "horizontalLayout_20", 3, QMargins(11, 11, 8, 11));
+    auto* horizontalLayout_20 = MakeLayout<QHBoxLayout>(widget_12, "horizontalLayout_20", 3, QMargins(11, 0, 8, 0));
     label_14 = Make<QLabel>(widget_12, "label_14");
     label_14->setAlignment(Qt::AlignCenter);
     horizontalLayout_20->addWidget(label_14);
@@ -180,11 +181,11 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     verticalLayout->addWidget(widget_8);
 
     widget_21 = Make<QWidget>(m_pWidgetLeft, "widget_21");
-    auto* verticalLayout_5 = MakeLayout<QVBoxLayout>(widget_21, "verticalLayout_5");
+    auto* verticalLayout_5 = MakeLayout<QVBoxLayout>(widget_21, "verticalLayout_5", 0, kNoMargins);
     frame = Make<QFrame>(widget_21, "frame");
     frame->setFixedHeight(37);
     frame->setFrameShape(QFrame::NoFrame);
-    auto* horizontalLayout_16 = MakeLayout<QHBoxLayout>(frame, "horizontalLayout_16");
+    auto* horizontalLayout_16 = MakeLayout<QHBoxLayout>(frame, "horizontalLayout_16", -1, QMargins(11, 0, 11, 0));
     pushButton_1 = Make<QPushButton>(frame, "pushButton_1");
     pushButton_1->setCheckable(true);
     pushButton_1->setChecked(true);
@@ -196,7 +197,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     verticalLayout_5->addWidget(frame);
     frame_2 = Make<QFrame>(widget_21, "frame_2");
     frame_2->setFrameShape(QFrame::NoFrame);
-    auto* gridLayout_23 = MakeLayout<QGridLayout>(frame_2, "gridLayout_23");
+    auto* gridLayout_23 = MakeLayout<QGridLayout>(frame_2, "gridLayout_23", -1, kNoMargins);
     stackedWidget_2 = Make<QStackedWidget>(frame_2, "stackedWidget_2");
     page_5 = new AlarmStatusWidget();
     page_5->setObjectName("page_5");
@@ -390,7 +391,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     // Navigation tiles
     m_pWidgetTools = Make<QWidget>(m_pBodySplitter, "m_pWidgetTools");
     m_pWidgetTools->setFixedWidth(95);
-    auto* verticalLayout_2 = MakeLayout<QVBoxLayout>(m_pWidgetTools, "verticalLayout_2");
+    auto* verticalLayout_2 = MakeLayout<QVBoxLayout>(m_pWidgetTools, "verticalLayout_2", -1, kNoMargins);
     widget_18 = Make<QWidget>(m_pWidgetTools, "widget_18");
     widget_18->setMinimumHeight(20);
     auto* widget_18Layout = MakeLayout<QHBoxLayout>(widget_18, "horizontalLayout_widget_18", 0, kNoMargins);
@@ -399,7 +400,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     verticalLayout_2->addWidget(widget_18);
     widget_3 = Make<QWidget>(m_pWidgetTools, "widget_3");
     widget_3->setMinimumHeight(100);
-    auto* verticalLayout_6 = MakeLayout<QVBoxLayout>(widget_3, "verticalLayout_6", 1);
+    auto* verticalLayout_6 = MakeLayout<QVBoxLayout>(widget_3, "verticalLayout_6", 1, kNoMargins);
     auto tile = [&](const char* name) {
         auto* button = Make<CToolButton>(widget_3, name);
         verticalLayout_6->addWidget(button);
@@ -433,9 +434,9 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
 
     // Bottom bar
     m_pWidgetBottom = Make<QWidget>(MainWidget, "m_pWidgetBottom");
-    auto* gridLayout_14 = MakeLayout<QGridLayout>(m_pWidgetBottom, "gridLayout_14");
+    auto* gridLayout_14 = MakeLayout<QGridLayout>(m_pWidgetBottom, "gridLayout_14", -1, kNoMargins);
     m_pBottom = Make<QWidget>(m_pWidgetBottom, "m_pBottom");
-    auto* horizontalLayout_8 = MakeLayout<QHBoxLayout>(m_pBottom, "horizontalLayout_8");
+    auto* horizontalLayout_8 = MakeLayout<QHBoxLayout>(m_pBottom, "horizontalLayout_8", -1, kNoMargins);
     widget_10 = Make<QWidget>(m_pBottom, "widget_10");
     widget_10->setFixedWidth(272);
     auto* widget_10Layout = MakeLayout<QHBoxLayout>(widget_10, "horizontalLayout_widget_10", 0, kNoMargins);
@@ -445,7 +446,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     horizontalLayout_8->addWidget(widget_10);
     widget_25 = Make<QWidget>(m_pBottom, "widget_25");
     widget_25->setMinimumWidth(300);
-    auto* horizontalLayout_19 = MakeLayout<QHBoxLayout>(widget_25, "horizontalLayout_19");
+    auto* horizontalLayout_19 = MakeLayout<QHBoxLayout>(widget_25, "horizontalLayout_19", -1, QMargins(11, 0, 11, 0));
     widget_27 = Make<QWidget>(widget_25, "widget_27");
     widget_27->setMinimumWidth(20);
     horizontalLayout_19->addWidget(widget_27, 1);
@@ -455,7 +456,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     auto* horizontalLayout_10 = MakeLayout<QHBoxLayout>(widget_11, "horizontalLayout_10", 6, QMargins(11, 0, 11, 0));
     m_pWidgetButtomCtrlBar = Make<QWidget>(widget_11, "m_pWidgetButtomCtrlBar");
     m_pWidgetButtomCtrlBar->setMinimumWidth(500);
-    auto* horizontalLayout_11 = MakeLayout<QHBoxLayout>(m_pWidgetButtomCtrlBar, "horizontalLayout_11", 12);
+    auto* horizontalLayout_11 = MakeLayout<QHBoxLayout>(m_pWidgetButtomCtrlBar, "horizontalLayout_11", 12, QMargins(11, 0, 11, 0));
     m_pBtnLock = Make<QPushButton>(m_pWidgetButtomCtrlBar, "m_pBtnLock");
     m_pBtnTalk = Make<QPushButton>(m_pWidgetButtomCtrlBar, "m_pBtnTalk");
     m_pBtnListen = Make<QPushButton>(m_pWidgetButtomCtrlBar, "m_pBtnListen");
@@ -472,7 +473,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     auto* widget_29Layout = MakeLayout<QHBoxLayout>(widget_29, "horizontalLayout_widget_29", 0, kNoMargins);
     widget_9 = Make<QWidget>(widget_29, "widget_9");
     widget_9->setMinimumWidth(240);
-    auto* horizontalLayout_5 = MakeLayout<QHBoxLayout>(widget_9, "horizontalLayout_5", 9, QMargins(11, 11, 30, 11));
+    auto* horizontalLayout_5 = MakeLayout<QHBoxLayout>(widget_9, "horizontalLayout_5", 9, QMargins(11, 0, 30, 0));
     horizontalLayout_5->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     widget_19 = Make<QWidget>(widget_9, "widget_19");
     widget_19->setMinimumWidth(100);
@@ -486,7 +487,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     horizontalLayout_5->addWidget(widget_19);
     widget_20 = Make<QWidget>(widget_9, "widget_20");
     widget_20->setMinimumWidth(100);
-    auto* widget_20Layout = MakeLayout<QHBoxLayout>(widget_20, "horizontalLayout_widget_20", 6);
+    auto* widget_20Layout = MakeLayout<QHBoxLayout>(widget_20, "horizontalLayout_widget_20", 6, QMargins(11, 0, 11, 0));
     label_16 = Make<QLabel>(widget_20, "label_16");
     label_16->setMinimumWidth(66);
     widget_20Layout->addWidget(label_16);
