@@ -112,6 +112,7 @@ int RunClient(int argc, char** argv) {
         window.SetStatusThread(login->GetStatusThread());
         if (!AdDialogInstance) AdDialogInstance = new QAdDialog(&window);
         window.StartUpdater();
+        login->HideWaitWidgets();
         window.InitAfterLogin();
         // Started after the set-up, so that the query carries the operator's area and account.
         AdDialogInstance->QueryPictures(login->GetAreaId(), login->GetUserName());

@@ -23,6 +23,8 @@ QAppEventFilter::QAppEventFilter(QObject* parent) : QObject(parent), m_nLastInpu
     m_idleTimer.start(1000);
 }
 
+void QAppEventFilter::ResetIdleTime() { m_nLastInputTick = ClientClock::Tick(); }
+
 bool QAppEventFilter::IsInputEvent(int type) {
     return type >= QEvent::MouseButtonPress && type <= QEvent::KeyPress;
 }

@@ -17,6 +17,8 @@ public:
 
     bool eventFilter(QObject* object, QEvent* event) override;
     uint32_t LastInputTick() const { return m_nLastInputTick; }
+    // Counts the idle time from now (the main window calls it once its set-up after login runs).
+    void ResetIdleTime();
 
     static bool IsInputEvent(int type);
     // Objects of the unlock dialog that still get input while it is open under the lock.

@@ -1,6 +1,9 @@
 #include "MainWidget.h"
 
 #include "AlarmStatusWidget.h"
+#include "CAlarmMsgData.h"
+#include "CTreeItemAlarmLogData.h"
+#include "TreeItem.h"
 #include "CNormalSendBuffer.h"
 #include "QGetChannelAnalogSendData.h"
 #include "CDevAHostStatusSendBuffer.h"
@@ -17,7 +20,9 @@
 #include "PlayerHandoff.h"
 #include "ProcessOfflineDevThread.h"
 #include "ProcessProbes.h"
+#include "QAppEventFilter.h"
 #include "QGuideFrame.h"
+#include "QLeftPanelCtrlButton.h"
 #include "QMessageBoxEx.h"
 #include "QMySplitter.h"
 #include "QNoteMsgWidget.h"
@@ -37,6 +42,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QButtonGroup>
+#include <QCursor>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -96,6 +102,28 @@ void PtzCtrlCallback(int result, void*)
     qDebug() << "PTZCtrlCallback" << result;
 }
 
+// Six rules: the normal, hover and pressed pictures for "statusProperty" false, then true.
+QString StatusStyleSheet(const char* buttonName, const QStringList& offImages, const QStringList& onImages)
+{
+    static const char* const states[] = {"", ":hover", ":pressed"};
+    QString sheet;
+    for (bool on : {false, true}) {
+        const QStringList& images = on ? onImages : offImages;
+        for (int i = 0; i < 3; ++i)
+            sheet += QString("QPushButton#%1[statusProperty=\"%2\"]%3{border-image:url(%4);}")
+                         .arg(buttonName, on ? "true" : "false", states[i], images[i]);
+    }
+    return sheet;
+}
+
+QStringList PlayCtrlImages(const char* stem)
+{
+    QStringList images;
+    for (int i = 1; i <= 3; ++i)
+        images << QString("./images/playctrl/%1_0%2.png").arg(stem).arg(i);
+    return images;
+}
+
 const char* const kPtzButtons[] = {"m_pBtnL", "m_pBtnR", "m_pBtnT", "m_pBtnD", "m_pBtnLT", "m_pBtnLD", "m_pBtnRT", "m_pBtnRD"};
 }  // namespace
 
@@ -111,6 +139,8 @@ MainWindowPlatform MainWindowPlatform::Ostrel()
     calls.getChannelAnalog = &OSTREL_GetChannelAnalog;
     calls.setChannelAna = &OSTREL_SetChannelAna;
     calls.setChannelAnalog = &OSTREL_SetChannelAnalog;
+    calls.setRegServerConnStateCallback = &OSTREL_SetRegServerConnStateCallback;
+    calls.setAlarmInfoReaded = &OSTREL_SetAlarmInfoReaded;
     return calls;
 }
 
@@ -145,6 +175,8 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     connect(m_pMsgWidget, &MsgWidget::SwitchScreenMsgListSignal, this, &MainWidget::SwitchScreenMsgList);
     m_pOptResultWidget = m_pMsgWidget->OptResultWidget();
     m_pAlarmMsgWidget = m_pMsgWidget->AlarmMsgWidget();
+    if (m_platform.setRegServerConnStateCallback)
+        m_platform.setRegServerConnStateCallback(&OnConnStateCallback, this);
 
     for (QWidget* tile : {static_cast<QWidget*>(ui->m_pWidgetPreView), static_cast<QWidget*>(ui->m_PWidgetUserMng),
                           static_cast<QWidget*>(ui->m_pWidgetPlayback), static_cast<QWidget*>(ui->m_pWidgetMap),
@@ -158,12 +190,16 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
         ui->m_pWidgetTjfxMsg->hide();
     }
 
+    m_pLeftPanelCtrlButton = new QLeftPanelCtrlButton(this);
+    m_pLeftPanelCtrlButton->hide();
     m_pClockTimer = new QTimer(this);
     connect(m_pClockTimer, &QTimer::timeout, this, &MainWidget::OnUpdateTimeSlot);
     m_pClockTimer->start(1000);
     connect(this, &MainWidget::HideNoteMsgWidgetSignal, this, &MainWidget::OnHideNoteMsgWidgetSlot);
 
     m_pSearchTree = ui->m_pTreeWidgetSearch;
+    connect(m_pSearchTree, &QDevTreeView::SetFocusViewSignal, this, &MainWidget::SetFocusViewSlot,
+            Qt::UniqueConnection);
     m_pSearchTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pSearchTree->InitModel(false);
     m_pSearchTree->hide();
@@ -206,8 +242,10 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     connect(m_pRightPanelTabs, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
             &MainWidget::OnRightPanelTabSlot);
 
+    connect(ui->m_pBtnExport, &QPushButton::clicked, this, &MainWidget::ExportSlot);
     ui->m_pWidgetSpliter->hide();
     ui->cbxViewMode->setView(new QListView(ui->cbxViewMode));
+    connect(ui->m_pBtnLock, &QPushButton::clicked, this, [this] { OnChangePageSlot(5); });
     m_pMainSlider = new QSlider(Qt::Vertical, this);
     m_pMainSlider->setObjectName("MainSlider");
     m_pMainSlider->installEventFilter(this);
@@ -291,6 +329,9 @@ MainWidget::~MainWidget()
 bool MainWidget::InitAfterLogin()
 {
     m_bViewMode = OptionValue("ViewModel/mode", false).toBool();
+    // The idle time of the screen lock and the idle show starts now, not when the login began.
+    if (AppEventFilterInstance)
+        AppEventFilterInstance->ResetIdleTime();
     if (m_bViewMode)
         ui->widget_21->hide();
     RequestJurisdiction();
@@ -439,6 +480,8 @@ void MainWidget::InitDeviceTree(QDevTreeView* tree, const QString& header)
         tree->ResetModel({header}, true, true);
     tree->InitModel(false);
     tree->SetFirstHeaderText(header);
+    connect(this, &MainWidget::AddDevListFinishedSignal, tree, &QDevTreeView::AddDevListFinishedSlot,
+            Qt::UniqueConnection);
     connect(this, &MainWidget::RepaintTreeRectSignal, tree, &QDevTreeView::RepaintTreeRectSlot,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     connect(this, &MainWidget::SetTreeHeaderTextSignal, tree,
@@ -512,6 +555,8 @@ void MainWidget::FinishListLoading()
     }
     UpdateTreeHeaderTextSlot();
     ui->m_pBtnRefrushDevList->setEnabled(true);
+    if (!m_pSearchTree->isHidden())
+        SearchDevices();
     m_bListsLoaded = true;
 }
 
@@ -524,6 +569,21 @@ QList<QDevTreeView*> MainWidget::HeaderRefreshTrees() const
         return {ui->m_pTreeWidgetForDistribute, ui->m_pTreeWidgetForBind, ui->m_pTreeWidgetForPrivate,
                 ui->m_pTreeWidgetForPublic};
     case 9: return {ui->m_pTreeWidgetForPrivate, ui->m_pTreeWidgetForPublic};
+    default: return {ui->m_pTreeWidgetForBind};
+    }
+}
+
+QList<QDevTreeView*> MainWidget::RowRepaintTrees() const
+{
+    switch (m_session.userType) {
+    case 1:
+    case 3: return {ui->m_pTreeWidgetForDistribute};
+    case 5:
+        return {ui->m_pTreeWidgetForDistribute, ui->m_pTreeWidgetForBind, ui->m_pTreeWidgetForPrivate,
+                ui->m_pTreeWidgetForPublic, ui->m_pTreeWidgetForShare, ui->m_pTreeWidgetForOtherShare};
+    case 9:
+        return {ui->m_pTreeWidgetForPrivate, ui->m_pTreeWidgetForPublic, ui->m_pTreeWidgetForShare,
+                ui->m_pTreeWidgetForOtherShare};
     default: return {ui->m_pTreeWidgetForBind};
     }
 }
@@ -750,8 +810,12 @@ void MainWidget::OnChangePageSlot(int nIndex)
     ui->stackedWidget->setCurrentIndex(nIndex);
     m_pCurrentPage = page;
     if (m_pGuideFrame && m_pGuideFrame->isVisible() &&
-        (page == ui->m_pDevMngPage || page == ui->m_pUserMngWidget || nIndex == 0))
+        (page == ui->m_pDevMngPage || page == ui->m_pUserMngWidget || nIndex == 0)) {
+        // The tour's next step points into the device trees.
+        if (nIndex == 0 && ui->m_pWidgetLeft->isHidden())
+            ui->m_pWidgetSpliter->OnHideSlot();
         emit m_pGuideFrame->NextSignal();
+    }
 
     static const QMap<int, const char*> titles = {{2, "地图标注"}, {4, "日记管理"}, {6, "用户管理"}, {7, "区域管理"},
                                                   {8, "设备管理"}, {9, "派单调度"}, {10, "工单管理"}, {11, "统计分析"}};
@@ -761,7 +825,25 @@ void MainWidget::OnChangePageSlot(int nIndex)
         ui->widget_24->hide();
         ui->widget_36->show();
     } else if (nIndex == 0) {
-        SetGuideLabel(Tr("当前位置"), Tr("视频预览"), QString(), QString());
+        QString area, device, channel;
+        const QModelIndex current = m_pCurrentListTree ? m_pCurrentListTree->currentIndex() : QModelIndex();
+        const auto* row = current.data(RolePayload).value<CtreeitemData*>();
+        if (row && row->m_nNodeType == TreeNodeChannel) {
+            channel = row->m_strName;
+            _DEVICE_NODE record;
+            if (m_pListLoader->LookupDevice(row->m_strID, &record))
+                device = QString("%1(%2)").arg(record::FieldText(record.szDevName, sizeof record.szDevName),
+                                               record::FieldText(record.szDevId, sizeof record.szDevId));
+            area = current.parent().parent().data(Qt::DisplayRole).toString();
+        } else if (row && row->m_nNodeType == TreeNodeDevice) {
+            area = current.parent().data(Qt::DisplayRole).toString();
+            device = row->m_strName;
+        }
+        if (area.isEmpty()) {
+            area = Tr("当前位置");
+            device = Tr("视频预览");
+        }
+        SetGuideLabel(area, device, channel, QString());
         ui->widget_24->show();
         ui->widget_36->hide();
     }
@@ -802,6 +884,9 @@ void MainWidget::OnShowLeftPanelSlot(int nIndex, bool bShow)
 void MainWidget::OnShowUnReadMsgSlot()
 {
     ui->m_pWidgetLog->SetChecked(true);
+    // The tile group moves its highlight on a click only.
+    if (QButtonGroup* tiles = ui->m_pWidgetLog->GetButton()->group())
+        emit tiles->buttonClicked(ui->m_pWidgetLog->GetButton());
     OnChangePageSlot(4);
 }
 
@@ -815,6 +900,9 @@ void MainWidget::AlarmHostStatusChangeCallbackSlot(_ALARMHOST_STATUS_INFO* pAlar
             return (word & ~MainWindowRules::kArmBitsMask) | bits;
         }))
         SetHostStatusInTrees(devId, bits);
+    // Search results show the host's state also when its device has no status word.
+    if (m_pSearchTree->isVisible())
+        WriteHostStatusRow(m_pSearchTree, devId, bits);
     delete pAlarmInfo;
 }
 
@@ -837,14 +925,9 @@ void MainWidget::AlarmInfoCallbackSlot(_ALARM_INFO* pAlarmInfo)
     if (OptionValue(enableKey, false).toBool() && m_playSound)
         m_playSound(OptionValue(soundKey, QString()).toString());
 
-    // The device's position comes from its account record (packed: copy, never bind a reference).
-    double longitude = 0, latitude = 0;
-    std::memcpy(&longitude, reinterpret_cast<const char*>(alarm.get()) + offsetof(_ALARM_INFO, accountInfo) +
-                                offsetof(_ADDNEWACCOUNTINFO, longitude), sizeof longitude);
-    std::memcpy(&latitude, reinterpret_cast<const char*>(alarm.get()) + offsetof(_ALARM_INFO, accountInfo) +
-                               offsetof(_ADDNEWACCOUNTINFO, latitude), sizeof latitude);
-    alarm->fLongitude = float(longitude);
-    alarm->fLatitude = float(latitude);
+    MainWindowRules::CopyAlarmPosition(alarm.get());
+    if (!armStateAlarm && OptionValue("LocalBase/autoPosMap", false).toBool())
+        OnChangePageSlot(2);  // the alarm map itself joins with the map page
 
     const QByteArray eventText = AlarmEventTextTable.value(eventCodeText).toUtf8();
     std::memset(alarm->szEventText, 0, sizeof alarm->szEventText);
@@ -873,6 +956,8 @@ void MainWidget::OnRefreshDevListSlot()
     m_pListLoader->ClearForReload();
     if (m_pCurrentListTree)
         m_pCurrentListTree->ResetModel({QString("%1[0/0]").arg(Tr("所有设备"))}, true, false);
+    if (m_pSearchTree->isVisible())
+        SearchDevices();
     LoadDeviceLists();
 }
 
@@ -907,12 +992,17 @@ void MainWidget::SetStatusThread(ProcessOfflineDevThread* thread)
 
 void MainWidget::StartUpdater()
 {
+    StartUpdaterProcess({"-c"});
+}
+
+void MainWidget::StartUpdaterProcess(const QStringList& arguments)
+{
     if (m_pUpdaterProcess)
         return;
     m_pUpdaterProcess = new QProcess(this);
     connect(m_pUpdaterProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWidget::ExternalProcessQuitSlot);
-    m_pUpdaterProcess->start(ClientPaths::ProgramFolder() + "/Quorvex", {"-c"}, QIODevice::ReadWrite);
+    m_pUpdaterProcess->start(ClientPaths::ProgramFolder() + "/Quorvex", arguments, QIODevice::ReadWrite);
     m_pUpdaterProcess->waitForStarted(30000);
 }
 
@@ -922,11 +1012,18 @@ void MainWidget::ExternalProcessQuitSlot(int, QProcess::ExitStatus exitStatus)
         qDebug() << "process exit crash";
         return;
     }
-    if (sender() == m_pUpdaterProcess && m_pUpdaterProcess) {
-        m_pUpdaterProcess->close();
-        m_pUpdaterProcess->deleteLater();
-        m_pUpdaterProcess = nullptr;
+    for (QProcess** member : {&m_pPlayerProcess, &m_pUpdaterProcess}) {
+        if (*member && sender() == *member) {
+            (*member)->close();
+            (*member)->deleteLater();
+            *member = nullptr;
+        }
     }
+}
+
+void CALLBACK MainWidget::OnConnStateCallback(char value1, char, void*)
+{
+    qDebug() << "conn state:" << int(value1);
 }
 
 void MainWidget::OnUpdateTimeSlot()
@@ -967,12 +1064,15 @@ void MainWidget::OnShowSysMenuSlot()
     menu.setObjectName("SysMenu");
     menu.addAction(QIcon("./images/sysmenu/logout.png"), Tr("注销"), this, &MainWidget::OnLogoutSlot);
     menu.addSeparator();
+    // The updater started from here takes no arguments (the start-up one checks with "-c").
+    menu.addAction(QIcon("./images/sysmenu/updata.png"), Tr("在线升级"), this, [this] { StartUpdaterProcess({}); });
     QMenu* help = menu.addMenu(QIcon("./images/sysmenu/help.png"), Tr("帮助与意见反馈"));
     help->setObjectName("SysSubMenu");
     help->addAction(Tr("关于"), this, [] {
         QAboutDialog about;
         about.exec();
     });
+    menu.addAction(QIcon("./images/sysmenu/setting.png"), Tr("设置"), this, &MainWidget::OnShowLocalCfgSlot);
     menu.addSeparator();
     menu.addAction(QIcon("./images/sysmenu/exit.png"), Tr("退出"), ui->m_pBtnClose, &QPushButton::click);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -1040,6 +1140,120 @@ void MainWidget::OnChgListSlot()
 
 // Batch adding of devices joins with the device administration page.
 void MainWidget::OnClubAddDevSlot() {}
+
+// The local settings dialog joins with the local settings folder; until then it cannot be created.
+void MainWidget::OnShowLocalCfgSlot() {}
+
+void MainWidget::ExportSlot()
+{
+    // The list pages that export take the two actions as they join the window.
+    QMenu menu(this);
+    menu.addAction(Tr("导出当前页记录"));
+    menu.addAction(Tr("导出所有页记录"));
+    auto* button = qobject_cast<QWidget*>(sender());
+    menu.exec(button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos());
+}
+
+void MainWidget::LeftWidgetBtnActionSlot()
+{
+    qDebug() << "LeftWidgetBtnActionSlot";
+}
+
+void MainWidget::SearchDevTextChanged(const QString&)
+{
+    SearchDevices();
+}
+
+void MainWidget::OnSearchDevSlot()
+{
+    SearchDevices();
+}
+
+void MainWidget::OnPresetOptSlot()
+{
+    int command = 0;
+    if (ui->m_pRtbnCallPreset->isChecked())
+        command = 21;
+    else if (ui->m_pRtbnSetPreset->isChecked())
+        command = 53;
+    else if (ui->m_pRtbnCallHUAYANG->isChecked())
+        command = 22;
+    else if (ui->m_pRtbnCallXUNSHI->isChecked())
+        command = 18;
+    QDevTreeView* tree = m_pCurrentListTree && m_pCurrentListTree->isVisible() ? m_pCurrentListTree : m_pSearchTree;
+    const auto* row = tree->currentIndex().data(RolePayload).value<CtreeitemData*>();
+    if (row && row->m_nNodeType == TreeNodeChannel)
+        SendPtzCommand(row->m_strID, row->m_nNumber, command, 0, 0);
+}
+
+void MainWidget::SetListenButtonState(bool idle, const QString& caption, const QString&)
+{
+    // While listening the tip names the device and channel, which the live view supplies.
+    if (idle)
+        ui->m_pBtnListen->setToolTip(caption);
+    ui->m_pBtnListen->setProperty("statusProperty", !idle);
+    ui->m_pBtnListen->setStyleSheet(
+        StatusStyleSheet("m_pBtnListen", PlayCtrlImages("listen"), PlayCtrlImages("listen_on")));
+}
+
+void MainWidget::SetTalkButtonState(bool idle, const QString& caption, const QString&)
+{
+    if (idle)
+        ui->m_pBtnTalk->setToolTip(caption);
+    ui->m_pBtnTalk->setProperty("statusProperty", !idle);
+    ui->m_pBtnTalk->setStyleSheet(StatusStyleSheet("m_pBtnTalk", PlayCtrlImages("talk"), PlayCtrlImages("talk_on")));
+}
+
+void MainWidget::SetRecordButtonState(const QString& caption)
+{
+    ui->m_pBtnRecord->setProperty("statusProperty", caption == QStringLiteral("停止本地录像"));
+    const QString recording = "./images/playctrl/record_on_01.png";
+    ui->m_pBtnRecord->setStyleSheet(
+        StatusStyleSheet("m_pBtnRecord", PlayCtrlImages("record"), {recording, recording, recording}));
+}
+
+void MainWidget::SetVolumeSliderValue(int value)
+{
+    m_pMainSlider->setValue(int(quint16(value)));
+}
+
+void MainWidget::EnableRecordButton(bool enabled)
+{
+    ui->m_pBtnRecord->setEnabled(enabled);
+}
+
+void MainWidget::EnableSnapshotButton(bool enabled)
+{
+    ui->m_pBtnSnapshot->setEnabled(enabled);
+}
+
+bool MainWidget::LookupDeviceNode(const QString& deviceId, QString& text1, QString& text2) const
+{
+    _DEVICE_NODE device;
+    if (!m_pListLoader->LookupDevice(deviceId, &device))
+        return false;
+    text1 = QString::fromUtf8(device.szConnText1, int(qstrnlen(device.szConnText1, sizeof device.szConnText1)));
+    text2 = QString::fromUtf8(device.szConnText2, int(qstrnlen(device.szConnText2, sizeof device.szConnText2)));
+    return true;
+}
+
+QString MainWidget::GetDeviceName(int id) const
+{
+    QDevTreeView* tree = GetMainDeviceTree();
+    if (!tree || !tree->TreeModel())
+        return QString();
+    if (TreeItem* item = tree->FindItemById(uint(id)))
+        return item->payload() ? item->payload()->m_strName : QString();
+    const auto* first = tree->TreeModel()->index(0, 0).data(RolePayload).value<CtreeitemData*>();
+    return first ? first->m_strName : QString();
+}
+
+void MainWidget::PlaceNoteMsgWidget()
+{
+    QRect area = ui->widget_26->geometry();
+    area.setTop(area.top() + area.height() - 100);
+    m_pNoteMsgWidget->setGeometry(area);
+}
 
 void MainWidget::OnRightPanelTabSlot(QAbstractButton* button)
 {
@@ -1270,8 +1484,11 @@ void MainWidget::GetAlarmEnableCallbackSlot(int nFlag, int nState, uint32_t requ
         for (int i = 0; i < 4; ++i)
             qDebug() << "设备ID:" << request->m_strDevID << " i=" << i << " ---> " << nState;
         const quint64 bits = MainWindowRules::ArmBitsOfSubsystems(states);
-        const quint64 word = (m_deviceStatus.Word(request->m_strDevID) & ~MainWindowRules::kArmBitsMask) | bits;
-        m_deviceStatus.SetWord(request->m_strDevID, word);
+        // One locked change, so a status-thread merge in between is not lost.
+        if (!m_deviceStatus.ModifyExisting(request->m_strDevID, [bits](quint64 word) {
+                return (word & ~MainWindowRules::kArmBitsMask) | bits;
+            }))
+            m_deviceStatus.SetWord(request->m_strDevID, bits);
         SetHostStatusInTrees(request->m_strDevID, bits | DeviceStatusTable::OnlineBit);
     }
     request->deleteLater();
@@ -1279,13 +1496,70 @@ void MainWidget::GetAlarmEnableCallbackSlot(int nFlag, int nState, uint32_t requ
 
 void MainWidget::SetHostStatusInTrees(const QString& deviceId, quint64 armBits)
 {
-    QList<QDevTreeView*> trees = HeaderRefreshTrees();
-    if (m_pSearchTree->isVisible())
-        trees.append(m_pSearchTree);
-    for (QDevTreeView* tree : trees) {
-        const QModelIndex row = tree->FindDevIndex(deviceId);
-        if (row.isValid())
-            tree->SetAlarmHostStatus(row, int(armBits));
+    for (QDevTreeView* tree : RowRepaintTrees())
+        SetHostStatusInTree(tree, deviceId, armBits);
+}
+
+void MainWidget::SetHostStatusInTree(QDevTreeView* tree, const QString& deviceId, quint64 status)
+{
+    WriteHostStatusRow(tree, deviceId, status);
+    if (tree != m_pSearchTree && m_pSearchTree->isVisible())
+        WriteHostStatusRow(m_pSearchTree, deviceId, status);
+}
+
+void MainWidget::WriteHostStatusRow(QDevTreeView* tree, const QString& deviceId, quint64 status)
+{
+    if (!tree || !tree->TreeModel())
+        return;
+    const QModelIndex row = tree->FindDevIndex(deviceId);
+    if (!row.isValid())
+        return;
+    tree->SetAlarmHostStatus(row, int(status));
+    AnnounceRowChanged(row);
+}
+
+void MainWidget::AnnounceRowChanged(const QModelIndex& row)
+{
+    if (auto* model = const_cast<QAbstractItemModel*>(row.model()))
+        emit model->dataChanged(row, row);
+}
+
+void MainWidget::RefreshDeviceInTrees(const QString& channel, const QString& deviceId)
+{
+    for (QDevTreeView* tree : RowRepaintTrees())
+        RepaintDeviceRowsInTree(tree, channel.toInt(), deviceId);
+}
+
+void MainWidget::RepaintDeviceRowsInTree(QDevTreeView* tree, int channel, const QString& deviceId)
+{
+    for (QDevTreeView* view : {tree, tree != m_pSearchTree && m_pSearchTree->isVisible() ? m_pSearchTree : nullptr}) {
+        QTreeViewModel* model = view ? view->TreeModel() : nullptr;
+        if (!model || model->rowCount() == 0)
+            continue;
+        model->SetKeyText(deviceId);
+        model->SetKeyChannel(channel);
+        const QModelIndexList hits = model->match(model->index(0, 0), RoleKeyChannelMatch, 1, 1, TreeMatchFlags);
+        if (!hits.isEmpty())
+            AnnounceRowChanged(hits.first());
+    }
+}
+
+void MainWidget::RepaintCurrentTreeItem()
+{
+    QDevTreeView* tree = m_pSearchTree->isVisible() ? m_pSearchTree : m_pCurrentListTree;
+    const QModelIndex current = tree ? tree->currentIndex() : QModelIndex();
+    const auto* row = current.data(RolePayload).value<CtreeitemData*>();
+    if (!row)
+        return;
+    if (row->m_nNodeType == TreeNodeChannel) {
+        AnnounceRowChanged(current);
+    } else if (row->m_nNodeType == TreeNodeDevice) {
+        const QModelIndex device = current.sibling(current.row(), 0);
+        for (int i = 0; i < row->m_listExtra.size(); ++i) {
+            const QModelIndex child = device.model()->index(i, 0, device);
+            if (child.isValid())
+                AnnounceRowChanged(child);
+        }
     }
 }
 
@@ -1347,6 +1621,75 @@ void MainWidget::GetJurisdictionCallbackSlot(int nResult, const QString& strJuri
         m_bRightsKnown = !strJurisdiction.isEmpty();
     }
     request->deleteLater();
+}
+
+void MainWidget::SetAlarmInfoReaded(const QString& alarmKey, TreeItem* row, const QModelIndex& index,
+                                    CtreeitemData* payload, bool liveRow)
+{
+    if (m_session.userType == 1) {
+        ui->page_5->UpdateAlarmCount(false);
+        MarkAlarmRowRead(row, index, payload, liveRow, Tr("未处理"));
+        return;
+    }
+    if (!m_platform.setAlarmInfoReaded)
+        return;
+    auto* request = new CNormalSendBuffer(alarmKey, this, 0, 0, 0, this);
+    const uint32_t id = RegisterRequest(QVariant::fromValue(static_cast<QSendToServerBuffer*>(request)));
+    request->m_nRequestID = id;
+    const QByteArray key = alarmKey.toUtf8();
+    if (m_platform.setAlarmInfoReaded(&SetAlarmInfoReadedCallback, key.constData(),
+                                      reinterpret_cast<void*>(uintptr_t(id))) != 1) {
+        RemoveRequest(id);
+        delete request;
+        return;
+    }
+    m_alarmReadRows.insert(id, {row, QPersistentModelIndex(index), payload, liveRow});
+    StartRequestTimeout(request, 5000, [this, id] { m_alarmReadRows.remove(id); });
+}
+
+void CALLBACK MainWidget::SetAlarmInfoReadedCallback(int result, const void* user)
+{
+    const auto id = uint32_t(uintptr_t(user));
+    MainWidget* window = g_pMainWidget;
+    auto* request = window ? qobject_cast<CNormalSendBuffer*>(FindRequest(id, true)) : nullptr;
+    if (!request)
+        return;
+    QMetaObject::invokeMethod(
+        window, [window, result, request] { window->SetAlarmInfoReadedCallbackSlot(result, request); },
+        QThread::currentThread() == window->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+}
+
+void MainWidget::SetAlarmInfoReadedCallbackSlot(int nResult, CNormalSendBuffer* pData)
+{
+    const AlarmReadRow sent = m_alarmReadRows.take(pData->m_nRequestID);
+    pData->m_pTimer->stop();
+    if (nResult == 0) {
+        ui->page_5->UpdateAlarmCount(false);
+        QString stateText = AlarmStateTextMap.value(0);
+        if (stateText.isEmpty())
+            stateText = Tr("未知状态");
+        // A row removed meanwhile took its payload with it.
+        if (sent.index.isValid())
+            MarkAlarmRowRead(sent.row, sent.index, sent.payload, sent.liveRow, stateText);
+    }
+    pData->deleteLater();
+}
+
+void MainWidget::MarkAlarmRowRead(TreeItem* row, const QModelIndex& index, CtreeitemData* payload, bool liveRow,
+                                  const QString& stateText)
+{
+    if (liveRow) {
+        if (auto* alarm = dynamic_cast<CAlarmMsgData*>(payload))
+            alarm->m_nState = 0;
+        return;
+    }
+    if (row) {
+        row->setData(8, stateText, Qt::EditRole);
+        AnnounceRowChanged(index);
+    }
+    constexpr int kHandlingStateOffset = 4552;
+    if (auto* log = dynamic_cast<CTreeItemAlarmLogData*>(payload); log && log->m_record.size() > kHandlingStateOffset)
+        log->m_record[kHandlingStateOffset] = 0;
 }
 
 void MainWidget::RequestDayAlarmCount()
@@ -1512,6 +1855,7 @@ void MainWidget::OnVideoColorSaveSlot()
     // Nothing waits for the answer of a save.
     if (m_platform.setChannelAnalog([](int, void*) {}, devId.data(), static_cast<unsigned char>(row->m_nNumber),
                                     &analog, this) == 1)
-        qDebug() << analog.nBrightness << analog.byContrast << analog.bySaturation << analog.nHue
-                 << analog.bySharpness << analog.byGain;
+        for (int value : {int(analog.nBrightness), int(analog.byContrast), int(analog.bySaturation), int(analog.nHue),
+                          int(analog.bySharpness), int(analog.byGain)})
+            qDebug() << value;
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class CNormalSendBuffer;
 class CtreeitemData;
 class DeviceListLoader;
 class HelpWidget;
@@ -29,11 +30,13 @@ class MsgWidget;
 class OutsideModules;
 class PlayerHandoff;
 class ProcessOfflineDevThread;
+class TreeItem;
 class QAlarmMsgWidget;
 class QAbstractButton;
 class QButtonGroup;
 class QDevTreeView;
 class QGuideFrame;
+class QLeftPanelCtrlButton;
 class QNoteMsgWidget;
 class QOptResultWidget;
 class QPngLineEdit;
@@ -67,6 +70,8 @@ struct MainWindowPlatform {
                          void* user) = nullptr;
     int (*setChannelAnalog)(ResultCallback, char* devId, unsigned char channel, _CHANNEL_ANALOG* analog,
                             void* user) = nullptr;
+    void (*setRegServerConnStateCallback)(ConnStateCallback, void* user) = nullptr;
+    int (*setAlarmInfoReaded)(ConstResultCallback, const char* alarmKey, void* user) = nullptr;
 
     static MainWindowPlatform Ostrel();
 };
@@ -89,6 +94,12 @@ public:
 
     QDevTreeView* GetMainDeviceTree() const;
     QDevTreeView* GetDeviceTreeByListType(int listType) const;
+    // The two connection texts of a device of the main list; false (texts untouched) when absent.
+    bool LookupDeviceNode(const QString& deviceId, QString& text1, QString& text2) const;
+    // Name of the main tree's row with that numeric id, else of its first top-level row.
+    QString GetDeviceName(int id) const;
+    // Puts the busy banner over the lower 100 pixels of the trees' holder.
+    void PlaceNoteMsgWidget();
     void SetTreeHeaderText(QDevTreeView* tree);
     void SetStatusText(const QString& text) override;
     bool CallPlayer(const QString& deviceId, int channel);
@@ -96,13 +107,31 @@ public:
     void CloseAll();
     // Shows at most 16 devices of the current list that match the search text, with their areas.
     void SearchDevices();
-    // Writes arm bits into the device's word (when it has one) and into its rows.
+    // Writes arm bits into the device's rows in the trees of the user type (and the search tree).
     void SetHostStatusInTrees(const QString& deviceId, quint64 armBits);
+    void SetHostStatusInTree(QDevTreeView* tree, const QString& deviceId, quint64 status);
+    // Repaints the device's channel row in the trees of the user type (and the search tree).
+    void RefreshDeviceInTrees(const QString& channel, const QString& deviceId);
+    void RepaintDeviceRowsInTree(QDevTreeView* tree, int channel, const QString& deviceId);
+    // Repaints the current row of the shown tree (a device row: its channel rows).
+    void RepaintCurrentTreeItem();
+    // The live view reports its listen, talk and record states and its volume; the buttons of the
+    // preview bar follow.
+    void SetListenButtonState(bool idle, const QString& caption, const QString& unused);
+    void SetTalkButtonState(bool idle, const QString& caption, const QString& unused);
+    void SetRecordButtonState(const QString& caption);
+    void SetVolumeSliderValue(int value);
+    void EnableRecordButton(bool enabled);
+    void EnableSnapshotButton(bool enabled);
     void SetUnreadAlarmCount(int count);
     // Brings the window to the front over every other window (after the lists are loaded, on alarms).
     void ShowOnTop();
     // The operator's rights; asked again every 15 s until an answer comes.
     void RequestJurisdiction();
+    // Marks an alarm read: at once for user type 1, else once the platform confirms it. row and index
+    // name the alarm's row (a live alarm when liveRow, else a log row), payload its data.
+    void SetAlarmInfoReaded(const QString& alarmKey, TreeItem* row, const QModelIndex& index,
+                            CtreeitemData* payload, bool liveRow);
     // Today's alarm count for the alarm gauge.
     void RequestDayAlarmCount();
     void SetRightsRequestTimeLimit(int milliseconds) { m_nRightsTimeLimitMs = milliseconds; }
@@ -168,6 +197,9 @@ public:
     QSlider* m_pMainSlider = nullptr;
     QPngLineEdit* m_pSearchEdit = nullptr;
     QTimer* m_pClockTimer = nullptr;
+    QLeftPanelCtrlButton* m_pLeftPanelCtrlButton = nullptr;
+    // The local recording player, once started; its end is handled by ExternalProcessQuitSlot.
+    QProcess* m_pPlayerProcess = nullptr;
     DeviceListLoader* m_pListLoader = nullptr;
     // Read by the platform's threads (pushes) as well.
     std::atomic<bool> m_bListsLoaded{false};
@@ -191,6 +223,7 @@ signals:
     void AlarmHostStatusChangeCallbackSignal(_ALARMHOST_STATUS_INFO* pAlarmInfo);
     void SetSplashDlgMsgSignal(QString strMsg);
     void CloseSplashDlgSignal();
+    void AddDevListFinishedSignal();
     void HideNoteMsgWidgetSignal();
     void RepaintTreeRectSignal();
     void SetTreeHeaderTextSignal(QDevTreeView* pTree, int section, Qt::Orientation orientation, QVariant value,
@@ -225,6 +258,12 @@ public slots:
     void OnVideoColorResetSlot();
     void OnVideoColorSaveSlot();
     void OnVideoColorRefreshSlot();
+    void OnPresetOptSlot();
+    void ExportSlot();
+    void OnShowLocalCfgSlot();
+    void LeftWidgetBtnActionSlot();
+    void SearchDevTextChanged(const QString& text);
+    void OnSearchDevSlot();
     void ExternalProcessQuitSlot(int exitCode, QProcess::ExitStatus exitStatus);
 
 protected:
@@ -244,6 +283,17 @@ private:
     void ApplyScreenSizes();
     void ShowOnlyTree(QDevTreeView* tree);
     QList<QDevTreeView*> HeaderRefreshTrees() const;
+    QList<QDevTreeView*> RowRepaintTrees() const;
+    // Writes the arm bits into the device's row of one tree and repaints it.
+    void WriteHostStatusRow(QDevTreeView* tree, const QString& deviceId, quint64 status);
+    static void AnnounceRowChanged(const QModelIndex& row);
+    void StartUpdaterProcess(const QStringList& arguments);
+    static void CALLBACK OnConnStateCallback(char value1, char value2, void* user);
+    static void CALLBACK SetAlarmInfoReadedCallback(int result, const void* user);
+    void SetAlarmInfoReadedCallbackSlot(int nResult, CNormalSendBuffer* pData);
+    // The read mark on the alarm's row: state 0, and for a log row the state text in column 8.
+    static void MarkAlarmRowRead(TreeItem* row, const QModelIndex& index, CtreeitemData* payload, bool liveRow,
+                                 const QString& stateText);
     int ListTypeOfTree(QDevTreeView* tree) const;
     void SendPtzFromSender(bool press);
     void OnRightPanelTabSlot(QAbstractButton* button);
@@ -280,6 +330,13 @@ private:
     std::function<void(const QString&)> m_playSound;
     int m_nRightsTimeLimitMs = 15000;
     QHash<uint32_t, QPersistentModelIndex> m_colourRequestRows;
+    struct AlarmReadRow {
+        TreeItem* row;
+        QPersistentModelIndex index;
+        CtreeitemData* payload;
+        bool liveRow;
+    };
+    QHash<uint32_t, AlarmReadRow> m_alarmReadRows;
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
 };

@@ -1,6 +1,10 @@
 #include "MainWindowRules.h"
 
+#include "Ostrel/OstrelRecords.h"
+
 #include <QCoreApplication>
+
+#include <cstring>
 
 namespace MainWindowRules {
 
@@ -35,6 +39,18 @@ void AlarmSoundKeys(int eventCode, QString* soundKey, QString* enableKey)
     }
     *soundKey = QString::fromLatin1(stem);
     *enableKey = *soundKey + QLatin1String("Enable");
+}
+
+void CopyAlarmPosition(_ALARM_INFO* alarm)
+{
+    // By byte position: the record's field names for these doubles differ between its users.
+    char* bytes = reinterpret_cast<char*>(alarm);
+    double first = 0, second = 0;
+    std::memcpy(&first, bytes + 4200, sizeof first);
+    std::memcpy(&second, bytes + 4208, sizeof second);
+    const float at744 = float(first), at740 = float(second);
+    std::memcpy(bytes + 744, &at744, sizeof at744);
+    std::memcpy(bytes + 740, &at740, sizeof at740);
 }
 
 quint64 ArmBitsOfSubsystems(const int states[4])

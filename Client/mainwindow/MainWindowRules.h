@@ -5,6 +5,8 @@
 
 #include <functional>
 
+struct _ALARM_INFO;
+
 // Rules of the main window that depend only on their inputs.
 namespace MainWindowRules {
 
@@ -18,6 +20,10 @@ int AlarmEventCode(const QString& eventCodeText);
 bool ArmBitsOfAlarm(int eventCode, quint64* armBits);
 // The Option.ini keys of an alarm's sound and of its enable switch.
 void AlarmSoundKeys(int eventCode, QString* soundKey, QString* enableKey);
+// Writes the device position kept in the alarm's account block into the alarm's own position
+// floats (the alarm list and the map read those): the float at 744 from the double at 4200, the
+// float at 740 from the double at 4208, each narrowed.
+void CopyAlarmPosition(_ALARM_INFO* alarm);
 // Arm bits from the states of the four sub-systems of an alarm host (3 away, 2 at home).
 quint64 ArmBitsOfSubsystems(const int states[4]);
 

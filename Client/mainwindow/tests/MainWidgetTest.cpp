@@ -1,6 +1,8 @@
 #include "MainWidget.h"
 
 #include "AlarmStatusWidget.h"
+#include "CAlarmMsgData.h"
+#include "CTreeItemAlarmLogData.h"
 #include "ClientPaths.h"
 #include "CtreeitemData.h"
 #include "DeviceListLoader.h"
@@ -14,7 +16,9 @@
 
 #include "Quillon.h"
 
+#include <QMenu>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -122,6 +126,26 @@ struct FakePlatform {
         current->listCalls.append({false, listType, user, nullptr, cb});
         return 1;
     }
+    struct ReadMarkCall {
+        QString key;
+        ConstResultCallback callback;
+        void* user;
+    };
+    QVector<ReadMarkCall> readMarkCalls;
+    static int SetAlarmInfoReaded(ConstResultCallback cb, const char* key, void* user)
+    {
+        current->readMarkCalls.append({QString::fromUtf8(key), cb, user});
+        return 1;
+    }
+
+    ConnStateCallback connStateCallback = nullptr;
+    void* connStateUser = nullptr;
+    static void SetConnStateCallback(ConnStateCallback cb, void* user)
+    {
+        current->connStateCallback = cb;
+        current->connStateUser = user;
+    }
+
     static int PtzCtl(ResultCallback, char* devId, unsigned char channel, unsigned char command, unsigned char p1,
                       unsigned char p2, void*)
     {
@@ -142,6 +166,8 @@ struct FakePlatform {
         calls.getChannelAnalog = &GetChannelAnalog;
         calls.setChannelAna = &SetChannelAna;
         calls.setChannelAnalog = &SetChannelAnalog;
+        calls.setRegServerConnStateCallback = &SetConnStateCallback;
+        calls.setAlarmInfoReaded = &SetAlarmInfoReaded;
         return calls;
     }
 
@@ -713,6 +739,275 @@ private slots:
             QTest::keyClick(f.window.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
             QVERIFY(f.ui()->m_pWidgetLeft->isVisible());
         }
+    }
+
+    void connectionStateIsWatched()
+    {
+        WindowFixture f(1);
+        QVERIFY(f.platform.connStateCallback);
+        QCOMPARE(f.platform.connStateUser, static_cast<void*>(f.window.get()));
+        f.platform.connStateCallback(1, 0, f.platform.connStateUser);  // only a debug line
+    }
+
+    void previewBreadcrumbFollowsTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("deviceArea");  // 9: no such area, the devices sit under the root
+        QTest::addColumn<QString>("current");  // "", "device" or "channel"
+        QTest::addColumn<QStringList>("labels");  // label_2, label_10, label_13 ("-" hidden)
+        QTest::newRow("no row") << 2 << "" << QStringList{"当前位置", "视频预览", "-"};
+        QTest::newRow("device row") << 2 << "device" << QStringList{"area 2", "camera 0(DEV00)", "-"};
+        QTest::newRow("channel row") << 2 << "channel" << QStringList{"area 2", "camera 0(DEV00)", "ch1"};
+        QTest::newRow("device without area") << 9 << "device" << QStringList{"当前位置", "视频预览", "-"};
+    }
+
+    void previewBreadcrumbFollowsTheCurrentRow()
+    {
+        QFETCH(int, deviceArea);
+        QFETCH(QString, current);
+        QFETCH(QStringList, labels);
+        WindowFixture f(1);
+        f.window->show();
+        f.window->LoadDeviceLists();
+        f.platform.AnswerAreas(2, {{1, 0}, {2, 1}});
+        f.platform.AnswerDevices(2, deviceArea, 1, 1);
+        QDevTreeView* tree = f.ui()->m_pTreeWidgetForDistribute;
+        const QModelIndex device = tree->FindDevIndex("DEV00");
+        if (current == "device")
+            tree->setCurrentIndex(device);
+        else if (current == "channel")
+            tree->setCurrentIndex(tree->model()->index(0, 0, device));
+        f.window->OnChangePageSlot(8);
+        f.window->OnChangePageSlot(0);
+        QCOMPARE(f.ui()->stackedWidget->currentIndex(), 0);
+        QCOMPARE(f.ui()->label_2->text(), Utf8(labels[0].toUtf8()));
+        QCOMPARE(f.ui()->label_10->text(), Utf8(labels[1].toUtf8()));
+        if (labels[2] == "-")
+            QVERIFY(f.ui()->label_13->isHidden());
+        else
+            QCOMPARE(f.ui()->label_13->text(), labels[2]);
+    }
+
+    void hostStatusRepaintsEveryTreeOfTheUserType()
+    {
+        // A terminal user's devices shared by others are repainted too (list 5).
+        WindowFixture f(5);
+        f.window->show();
+        f.window->LoadDeviceLists();
+        f.platform.AnswerAreas(2, {});
+        f.platform.AnswerAreas(5, {});
+        f.platform.AnswerDevices(2, 0, 0, 0);
+        f.platform.AnswerDevices(5, 0, 1, 1);
+        QDevTreeView* shared = f.ui()->m_pTreeWidgetForOtherShare;
+        QVERIFY(shared->FindDevIndex("DEV00").isValid());
+        QSignalSpy repaints(shared->model(), &QAbstractItemModel::dataChanged);
+        auto* push = new _ALARMHOST_STATUS_INFO();
+        std::snprintf(push->szDevId, sizeof push->szDevId, "DEV00");
+        push->nSubSystem1State = 3;
+        emit f.window->AlarmHostStatusChangeCallbackSignal(push);
+        QVERIFY(repaints.count() >= 1);
+        QCOMPARE(f.window->DeviceStatus().Word("DEV00"), quint64(1 | 2));
+    }
+
+    void searchResultsShowHostStatusWithoutStatusWord()
+    {
+        WindowFixture f(1);
+        f.window->show();
+        f.window->LoadDeviceLists();
+        f.platform.AnswerAreas(2, {});
+        f.platform.AnswerDevices(2, 0, 1, 1);
+        f.ui()->m_pLeSearch->setText("DEV00");
+        f.window->SearchDevices();
+        QDevTreeView* search = f.ui()->m_pTreeWidgetSearch;
+        QVERIFY(search->FindDevIndex("DEV00").isValid());
+        f.window->DeviceStatus().Remove("DEV00");
+        QSignalSpy repaints(search->model(), &QAbstractItemModel::dataChanged);
+        auto* push = new _ALARMHOST_STATUS_INFO();
+        std::snprintf(push->szDevId, sizeof push->szDevId, "DEV00");
+        push->nSubSystem1State = 2;
+        emit f.window->AlarmHostStatusChangeCallbackSignal(push);
+        QCOMPARE(repaints.count(), 1);
+        QVERIFY(!f.window->DeviceStatus().Contains("DEV00"));
+    }
+
+    void ordinaryAlarmsMayMoveToTheMap_data()
+    {
+        QTest::addColumn<QString>("eventCode");
+        QTest::addColumn<bool>("autoPosMap");
+        QTest::addColumn<int>("page");
+        QTest::newRow("ordinary, map asked for") << "1130" << true << 2;
+        QTest::newRow("ordinary, not asked for") << "1130" << false << 0;
+        QTest::newRow("arm state never moves") << "3401" << true << 0;
+    }
+
+    void ordinaryAlarmsMayMoveToTheMap()
+    {
+        QFETCH(QString, eventCode);
+        QFETCH(bool, autoPosMap);
+        QFETCH(int, page);
+        WindowFixture f(1);
+        {
+            QSettings ini(ClientPaths::OptionIniPath(), QSettings::IniFormat);
+            ini.setValue("LocalBase/autoPosMap", autoPosMap);
+        }
+        f.window->SetSoundFunction([](const QString&) {});
+        auto* alarm = new _ALARM_INFO();
+        std::snprintf(alarm->szDevId, sizeof alarm->szDevId, "HOST1");
+        std::snprintf(alarm->szEventCode, sizeof alarm->szEventCode, "%s", eventCode.toLatin1().constData());
+        emit f.window->AlarmInfoCallbackSignal(alarm);
+        QTRY_COMPARE(f.ui()->page_5->findChild<QLabel*>("label_3")->text(), QString("1"));
+        QCOMPARE(f.ui()->stackedWidget->currentIndex(), page);
+    }
+
+    void listReloadRepeatsTheSearch()
+    {
+        WindowFixture f(1);
+        f.window->show();
+        f.window->LoadDeviceLists();
+        f.platform.AnswerAreas(2, {});
+        f.platform.AnswerDevices(2, 0, 3, 3);
+        f.ui()->m_pLeSearch->setText("DEV01");
+        f.window->SearchDevices();
+        QDevTreeView* search = f.ui()->m_pTreeWidgetSearch;
+        QVERIFY(search->FindDevIndex("DEV01").isValid());
+
+        f.ui()->m_pBtnRefrushDevList->click();
+        QVERIFY(!search->FindDevIndex("DEV01").isValid());  // searched again over the emptied list
+        f.platform.AnswerAreas(2, {});
+        f.platform.AnswerDevices(2, 0, 3, 3);
+        QVERIFY(search->isVisible());
+        QVERIFY(search->FindDevIndex("DEV01").isValid());  // and again once the list is back
+    }
+
+    void lockButtonLocks()
+    {
+        WindowFixture f(1);
+        f.ui()->m_pBtnLock->click();
+        QVERIFY(f.window->m_bLocked);
+        QVERIFY(f.ui()->m_pLabelTitle->text().endsWith(Utf8("(已锁屏)")));
+        QCOMPARE(f.ui()->stackedWidget->currentIndex(), 0);
+    }
+
+    void presetCommands_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("command");
+        QTest::newRow("call") << "m_pRtbnCallPreset" << 21;
+        QTest::newRow("set") << "m_pRtbnSetPreset" << 53;
+        QTest::newRow("pattern") << "m_pRtbnCallHUAYANG" << 22;
+        QTest::newRow("tour") << "m_pRtbnCallXUNSHI" << 18;
+    }
+
+    void presetCommands()
+    {
+        QFETCH(QString, radio);
+        QFETCH(int, command);
+        WindowFixture f(1);
+        f.window->show();
+        f.window->LoadDeviceLists();
+        f.platform.AnswerAreas(2, {});
+        f.platform.AnswerDevices(2, 0, 1, 1);
+        QDevTreeView* tree = f.ui()->m_pTreeWidgetForDistribute;
+        f.ui()->page_7->findChild<QRadioButton*>(radio)->setChecked(true);
+        tree->setCurrentIndex(tree->FindDevIndex("DEV00"));
+        f.window->OnPresetOptSlot();  // a device row sends nothing
+        QVERIFY(f.platform.ptzCalls.isEmpty());
+        tree->setCurrentIndex(tree->model()->index(0, 0, tree->FindDevIndex("DEV00")));
+        f.window->OnPresetOptSlot();
+        QCOMPARE(f.platform.ptzCalls, (QVector<FakePlatform::PtzCall>{{"DEV00", 0, command, 0, 0}}));
+    }
+
+    void previewBarButtonLooks_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("recording") << "停止本地录像" << true;
+        QTest::newRow("idle") << "本地录像" << false;
+    }
+
+    void previewBarButtonLooks()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, recording);
+        WindowFixture f(1);
+        f.window->SetRecordButtonState(Utf8(caption.toUtf8()));
+        QCOMPARE(f.ui()->m_pBtnRecord->property("statusProperty").toBool(), recording);
+        QVERIFY(f.ui()->m_pBtnRecord->styleSheet().contains(
+            "QPushButton#m_pBtnRecord[statusProperty=\"true\"]:pressed{border-image:url(./images/playctrl/record_on_01.png);}"));
+
+        f.window->SetListenButtonState(false, "listening", QString());
+        QVERIFY(f.ui()->m_pBtnListen->property("statusProperty").toBool());
+        f.window->SetListenButtonState(true, "listen", QString());
+        QVERIFY(!f.ui()->m_pBtnListen->property("statusProperty").toBool());
+        QCOMPARE(f.ui()->m_pBtnListen->toolTip(), QString("listen"));
+        QVERIFY(f.ui()->m_pBtnListen->styleSheet().contains(
+            "QPushButton#m_pBtnListen[statusProperty=\"false\"]:hover{border-image:url(./images/playctrl/listen_02.png);}"));
+        f.window->SetVolumeSliderValue(70000);  // taken as 16 bits
+        QCOMPARE(f.window->m_pMainSlider->value(), 70000 - 65536);
+    }
+
+    void systemMenuEntries()
+    {
+        WindowFixture f(1);
+        f.window->show();
+        QStringList entries;
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || menu->objectName() != "SysMenu")
+                return;
+            for (QAction* action : menu->actions())
+                entries << (action->isSeparator() ? QString("-") : action->text());
+            menu->close();
+        });
+        reader.start(10);
+        f.ui()->m_pBtnLocalSet->click();
+        reader.stop();
+        QCOMPARE(entries, (QStringList{Utf8("注销"), "-", Utf8("在线升级"), Utf8("帮助与意见反馈"), Utf8("设置"), "-",
+                                       Utf8("退出")}));
+    }
+
+    void markingAlarmsRead_data()
+    {
+        QTest::addColumn<int>("userType");
+        QTest::addColumn<bool>("liveRow");
+        QTest::addColumn<int>("answer");  // -1: no request expected
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("super user, live row, no request") << 1 << true << -1 << true;
+        QTest::newRow("super user, log row, no request") << 1 << false << -1 << true;
+        QTest::newRow("area user, confirmed") << 2 << true << 0 << true;
+        QTest::newRow("area user, log row confirmed") << 2 << false << 0 << true;
+        QTest::newRow("area user, refused by the server") << 2 << true << 7 << false;
+    }
+
+    void markingAlarmsRead()
+    {
+        QFETCH(int, userType);
+        QFETCH(bool, liveRow);
+        QFETCH(int, answer);
+        QFETCH(bool, marked);
+        WindowFixture f(userType);
+        f.ui()->page_5->SetUnreadCount(3);
+        QStandardItemModel rows(1, 1);
+        const QModelIndex index = rows.index(0, 0);
+        CAlarmMsgData live;
+        QByteArray logRecord(CTreeItemAlarmLogData::RecordBytes, '\0');
+        logRecord[4552] = 3;
+        CTreeItemAlarmLogData log(logRecord.constData());
+        CtreeitemData* payload = liveRow ? static_cast<CtreeitemData*>(&live) : &log;
+        f.window->SetAlarmInfoReaded("ALARMKEY00000001", nullptr, index, payload, liveRow);
+        if (answer < 0) {
+            QVERIFY(f.platform.readMarkCalls.isEmpty());
+        } else {
+            QCOMPARE(f.platform.readMarkCalls.size(), 1);
+            QCOMPARE(f.platform.readMarkCalls[0].key, QString("ALARMKEY00000001"));
+            QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_3")->text(), QString("3"));  // not yet
+            const auto call = f.platform.readMarkCalls[0];
+            FakePlatform::OnLibraryThread([&] { call.callback(answer, call.user); });
+            FakePlatform::OnLibraryThread([&] { call.callback(0, call.user); });  // a second answer finds nothing
+        }
+        QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_3")->text(), QString(marked ? "2" : "3"));
+        QCOMPARE(live.m_nState, marked && liveRow ? 0 : int(CAlarmMsgData::StateUnread));
+        QCOMPARE(int(log.m_record[4552]), marked && !liveRow ? 0 : 3);
     }
 
     void windowGoneMeansNoHost()

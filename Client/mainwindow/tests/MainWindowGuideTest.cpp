@@ -251,6 +251,33 @@ private slots:
         QVERIFY(mask.contains(Child<QWidget>(tour.frame, "m_pCtrlWidget")->geometry().center()));
     }
 
+    void veilDarkensAllButTheHoleWhichIsFramedInRedDashDots()
+    {
+        TourWindow tour;
+        tour.window.setAutoFillBackground(true);
+        QPalette palette = tour.window.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        tour.window.setPalette(palette);
+        QVERIFY(QTest::qWaitForWindowExposed(&tour.window));
+        tour.Show(6, 0);
+        const QRect focus = tour.Focus();
+        const QImage picture = tour.window.grab().toImage();
+
+        QCOMPARE(QColor(picture.pixel(focus.center())), QColor(Qt::white));
+        // Black at alpha 130 over white.
+        const QColor veil(picture.pixel(990, 300));
+        for (int channel : {veil.red(), veil.green(), veil.blue()})
+            QVERIFY2(qAbs(channel - 125) <= 3, qPrintable(veil.name()));
+
+        // The red outline runs 2 pixels outside the hole, broken into dashes and dots.
+        int red = 0, other = 0;
+        for (int y = focus.top(); y <= focus.bottom(); ++y) {
+            const QColor pixel(picture.pixel(focus.left() - 2, y));
+            (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80 ? red : other)++;
+        }
+        QVERIFY2(red > 0 && other > 0, qPrintable(QString("%1 red, %2 other").arg(red).arg(other)));
+    }
+
     void animationToggleCollapsesAndExpands()
     {
         TourWindow tour;

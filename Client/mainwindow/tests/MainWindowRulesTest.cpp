@@ -2,12 +2,17 @@
 #include "OutsideModules.h"
 #include "PlayerHandoff.h"
 
+#include "Ostrel/OstrelRecords.h"
+
 #include "Quillon.h"
 #include "Sarnak.h"
 
 #include <QSharedMemory>
 #include <QUuid>
 #include <QtTest>
+
+#include <cstring>
+#include <memory>
 
 namespace {
 QString Utf8(const char* text)
@@ -127,6 +132,23 @@ private slots:
             return true;
         });
         QCOMPARE(text, header);
+    }
+
+    void alarmPositionFromTheAccountBlock()
+    {
+        // The double at 4200 goes to the float at 744, the one at 4208 to the float at 740.
+        auto alarm = std::make_unique<_ALARM_INFO>();
+        std::memset(alarm.get(), 0, sizeof(_ALARM_INFO));
+        char* bytes = reinterpret_cast<char*>(alarm.get());
+        const double at4200 = 113.25, at4208 = 22.5;
+        std::memcpy(bytes + 4200, &at4200, sizeof at4200);
+        std::memcpy(bytes + 4208, &at4208, sizeof at4208);
+        MainWindowRules::CopyAlarmPosition(alarm.get());
+        float at744 = 0, at740 = 0;
+        std::memcpy(&at744, bytes + 744, sizeof at744);
+        std::memcpy(&at740, bytes + 740, sizeof at740);
+        QCOMPARE(at744, 113.25f);
+        QCOMPARE(at740, 22.5f);
     }
 
     void viewTemplates()
