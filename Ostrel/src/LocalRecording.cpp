@@ -123,12 +123,14 @@ std::pair<bool, int> WithWindowStream(uintptr_t window, F f) {
 
 } // namespace
 
+// The stream opened for recording only starts here, under the node's lock that its open
+// callback holds.
 void LiveStreams::StartRecordLocked(LiveStreamNode* node) {
     IPNC_StartVideoRecord(node->streamHandle, FirstConfigField(), OnRecordFileName, node, 0);
 }
 
-void P2PSessions::StartRecordLocked(P2PSessionNode* session) {
-    IPNC_StartVideoRecord(session->p2pHandle, FirstConfigField(), OnP2PRecordFileName, session, 0);
+void P2PSessions::StartRecordLocked(P2PSessionNode* session, int recordValue) {
+    IPNC_StartVideoRecord(session->p2pHandle, recordValue, OnP2PRecordFileName, session, 0);
 }
 
 extern "C" {
@@ -142,11 +144,13 @@ OSTREL_API int OSTREL_CALL OSTREL_StartRecord(const char* devId, int channel, in
         return 0;
     }
     const uint32_t command = CommandOfSelector(streamSelector);
+    // The record-file library is asked before any of our locks is taken.
+    const int recordValue = FirstConfigField();
     if (LiveStreamNode* node = LiveStreams::FindLocked(devId, channel, command)) {
         int result = 0;
         if (node->recordState == kNotRecording) {
             node->recordState = kRecordingLocally;
-            LiveStreams::StartRecordLocked(node);
+            IPNC_StartVideoRecord(node->streamHandle, recordValue, OnRecordFileName, node, 0);
             result = 1;
         }
         node->lock.Unlock();
@@ -156,7 +160,7 @@ OSTREL_API int OSTREL_CALL OSTREL_StartRecord(const char* devId, int channel, in
         int result = 0;
         if (!session->recording) {
             session->recording = 1;
-            P2PSessions::StartRecordLocked(session);
+            P2PSessions::StartRecordLocked(session, recordValue);
             result = 1;
         }
         session->lock.Unlock();
@@ -177,7 +181,11 @@ OSTREL_API int OSTREL_CALL OSTREL_StartRecord(const char* devId, int channel, in
 }
 
 OSTREL_API int OSTREL_CALL OSTREL_StopRecord(const char* devId, int channel, int streamSelector) {
-    if (!SdkContext::Exists() || !devId || devId[0] == '\0') return 0;
+    if (!SdkContext::Exists()) return 0;
+    if (!devId || devId[0] == '\0') {
+        std::printf("参数不对。\n");
+        return 0;
+    }
     if (LiveStreamNode* node = LiveStreams::FindLocked(devId, channel, CommandOfSelector(streamSelector))) {
         if (node->recordState != kNotRecording) {
             IPNC_StopVideoRecord(node->streamHandle, 0);

@@ -46,7 +46,9 @@ int Request(P2PSessionNode* session, const char* devId, int channel, int streamS
     return IPNC_RequestP2PStream(OnP2PStream, devId, channel, streamSelector, text1, text2, session, 0);
 }
 
-void P2PWaitThread(P2PSessionNode* session) {
+// What a waiting session asks for, copied from its node before its thread starts: the caller
+// may close the session, and a new request reuse the node, before that thread first runs.
+struct WaitingRequest {
     char devId[32];
     char text1[32];
     char text2[32];
@@ -54,25 +56,45 @@ void P2PWaitThread(P2PSessionNode* session) {
     int streamSelector;
     P2PStreamCallback callback;
     void* user;
-    {
+};
+
+WaitingRequest CopyRequestLocked(const P2PSessionNode& session) {
+    WaitingRequest copy;
+    std::memcpy(copy.devId, session.devId, sizeof copy.devId);
+    std::memcpy(copy.text1, session.text1, sizeof copy.text1);
+    std::memcpy(copy.text2, session.text2, sizeof copy.text2);
+    copy.channel = session.channel;
+    copy.streamSelector = session.streamSelector;
+    copy.callback = session.callback;
+    copy.user = session.user;
+    return copy;
+}
+
+void P2PWaitThread(P2PSessionNode* session, WaitingRequest copy) {
+    const char* devId = copy.devId;
+    const int channel = copy.channel;
+    const int streamSelector = copy.streamSelector;
+    const P2PStreamCallback callback = copy.callback;
+    void* const user = copy.user;
+    // The caller may close the session while it waits, and its node may then serve a new request:
+    // only a node that still holds this request is requested or reset.
+    const auto stillOurs = [&] {
         std::lock_guard<platform::SpinFlag> guard(session->lock);
-        std::memcpy(devId, session->devId, sizeof devId);
-        std::memcpy(text1, session->text1, sizeof text1);
-        std::memcpy(text2, session->text2, sizeof text2);
-        channel = session->channel;
-        streamSelector = session->streamSelector;
-        callback = session->callback;
-        user = session->user;
-    }
+        return session->inUse && !session->p2pHandle && session->callback == callback && session->user == user &&
+               session->channel == channel && session->streamSelector == streamSelector &&
+               SameDevId(session->devId, sizeof session->devId, devId);
+    };
     for (;;) {
         platform::SleepMs(kWaitPollMs);
         const DeviceSessions seen = LookAtDevice(devId, session);
         if (seen.connected) {
-            if (Request(session, devId, channel, streamSelector, text1, text2) != 0) return;
+            // A closed session would have its handle closed at once and its caller not told.
+            if (!stillOurs()) return;
+            if (Request(session, devId, channel, streamSelector, copy.text1, copy.text2) != 0) return;
         } else if (seen.other) {
             continue;
         }
-        P2PSessions::Reset(session);
+        if (stillOurs()) P2PSessions::Reset(session);
         if (callback) callback(nullptr, user);
         return;
     }
@@ -202,11 +224,12 @@ OSTREL_API void* OSTREL_CALL OSTREL_RequestP2PStream(P2PStreamCallback callback,
     CopyDevId(session->text2, sizeof session->text2, text2);
     session->callback = callback;
     session->user = user;
+    const WaitingRequest copy = CopyRequestLocked(*session);
     session->lock.Unlock();
 
     const DeviceSessions seen = LookAtDevice(devId, session);
     if (!seen.connected && seen.other) {
-        std::thread(P2PWaitThread, session).detach();
+        std::thread(P2PWaitThread, session, copy).detach();
     } else if (Request(session, devId, channel, streamSelector, text1, text2) == 0) {
         P2PSessions::Reset(session);
         return nullptr;

@@ -13,5 +13,6 @@ public:
     // Closes the session's windows, recording and P2P stream (the caller holds no lock).
     static void Reset(P2PSessionNode* session);
     static int SwitchVoiceState(ResultCallback callback, const char* devId, int channel, int on, void* user);
-    static void StartRecordLocked(P2PSessionNode* session);
+    // Starts Pembrook's recording of the session with the first setting of the disk configuration.
+    static void StartRecordLocked(P2PSessionNode* session, int recordValue);
 };

@@ -85,8 +85,8 @@ OSTREL_API int OSTREL_CALL OSTREL_StopRePlay(ResultCallback callback, const char
     if (!SdkContext::Exists() || !devId || devId[0] == '\0') return 0;
     ReplaySessionNode* node = FindReplayLocked(devId, channel);
     if (!node) return 0;
-    if (node->window && node->playHandle) {
-        PlayLibrary::RemovePlayWnd(node->playHandle, node->window);
+    if (node->window) {
+        if (node->playHandle) PlayLibrary::RemovePlayWnd(node->playHandle, node->window);
         InvalidateWindow(node->window);
     }
     IPNC_StopRePlay(node->replayHandle, callback, user, 0);

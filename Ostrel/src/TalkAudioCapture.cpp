@@ -116,8 +116,11 @@ void TalkAudioCapture::Stop() {
 }
 
 void TalkAudioCapture::OnCaptureBuffer(CaptureBuffer* buffer) {
+    // Without a talk handle the buffer is dropped, not queued again: Stop forgets the handle
+    // before it resets the input, so the buffers that come back then stay out of the input.
     void* talkHandle = talkHandle_.load();
-    if (talkHandle && buffer->recorded > 0) {
+    if (!talkHandle) return;
+    if (buffer->recorded > 0) {
         const int encoded = encoder_.Encode(buffer->data, static_cast<int>(buffer->recorded));
         if (encoded > 0) {
             const int alawBytes = static_cast<int>(buffer->recorded / 2);
@@ -125,6 +128,6 @@ void TalkAudioCapture::OnCaptureBuffer(CaptureBuffer* buffer) {
             if (buffer->recorded >= 2) IPNC_SendTalkData(talkHandle, frame_, alawBytes + 4, 0);
         }
     }
-    // While stopping, the buffers come back through Reset and are not queued again.
+    // Buffers that Reset hands back come empty and are not queued again.
     if (buffer->recorded > 0 && input_) input_->AddBuffer(buffer);
 }

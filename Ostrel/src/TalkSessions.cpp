@@ -25,6 +25,13 @@ TalkSessionNode* FindLocked(const char* devId) {
     return found;
 }
 
+// The node's context leads to the one capture of the process. Nodes outlive OSTREL_UnInit while
+// the context and its capture do not, so the capture is taken from the live context rather
+// than from the pointer the node kept.
+TalkAudioCapture* CaptureOf(const TalkSessionNode& node) {
+    return node.context ? SdkContext::Capture() : nullptr;
+}
+
 void CALLBACK OnTalkResult(int result, void* user) {
     auto* node = static_cast<TalkSessionNode*>(user);
     WaitForStoredHandle(node, &TalkSessionNode::talkHandle);
@@ -32,13 +39,15 @@ void CALLBACK OnTalkResult(int result, void* user) {
     const ResultCallback callback = node->callback;
     void* callerUser = node->user;
     if (result == 0 && node->inUse) {
-        if (auto* capture = static_cast<TalkAudioCapture*>(node->context)) {
+        int captureResult = -1;
+        if (TalkAudioCapture* capture = CaptureOf(*node)) {
             capture->SetTalkHandle(node->talkHandle);
             // Without a microphone the talk still runs: the device's sound plays.
-            std::printf("初始化音频设备结果_%d\n", capture->Start());
+            captureResult = capture->Start();
         }
+        std::printf("初始化音频设备结果_%d\n", captureResult);
         node->playHandle = PlayLibrary::CreatePlayHandle();
-        std::printf("生成播放句柄_%d\n", node->playHandle ? 0 : -1);
+        std::printf("生成播放句柄_%d\n", captureResult);
         IPNC_SetTalkCallbackInfo(node->talkHandle, OnStreamData, node->playHandle, 0);
         PlayLibrary::SetAudioPlayState(node->playHandle, 1);
     }
@@ -82,7 +91,7 @@ OSTREL_API int OSTREL_CALL OSTREL_StopTalk(ResultCallback callback, const char* 
     if (!node) return 0;
     std::printf("停止对讲设备\n");
     // One microphone serves every talk: stopping any talk stops it for all.
-    if (auto* capture = static_cast<TalkAudioCapture*>(node->context)) capture->Stop();
+    if (TalkAudioCapture* capture = CaptureOf(*node)) capture->Stop();
     std::printf("重置对讲状态\n");
     PlayLibrary::SetAudioPlayState(node->playHandle, 0);
     std::printf("关闭对讲句柄\n");

@@ -150,6 +150,62 @@ TEST_F(LiveStreams, AWindowAskingForAnotherStreamLeavesItsOldOne) {
     EXPECT_EQ(calls_.For(User(4))[0].result, -1);
 }
 
+TEST_F(LiveStreams, ARecordedStreamClosesWhenItsOnlyWindowLeavesForAnotherDevice) {
+    void* window = NewWindow();
+    ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, window, nullptr, nullptr, User(1)), 1);
+    ASSERT_TRUE(calls_.WaitFor(User(1), 1));
+    ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
+    ASSERT_TRUE(WaitUntil([] { return pembrook::CurrentStreamCounts().recordings == 1; }));
+    ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM02"), 0, 0, window, nullptr, nullptr, User(2)), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, 1) << "only the new stream is open";
+    EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 0) << "the recording ended with its stream";
+    EXPECT_EQ(CountCalls("IPNC_CloseStream"), 1);
+    ASSERT_TRUE(calls_.WaitFor(User(2), 1));
+    EXPECT_EQ(calls_.For(User(2))[0].result, 0);
+}
+
+// Selector 1 asks for the sub stream; every other selector for the main stream.
+struct SelectorPair {
+    const char* name;
+    int first;
+    int second;
+    int expectedOpens;
+};
+void PrintTo(const SelectorPair& pair, std::ostream* out) { *out << pair.name; }
+
+class LiveStreamSelectors : public LiveStreams, public ::testing::WithParamInterface<SelectorPair> {};
+
+TEST_P(LiveStreamSelectors, MapToMainOrSubStream) {
+    const SelectorPair pair = GetParam();
+    void* first = NewWindow();
+    void* second = NewWindow();
+    ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), pair.first, 0, first, nullptr, nullptr,
+                                  User(1)),
+              1);
+    ASSERT_TRUE(calls_.WaitFor(User(1), 1));
+    ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), pair.second, 0, second, nullptr, nullptr,
+                                  User(2)),
+              1);
+    ASSERT_TRUE(calls_.WaitFor(User(2), 1));
+    EXPECT_EQ(CountCalls("IPNC_OpenStream"), pair.expectedOpens);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, pair.expectedOpens);
+    EXPECT_EQ(calls_.For(User(1))[0].pointer == calls_.For(User(2))[0].pointer, pair.expectedOpens == 1);
+    // The platform is asked with the caller's selector as given.
+    const auto log = pembrook::CallLog();
+    for (const auto& call : log)
+        if (call.name == "IPNC_OpenStream") {
+            EXPECT_EQ(call.args[3], std::to_string(pair.first));
+            break;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, LiveStreamSelectors,
+                         ::testing::Values(SelectorPair{"TwoThenZeroShareMain", 2, 0, 1},
+                                           SelectorPair{"ZeroThenTwoShareMain", 0, 2, 1},
+                                           SelectorPair{"SubThenSub", 1, 1, 1},
+                                           SelectorPair{"TwoThenSubOpensBoth", 2, 1, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LiveStreams, VolumeReachesTheStreamOfItsKind) {
     void* window = NewWindow();
     ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, window, nullptr, nullptr, User(1)), 1);
@@ -275,6 +331,23 @@ TEST_F(Playback, RefusedStartsAndFailuresRegisterNothing) {
     ASSERT_TRUE(calls_.WaitFor(User(2), 1));
     EXPECT_EQ(calls_.For(User(2))[0].result, 23);
     EXPECT_EQ(OSTREL_StopRePlay(nullptr, "CAM01", 0, nullptr), 0) << "the failed session was released";
+}
+
+TEST_F(Playback, AStopBeforeThePlatformAnswersStillClearsTheWindow) {
+    void* window = NewWindow();
+    const Window xWindow = reinterpret_cast<Window>(window);
+    XSelectInput(display_, xWindow, ExposureMask);
+    XSync(display_, False);
+    XEvent event;
+    while (XCheckWindowEvent(display_, xWindow, ExposureMask, &event)) {
+    }
+    pembrook::DelayNextAnswer(1000);
+    ASSERT_EQ(OSTREL_StartRePlay(OnReplayTime, "CAM01", 0, &date_, &time_, 0, 0, window, nullptr, User(1)), 1);
+    EXPECT_EQ(OSTREL_StopRePlay(OnResult, "CAM01", 0, User(2)), 1) << "no play handle yet";
+    EXPECT_EQ(CountCalls("IPNC_StopRePlay"), 1);
+    EXPECT_TRUE(WaitUntil([&] { return XCheckWindowEvent(display_, xWindow, ExposureMask, &event) != 0; }))
+        << "the window is asked to repaint";
+    EXPECT_EQ(OSTREL_StopRePlay(OnResult, "CAM01", 0, User(3)), 0);
 }
 
 TEST_F(Playback, ADownloadHasNoPlayHandleAndStillStops) {

@@ -249,5 +249,146 @@ TEST_F(RecordingWithWindows, ARecordedStreamAndItsWindowsKeepEachOtherOpen) {
     EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 0);
 }
 
+TEST_F(RecordingWithWindows, StoppingTheRecordingAfterTheLastWindowLeftClosesTheStream) {
+    void* window = NewWindow();
+    ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, window, nullptr, nullptr, User(1)), 1);
+    ASSERT_TRUE(calls_.WaitFor(User(1), 1));
+    ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 1);
+    EXPECT_EQ(OSTREL_StopPreView(nullptr, const_cast<char*>("CAM01"), 0, window, nullptr), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, 1);
+    EXPECT_EQ(OSTREL_StopRecord("CAM01", 0, 1), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, 0);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 0);
+    EXPECT_EQ(OSTREL_SetOutVolume("CAM01", 1, 0, 1, 1), -1) << "the node was released";
+}
+
+TEST_F(RecordingWithWindows, ARecordedP2PSessionWritesAFileThePlayerListsAndReplays) {
+    void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM02"), 0, 1, nullptr, nullptr, User(1));
+    ASSERT_NE(session, nullptr);
+    sessions_.push_back(session);
+    ASSERT_TRUE(calls_.WaitFor(User(1), 1));
+    ASSERT_EQ(calls_.For(User(1))[0].pointer, session);
+    ASSERT_EQ(OSTREL_StartRecord("CAM02", 0, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().live, 0) << "the P2P session records";
+    ASSERT_TRUE(WaitUntil([] { return !pembrook::WrittenRecordFiles().empty(); }));
+    const std::string path = pembrook::WrittenRecordFiles().back();
+    EXPECT_EQ(path.rfind(folder_ + "/records/D/CAM02_0/", 0), 0u) << path;
+    ASSERT_TRUE(WaitUntil([&] { return ReadRecordFile(path).size() > 20; }));
+    EXPECT_EQ(OSTREL_StopRecord("CAM02", 0, 1), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().p2p, 0) << "no window kept the session";
+
+    const std::vector<Packet> recorded = ReadRecordFile(path);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recorded.front()[1]), 3), "2dc") << "an H.265 key frame";
+    RecordDayList days{};
+    ASSERT_EQ(DVL_GetRecordDateInfo(u"CAM02_0", &days), 1);
+    ASSERT_EQ(days.nCount, 1);
+    RecordSectionList sections{};
+    ASSERT_EQ(DVL_GetRecordDateTimeInfo(u"CAM02_0", &days.days[0], &sections), 1);
+    ASSERT_EQ(sections.nCount, 1);
+    ReplaySink sink;
+    const DVL_TIME start{sections.sections[0].start.wHour, sections.sections[0].start.byMinute,
+                         sections.sections[0].start.bySecond};
+    ASSERT_EQ(DVL_StartRePlay(u"CAM02_0", &days.days[0], &start, 0, 0, &ReplaySink::OnPacket, &sink), 1);
+    DVL_SetSpeed(u"CAM02_0", 4);
+    ASSERT_TRUE(WaitUntil([&] { return sink.Count() >= recorded.size(); }));
+    DVL_StopRePlay(u"CAM02_0");
+    std::lock_guard<std::mutex> lock(sink.mutex);
+    EXPECT_TRUE(sink.packets == recorded);
+}
+
+// Whatever kind of stream a window shows, the picture is taken from that stream's play handle and
+// named after its device channel.
+TEST_F(RecordingWithWindows, ASnapshotIsNamedAfterTheStreamTheWindowShows) {
+    struct Case {
+        const char* what;
+        std::function<void*(void* window)> show;  // the session to close afterwards, if any
+        const char* folder;
+    };
+    _REPLAYDATE date{2026, 12, 17};
+    _REPLAY_TIME time{10, 30, 0};
+    const Case cases[] = {
+        {"playback",
+         [&](void* window) -> void* {
+             EXPECT_EQ(OSTREL_StartRePlay(OnReplayTime, "CAM02", 0, &date, &time, 0, 0, window, nullptr, User(1)), 1);
+             EXPECT_TRUE(calls_.WaitFor(User(1), 3)) << "pictures are playing";
+             return nullptr;
+         },
+         "CAM02_0"},
+        {"P2P",
+         [&](void* window) -> void* {
+             void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM01"), 1, 1, nullptr,
+                                                     nullptr, User(2));
+             EXPECT_NE(session, nullptr);
+             EXPECT_TRUE(calls_.WaitFor(User(2), 1));
+             EXPECT_EQ(OSTREL_PlayP2PStream(OnP2PPlay, session, window, User(3)), 1);
+             EXPECT_TRUE(calls_.WaitFor(User(3), 1)) << "first picture";
+             return session;
+         },
+         "CAM01_1"},
+    };
+    int user = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        void* window = NewWindow();
+        void* session = c.show(window);
+        if (session) sessions_.push_back(session);
+        ++user;
+        ASSERT_EQ(OSTREL_Snapshot(OnSnapshot, window, User(user)), 1);
+        ASSERT_TRUE(calls_.WaitFor(User(user), 1));
+        const Call shot = calls_.For(User(user))[0];
+        EXPECT_EQ(shot.result, 0);
+        EXPECT_EQ(shot.text.rfind(folder_ + "/records/D/" + c.folder + "/pictures/", 0), 0u) << shot.text;
+        std::ifstream file(shot.text, std::ios::binary);
+        EXPECT_EQ(file.get(), 0xFF) << "a JPEG";
+    }
+}
+
+TEST_F(RecordingWithWindows, FisheyeViewsOpenOnlyForTheWindowThatShowsTheStream) {
+    void* shown = NewWindow();
+    void* other = NewWindow();
+    ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 0, 1, shown, nullptr, nullptr, User(1)), 1);
+    ASSERT_TRUE(calls_.WaitFor(User(1), 1));
+    void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM02"), 0, 1, nullptr, nullptr, User(2));
+    ASSERT_NE(session, nullptr);
+    sessions_.push_back(session);
+    ASSERT_TRUE(calls_.WaitFor(User(2), 1));
+    void* p2pShown = NewWindow();
+    ASSERT_EQ(OSTREL_PlayP2PStream(OnP2PPlay, session, p2pShown, User(3)), 1);
+
+    using FishEye = int(OSTREL_CALL*)(ResultCallback, char*, int, int, void*, void*, void*, void*, void*, void*);
+    struct Case {
+        const char* what;
+        FishEye call;
+        const char* devId;
+        int selector;
+        int channel;
+        void* shownWindow;
+        bool view1;
+        int expected;
+    };
+    const Case cases[] = {
+        {"empty device id", &OSTREL_PlayFishEye, "", 0, 1, shown, true, 0},
+        {"no shown window", &OSTREL_PlayFishEye, "CAM01", 0, 1, nullptr, true, 0},
+        {"no first view", &OSTREL_PlayFishEye, "CAM01", 0, 1, shown, false, 0},
+        {"negative channel", &OSTREL_PlayFishEye, "CAM01", 0, -1, shown, true, 0},
+        {"negative selector", &OSTREL_PlayFishEye, "CAM01", -1, 1, shown, true, 0},
+        {"window of no stream", &OSTREL_PlayFishEye, "CAM01", 0, 1, other, true, 0},
+        {"another stream of the device", &OSTREL_PlayFishEye, "CAM01", 1, 1, shown, true, 0},
+        {"live", &OSTREL_PlayFishEye, "CAM01", 0, 1, shown, true, 1},
+        {"a live window is no P2P window", &OSTREL_P2pPlayFishEye, "CAM01", 0, 1, shown, true, 0},
+        {"P2P of another key", &OSTREL_P2pPlayFishEye, "CAM02", 0, 0, p2pShown, true, 0},
+        {"P2P", &OSTREL_P2pPlayFishEye, "CAM02", 1, 0, p2pShown, true, 1},
+    };
+    for (const Case& c : cases) {
+        // Views are fresh windows each time: a window belongs to one play handle at most.
+        EXPECT_EQ(c.call(nullptr, const_cast<char*>(c.devId), c.selector, c.channel, c.shownWindow,
+                         c.view1 ? NewWindow() : nullptr, NewWindow(), NewWindow(), NewWindow(), nullptr),
+                  c.expected)
+            << c.what;
+    }
+}
+
 } // namespace
 } // namespace stream_test

@@ -115,6 +115,24 @@ TEST_F(Talk, FailuresReachTheCallerAndRefusalsRegisterNothing) {
     EXPECT_TRUE(calls_.For(User(2)).empty());
 }
 
+TEST_F(Talk, ATalkLeftOverFromBeforeARestartStopsTheMicrophoneOfTheNewContext) {
+    UseMicrophoneInput(1000);
+    ASSERT_EQ(OSTREL_StartTalk(OnResult, "CAM01", User(1)), 1);
+    ASSERT_TRUE(calls_.WaitFor(User(1), 1));
+    // The talk's node outlives the context; the microphone it reached does not.
+    ASSERT_EQ(OSTREL_UnInit(), 1);
+    ASSERT_EQ(OSTREL_Init(), 1);
+    ASSERT_EQ(OSTREL_StartTalk(OnResult, "CAM02", User(2)), 1);
+    ASSERT_TRUE(calls_.WaitFor(User(2), 1));
+    EXPECT_EQ(calls_.For(User(2))[0].result, 0);
+    ASSERT_TRUE(WaitUntil([] { return pembrook::ReceivedTalkFrames("CAM02").size() >= 3; }));
+    OSTREL_StopTalk(nullptr, "CAM01", nullptr);
+    const size_t afterStop = pembrook::ReceivedTalkFrames("CAM02").size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(pembrook::ReceivedTalkFrames("CAM02").size(), afterStop + 1) << "the one microphone stopped";
+    EXPECT_EQ(OSTREL_StopTalk(OnResult, "CAM01", User(3)), 0) << "the old node was released";
+}
+
 class P2P : public StreamFixture {
 protected:
     void SetUp() override { StartOstrel(true); }
@@ -167,6 +185,65 @@ TEST_F(P2P, WhenTheFirstSessionFailsTheWaitingOneFailsToo) {
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(calls_.WaitFor(User(3), 1));
     EXPECT_EQ(calls_.For(User(3))[0].pointer, again);
+}
+
+TEST_F(P2P, ARefusedRequestIsResetAtOnceAndARefusedDelayedOneFailsItsCaller) {
+    auto requestCam02 = [&](int user) {
+        void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM02"), 0, 1, nullptr, nullptr,
+                                                User(user));
+        if (session) sessions_.push_back(session);
+        return session;
+    };
+    pembrook::RefuseNextCall(0);
+    EXPECT_EQ(requestCam02(1), nullptr);
+    void* again = requestCam02(2);
+    ASSERT_NE(again, nullptr) << "nothing of the refused session stays";
+    ASSERT_TRUE(calls_.WaitFor(User(2), 1));
+    EXPECT_EQ(calls_.For(User(2))[0].pointer, again);
+    EXPECT_TRUE(calls_.For(User(1)).empty());
+
+    // A session waiting for the device's first one to connect.
+
+    pembrook::SetP2PConnectDelay(300);
+    void* first = Request(1, 0, 3);
+    void* waiting = Request(1, 1, 4);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    pembrook::RefuseNextCall(0);  // the waiting session's own request, once the first connects
+    ASSERT_TRUE(calls_.WaitFor(User(3), 1));
+    EXPECT_EQ(calls_.For(User(3))[0].pointer, first);
+    ASSERT_TRUE(calls_.WaitFor(User(4), 1));
+    EXPECT_EQ(calls_.For(User(4))[0].pointer, nullptr);
+    EXPECT_EQ(OSTREL_PlayP2PStream(OnP2PPlay, waiting, NewWindow(), User(5)), 0) << "it was reset";
+}
+
+TEST_F(P2P, AHandleThatArrivesForASessionClosedWhileConnectingIsClosed) {
+    pembrook::SetP2PConnectDelay(300);
+    void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM01"), 0, 1, nullptr, nullptr, User(1));
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(OSTREL_CloseP2PStream(session), 1);
+    ASSERT_TRUE(WaitUntil([] { return CountCalls("IPNC_CloseP2PStream") == 1; })) << "closed once it came";
+    ASSERT_TRUE(WaitUntil([] { return pembrook::CurrentStreamCounts().p2p == 0; }));
+    EXPECT_TRUE(calls_.For(User(1)).empty()) << "its caller hears nothing";
+}
+
+TEST_F(P2P, AWaitingSessionClosedByItsCallerLeavesItsNodeToTheNextRequest) {
+    pembrook::SetP2PConnectDelay(300);
+    void* first = Request(0, 1, 1);
+    void* waiting = Request(1, 1, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_EQ(OSTREL_CloseP2PStream(waiting), 1);
+    void* next = Request(1, 1, 3);
+    ASSERT_EQ(next, waiting) << "the freed node is reused";
+    ASSERT_TRUE(calls_.WaitFor(User(3), 1));
+    EXPECT_EQ(calls_.For(User(3))[0].pointer, next);
+    // Longer than a poll of the closed session's waiting thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(CountCalls("IPNC_RequestP2PStream"), 2) << "the closed session asked for nothing";
+    EXPECT_EQ(calls_.For(User(3)).size(), 1u);
+    EXPECT_TRUE(calls_.For(User(2)).empty());
+    EXPECT_EQ(pembrook::CurrentStreamCounts().p2p, 2);
 }
 
 TEST_F(P2P, WindowsShowASessionAndTheLastOneClosesIt) {

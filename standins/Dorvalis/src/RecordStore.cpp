@@ -231,14 +231,22 @@ std::vector<RecordFileInfo> RecordStore::Files(const std::string& key, const DVL
 }
 
 bool RecordStore::ScanTimes(const std::string& path, int* startSecond, int* endSecond) {
+    struct stat fileInfo{};
+    if (::stat(path.c_str(), &fileInfo) != 0) return false;
+    const uint64_t fileSize = static_cast<uint64_t>(fileInfo.st_size);
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     uint8_t header[kRecordHeaderSize];
     bool any = false;
     if (std::fread(header, 1, sizeof header, file) == sizeof header && IsRecordHeader(header, sizeof header)) {
         uint8_t head[11];
+        uint64_t offset = kRecordHeaderSize;
         while (std::fread(head, 1, sizeof head, file) == sizeof head) {
             const uint64_t size = RecordPacketSize(head);
+            // A packet cut off at the end (a file still being written) is not replayed, so its
+            // time does not end the section.
+            if (size < sizeof head || offset + size > fileSize) break;
+            offset += size;
             if (IsVideoPacket(head)) {
                 const int second = head[8] * 3600 + head[9] * 60 + head[10];
                 if (!any) *startSecond = second;

@@ -218,6 +218,36 @@ TEST_F(DorvalisTest, DaysAndSectionsComeFromTheRecordFiles) {
     EXPECT_EQ(none.nCount, 0);
 }
 
+TEST_F(DorvalisTest, APacketCutOffAtTheEndNeitherEndsTheSectionNorIsReplayed) {
+    const std::string folder = root_ + "/D/CAM7_0/2026-12-17";
+    MakeFolders(folder);
+    std::vector<Packet> packets = Section(36000, 10);
+    Packet cut = VideoPacket(true, 36030, 30000, 0x44, 400);
+    cut.resize(32 + 100);  // a recording still being written stops mid-packet
+    packets.push_back(cut);
+    WriteRecordFile(folder + "/100000.trec", packets);
+
+    RecordSectionList sections{};
+    const DVL_DATE day{2026, 12, 17};
+    ASSERT_EQ(DVL_GetRecordDateTimeInfo(u"CAM7_0", &day, &sections), 1);
+    ASSERT_EQ(sections.nCount, 1);
+    EXPECT_EQ(sections.sections[0].end.wHour, 10);
+    EXPECT_EQ(sections.sections[0].end.byMinute, 0);
+    EXPECT_EQ(sections.sections[0].end.bySecond, 9) << "the last whole picture";
+
+    // From the key frame of second 8 (picture 40) to the last whole packet.
+    Sink sink;
+    const DVL_TIME time{10, 0, 8};
+    ASSERT_EQ(DVL_StartRePlay(u"CAM7_0", &day, &time, 0, 0, &Sink::OnPacket, &sink), 1);
+    ASSERT_EQ(DVL_SetSpeed(u"CAM7_0", 4), 1);
+    const size_t whole = packets.size() - 1 - 80;
+    ASSERT_TRUE(sink.WaitForCount(whole));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    DVL_StopRePlay(u"CAM7_0");
+    std::lock_guard<std::mutex> lock(sink.mutex);
+    EXPECT_EQ(sink.packets.size(), whole);
+}
+
 TEST_F(DorvalisTest, ReplayDeliversEveryPacketFromTheKeyFrameOfTheAskedTime) {
     const std::string folder = root_ + "/D/CAM7_0/2026-12-17";
     MakeFolders(folder);
