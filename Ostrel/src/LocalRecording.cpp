@@ -146,9 +146,11 @@ OSTREL_API int OSTREL_CALL OSTREL_StartRecord(const char* devId, int channel, in
     const uint32_t command = CommandOfSelector(streamSelector);
     // The record-file library is asked before any of our locks is taken.
     const int recordValue = FirstConfigField();
+    // A stream or session that is still opening has nothing to record yet: the start is refused
+    // (the caller may try again) rather than reported as running.
     if (LiveStreamNode* node = LiveStreams::FindLocked(devId, channel, command)) {
         int result = 0;
-        if (node->recordState == kNotRecording) {
+        if (node->recordState == kNotRecording && node->opened && node->streamHandle) {
             node->recordState = kRecordingLocally;
             IPNC_StartVideoRecord(node->streamHandle, recordValue, OnRecordFileName, node, 0);
             result = 1;
@@ -158,7 +160,7 @@ OSTREL_API int OSTREL_CALL OSTREL_StartRecord(const char* devId, int channel, in
     }
     if (P2PSessionNode* session = P2PSessions::FindLocked(devId, channel, streamSelector)) {
         int result = 0;
-        if (!session->recording) {
+        if (!session->recording && session->p2pHandle) {
             session->recording = 1;
             P2PSessions::StartRecordLocked(session, recordValue);
             result = 1;

@@ -263,6 +263,26 @@ TEST_F(RecordingWithWindows, StoppingTheRecordingAfterTheLastWindowLeftClosesThe
     EXPECT_EQ(OSTREL_SetOutVolume("CAM01", 1, 0, 1, 1), -1) << "the node was released";
 }
 
+TEST_F(RecordingWithWindows, AStreamOrSessionStillOpeningRefusesARecording) {
+    pembrook::DelayNextAnswer(400);
+    void* window = NewWindow();
+    ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, window, nullptr, nullptr, User(1)), 1);
+    EXPECT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 0) << "the live stream is still opening";
+    ASSERT_TRUE(calls_.WaitFor(User(1), 1));
+    EXPECT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 1);
+    EXPECT_EQ(OSTREL_ClosePreView(nullptr, const_cast<char*>("CAM01"), 0, nullptr), 1);
+
+    pembrook::SetP2PConnectDelay(400);
+    void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM02"), 0, 1, nullptr, nullptr, User(2));
+    ASSERT_NE(session, nullptr);
+    sessions_.push_back(session);
+    EXPECT_EQ(OSTREL_StartRecord("CAM02", 0, 1, nullptr, nullptr), 0) << "the P2P session is still connecting";
+    ASSERT_TRUE(calls_.WaitFor(User(2), 1));
+    EXPECT_EQ(OSTREL_StartRecord("CAM02", 0, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(OSTREL_StopRecord("CAM02", 0, 1), 1);
+}
+
 TEST_F(RecordingWithWindows, ARecordedP2PSessionWritesAFileThePlayerListsAndReplays) {
     void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM02"), 0, 1, nullptr, nullptr, User(1));
     ASSERT_NE(session, nullptr);
