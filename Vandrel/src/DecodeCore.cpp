@@ -199,14 +199,18 @@ int DecodeCore::AddWindow(HWND window, PreviewResultCallback callback, void* use
         if (record->window == window && window != 0) {
             if (fisheye)
                 VANDREL_DEBUG("鱼眼添加窗口0。\r\n");
-            // A window has one render thread at most: the old one ends before a new one may start.
+            // A window has one render thread at most: the old one ends before a new one may start,
+            // and while it ends the record counts as having one, so none is started meanwhile.
+            record->renderThreadStarted = 1;
             record->lock.Unlock();
             record->StopRenderThread();
             record->lock.Lock();
-            record->Register(window, callback, user, context, fisheye, slots);
-            record->attached = 1;
+            // Destroyed before the new values are stored: a fisheye renderer lets go of its
+            // window, and a re-armed fisheye window must keep it.
             if (record->hasRenderer)
                 record->DestroyRenderer();
+            record->Register(window, callback, user, context, fisheye, slots);
+            record->attached = 1;
             record->renderThreadStarted = 0;
             record->lock.Unlock();
             WakeRenderThread();
@@ -257,6 +261,9 @@ int DecodeCore::RemoveWindow(HWND window) {
             continue;
         }
         record->renderThreadStop = 1;
+        // Counted as started until the removal ends, so the handle's render thread starts no
+        // thread for the window while its old one is waited for.
+        record->renderThreadStarted = 1;
         record->lock.Unlock();
         record->StopRenderThread();
         std::lock_guard<platform::SpinFlag> guard(record->lock);
@@ -405,6 +412,15 @@ int DecodeCore::pictureWidth() {
 int DecodeCore::pictureHeight() {
     std::lock_guard<platform::SpinFlag> lock(pictureLock_);
     return pictureLayout_.height;
+}
+
+int DecodeCore::liveRenderThreadCount() {
+    int n = 0;
+    for (PlayWindow* w = windowHead_; w; w = w->next) {
+        std::lock_guard<platform::SpinFlag> guard(w->lock);
+        n += w->renderThreadStarted;
+    }
+    return n;
 }
 
 int DecodeCore::windowRecordCount() {

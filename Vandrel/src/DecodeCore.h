@@ -54,6 +54,8 @@ public:
     int pictureWidth();
     int pictureHeight();
     int windowRecordCount();
+    // Windows that have a render thread of their own (live mode).
+    int liveRenderThreadCount();
     // Pictures that came out of the decoder since the core was made.
     uint64_t picturesDecoded() const { return picturesDecoded_.load(std::memory_order_relaxed); }
 

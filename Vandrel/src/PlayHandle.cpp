@@ -233,6 +233,8 @@ void PlayHandle::PlayThread() {
     // cycle to the pacing interval less one millisecond per queued packet. The rest and the wait
     // are slept as one, so the thread wakes once per picture.
     uint32_t restMs = 10;
+    // Each stream's thread counts its own run of empty cycles.
+    int emptyCycles = 0;
     lock_.Lock();
     int running = running_;
     lock_.Unlock();
@@ -243,10 +245,10 @@ void PlayHandle::PlayThread() {
         const int n = queue_.count();
         if (n == 0) {
             lock_.Lock();
-            if (++emptyCycles_ >= 5) {
+            if (++emptyCycles >= 5) {
                 if (pacingMs_ < maxPacingMs_)
                     ++pacingMs_;
-                emptyCycles_ = 0;
+                emptyCycles = 0;
             }
             lock_.Unlock();
             restMs += 20;
@@ -256,7 +258,7 @@ void PlayHandle::PlayThread() {
                 restMs += 20;
             } else {
                 lock_.Lock();
-                emptyCycles_ = 0;
+                emptyCycles = 0;
                 core_.Decode(node->tag, node->buffer.get(), node->length, node->timestamp);
                 const int interval = pacingMs_;
                 lock_.Unlock();
@@ -279,10 +281,11 @@ void PlayHandle::PlayThread() {
         running = running_;
         lock_.Unlock();
     }
+    // One step under the handle lock, so no play thread of a new stream starts in between.
     lock_.Lock();
     playThreadStarted_ = 0;
-    lock_.Unlock();
     queue_.Clear();
+    lock_.Unlock();
 }
 
 int PlayHandle::SetReplayMark(ReplayTimeCallback callback, int replay, void* user) {

@@ -76,7 +76,6 @@ private:
 
     int pacingMs_ = kInitialPacingMs;
     int maxPacingMs_ = kMaxPacingMs;
-    int emptyCycles_ = 0;
 
     std::thread playThread_;
     int playThreadStarted_ = 0;

@@ -41,23 +41,29 @@ TEST(AudioBlockList, KeepsOrderAndRefusesBeyond180) {
     EXPECT_EQ(list.Pop(), nullptr);
 }
 
-TEST(WaveOutPlayer, RefillExpandsSixPacketsIntoOneBuffer) {
-    WaveOutPlayer player("null");
-    auto block = std::make_unique<AudioBlock>();
-    block->fill(0);
+TEST(WaveOutPlayer, RefillExpandsSixPacketsIntoOneBufferOrPlaysSilenceWithoutOne) {
     const uint8_t pattern[6] = {0xD5, 0x55, 0x2A, 0xAA, 0xD4, 0xC5};
-    for (int part = 0; part < 6; ++part)
-        std::fill(block->begin() + part * 160, block->begin() + (part + 1) * 160, pattern[part]);
-    ASSERT_EQ(player.blocks().Push(block), 1);
-    std::vector<uint8_t> storage(WaveOutPlayer::kBufferBytes + 1, 0xEE);
-    platform::audio::PlaybackBuffer buffer{storage.data(), WaveOutPlayer::kBufferBytes};
-    player.Refill(&buffer); // device closed: the write fails, the buffer is still filled
-    const int16_t* pcm = reinterpret_cast<const int16_t*>(storage.data());
-    for (int part = 0; part < 6; ++part) {
-        EXPECT_EQ(pcm[part * 160], ExpandALawSample(pattern[part])) << part;
-        EXPECT_EQ(pcm[part * 160 + 159], ExpandALawSample(pattern[part])) << part;
+    // Without a block the refill waits about a second for one, then the buffer plays silence.
+    for (const bool withBlock : {true, false}) {
+        WaveOutPlayer player("null");
+        if (withBlock) {
+            auto block = std::make_unique<AudioBlock>();
+            block->fill(0);
+            for (int part = 0; part < 6; ++part)
+                std::fill(block->begin() + part * 160, block->begin() + (part + 1) * 160, pattern[part]);
+            ASSERT_EQ(player.blocks().Push(block), 1);
+        }
+        std::vector<uint8_t> storage(WaveOutPlayer::kBufferBytes + 1, 0xEE);
+        platform::audio::PlaybackBuffer buffer{storage.data(), WaveOutPlayer::kBufferBytes};
+        player.Refill(&buffer); // device closed: the write fails, the buffer is still filled
+        const int16_t* pcm = reinterpret_cast<const int16_t*>(storage.data());
+        for (int part = 0; part < 6; ++part) {
+            const int16_t expected = withBlock ? ExpandALawSample(pattern[part]) : 0;
+            EXPECT_EQ(pcm[part * 160], expected) << part << " with block " << withBlock;
+            EXPECT_EQ(pcm[part * 160 + 159], expected) << part << " with block " << withBlock;
+        }
+        EXPECT_EQ(storage[WaveOutPlayer::kBufferBytes], 0xEE) << "the spare byte is never written";
     }
-    EXPECT_EQ(storage[WaveOutPlayer::kBufferBytes], 0xEE) << "the spare byte is never written";
 }
 
 TEST(WaveOutPlayer, PlaysQueuedBlocksOnTheNullDeviceAndCloses) {

@@ -214,6 +214,14 @@ TEST(FisheyeWindows, ClosingTheHandleEndsTheSetWithoutAStopMessage) {
     {
         Feeder feeder(h, clip.packets[0]);
         ASSERT_TRUE(WaitFor([&] { return Brightness(screen.Grab(slot2)) > 20.0; }));
+        // Registering the set again re-arms it: the main window keeps being drawn.
+        ASSERT_TRUE(WaitFor([&] { return Brightness(screen.Grab(mainWindow)) > 20.0; }));
+        ASSERT_EQ(PLAYAPI_PlayFishEye(h, mainWindow, slot1, slot2, 0, control, 0, 0, 0, 0, 0), 0);
+        XClearWindow(screen.display, mainWindow);
+        XSync(screen.display, False);
+        ASSERT_TRUE(WaitFor([&] { return Brightness(screen.Grab(mainWindow)) > 20.0; }))
+            << "the re-armed main window is no longer drawn";
+        EXPECT_TRUE(WaitFor([&] { return message::WindowData(mainWindow) != nullptr; }));
         message::SendMessage(control, FisheyeModeMessage, 0, 1);
         message::PostMessage(slot2, message::kLButtonDown, 0, message::PointParam(100, 50));
         message::PostMessage(slot2, message::kMouseMove, 0, message::PointParam(140, 50));

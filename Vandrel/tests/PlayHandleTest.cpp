@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <vector>
 #include <unistd.h>
 
 using namespace vandrel;
@@ -45,6 +46,19 @@ Packet WithThreeByteStartCode(const Packet& key) {
     return p;
 }
 
+Packet SpsOnly(const Packet& key) {
+    // The key frame cut after its sequence parameter set: no picture can come out of it.
+    for (size_t i = 32 + 4; i + 3 < key.size(); ++i) {
+        if (key[i] == 0 && key[i + 1] == 0 && key[i + 2] == 1) {
+            const size_t end = i > 32 + 4 && key[i - 1] == 0 ? i - 1 : i;
+            Packet p(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(end));
+            vandrel_test::PutLe32(&p[4], static_cast<uint32_t>(p.size() - 32));
+            return p;
+        }
+    }
+    return key;
+}
+
 } // namespace
 
 TEST(PlayHandleInput, VideoBeforeUsableKeyFrameIsDroppedUntilOneCreatesTheDecoder) {
@@ -71,6 +85,25 @@ TEST(PlayHandleInput, VideoBeforeUsableKeyFrameIsDroppedUntilOneCreatesTheDecode
     // The probe found the D1 size: 704 / 16 + 8 by 576 / 16 + 8 macroblocks.
     EXPECT_EQ(handle.core().videoDecoder().widthInMacroblocks(), 52);
     EXPECT_EQ(handle.core().videoDecoder().heightInMacroblocks(), 44);
+}
+
+TEST(PlayHandleInput, H264DecoderIsSizedByTheProbeOrForFullHd) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    struct Case { const char* name; Packet key; int widthMb, heightMb; };
+    const Case cases[] = {
+        {"probed D1 picture", clip.packets[0], 704 / 16 + 8, 576 / 16 + 8},
+        {"no picture from the probe", SpsOnly(clip.packets[0]), 1920 / 16 + 8, 1088 / 16 + 8},
+    };
+    ASSERT_LT(cases[1].key.size(), clip.packets[0].size()) << "the key frame holds more than its SPS";
+    for (const Case& c : cases) {
+        PlayHandle handle(125, "null");
+        EXPECT_EQ(Input(handle, c.key), 0) << c.name;
+        ASSERT_TRUE(handle.core().hasDecoder()) << c.name;
+        EXPECT_EQ(handle.core().videoDecoder().kind(), VideoDecoder::kH264) << c.name;
+        EXPECT_EQ(handle.core().videoDecoder().widthInMacroblocks(), c.widthMb) << c.name;
+        EXPECT_EQ(handle.core().videoDecoder().heightInMacroblocks(), c.heightMb) << c.name;
+    }
 }
 
 TEST(PlayHandleInput, H265KeyFrameCreatesTheH265Decoder) {
@@ -132,6 +165,30 @@ TEST(PlayHandleInput, ReplayCallbackReportsEvery25thPacketAndPassesMidnight) {
     EXPECT_EQ(calls.seconds[0], 0u);
     EXPECT_EQ(calls.seconds[1], 86400u + 23u);
     EXPECT_EQ(calls.seconds[2], 86400u + 48u);
+}
+
+TEST(PlayHandleInput, FirstPacketStampedMidnightLeavesTheFirstSecondToTheNextPacket) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    // Packet 1 carries the first stamp, packets 2 to 25 are stamped 23:59:59, packet 26 00:00:10.
+    // A first stamp of 00:00:00 is no first second: 23:59:59 becomes it, so 00:00:10 lies after
+    // midnight; any other first stamp stays, and 00:00:10 is reported as it is.
+    struct Case { int firstSecond; unsigned reported; };
+    const Case cases[] = {{0, 86400u + 10u}, {5, 10u}};
+    for (const Case& c : cases) {
+        PlayHandle handle(199, "null");
+        std::vector<unsigned> seconds;
+        handle.SetReplayMark([](int, unsigned s, void* user) {
+            static_cast<std::vector<unsigned>*>(user)->push_back(s);
+        }, 1, &seconds);
+        for (int i = 0; i < 26; ++i) {
+            const int second = i == 0 ? c.firstSecond : i < 25 ? 86399 : 10;
+            const Packet& source = clip.packets[i == 0 ? 0 : 1];
+            Packet p = VideoPacket(i == 0 ? "0dc" : "1dc", source.data() + 32, source.size() - 32, second);
+            ASSERT_EQ(Input(handle, p), 0) << i;
+        }
+        EXPECT_EQ(seconds, (std::vector<unsigned>{0, c.reported})) << "first stamp " << c.firstSecond;
+    }
 }
 
 TEST(PlayHandleInput, OverflowWaitsForNextKeyFrameAndShortensPacing) {
@@ -308,4 +365,50 @@ TEST(PlayHandleStream, PacingShortensWhileTheQueueIsDeepAndRelaxesWhenIdle) {
     handle.CloseStream();
     // The interval belongs to the handle and carries over to the next stream.
     EXPECT_GT(handle.pacingInterval(), shortest);
+}
+
+TEST(PlayHandleWindows, OwnRenderThreadsOnlyInLiveModeAndOnlyOnceAPictureIsDecoded) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    // The replay mark is set before the stream opens; window ids that name no window are
+    // skipped by the renderers, which is all these records need.
+    struct Case { int replay; int ownThreads; };
+    for (const Case& c : {Case{0, 2}, Case{1, 0}}) {
+        PlayHandle handle(125, "null");
+        handle.SetReplayMark(nullptr, c.replay, nullptr);
+        ASSERT_EQ(handle.core().AddWindow(0x901, nullptr, nullptr, nullptr, 0, nullptr), 0);
+        ASSERT_EQ(handle.core().AddWindow(0x902, nullptr, nullptr, nullptr, 0, nullptr), 0);
+        handle.OpenStream();
+        bool threadBeforePicture = false;
+        size_t next = 0;
+        auto feedUntil = [&](auto done) {
+            return vandrel_test::WaitFor([&] {
+                const int threads = handle.core().liveRenderThreadCount();
+                if (threads > 0 && handle.core().picturesDecoded() == 0)
+                    threadBeforePicture = true;
+                Input(handle, clip.packets[next++ % clip.packets.size()]);
+                return done(threads);
+            });
+        };
+        ASSERT_TRUE(feedUntil([&](int threads) {
+            return threads == c.ownThreads && handle.core().picturesDecoded() >= 10;
+        })) << "replay " << c.replay;
+        EXPECT_FALSE(threadBeforePicture) << "replay " << c.replay;
+        EXPECT_EQ(handle.core().liveRenderThreadCount(), c.ownThreads) << "replay " << c.replay;
+
+        // Windows coming and going while pictures flow: each keeps at most one render thread,
+        // and a removed window keeps none.
+        for (int round = 0; round < 100; ++round) {
+            const HWND window = static_cast<HWND>(0x910 + round % 3);
+            ASSERT_EQ(handle.core().AddWindow(window, nullptr, nullptr, nullptr, 0, nullptr), 0);
+            if (round % 4 == 0) {
+                ASSERT_EQ(handle.core().AddWindow(window, nullptr, nullptr, nullptr, 0, nullptr), 0);
+            }
+            Input(handle, clip.packets[next++ % clip.packets.size()]);
+            ASSERT_EQ(handle.core().RemoveWindow(window), 0);
+        }
+        EXPECT_EQ(handle.core().liveRenderThreadCount(), c.ownThreads) << "replay " << c.replay;
+        EXPECT_EQ(handle.CloseStream(), 0);
+        EXPECT_EQ(handle.core().liveRenderThreadCount(), 0) << "closing the stream detaches every window";
+    }
 }
