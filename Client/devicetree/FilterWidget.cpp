@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDataStream>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -10,11 +9,11 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "TreeDragData.h"
 #include "TreeHost.h"
-#include "TreeItemRole.h"
 
 namespace {
-const char* const DragTypeNvr = "DragData_Type_NVR";
+const char* const DragTypeNvr = treedrag::DeviceFormat;
 }
 
 FilterWidget::FilterWidget(QWidget* parent)
@@ -110,18 +109,17 @@ void FilterWidget::dropEvent(QDropEvent* event) {
 bool FilterWidget::TakeDroppedDevice(const QMimeData* mime, bool fromThisProcess) {
     if (!fromThisProcess || !mime || !mime->hasFormat(QLatin1String(DragTypeNvr)))
         return false;
-    QByteArray bytes = mime->data(QLatin1String(DragTypeNvr));
-    QDataStream in(&bytes, QIODevice::ReadOnly);
-    QVariant value;
-    in >> value;
-    auto* p = reinterpret_cast<CtreeitemData*>(static_cast<quintptr>(value.toLongLong()));
-    if (!p || in.status() != QDataStream::Ok)
+    QString devId;
+    int channel = -1;
+    if (!treedrag::Unpack(mime->data(QLatin1String(DragTypeNvr)), &devId, &channel))
         return false;
     if (placeholderText().contains(QLatin1String("ID"))) {
-        setText(p->m_strID);
+        setText(devId);
     } else {
-        const int bracket = p->m_strName.indexOf(QLatin1Char('('));
-        setText(bracket < 0 ? p->m_strName : p->m_strName.left(bracket));
+        // The mime text is the dragged row's display text, the device name.
+        const QString name = mime->text();
+        const int bracket = name.indexOf(QLatin1Char('('));
+        setText(bracket < 0 ? name : name.left(bracket));
     }
     return true;
 }

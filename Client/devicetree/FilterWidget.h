@@ -31,7 +31,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // Puts the dragged device's id or name into the line. Only drags started in this process are
-    // taken: the data carries a payload address that means nothing elsewhere.
+    // taken: the drag formats are this program's own.
     bool TakeDroppedDevice(const QMimeData* mime, bool fromThisProcess);
 
 private:

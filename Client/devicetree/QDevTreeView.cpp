@@ -177,7 +177,8 @@ bool QDevTreeView::HasItemWithId(CtreeitemData* p) const {
 }
 
 void QDevTreeView::RemoveItemByData(CtreeitemData* p) {
-    QTreeViewModel* model = SearchModel();
+    // The rows a filtering page shows are those of its proxy's source.
+    QTreeViewModel* model = m_pProxy ? qobject_cast<QTreeViewModel*>(m_pProxy->sourceModel()) : m_pModel;
     if (!model || !p || model->rowCount() == 0)
         return;
     const QModelIndexList hits =
@@ -452,14 +453,18 @@ void QDevTreeView::GetDevChnnlInfoCallbackSlot(int nResult, const _DEVICE_NODE* 
     m_pendingChannelRequests.remove(request->m_strDevID);
 
     QTreeViewModel* model = SearchModel();
-    if (nResult == 0 && pNode && pNode->byHasChannelNames != 0 && model) {
+    // The record's channel count (the byte that also says whether names are present) decides
+    // whether the rows are current, not the number of names the text splits into.
+    const int channelCount = pNode ? pNode->byHasChannelNames : 0;
+    if (nResult == 0 && channelCount != 0 && model) {
         const QString devId = record::FieldText(pNode->szDevId, sizeof pNode->szDevId);
         const QStringList names =
             record::SplitChannelNames(record::FieldText(pNode->szChannelNames, sizeof pNode->szChannelNames));
         const QModelIndex device = FindDevIndex(devId);
         TreeItem* deviceItem = device.isValid() ? model->getItem(device) : nullptr;
         CtreeitemData* p = deviceItem ? deviceItem->payload() : nullptr;
-        if (p && !names.isEmpty() && deviceItem->childCount() != names.size()) {
+        // An answer without a single name keeps the rows there are rather than leaving none.
+        if (p && !names.isEmpty() && deviceItem->childCount() != channelCount) {
             const int existing = deviceItem->childCount();
             for (int i = 0; i < existing; ++i) {
                 treeHost().PreviewInMainView(true, devId, i, 0);

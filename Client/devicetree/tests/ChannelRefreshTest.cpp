@@ -13,11 +13,13 @@
 
 namespace {
 
-_DEVICE_NODE reply(const QByteArray& id, const QByteArray& channels) {
+// The platform's answer: the names and, in the count byte, how many channels it reports (by
+// default as many as there are names).
+_DEVICE_NODE reply(const QByteArray& id, const QByteArray& channels, int count = -1) {
     _DEVICE_NODE d{};
     std::memcpy(d.szDevId, id.constData(), size_t(id.size()));
     std::memcpy(d.szChannelNames, channels.constData(), size_t(channels.size()));
-    d.byHasChannelNames = channels.isEmpty() ? 0 : 1;
+    d.byHasChannelNames = uint8_t(count >= 0 ? count : channels.count("`'~0"));
     return d;
 }
 
@@ -94,6 +96,35 @@ private slots:
         QTRY_VERIFY(!view->HasPendingChannelRequest(QStringLiteral("TWO")));
         QCOMPARE(view->TreeModel()->getItem(view->TreeModel()->index(0, 0, two)), first);
         QCOMPARE(view->TreeModel()->index(0, 0, two).data().toString(), QStringLiteral("a"));
+    }
+
+    // Whether the two rows of TWO stay is decided by the channel count of the answer.
+    void channelCountDecidesWhetherTheRowsStay_data() {
+        QTest::addColumn<QByteArray>("names");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("count equals rows, three names") << QByteArray("x`'~0y`'~0z`'~0") << 2
+                                                        << QStringList{"a", "b"};
+        QTest::newRow("count differs, two names") << QByteArray("x`'~0y`'~0") << 3
+                                                  << QStringList{"x", "y"};
+        QTest::newRow("count without names") << QByteArray() << 3 << QStringList{"a", "b"};
+    }
+    void channelCountDecidesWhetherTheRowsStay() {
+        QFETCH(QByteArray, names);
+        QFETCH(int, count);
+        QFETCH(QStringList, rows);
+        const _DEVICE_NODE answer = reply("TWO", names, count);
+        host->channelInfo = [&](TreeHost::ChannelInfoCallback cb, const char*, void* user) {
+            answerFromLibraryThread(cb, 0, &answer, user);
+            return 1;
+        };
+        view->UpdateDevChnnlInfo(QStringLiteral("TWO"));
+        QTRY_VERIFY(!view->HasPendingChannelRequest(QStringLiteral("TWO")));
+        const QModelIndex two = view->FindDevIndex(QStringLiteral("TWO"));
+        QStringList shown;
+        for (int r = 0; r < view->TreeModel()->rowCount(two); ++r)
+            shown << view->TreeModel()->index(r, 0, two).data().toString();
+        QCOMPARE(shown, rows);
     }
 
     void moreChannelsReplaceTheOldRowsAfterClosingTheirPreviews() {

@@ -256,6 +256,21 @@ private slots:
         host->liveViewTree = nullptr;
     }
 
+    // A filtering view removes from its proxy's source, even when it has a model of its own.
+    void removeItemByDataSearchesTheProxySource() {
+        QTreeViewModel other(false);
+        view->SetSortFilterModel(&other, false, false);
+        CtreeitemData* own = payload(TreeNodeDevice, QStringLiteral("A"), QStringLiteral("a"));
+        view->TreeModel()->root()->appendChild(new TreeItem({own->m_strName}, QVariant::fromValue(own), nullptr));
+        CtreeitemData* shown = payload(TreeNodeDevice, QStringLiteral("B"), QStringLiteral("b"));
+        other.AddChildItem(new TreeItem({shown->m_strName}, QVariant::fromValue(shown), nullptr), other.root(),
+                           QModelIndex(), true);
+        view->RemoveItemByData(shown);
+        QCOMPARE(other.rowCount(), 0);
+        view->RemoveItemByData(own);
+        QCOMPARE(view->TreeModel()->rowCount(), 1);
+    }
+
     void accountRows() {
         host->areas.insert(5, QStringLiteral("北区"));
         view->ResetModel(headers(17), true, true);

@@ -15,6 +15,7 @@
 #include "QDevTreeView.h"
 #include "QTreeViewModel.h"
 #include "TestTreeHost.h"
+#include "TreeDragData.h"
 #include "TreeItemRole.h"
 
 namespace {
@@ -262,14 +263,10 @@ private slots:
         QFETCH(QString, placeholder);
         QFETCH(bool, ours);
         QFETCH(QString, expected);
-        CtreeitemData device;
-        device.m_strID = QStringLiteral("DEV7");
-        device.m_strName = QStringLiteral("front(DEV7)");
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << QVariant(qlonglong(reinterpret_cast<quintptr>(&device)));
+        const QByteArray bytes = treedrag::Pack(QStringLiteral("DEV7"), -1);
         QMimeData mime;
         mime.setData(QStringLiteral("DragData_Type_NVR"), bytes);
+        mime.setText(QStringLiteral("front(DEV7)"));
         DropLine line;
         line.setPlaceholderText(placeholder);
         QCOMPARE(line.TakeDroppedDevice(&mime, ours), ours);
@@ -277,6 +274,27 @@ private slots:
         QMimeData other;
         other.setData(QStringLiteral("DragData_Type_Camera"), bytes);
         QVERIFY(!line.TakeDroppedDevice(&other, true));
+    }
+
+    // A drag carries the device id, never a row address: data holding a number is refused.
+    void droppedAddressIsRefused() {
+        CtreeitemData device;
+        device.m_strID = QStringLiteral("DEV7");
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QVariant(qlonglong(reinterpret_cast<quintptr>(&device)));
+        QMimeData mime;
+        mime.setData(QStringLiteral("DragData_Type_NVR"), bytes);
+        mime.setText(QStringLiteral("front(DEV7)"));
+        DropLine line;
+        line.setPlaceholderText(QStringLiteral("设备ID"));
+        QVERIFY(!line.TakeDroppedDevice(&mime, true));
+        QVERIFY(line.text().isEmpty());
+        QString id;
+        int channel = 0;
+        QVERIFY(treedrag::Unpack(treedrag::Pack(QStringLiteral("CAM1"), 3), &id, &channel));
+        QCOMPARE(id, QStringLiteral("CAM1"));
+        QCOMPARE(channel, 3);
     }
 
 private:
