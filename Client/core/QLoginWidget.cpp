@@ -413,6 +413,9 @@ void QLoginWidget::ShowMsgSlot(QString strMsg) {
 }
 
 void QLoginWidget::OnLoginSlot() {
+    // Return still reaches the read-only password field while a login waits; a second login would
+    // answer with the field already cleared and keep an empty unlock password.
+    if (!m_pBtnLogin->isEnabled()) return;
     StripBracketsFromLoginButton();
     m_strAlias.clear();
     m_nUserType = 0;
@@ -550,6 +553,7 @@ void QLoginWidget::SendSecurityCode() {
     const uint32_t id = RegisterRequest(QVariant::fromValue(request));
     QByteArray code = m_pCheckCodeWidget->GetValue().toUtf8();
     if (OSTREL_WeChatSecurityCode(&OnWeChatSecurityCodeCallback, code.data(), reinterpret_cast<void*>(uintptr_t(id)))) {
+        m_nSecurityCodeRequestId = id;
         m_pCheckCodeWidget->ShowBusy(tr("正在验证..."));
         connect(request->m_pTimer, &QTimer::timeout, this, [this, id] { OnSecurityCodeTimer(id); });
         request->m_nStartTick = ClientClock::Tick();
@@ -569,6 +573,7 @@ void QLoginWidget::OnSecurityCodeTimer(uint64_t id) {
     request->m_pTimer->stop();
     RemoveRequest(id);
     request->deleteLater();
+    if (m_nSecurityCodeRequestId == id) m_nSecurityCodeRequestId = 0;
     if (!m_pCheckCodeWidget) return;
     m_pCheckCodeWidget->ShowNote(tr("验证超时"));
     QPointer<QCheckCodeWidget> prompt = m_pCheckCodeWidget;
@@ -583,6 +588,13 @@ void QLoginWidget::WeChatSecurityCodeSlot(int nResult, QLoginSendBuffer* pUserDa
     if (!pUserData) return;
     QLoginSendBuffer* request = pUserData;
     request->m_pTimer->stop();
+    if (m_nSecurityCodeRequestId == request->m_nRequestID) m_nSecurityCodeRequestId = 0;
+    if (!m_pCheckCodeWidget || m_pCheckCodeWidget->isHidden()) {
+        // "取消" was pressed and the account is being logged out: a code confirmed meanwhile must
+        // not let the login through.
+        request->deleteLater();
+        return;
+    }
     if (nResult == 0) {
         if (m_pCheckCodeWidget) m_pCheckCodeWidget->close();
         StopAnimation();
@@ -595,6 +607,13 @@ void QLoginWidget::WeChatSecurityCodeSlot(int nResult, QLoginSendBuffer* pUserDa
 
 void QLoginWidget::CancelCheckCode() {
     if (m_pCheckCodeWidget) m_pCheckCodeWidget->SetInputEnabled(false);
+    // The code still on its way is dropped like a timed-out one: its answer, or its time-out,
+    // would otherwise reach a later login's prompt.
+    if (QSendToServerBuffer* pending = FindRequest(m_nSecurityCodeRequestId, true)) {
+        pending->m_pTimer->stop();
+        pending->deleteLater();
+    }
+    m_nSecurityCodeRequestId = 0;
     // Without an answer to wait for, the prompt would stay hidden with its event loop running.
     if (!OSTREL_LogoutPlatform(&OnLogoutPlatformCallback, this)) LogoutPlatformSlot(-1, nullptr);
 }

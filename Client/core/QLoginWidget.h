@@ -145,5 +145,6 @@ private:
     FramelessWindow::ClampedDrag m_drag;
     QMovie* m_pMovie = nullptr;
     QPointer<QCheckCodeWidget> m_pCheckCodeWidget;
+    uint64_t m_nSecurityCodeRequestId = 0;  // the last check-code request issued; 0 for none
 };
 

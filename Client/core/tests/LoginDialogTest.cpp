@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,20 @@ private slots:
         QCOMPARE(dialog.m_pLabel->text(), Red("超时, 请稍候再试..."));
         QCOMPARE(dialog.result(), 0);
         QCOMPARE(dialog.GetUserType(), 0);
+    }
+
+    void returnWhileWaitingSendsNoSecondLogin() {
+        TestFolder folder;
+        QLoginWidget dialog;
+        dialog.show();
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        pembrook::DelayNextAnswer(200);
+        Login(dialog, "admin", "123456");
+        QVERIFY(dialog.m_pLePwd->isReadOnly());
+        QTest::keyClick(dialog.m_pLePwd, Qt::Key_Return);
+        QCOMPARE(CountCalls("IPNC_LoginPlatform"), 1);
+        QTRY_COMPARE(accepted.count(), 1);
+        QVERIFY(LoginPasswordHash::Matches("123456"));
     }
 
     void successKeepsTheLoginAndRemembersTheName() {
@@ -352,6 +367,95 @@ private slots:
         QCOMPARE(dialog.result(), 0);  // the late answer was dropped
     }
 
+    void resultFromNeitherServerEndsTheWait() {
+        TestFolder folder;
+        QLoginWidget dialog;
+        dialog.show();
+        const int registered = RequestTable::Instance().Count();
+        QSignalSpy results(&dialog, &QLoginWidget::LoginResultSignal);
+        pembrook::FailNextAnswer(0);  // result 0 with server type 0
+        Login(dialog, "admin", "123456");
+        QTRY_COMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(5).value<char>(), char(0));
+        QTRY_VERIFY(InputsEnabled(dialog));
+        QVERIFY(!dialog.m_pGif->isVisible());
+        QCOMPARE(dialog.m_pLabel->text(), QString::fromUtf8("正在登录..."));
+        QCOMPARE(dialog.result(), 0);
+        QCOMPARE(dialog.GetUserType(), 0);
+        QCOMPARE(RequestTable::Instance().Count(), registered);
+    }
+
+    void weChatCodeOutcomes_data() {
+        QTest::addColumn<int>("forced");  // 0: the call is refused instead
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("fieldEnabled");
+        QTest::newRow("connection lost") << -1 << QString::fromUtf8("连接已断开") << false;
+        QTest::newRow("other result") << 7 << QString::fromUtf8("验证码错误") << false;
+        QTest::newRow("not issued") << 0 << QString::fromUtf8("连接服务器失败") << true;
+    }
+    void weChatCodeOutcomes() {
+        QFETCH(int, forced);
+        QFETCH(QString, note);
+        QFETCH(bool, fieldEnabled);
+        TestFolder folder;
+        QLoginWidget dialog;
+        dialog.show();
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        QString shownNote;
+        bool okHidden = false, enabled = !fieldEnabled;
+        Script script({
+            {[&] { return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->isVisible(); },
+             [&] {
+                 if (forced)
+                     pembrook::FailNextAnswer(forced);
+                 else
+                     pembrook::RefuseNextCall(0);
+                 dialog.CheckCodeWidget()->m_pLeValue->setText("864209");
+                 QTest::mouseClick(dialog.CheckCodeWidget()->pushButton, Qt::LeftButton);
+             }},
+            {[&] { return dialog.CheckCodeWidget()->m_pLabelNoteMsg->text() == note; },
+             [&] {
+                 QCheckCodeWidget* prompt = dialog.CheckCodeWidget();
+                 shownNote = prompt->m_pLabelNoteMsg->text();
+                 okHidden = !prompt->pushButton->isVisible();
+                 enabled = prompt->m_pLeValue->isEnabled();
+                 QTest::mouseClick(prompt->m_pBtnCancel, Qt::LeftButton);
+             }},
+        });
+        Login(dialog, "wx", "pw3");
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), 10000);
+        QCOMPARE(shownNote, note);
+        QVERIFY(okHidden);
+        QCOMPARE(enabled, fieldEnabled);
+        QCOMPARE(accepted.count(), 0);
+        QVERIFY(InputsEnabled(dialog));
+    }
+
+    void cancelWhileTheCodeIsCheckedNeverLogsIn() {
+        TestFolder folder;
+        QLoginWidget dialog;
+        dialog.show();
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        const int registered = RequestTable::Instance().Count();
+        Script script({{[&] { return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->isVisible(); },
+                        [&] {
+                            // The right code is confirmed before the logout is answered.
+                            pembrook::DelayNextAnswer(200);
+                            dialog.CheckCodeWidget()->m_pLeValue->setText("864209");
+                            QTest::mouseClick(dialog.CheckCodeWidget()->pushButton, Qt::LeftButton);
+                            pembrook::DelayNextAnswer(600);
+                            QTest::mouseClick(dialog.CheckCodeWidget()->m_pBtnCancel, Qt::LeftButton);
+                        }}});
+        Login(dialog, "wx", "pw3");
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
+        QTest::qWait(50);
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(dialog.result(), 0);
+        QVERIFY(InputsEnabled(dialog));
+        QCOMPARE(RequestTable::Instance().Count(), registered);
+    }
+
     void languageMenuListsByNameRules() {
         TestFolder folder;
         folder.write("langs/zh-CN.qm", QByteArray(300, 'z'));
@@ -399,6 +503,34 @@ private slots:
         QCOMPARE(splash.label->text(), QString("3%"));
         splash.SetMsgSlot("40%");
         QCOMPARE(splash.label->text(), QString("40%"));
+    }
+
+    void splashTakesThePictureSize() {
+        TestFolder folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QDir(folder.path()).mkpath("images/login");
+        QImage picture(300, 180, QImage::Format_RGB32);
+        picture.fill(QColor(10, 200, 30));
+        QVERIFY(picture.save(folder.file("images/login/loading.png")));
+        QLoginWidget dialog;
+        {
+            QSplashDialog splash;
+            QCOMPARE(splash.size(), QSize(300, 180));
+            splash.resize(150, 90);  // the picture is scaled to the dialog
+            const QImage drawn = splash.grab().toImage();
+            QCOMPARE(drawn.pixelColor(2, 2), QColor(10, 200, 30));
+            QCOMPARE(drawn.pixelColor(147, 87), QColor(10, 200, 30));
+            splash.SetMsgSlot(QString::fromUtf8("正在载入设备列表..."));
+            QCOMPARE(splash.label->text(), QString::fromUtf8("正在载入设备列表..."));
+        }
+        QFile::remove(folder.file("images/login/loading.png"));
+        {
+            QSplashDialog splash;  // no picture: the smallest size the layout allows
+            QCOMPARE(splash.size(), splash.minimumSizeHint());
+            QCOMPARE(splash.label->text(), QString("3%"));
+        }
+        QDir::setCurrent(previous);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "OptionIni.h"
 #include "TestFolder.h"
 
+#include <QImageReader>
+#include <QMovie>
 #include <QSettings>
 #include <QTest>
 
@@ -148,6 +150,17 @@ private slots:
             "SOFTWARE\\Microsoft\\Internet Explorer\\MAIN\\FeatureControl\\FEATURE_BROWSER_EMULATION", "Client.exe",
             stored));
         QCOMPARE(stored, value);
+    }
+
+    // Runs before anything in this process reads a picture: a format loader that had already scanned
+    // the system's plugin folders would keep their formats and hide a missing copy.
+    void pictureFormatsComeFromThePluginsBesideTheProgram() {
+        ClientPaths::SetProgramFolderForTesting(TARSEL_BIN_DIR);
+        ClientStartup::SetLibraryPaths();
+        const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+        ClientPaths::SetProgramFolderForTesting(QString());
+        for (const char* format : {"gif", "jpeg", "ico"}) QVERIFY2(formats.contains(format), format);
+        QVERIFY(QMovie::supportedFormats().contains("gif"));
     }
 
     void libraryPathsArePluginsBesideTheProgram() {

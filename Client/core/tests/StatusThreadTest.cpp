@@ -131,6 +131,71 @@ private slots:
         QVERIFY(thread.isFinished());
     }
 
+    void stopDuringACycleStillSignalsAndSoundsThatCycle() {
+        TestFolder folder;
+        EnableSounds(folder, true, true);
+        // The stop arrives while the first device of the cycle is being merged.
+        struct StoppingMainWindow : FakeMainWindow {
+            ProcessOfflineDevThread* thread = nullptr;
+            bool MergeDeviceStatus(const QString& devId, const std::function<quint64(quint64)>& merge) override {
+                const bool known = FakeMainWindow::MergeDeviceStatus(devId, merge);
+                if (devId == "A") thread->SetStop();
+                return known;
+            }
+        } main;
+        main.SetWord("A", 0x400);
+        main.SetWord("B", 0x400);
+        main.SetWord("C", 0x400);
+        Sounds sounds;
+        ProcessOfflineDevThread thread;
+        main.thread = &thread;
+        thread.SetSoundFunction([&sounds](const QString& file) {
+            QMutexLocker lock(&sounds.mutex);
+            sounds.played << file;
+        });
+        QSignalSpy signalled(&thread, &ProcessOfflineDevThread::SetDevStatusCallbackSignal);
+        thread.PushDevStatus("C", 0, 0);
+        thread.PushDevStatus("B", 0, 0);
+        thread.PushDevStatus("A", 1, 3);
+        thread.start();
+        QVERIFY(thread.wait(5000));
+        QCOMPARE(main.Word("A"), quint64(0x403));
+        QCOMPARE(main.Word("B"), quint64(0x400));  // the cycle ended after A
+        QCOMPARE(main.Word("C"), quint64(0x400));
+        QTRY_COMPARE(signalled.count(), 1);
+        QCOMPARE(signalled.at(0).at(0).toString(), QString("A"));
+        QCOMPARE(signalled.at(0).at(1).toInt(), 1);
+        QCOMPARE(sounds.Take(), QStringList{"/sounds/on.wav"});
+    }
+
+    void devStatusPushesReachTheThreadOnlyWhileTheMainWindowIsOpen_data() {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<bool>("loginThread");
+        QTest::addColumn<int>("queued");
+        QTest::newRow("main window open") << true << false << true << 1;
+        QTest::newRow("main window closing") << true << true << true << 0;
+        QTest::newRow("no main window yet") << false << false << true << 0;
+        QTest::newRow("no status thread") << true << false << false << 0;
+    }
+    void devStatusPushesReachTheThreadOnlyWhileTheMainWindowIsOpen() {
+        QFETCH(bool, mainWindow);
+        QFETCH(bool, closing);
+        QFETCH(bool, loginThread);
+        QFETCH(int, queued);
+        std::unique_ptr<FakeMainWindow> main;
+        if (mainWindow) {
+            main = std::make_unique<FakeMainWindow>();
+            main->closing = closing;
+        }
+        ProcessOfflineDevThread thread;  // not started: what is queued stays queued
+        ProcessOfflineDevThread::SetLoginThread(loginThread ? &thread : nullptr);
+        char id[] = "NVR0001";
+        OnDevStatusCallback(id, nullptr, 1, 3);
+        QCOMPARE(thread.PendingCount(), queued);
+        ProcessOfflineDevThread::SetLoginThread(nullptr);
+    }
+
     void headerRefreshComesOnceAfterTheQuietPeriod() {
         ProcessOfflineDevThread thread;
         QSignalSpy refreshed(&thread, &ProcessOfflineDevThread::UpdateTreeHeaderTextSignal);

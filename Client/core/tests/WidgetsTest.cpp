@@ -184,6 +184,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!note.isVisible(), 5000);
     }
 
+    // The pending hide, read from the banner's own single-shot timer instead of waiting for it.
+    void noteBannerHideDelay_data() {
+        QTest::addColumn<bool>("wait");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("expectedMs");  // -1: no hide pending
+        QTest::newRow("wait message stays") << true << -1 << -1;
+        QTest::newRow("wait message 3 s") << true << 3 << 3000;
+        QTest::newRow("plain message 3 s") << false << 3 << 3000;
+    }
+    void noteBannerHideDelay() {
+        QFETCH(bool, wait);
+        QFETCH(int, seconds);
+        QFETCH(int, expectedMs);
+        QWidget parent;
+        parent.resize(400, 300);
+        QNoteMsgWidget note(&parent);
+        if (wait)
+            note.ShowWaitMsg("正在加载...", seconds, true);
+        else
+            note.ShowMsg("完成", seconds);
+        int pendingMs = -1;
+        for (const QTimer* timer : note.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (timer->isActive() && timer->isSingleShot()) pendingMs = timer->interval();
+        QCOMPARE(pendingMs, expectedMs);
+    }
+
     void newerBannerIsNotHiddenByAnOlderTimer() {
         QWidget parent;
         parent.resize(400, 300);
