@@ -12,6 +12,10 @@ function(tarsel_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     TARSEL_BIN_DIR="${TARSEL_BIN_DIR}" TARSEL_MEDIA_DIR="${TARSEL_BIN_DIR}/media"
     TARSEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # Tests read the sample clips (TARSEL_MEDIA_DIR): building a test alone makes them too.
+  if(TARGET sample_media)
+    add_dependencies(${name} sample_media)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -42,6 +46,10 @@ function(tarsel_add_qtest name)
   target_compile_definitions(${name} PRIVATE
     TARSEL_BIN_DIR="${TARSEL_BIN_DIR}" TARSEL_MEDIA_DIR="${TARSEL_BIN_DIR}/media"
     TARSEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # Tests read the sample clips (TARSEL_MEDIA_DIR): building a test alone makes them too.
+  if(TARGET sample_media)
+    add_dependencies(${name} sample_media)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
