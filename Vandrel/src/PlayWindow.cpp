@@ -150,11 +150,12 @@ void PlayWindow::RenderThread() {
                 if (CreateRenderer() == 1)
                     noPictureSinceRenderer = 1;
             }
+            // A re-made renderer draws the copy it already has: only a first renderer waits for a
+            // picture.
             if (recreateRequest) {
                 recreateRequest = 0;
                 DestroyRenderer();
-                if (CreateRenderer() == 1)
-                    noPictureSinceRenderer = 1;
+                CreateRenderer();
             }
             if (destroyRequest)
                 DestroyRenderer();

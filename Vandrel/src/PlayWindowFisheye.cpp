@@ -161,6 +161,12 @@ int PlayWindow::CreateFisheyeRenderer() {
     f.mainDewarp->Size(width, height);
     f.mainContext.ReleaseCurrent();
     SubclassMainForMode();
+    // Destroying the old renderer put back the procedures of slots 1 and 2 as well; view threads
+    // that kept running subclass only when they start, so their windows are subclassed again here.
+    if (viewThreadStarted[0] && (f.zoom || f.slot1Dewarp))
+        SubclassSlot1ForMode();
+    if (viewThreadStarted[1] && f.slot2Dewarp)
+        SubclassPlace(2, f.slot2Dewarp->window(), PanoramaDragWndProc, f.slot2Dewarp, &f.slot2Dewarp->previousProc);
     for (int index = 0; index < 2; ++index) {
         if (slots[index] && !viewThreadStarted[index]) {
             viewThreadStarted[index] = 1;

@@ -222,10 +222,17 @@ TEST(FisheyeWindows, ClosingTheHandleEndsTheSetWithoutAStopMessage) {
         ASSERT_TRUE(WaitFor([&] { return Brightness(screen.Grab(mainWindow)) > 20.0; }))
             << "the re-armed main window is no longer drawn";
         EXPECT_TRUE(WaitFor([&] { return message::WindowData(mainWindow) != nullptr; }));
-        message::SendMessage(control, FisheyeModeMessage, 0, 1);
+        // The slot windows, whose view threads kept running, take their input again too.
+        EXPECT_TRUE(WaitFor([&] { return message::WindowData(slot1) && message::WindowData(slot2); }))
+            << "slot 1 " << bool(message::WindowData(slot1)) << ", slot 2 " << bool(message::WindowData(slot2));
+        const Pixels before = screen.Grab(slot2);
         message::PostMessage(slot2, message::kLButtonDown, 0, message::PointParam(100, 50));
-        message::PostMessage(slot2, message::kMouseMove, 0, message::PointParam(140, 50));
-        message::PostMessage(slot2, message::kLButtonUp, 0, message::PointParam(140, 50));
+        for (int x = 105; x <= 160; x += 5)
+            message::PostMessage(slot2, message::kMouseMove, 0, message::PointParam(x, 50));
+        EXPECT_TRUE(WaitFor([&] { return Difference(screen.Grab(slot2), before) > 8.0; }))
+            << "a drag in slot 2 no longer turns its panorama";
+        message::PostMessage(slot2, message::kLButtonUp, 0, message::PointParam(160, 50));
+        message::SendMessage(control, FisheyeModeMessage, 0, 1);
     }
     EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
     EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);

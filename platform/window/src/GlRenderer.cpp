@@ -54,13 +54,14 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
         texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        if (!context_.WindowSize(&windowWidth_, &windowHeight_) || glGetError() != GL_NO_ERROR)
+        int windowWidth = 0, windowHeight = 0;
+        if (!context_.WindowSize(&windowWidth, &windowHeight) || glGetError() != GL_NO_ERROR)
             result = kUnsupported;
         // The destination is fixed now: a later resize keeps it, as with the surface it replaces.
         targetX_ = 1;
         targetY_ = 1;
-        targetWidth_ = windowWidth_ - 2 > 0 ? windowWidth_ - 2 : 0;
-        targetHeight_ = windowHeight_ - 2 > 0 ? windowHeight_ - 2 : 0;
+        targetWidth_ = windowWidth - 2 > 0 ? windowWidth - 2 : 0;
+        targetHeight_ = windowHeight - 2 > 0 ? windowHeight - 2 : 0;
         textureWidth_ = textureHeight_ = 0;
         (void)pictureWidth;
         (void)pictureHeight;
@@ -83,7 +84,8 @@ int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, cons
     if (!context_.valid() || !y || !u || !v || width <= 0 || height <= 0 || yStride < width ||
         chromaStride < width / 2 || width < 2 || height < 2)
         return -1;
-    if (!context_.MakeCurrent())
+    int windowWidth = 0, windowHeight = 0;
+    if (!context_.MakeCurrent(&windowWidth, &windowHeight))
         return -1;
     // A stream that changes size gets textures of the new size; the planes never overrun them.
     const bool newSize = width != textureWidth_ || height != textureHeight_;
@@ -96,12 +98,13 @@ int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, cons
     textureWidth_ = width;
     textureHeight_ = height;
 
-    glViewport(0, 0, windowWidth_, windowHeight_);
+    glViewport(0, 0, windowWidth, windowHeight);
     glClearColor(((kClearColour >> 16) & 0xFF) / 255.f, ((kClearColour >> 8) & 0xFF) / 255.f,
                  (kClearColour & 0xFF) / 255.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    // Window rows count from the top, viewport rows from the bottom.
-    glViewport(targetX_, windowHeight_ - targetY_ - targetHeight_, targetWidth_, targetHeight_);
+    // Window rows count from the top, viewport rows from the bottom of the window as it is now,
+    // so a resized window keeps the picture where it was made.
+    glViewport(targetX_, windowHeight - targetY_ - targetHeight_, targetWidth_, targetHeight_);
     glUseProgram(program_);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableVertexAttribArray(static_cast<GLuint>(positionLocation_));

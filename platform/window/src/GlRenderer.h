@@ -33,7 +33,6 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     int targetX_ = 0, targetY_ = 0, targetWidth_ = 0, targetHeight_ = 0;
-    int windowWidth_ = 0, windowHeight_ = 0;
 };
 
 } // namespace platform::window

@@ -95,14 +95,20 @@ void GlxWindowContext::Destroy() {
     window_ = 0;
 }
 
-bool GlxWindowContext::MakeCurrent() {
+bool GlxWindowContext::MakeCurrent(int* width, int* height) {
     if (!display_ || !context_)
         return false;
     if (!glXMakeCurrent(display_, static_cast<GLXDrawable>(window_), context_))
         return false;
     // A window destroyed meanwhile only shows up as an error on the round trip.
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display_, static_cast<Window>(window_), &attributes) != 0;
+    if (!XGetWindowAttributes(display_, static_cast<Window>(window_), &attributes))
+        return false;
+    if (width)
+        *width = attributes.width;
+    if (height)
+        *height = attributes.height;
+    return true;
 }
 
 void GlxWindowContext::ReleaseCurrent() {

@@ -149,11 +149,17 @@ TEST(GlRenderer, DrawsTheConvertedPictureInsideTheClearedBorder) {
     EXPECT_EQ(Distance(window.Pixel(0, 0), Rgb{0x09, 0x93, 0xEE}), 0);
     EXPECT_EQ(Distance(window.Pixel(kWidth + 1, kHeight / 2), Rgb{0x09, 0x93, 0xEE}), 0);
 
-    // A resize keeps the destination of the time of creation; the new area is only cleared.
-    window.Resize(kWidth + 100, kHeight + 2);
-    ASSERT_EQ(renderer->Draw(picture.data(), layout, true), 0);
-    EXPECT_EQ(Distance(window.Pixel(kWidth + 50, kHeight / 2), Rgb{0x09, 0x93, 0xEE}), 0);
-    EXPECT_LE(WorstBlockCentre(window, picture, layout, VideoRange), 2);
+    // A resize keeps the destination of the time of creation, counted from the window's top-left
+    // corner; the new area is only cleared.
+    struct Size { int width, height; };
+    for (const Size& size : {Size{kWidth + 100, kHeight + 2}, Size{kWidth + 2, kHeight + 80},
+                             Size{kWidth + 40, kHeight + 60}}) {
+        window.Resize(size.width, size.height);
+        ASSERT_EQ(renderer->Draw(picture.data(), layout, true), 0);
+        EXPECT_EQ(Distance(window.Pixel(size.width - 2, size.height - 2), Rgb{0x09, 0x93, 0xEE}), 0)
+            << size.width << "x" << size.height;
+        EXPECT_LE(WorstBlockCentre(window, picture, layout, VideoRange), 2) << size.width << "x" << size.height;
+    }
 
     // Pictures of another size than at creation are drawn, scaled, and never overrun anything.
     const I420Layout small(64, 48);

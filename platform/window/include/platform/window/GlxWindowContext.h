@@ -27,7 +27,8 @@ public:
     int Create(HWND window, int depthBits);
     void Destroy();
 
-    bool MakeCurrent();
+    // false when the window is gone; width and height, when given, receive its current size.
+    bool MakeCurrent(int* width = nullptr, int* height = nullptr);
     void ReleaseCurrent();
     void SwapBuffers();
     // The window's current size; false when the window is gone.
