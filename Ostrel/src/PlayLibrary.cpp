@@ -1,5 +1,6 @@
 #include "PlayLibrary.h"
 
+#include <atomic>
 #include <cstdio>
 
 #ifdef OSTREL_WITH_VANDREL
@@ -20,7 +21,8 @@ void* PlayLibrary::CreatePlayHandle() {
 
 void PlayLibrary::DestroyPlayHandle(void* playHandle) {
     if (!playHandle) return;
-    static int closeCount = 0;
+    // Handles close on callers' and Pembrook's threads alike.
+    static std::atomic<int> closeCount{0};
     const int count = ++closeCount;
     std::printf("%d:关闭播放Stream。\n", count);
     PLAYAPI_CloseStream(playHandle);

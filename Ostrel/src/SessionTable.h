@@ -45,9 +45,11 @@ public:
             link->node.lock.Unlock();
         }
         Link* fresh = new Link;
+        std::lock_guard<platform::SpinFlag> guard(listLock_);
+        // List flag before node flag, as everywhere; nobody can reach the fresh node yet, so
+        // its flag is free and the list flag is held only for the append.
         fresh->node.lock.Lock();
         fresh->node.inUse = true;
-        std::lock_guard<platform::SpinFlag> guard(listLock_);
         if (tail_) {
             tail_->next.store(fresh);
         } else {

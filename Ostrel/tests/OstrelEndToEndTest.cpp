@@ -36,6 +36,7 @@ struct Seen {
     };
     std::vector<DevStatus> devStates;
     std::vector<_CHANNEL_ANALOG> analogs;
+    std::vector<int> values;
     std::string alias;
     int userType = 0;
     int areaId = 0;
@@ -109,6 +110,11 @@ void CALLBACK OnAnalog(int result, _CHANNEL_ANALOG* analog, void* user) {
 }
 void CALLBACK OnResult(int result, void* user) {
     std::lock_guard<std::mutex> lock(g_seen->mutex);
+    g_seen->Note(result, user);
+}
+void CALLBACK OnValue(int result, int value, void* user) {
+    std::lock_guard<std::mutex> lock(g_seen->mutex);
+    g_seen->values.push_back(value);
     g_seen->Note(result, user);
 }
 
@@ -391,6 +397,37 @@ TEST_F(OstrelEndToEnd, ChannelPictureSettingsAreKeptAndReset) {
     ASSERT_EQ(seen_->analogs.size(), 2u);
     EXPECT_EQ(std::memcmp(&seen_->analogs[0], &wanted, sizeof wanted), 0);
     EXPECT_NE(std::memcmp(&seen_->analogs[1], &wanted, sizeof wanted), 0) << "reset";
+}
+
+TEST_F(OstrelEndToEnd, NewAreaTakesTheNextIdOrFailsWhenNoneIsLeft) {
+    struct Case {
+        const char* label;
+        const char* highestId;
+        int result;
+        int newId;
+    };
+    const Case cases[] = {
+        {"after the highest id", "41", PLATFORM_OK, 42},
+        {"no id left", "2147483647", PLATFORM_NO_ANSWER, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string error;
+        ASSERT_TRUE(pembrook::LoadWorldText(
+            std::string("{\"areas\": [{\"id\": 7, \"name\": \"a\"}, {\"id\": ") + c.highestId +
+                ", \"name\": \"b\"}]}",
+            "areas.json", &error))
+            << error;
+        seen_ = std::make_unique<Seen>();
+        g_seen = seen_.get();
+        std::string name = "新区";
+        ASSERT_EQ(OSTREL_AddArea(OnValue, 7, name.data(), user_), 1);
+        ASSERT_TRUE(seen_->WaitFor([](Seen& s) { return s.results.size() == 1; }));
+        std::lock_guard<std::mutex> lock(seen_->mutex);
+        EXPECT_EQ(seen_->results[0], c.result);
+        EXPECT_EQ(seen_->values[0], c.newId);
+        EXPECT_EQ(seen_->users[0], user_);
+    }
 }
 
 TEST_F(OstrelEndToEnd, AlarmPushCarriesTheDeviceAccount) {

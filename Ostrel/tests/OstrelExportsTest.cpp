@@ -3,7 +3,10 @@
 // the trailing 0, and returns Pembrook's value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "ExportProbe.h"
@@ -282,19 +285,134 @@ TEST_F(OstrelFrame, EmptyExportsReturnZeroForAnyArgumentsInAnyState) {
     EXPECT_TRUE(pembrook::CallLog().empty());
 }
 
-TEST_F(OstrelFrame, StreamExportsRefuseBeforeInit) {
-    char dev[] = "NVR260001";
-    int window = 0;
-    EXPECT_EQ(OSTREL_StartPreView(probe::RecordingCallback<PreviewResultCallback>(), dev, 0, 0,
-                                  &window, nullptr, nullptr, nullptr),
-              0);
-    EXPECT_EQ(OSTREL_StopPreView(nullptr, dev, 0, &window, nullptr), 0);
-    EXPECT_EQ(OSTREL_ClosePreView(nullptr, dev, 0, nullptr), 0);
-    EXPECT_EQ(OSTREL_StartTalk(probe::RecordingCallback<ResultCallback>(), dev, nullptr), 0);
-    EXPECT_EQ(OSTREL_RequestP2PStream(probe::RecordingCallback<P2PStreamCallback>(), dev, 0, 0,
-                                      nullptr, nullptr, nullptr),
-              nullptr);
-    EXPECT_EQ(OSTREL_StartRecord(dev, 0, 0, nullptr, nullptr), 0);
+// The exports that keep Ostrel's own tables, with made-up arguments: none may reach Pembrook,
+// Vandrel or a caller's buffer while Ostrel is not initialised.
+struct OwnExportCase {
+    const char* name;
+    std::function<long long()> call;  // the export's result, a pointer as its address
+};
+
+std::vector<OwnExportCase> OwnExports() {
+    static char dev[] = "NVR260001";
+    static char text[] = "t";
+    static int window = 0;
+    static int otherWindow = 0;
+    static _REPLAYDATE date{2024, 5, 6};
+    static _REPLAY_TIME time{1, 2, 3};
+    void* const w = &window;
+    void* const v = &otherWindow;
+    void* const user = reinterpret_cast<void*>(0x5eed);
+    void* const session = reinterpret_cast<void*>(0x5e55);
+    return {
+        {"StartPreView",
+         [=] {
+             return OSTREL_StartPreView(probe::RecordingCallback<PreviewResultCallback>(), dev, 0,
+                                        0, w, text, text, user);
+         }},
+        {"StopPreView",
+         [=] {
+             return OSTREL_StopPreView(probe::RecordingCallback<ResultCallback>(), dev, 0, w, user);
+         }},
+        {"SuspendPreView", [=] { return OSTREL_SuspendPreView(dev, 0, 1); }},
+        {"ClosePreView",
+         [=] {
+             return OSTREL_ClosePreView(probe::RecordingCallback<ResultCallback>(), dev, 0, user);
+         }},
+        {"SwitchVideo", [=] { return OSTREL_SwitchVideo(dev, 0, w); }},
+        {"SwitchVoiceState",
+         [=] {
+             return OSTREL_SwitchVoiceState(probe::RecordingCallback<ResultCallback>(), dev, 0, 1,
+                                            user);
+         }},
+        {"StartRePlay",
+         [=] {
+             return OSTREL_StartRePlay(probe::RecordingCallback<ReplayTimeCallback>(), dev, 0,
+                                       &date, &time, 1, 1, w, nullptr, user);
+         }},
+        {"StopRePlay",
+         [=] {
+             return OSTREL_StopRePlay(probe::RecordingCallback<ResultCallback>(), dev, 0, user);
+         }},
+        {"SetRePlayRate",
+         [=] {
+             return OSTREL_SetRePlayRate(probe::RecordingCallback<ResultCallback>(), dev, 0, 2,
+                                         user);
+         }},
+        {"OneFrameRePlay", [=] { return OSTREL_OneFrameRePlay(dev, 0, 1); }},
+        {"PosOneFrameRePlay", [=] { return OSTREL_PosOneFrameRePlay(dev, 0, 5); }},
+        {"StartTalk",
+         [=] { return OSTREL_StartTalk(probe::RecordingCallback<ResultCallback>(), dev, user); }},
+        {"StopTalk",
+         [=] { return OSTREL_StopTalk(probe::RecordingCallback<ResultCallback>(), dev, user); }},
+        {"RequestP2PStream",
+         [=] {
+             return static_cast<long long>(reinterpret_cast<uintptr_t>(OSTREL_RequestP2PStream(
+                 probe::RecordingCallback<P2PStreamCallback>(), dev, 0, 0, text, text, user)));
+         }},
+        {"CloseP2PStream", [=] { return OSTREL_CloseP2PStream(session); }},
+        {"PlayP2PStream",
+         [=] {
+             return OSTREL_PlayP2PStream(probe::RecordingCallback<P2PPlayCallback>(), session, w,
+                                         user);
+         }},
+        {"StopP2PPlay", [=] { return OSTREL_StopP2PPlay(session, w); }},
+        {"Snapshot",
+         [=] { return OSTREL_Snapshot(probe::RecordingCallback<SnapshotCallback>(), w, user); }},
+        {"StartRecord", [=] { return OSTREL_StartRecord(dev, 0, 0, text, text); }},
+        {"StopRecord", [=] { return OSTREL_StopRecord(dev, 0, 0); }},
+        {"ReadDiskConfigInfo",
+         [] {
+             _RECORDDISKINFO info;
+             std::memset(&info, 0xAB, sizeof info);
+             const int result = OSTREL_ReadDiskConfigInfo(&info);
+             const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
+             // A touched record shows as a result no export gives.
+             return std::all_of(bytes, bytes + sizeof info,
+                                [](unsigned char b) { return b == 0xAB; })
+                        ? static_cast<long long>(result)
+                        : -100LL;
+         }},
+        {"WriteDiskConfigInfo",
+         [] {
+             _RECORDDISKINFO info{};
+             return static_cast<long long>(OSTREL_WriteDiskConfigInfo(&info));
+         }},
+        {"SetOutVolume", [=] { return OSTREL_SetOutVolume(dev, 0, 0, 0x80008000ul, 1); }},
+        {"GetOutVolume",
+         [=] {
+             unsigned long volume = 0x1234;
+             const int result = OSTREL_GetOutVolume(dev, 0, 0, &volume, 1);
+             return volume == 0x1234 ? static_cast<long long>(result) : -100LL;
+         }},
+        {"PlayFishEye",
+         [=] {
+             return OSTREL_PlayFishEye(probe::RecordingCallback<ResultCallback>(), dev, 0, 0, w, v,
+                                       v, v, v, user);
+         }},
+        {"P2pPlayFishEye",
+         [=] {
+             return OSTREL_P2pPlayFishEye(probe::RecordingCallback<ResultCallback>(), dev, 0, 0, w,
+                                          v, v, v, v, user);
+         }},
+    };
+}
+
+TEST_F(OstrelFrame, OwnExportsDoNothingBeforeInitAndAfterUnInit) {
+    const auto checkAll = [](const char* state) {
+        for (const OwnExportCase& c : OwnExports()) {
+            SCOPED_TRACE(std::string(c.name) + " " + state);
+            pembrook::ClearCallLog();
+            EXPECT_EQ(c.call(), 0);
+            EXPECT_TRUE(pembrook::CallLog().empty()) << "reached Pembrook";
+        }
+        OSTREL_SetRegServerConnStateCallback(probe::RecordingCallback<ConnStateCallback>(),
+                                             nullptr);
+    };
+    checkAll("before OSTREL_Init");
+    ASSERT_EQ(OSTREL_Init(), 1);
+    ASSERT_EQ(OSTREL_UnInit(), 1);
+    checkAll("after OSTREL_UnInit");
+    // Pembrook is stopped in both states, so only a callback made by Ostrel itself could count.
     EXPECT_EQ(probe::g_callbackCount, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pembrook {
 
@@ -28,7 +29,8 @@ WorldArea* World::FindArea(int id) {
 int World::NextAreaId() const {
     int highest = 0;
     for (const WorldArea& area : areas) highest = std::max(highest, area.id);
-    return highest + 1;
+    // Ids reach INT32_MAX in a world file; 0 then means no id is left.
+    return highest < INT32_MAX ? highest + 1 : 0;
 }
 
 _CHANNEL_ANALOG DefaultChannelAnalog() {

@@ -85,6 +85,7 @@ struct World {
     const WorldAccount* FindAccount(const std::string& name) const;
     WorldDevice* FindDevice(const std::string& id);
     WorldArea* FindArea(int id);
+    // One more than the highest id; 0 when the highest is INT32_MAX.
     int NextAreaId() const;
 };
 

@@ -210,6 +210,7 @@ int WorldCalls::AddArea(const CallGate& gate, ValueResultCallback callback, int 
             if (areaName.empty() || areaName.size() >= sizeof(_AREA_NODE::szAreaName)) return -1;
             WorldArea area;
             area.id = world.NextAreaId();
+            if (area.id == 0) return -1;
             area.parentId = parentId;
             area.name = areaName;
             world.areas.push_back(area);

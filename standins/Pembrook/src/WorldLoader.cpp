@@ -20,7 +20,8 @@ constexpr size_t kAreaNameBytes = sizeof(_AREA_NODE::szAreaName) - 1;
 constexpr size_t kAccountNameBytes = sizeof(_ADDNEWACCOUNTINFO::accountId) - 1;
 constexpr size_t kPasswordBytes = sizeof(_ADDNEWACCOUNTINFO::password) - 1;
 constexpr size_t kAliasBytes = sizeof(_ADDNEWACCOUNTINFO::alias) - 1;
-constexpr size_t kMaxChannels = 256;  // channel numbers travel as one byte
+// The channel count travels in the device record's names-present byte, where 0 means no names.
+constexpr size_t kMaxChannels = 255;
 
 class Reader {
 public:

@@ -131,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorld{"UnknownListType", DeviceWorld("\"lists\": [2,\n7]"),
                  "w.json:5: devices[0].lists[1]: must be a list type 0..6"},
         BadWorld{"ChannelsNotAList", DeviceWorld("\"channels\": \"a\""),
-                 "w.json:4: devices[0].channels: must be a list"}),
+                 "w.json:4: devices[0].channels: must be a list"},
+        BadWorld{"ChannelCountPastItsByte",
+                 DeviceWorld("\"channels\": [" + Repeat("\"c\", ", 255) + "\"c\"]"),
+                 "w.json:4: devices[0].channels: 256 channels, more than 255"}),
     [](const ::testing::TestParamInfo<BadWorld>& info) { return std::string(info.param.label); });
 
 TEST(PembrookWorldLoader, ValuesAtTheirLimitsLoadWhole) {
@@ -160,6 +163,20 @@ TEST(PembrookWorldLoader, ValuesAtTheirLimitsLoadWhole) {
     EXPECT_EQ(std::string(node.szDevId), platform::Utf8ToGbk(chineseId)) << "ids travel in GBK";
     EXPECT_EQ(std::string(node.szDevName), "设备") << "names travel in UTF-8";
     EXPECT_EQ(node.byHasChannelNames, 0);
+}
+
+// The names-present byte carries the channel count; a count that wrapped to 0 would hide the names.
+TEST(PembrookWorldLoader, MostChannelsStillMarkTheirNamesPresent) {
+    World world;
+    std::string error;
+    ASSERT_TRUE(WorldLoader::FromText(DeviceWorld("\"channels\": [" + Repeat("\"c\", ", 254) +
+                                                  "\"c\"]"),
+                                      "w.json", &world, &error))
+        << error;
+    _DEVICE_NODE node;
+    RecordBuilder::Device(world.devices[0], 1, 0, &node);
+    EXPECT_EQ(node.byHasChannelNames, 255);
+    EXPECT_EQ(std::string(node.szChannelNames), Repeat("c`'~0", 255));
 }
 
 TEST(PembrookWorldLoader, AreaTreeIsFlattenedParentsFirst) {
