@@ -464,8 +464,9 @@ QImage PtzSector(const QRect& button, int direction) {
     const QPointF at = kPadCentre + QPointF(std::cos(rad), -std::sin(rad)) * 81;
     p.translate(at);
     p.rotate(direction * 45);
+    // A narrow head, so that the diagonal pieces read plainly as pointing outwards.
     QPolygonF head;
-    head << QPointF(0, -8) << QPointF(9, 5) << QPointF(-9, 5);
+    head << QPointF(0, -9) << QPointF(6.5, 6) << QPointF(-6.5, 6);
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
     p.drawPolygon(head);
