@@ -8,6 +8,7 @@
 #include "QSplashDialog.h"
 #include "RequestTable.h"
 #include "TestFolder.h"
+#include "TimedScript.h"
 
 #include <Ostrel/Ostrel.h>
 #include <Pembrook/PembrookControl.h>
@@ -31,29 +32,6 @@ QString Red(const QString& reason) {
     return "<font color='#ff0000' size='+1'>" + QString::fromUtf8("登录失败: ") + reason + "</font>";
 }
 
-// Steps run from a polling timer, each once its condition holds; they keep running inside the
-// local event loop of the check-code prompt.
-class Script : public QObject {
-public:
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    explicit Script(QList<Step> steps) : m_steps(std::move(steps)) {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_steps.isEmpty()) return m_timer.stop();
-            if (!m_steps.first().ready()) return;
-            const Step step = m_steps.takeFirst();
-            step.act();
-        });
-        m_timer.start(10);
-    }
-    bool Done() const { return m_steps.isEmpty(); }
-
-private:
-    QList<Step> m_steps;
-    QTimer m_timer;
-};
 
 int CountCalls(const char* name) {
     int count = 0;

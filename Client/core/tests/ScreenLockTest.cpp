@@ -8,6 +8,7 @@
 #include "QTitleBarButton.h"
 #include "QUnlockDialog.h"
 #include "TestFolder.h"
+#include "TimedScript.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,34 +18,6 @@
 #include <QtTest>
 
 #include <functional>
-
-namespace {
-
-// Runs steps one after another from a polling timer, each once its condition holds; it keeps
-// going inside the nested event loop of the unlock dialog.
-class Script : public QObject {
-public:
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    explicit Script(QList<Step> steps) : m_steps(std::move(steps)) {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_steps.isEmpty()) return m_timer.stop();
-            if (!m_steps.first().ready()) return;
-            const Step step = m_steps.takeFirst();
-            step.act();
-        });
-        m_timer.start(10);
-    }
-    bool Done() const { return m_steps.isEmpty(); }
-
-private:
-    QList<Step> m_steps;
-    QTimer m_timer;
-};
-
-} // namespace
 
 class ScreenLockTest : public QObject {
     Q_OBJECT
