@@ -3,11 +3,13 @@
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -27,20 +29,45 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// Strict: overlong forms, surrogates and values past U+10FFFF are not UTF-8, so a GBK file whose
+// byte pairs happen to fit the loose two-byte pattern (lead C0/C1) is still read as GBK.
 bool IsValidUtf8(const std::string& s) {
     size_t i = 0;
     while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size())
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
             return false;
-        for (size_t k = 1; k < len; ++k)
+        }
+        if (i + len > s.size())
+            return false;
+        const unsigned char second = static_cast<unsigned char>(s[i + 1]);
+        if (second < lo || second > hi)
+            return false;
+        for (size_t k = 2; k < len; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
                 return false;
         i += len;
     }
     return true;
 }
+
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -52,7 +79,7 @@ bool IniFile::Load(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    if (text.compare(0, 3, kUtf8Bom) == 0)
         text.erase(0, 3);
     if (IsValidUtf8(text)) {
         encoding_ = Encoding::Utf8;
@@ -66,7 +93,8 @@ bool IniFile::Load(const std::string& path) {
 
 void IniFile::Parse(const std::string& utf8Text) {
     sections_.clear();
-    std::istringstream lines(utf8Text);
+    // Text read by the caller may still begin with the mark; left in, it would hide the first section.
+    std::istringstream lines(utf8Text.compare(0, 3, kUtf8Bom) == 0 ? utf8Text.substr(3) : utf8Text);
     std::string line;
     Section* current = nullptr;
     while (std::getline(lines, line)) {
@@ -95,10 +123,9 @@ void IniFile::Parse(const std::string& utf8Text) {
             value = value.substr(1, value.size() - 2);
         auto e = std::find_if(current->entries.begin(), current->entries.end(),
                               [&](const Entry& x) { return EqualNoCase(x.key, key); });
+        // The first occurrence wins, as with the system's profile reader.
         if (e == current->entries.end())
             current->entries.push_back(Entry{key, value});
-        else
-            e->value = value; // the last occurrence wins, as with the system's profile reader
     }
 }
 
@@ -112,16 +139,22 @@ bool IniFile::Save(const std::string& path) const {
     }
     if (encoding_ == Encoding::Gbk)
         text = Utf8ToGbk(text);
-    std::string tmp = path + ".tmp";
+    // A name of its own per save: two savers sharing one temporary file could rename the other's
+    // half-written text into place.
+    static std::atomic<unsigned> saves{0};
+    const std::string tmp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++saves);
+    bool written;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out)
             return false;
         out << text;
-        if (!out.flush())
-            return false;
+        written = bool(out.flush());
     }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (written && std::rename(tmp.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(tmp.c_str());
+    return false;
 }
 
 const IniFile::Entry* IniFile::Find(const std::string& section, const std::string& key) const {
@@ -149,10 +182,14 @@ int IniFile::GetInt(const std::string& section, const std::string& key, int fall
     const Entry* e = Find(section, key);
     if (!e || e->value.empty())
         return fallback;
-    // Leading digits count, as the system's profile reader does ("25 fps" reads as 25).
+    // Leading digits count, as the system's profile reader does ("25 fps" reads as 25). Numbers
+    // are decimal unless written "0x..": a leading zero ("08", "010") is no octal mark there.
+    const char* text = e->value.c_str();
+    const char* digits = text + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
     char* end = nullptr;
-    long v = std::strtol(e->value.c_str(), &end, 0);
-    return end == e->value.c_str() ? fallback : int(v);
+    long v = std::strtol(text, &end, hex ? 16 : 10);
+    return end == text ? fallback : int(v);
 }
 
 void IniFile::SetString(const std::string& section, const std::string& key, const std::string& value) {

@@ -1,6 +1,7 @@
 #include "platform/ModulePath.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -16,7 +17,14 @@ std::string FolderOf(const std::string& path) {
 
 std::string ModuleFolder(const void* addressInModule) {
     Dl_info info{};
-    if (dladdr(addressInModule, &info) && info.dli_fname && info.dli_fname[0]) {
+    link_map* module = nullptr;
+    if (!dladdr1(addressInModule, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP))
+        return ProgramFolder();
+    // For the program itself the loader reports argv[0], which may be a bare name found through
+    // PATH or relative to a folder the process has since left.
+    if (module && module->l_name && module->l_name[0] == '\0')
+        return ProgramFolder();
+    if (info.dli_fname && info.dli_fname[0]) {
         char resolved[PATH_MAX];
         if (realpath(info.dli_fname, resolved))
             return FolderOf(resolved);

@@ -10,7 +10,10 @@ namespace {
 
 // Converts with iconv, skipping any input byte that does not decode so that the valid rest
 // is kept. GB18030 decodes every GBK sequence and is what GBK producers really emit.
-std::string Convert(const char* to, const char* from, const char* data, size_t size, size_t unit) {
+// euroAt80: a single 0x80 byte is the euro sign, as in the Windows GBK code page (GB18030
+// has no such byte, but Utf8ToGbk writes it), so that the sign survives a round trip.
+std::string Convert(const char* to, const char* from, const char* data, size_t size, size_t unit,
+                    bool euroAt80 = false) {
     std::string out;
     if (size == 0)
         return out;
@@ -33,6 +36,21 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
             outLeft = out.size() - used;
             continue;
         }
+        if (euroAt80 && errno == EILSEQ && static_cast<unsigned char>(*in) == 0x80) {
+            static const char kEuro[] = "\xE2\x82\xAC";
+            if (outLeft < 3) {
+                size_t used = size_t(o - out.data());
+                out.resize(out.size() * 2);
+                o = &out[used];
+                outLeft = out.size() - used;
+            }
+            std::memcpy(o, kEuro, 3);
+            o += 3;
+            outLeft -= 3;
+            ++in;
+            --inLeft;
+            continue;
+        }
         // EILSEQ or EINVAL: drop one unit of input and go on.
         size_t skip = inLeft < unit ? inLeft : unit;
         in += skip;
@@ -47,7 +65,7 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
 } // namespace
 
 std::string GbkToUtf8(const std::string& gbk) {
-    return Convert("UTF-8", "GB18030", gbk.data(), gbk.size(), 1);
+    return Convert("UTF-8", "GB18030", gbk.data(), gbk.size(), 1, true);
 }
 
 std::string Utf8ToGbk(const std::string& utf8) {

@@ -51,3 +51,53 @@ TEST(TextCodec, CopyToFieldRefusesWhatDoesNotFit) {
         EXPECT_EQ(BoundedField(field, sizeof field), c.fits ? c.text : std::string()) << c.text;
     }
 }
+
+TEST(TextCodec, EdgeSequencesDropOnlyWhatDoesNotDecode) {
+    const char16_t high = 0xD83D, low = 0xDE00; // U+1F600 as a surrogate pair
+    struct Utf16Case {
+        const char* what;
+        std::u16string utf16;
+        std::string utf8;
+    } toUtf8[] = {
+        {"empty", u"", ""},
+        {"surrogate pair", std::u16string{u'A', high, low, u'B'}, "A\xF0\x9F\x98\x80" "B"},
+        {"lone high surrogate", std::u16string{u'A', high, u'B'}, "AB"},
+        {"lone low surrogate", std::u16string{u'A', low, u'B'}, "AB"},
+        {"high surrogate at the end", std::u16string{u'A', high}, "A"},
+    };
+    for (const Utf16Case& c : toUtf8)
+        EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.what;
+
+    struct Utf8Case {
+        const char* what;
+        std::string utf8;
+        std::u16string utf16;
+    } toUtf16[] = {
+        {"four-byte sequence", "A\xF0\x9F\x98\x80" "B", std::u16string{u'A', high, low, u'B'}},
+        {"encoded surrogate", "A\xED\xA0\xBD" "B", u"AB"},
+        {"overlong", "A\xC0\x80" "B", u"AB"},
+        {"truncated in the middle", "A\xE4\xB8" "B", u"AB"},
+        {"truncated at the end", "A\xE4\xB8", u"A"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80" "B", u"B"},
+    };
+    for (const Utf8Case& c : toUtf16)
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.what;
+}
+
+TEST(TextCodec, GbkEdgeBytes) {
+    struct Case {
+        const char* what;
+        std::string gbk;
+        std::string utf8;
+    } cases[] = {
+        {"euro sign of the Windows code page", "A\x80" "B", "A\xE2\x82\xAC" "B"},
+        {"0x80 as a trail byte stays part of its pair", "\x81\x80", "\xE4\xBA\x90"}, // 亐
+        {"lead byte at the end", "A\xBC", "A"},
+        {"lead byte before a space", "A\xBC B", "A B"},
+        {"embedded zero", std::string("A\0B", 3), std::string("A\0B", 3)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8) << c.what;
+    EXPECT_EQ(GbkToUtf8(Utf8ToGbk("价格 €5")), "价格 €5");
+    EXPECT_EQ(Utf8ToGbk("A\xF0\x9F\x98\x80" "B"), "AB"); // no GBK form
+}

@@ -84,6 +84,10 @@ public:
                 for (auto it = queue_.begin(); it != queue_.end(); ++it) {
                     if (it->send == send) {
                         queue_.erase(it);
+                        // Counted as handled: a Flush that was waiting for it must not wait for ever.
+                        ++queued_;
+                        ++handled_;
+                        done_.notify_all();
                         return false;
                     }
                 }

@@ -122,3 +122,39 @@ TEST(WindowMessages, AQueuedSendIsTakenBackWhenTheSenderMustStop) {
     Restore(busy, {});
     Restore(target, {});
 }
+
+TEST(WindowMessages, FlushReturnsWhenAWaitedForSendIsTakenBack) {
+    const HWND busy = 0x1007, target = 0x1008;
+    Subclass(busy, Blocking, nullptr);
+    Subclass(target, Recording, std::make_shared<Log>());
+    g_release = false;
+    ASSERT_TRUE(PostMessage(busy, 0x400, 0, 0));
+    std::atomic<bool> keep{true};
+    std::atomic<bool> queued{false};
+    std::thread sender([&] {
+        SendMessageWhile(target, 0x401, 0, 0, [&] {
+            queued = true;
+            return keep.load();
+        });
+    });
+    while (!queued)
+        std::this_thread::yield();
+    std::atomic<bool> flushed{false};
+    std::thread flusher([&] {
+        Flush(); // counts the queued send among what it waits for
+        flushed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let the flush start waiting
+    keep = false;
+    sender.join();
+    g_release = true;
+    for (int i = 0; i < 2000 && !flushed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(flushed) << "Flush still waits for the taken-back send";
+    if (!flushed) // lets the flush end so the thread can be joined
+        for (int i = 0; i < 4; ++i)
+            PostMessage(busy, 0x400, 0, 0);
+    flusher.join();
+    Restore(busy, {});
+    Restore(target, {});
+}

@@ -60,6 +60,14 @@ struct SafeWriter {
             length -= static_cast<size_t>(written);
         }
     }
+    void Signed(intmax_t value) {
+        if (value < 0) {
+            Text("-");
+            Unsigned(static_cast<uintmax_t>(0) - static_cast<uintmax_t>(value), 10);
+        } else {
+            Unsigned(static_cast<uintmax_t>(value), 10);
+        }
+    }
     void Unsigned(uintmax_t value, unsigned base) {
         char digits[32];
         int pos = sizeof(digits) - 1;
@@ -94,7 +102,7 @@ void WriteCrashDump(int sig, siginfo_t* info, void*) {
         out.Text(" (");
         out.Text(SignalName(sig));
         out.Text(")\ncode ");
-        out.Unsigned(static_cast<unsigned>(info ? info->si_code : 0), 10);
+        out.Signed(info ? info->si_code : 0); // negative for signals sent by a process (abort)
         out.Text("\naddress 0x");
         out.Unsigned(reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr), 16);
         out.Text("\nprocess ");
@@ -108,9 +116,12 @@ void WriteCrashDump(int sig, siginfo_t* info, void*) {
         close(fd);
     }
     errno = savedErrno;
-    // The signal stays blocked until the handler returns; then the default action ends the process
-    // (a fault re-executes the faulting instruction, abort() raises again).
-    signal(sig, SIG_DFL);
+    // The fatal signals stay blocked until the handler returns; then the default action ends the
+    // process (a fault re-executes the faulting instruction, abort() raises again). Every one of
+    // them goes back to the default, so one that arrived meanwhile ends the process too instead of
+    // entering this handler again and waiting for ever.
+    for (const int fatal : kFatalSignals)
+        signal(fatal, SIG_DFL);
     raise(sig);
 }
 
@@ -177,7 +188,11 @@ bool InstallCrashDumpHandler(const std::string& programFolder) {
     // Not SA_RESETHAND: a second thread that faults while the dump is written must wait in the
     // handler instead of ending the process before the dump is complete.
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    // A fatal signal while the dump is written (a fault in the unwinder, an abort sent by another
+    // process) must not re-enter the handler on this thread: it would wait for itself.
     sigemptyset(&action.sa_mask);
+    for (const int sig : kFatalSignals)
+        sigaddset(&action.sa_mask, sig);
     bool installed = true;
     for (const int sig : kFatalSignals)
         installed = sigaction(sig, &action, nullptr) == 0 && installed;

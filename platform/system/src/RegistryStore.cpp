@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace platform {
@@ -44,6 +45,9 @@ std::string RegistryStore::DefaultFilePath() {
 
 bool RegistryStore::WriteDword(const std::string& keyPath, const std::string& valueName, uint32_t value) const {
     if (!MakeFolders(filePath_)) return false;
+    // Read, change, write: two writers of this process interleaving would lose one value.
+    static std::mutex writing;
+    std::lock_guard<std::mutex> lock(writing);
     IniFile ini;
     ini.Load(filePath_); // a missing store starts empty
     ini.SetString(SectionOf(keyPath), valueName, std::to_string(value));

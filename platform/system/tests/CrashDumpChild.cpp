@@ -3,6 +3,7 @@
 #include "system/CrashDumpHandler.h"
 
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,22 @@
 
 namespace {
 volatile int* g_nowhere = nullptr;
+volatile sig_atomic_t g_signalDuringDump = 0;
+} // namespace
+
+// Takes the C library's place for the handler, so that a second fatal signal can arrive while the
+// dump is being written.
+extern "C" int backtrace(void** frames, int size) {
+    using Real = int (*)(void**, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "backtrace"));
+    if (g_signalDuringDump) {
+        g_signalDuringDump = 0;
+        raise(SIGBUS);
+    }
+    return real(frames, size);
+}
+
+namespace {
 
 int Recurse(int depth) {
     if (depth < 0) return 0; // never: keeps the compiler from calling the recursion infinite
@@ -28,6 +45,9 @@ int main(int argc, char** argv) {
         std::abort();
     } else if (std::strcmp(how, "overflow") == 0) {
         return Recurse(0);
+    } else if (std::strcmp(how, "signal-during-dump") == 0) {
+        g_signalDuringDump = 1;
+        *g_nowhere = 1;
     } else if (std::strcmp(how, "two-threads") == 0) {
         std::thread other([] { *g_nowhere = 2; });
         *g_nowhere = 1;

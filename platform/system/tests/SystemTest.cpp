@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +63,26 @@ TEST(RegistryStoreTest, DwordRoundTripsAndKeepsOtherValues) {
     EXPECT_EQ(value, 10000u);
     ASSERT_TRUE(store.ReadDword(key, "Other.exe", value));
     EXPECT_EQ(value, 4294967295u);
+}
+
+TEST(RegistryStoreTest, ConcurrentWritersKeepEveryValue) {
+    TempFolder temp;
+    const platform::RegistryStore store(temp.path() + "/registry.ini");
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&store, t] {
+            for (uint32_t i = 0; i < 25; ++i)
+                store.WriteDword("A\\B", "v" + std::to_string(t) + "-" + std::to_string(i), i);
+        });
+    for (std::thread& t : writers)
+        t.join();
+    for (int t = 0; t < 4; ++t)
+        for (uint32_t i = 0; i < 25; ++i) {
+            uint32_t value = 0;
+            EXPECT_TRUE(store.ReadDword("A\\B", "v" + std::to_string(t) + "-" + std::to_string(i), value))
+                << t << "-" << i;
+            EXPECT_EQ(value, i);
+        }
 }
 
 TEST(RegistryStoreTest, UnwritableStoreReportsFailure) {
@@ -143,11 +165,12 @@ TEST(CrashDumpHandlerTest, EachCrashLeavesExactlyOneDump) {
         const char* how;
         int signal;
         const char* signalText;
+        const char* codeText; // null where the kernel's choice may vary
     } cases[] = {
-        {"null", SIGSEGV, "(SIGSEGV)"},
-        {"abort", SIGABRT, "(SIGABRT)"},
-        {"overflow", SIGSEGV, "(SIGSEGV)"},
-        {"two-threads", SIGSEGV, "(SIGSEGV)"},
+        {"null", SIGSEGV, "(SIGSEGV)", "\ncode 1\n"},         // SEGV_MAPERR
+        {"abort", SIGABRT, "(SIGABRT)", "\ncode -6\n"},      // SI_TKILL
+        {"overflow", SIGSEGV, "(SIGSEGV)", nullptr},
+        {"two-threads", SIGSEGV, "(SIGSEGV)", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -169,8 +192,41 @@ TEST(CrashDumpHandlerTest, EachCrashLeavesExactlyOneDump) {
         EXPECT_EQ(dumps[0].substr(19), ".dmp");
         const std::string text = ReadFile(temp.path() + "/bug/" + dumps[0]);
         EXPECT_NE(text.find(c.signalText), std::string::npos) << text;
+        if (c.codeText) {
+            EXPECT_NE(text.find(c.codeText), std::string::npos) << text;
+        }
         EXPECT_NE(text.find("address 0x"), std::string::npos);
         EXPECT_NE(text.find("backtrace:\n"), std::string::npos);
         EXPECT_NE(text.find("CrashDumpChild"), std::string::npos) << "no frame of the program\n" << text;
     }
+}
+
+TEST(CrashDumpHandlerTest, FatalSignalWhileWritingTheDumpStillEndsTheProcess) {
+    TempFolder temp;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(CRASH_DUMP_CHILD, CRASH_DUMP_CHILD, temp.path().c_str(), "signal-during-dump",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // A handler that re-enters itself waits for ever; give up on the child after a generous while.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 600 && ended == 0; ++i) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0) usleep(50 * 1000);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the crashing process hung in its handler";
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+    EXPECT_TRUE(WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGBUS) << WTERMSIG(status);
+    const std::vector<std::string> dumps = FilesIn(temp.path() + "/bug");
+    ASSERT_EQ(dumps.size(), 1u);
+    const std::string text = ReadFile(temp.path() + "/bug/" + dumps[0]);
+    EXPECT_NE(text.find("(SIGSEGV)"), std::string::npos) << text;
+    EXPECT_NE(text.find("backtrace:\n"), std::string::npos) << text;
 }
