@@ -225,9 +225,12 @@ TEST_F(LiveStreams, ASnapshotOfAPlayingWindowIsAJpegNamedAfterItsStream) {
     void* idle = NewWindow();
     ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 1, window, nullptr, nullptr, User(1)), 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
+    // Paused, the stream decodes no picture, so the first snapshot stays pending.
+    ASSERT_EQ(OSTREL_SuspendPreView("CAM01", 1, 1), 1);
     ASSERT_EQ(OSTREL_Snapshot(OnSnapshot, window, User(2)), 1);
     EXPECT_EQ(OSTREL_Snapshot(OnSnapshot, window, User(3)), 0) << "one is pending already";
     EXPECT_EQ(OSTREL_Snapshot(OnSnapshot, idle, User(4)), 0) << "the window shows nothing";
+    ASSERT_EQ(OSTREL_SuspendPreView("CAM01", 1, 0), 1);
     ASSERT_TRUE(calls_.WaitFor(User(2), 1));
     const Call shot = calls_.For(User(2))[0];
     EXPECT_EQ(shot.result, 0);
@@ -274,9 +277,9 @@ TEST_F(Playback, StartResumeRateAndSteppingReachThePlatformAndThePlayHandle) {
 
     pembrook::ReplayState state;
     ASSERT_TRUE(pembrook::CurrentReplayState("CAM01", 0, &state));
-    EXPECT_EQ(OSTREL_SetRePlayRate(OnResult, "CAM01", 0, 4, nullptr), 1);
+    EXPECT_EQ(OSTREL_SetRePlayRate(OnResult, "CAM01", 0, 2, nullptr), 1);  // "最快"
     ASSERT_TRUE(pembrook::CurrentReplayState("CAM01", 0, &state));
-    EXPECT_EQ(state.rate, 4);
+    EXPECT_EQ(state.rate, 2);
 
     struct Step {
         const char* what;

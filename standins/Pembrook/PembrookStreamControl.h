@@ -57,7 +57,7 @@ TARSEL_EXPORT int RecordNameRequests();
 // State of the running replay of a device channel: false when there is none.
 struct ReplayState {
     bool paused = false;
-    int rate = 2;                // 0 slowest .. 2 normal .. 4 fastest
+    int rate = 0;                // as last asked: -2 slowest .. 0 normal .. 2 fastest
     uint64_t packetsDelivered = 0;
 };
 TARSEL_EXPORT bool CurrentReplayState(const std::string& devId, int channel, ReplayState* state);

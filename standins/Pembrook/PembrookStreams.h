@@ -31,7 +31,7 @@ PEMBROOK_API int IPNC_CloseStream(void* streamHandle, int reserved);
 // A null callback stops delivery. Non-zero when routed.
 PEMBROOK_API int IPNC_SetVideoDataCallbackFun(void* streamHandle, StreamDataCallback callback,
                                               void* user, int reserved);
-// Toggles the stream between main and sub stream on the device.
+// Toggles the stream between main and sub stream on the device, from the next key frame.
 PEMBROOK_API int IPNC_SwitchVideo(void* streamHandle, int reserved);
 // Turns the device's sound in a live or P2P stream on or off; the callback comes once.
 PEMBROOK_API int IPNC_SwitchVoiceState(void* streamHandle, ResultCallback callback, int on,
@@ -55,7 +55,7 @@ PEMBROOK_API int IPNC_SetReplayVideoDataCallbackFun(void* replayHandle,
                                                     int reserved);
 // pause non-zero holds the delivery; 0 resumes it.
 PEMBROOK_API int IPNC_PauseRePlay(void* replayHandle, int pause, int reserved);
-// rate: 0 slowest .. 2 normal .. 4 fastest; other values are clamped.
+// rate: -2 slowest (a quarter) .. 0 normal .. 2 fastest (four times); others are clamped.
 PEMBROOK_API int IPNC_SetRePlayRate(void* replayHandle, int rate, int reserved);
 PEMBROOK_API int IPNC_StopRePlay(void* replayHandle, ResultCallback callback, void* user,
                                  int reserved);

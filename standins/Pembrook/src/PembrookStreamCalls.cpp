@@ -57,8 +57,9 @@ int Post(CallGate gate, std::function<void()> work, int extraDelayMs = 0) {
     return Simulator::Instance().Answer(gate, static_cast<ResultCallback>(nullptr), nullptr, std::move(work));
 }
 
+// A completion answer: success, or the result a test forced on this call.
 void AnswerDone(const CallGate& gate, ResultCallback callback, void* user) {
-    if (callback) Post(gate, [callback, user] { callback(PLATFORM_OK, user); });
+    if (callback) Simulator::Instance().Answer(gate, callback, user, [callback, user] { callback(PLATFORM_OK, user); });
 }
 
 std::string Hex(const void* p) { return FormatArgument(p); }
@@ -140,7 +141,7 @@ PEMBROOK_API int IPNC_SwitchVoiceState(void* streamHandle, ResultCallback callba
     std::shared_ptr<SimStream> stream = StreamRegistry::Instance().Find(streamHandle, StreamKind::Live);
     if (!stream) stream = StreamRegistry::Instance().Find(streamHandle, StreamKind::P2P);
     if (!stream) return 0;
-    stream->SetVoice(on != 0);
+    if (!gate.forcedResult) stream->SetVoice(on != 0);  // a failed switch leaves the sound as it was
     AnswerDone(gate, callback, user);
     return 1;
 }
@@ -185,12 +186,14 @@ PEMBROOK_API void* IPNC_StartRePlay(ReplayTimeCallback callback, const char* dev
     const int result = gate.forcedResult ? *gate.forcedResult : OpenResult(facts, channel);
     const unsigned seconds = static_cast<unsigned>(setup.startSecondOfDay);
     Post(gate, [=] {
-        if (result == PLATFORM_OK) {
-            if (auto replay = StreamRegistry::Instance().Find(handle, StreamKind::Replay)) replay->Start();
-        } else {
-            StreamRegistry::Instance().Take(handle, StreamKind::Replay);
+        int answer = result;
+        if (answer == PLATFORM_OK) {
+            auto replay = StreamRegistry::Instance().Find(handle, StreamKind::Replay);
+            // A download whose file cannot be written fails instead of running into nothing.
+            if (replay && !replay->Start()) answer = PLATFORM_NO_ANSWER;
         }
-        if (callback) callback(result, result == PLATFORM_OK ? seconds : 0, user);
+        if (answer != PLATFORM_OK) StreamRegistry::Instance().Take(handle, StreamKind::Replay);
+        if (callback) callback(answer, answer == PLATFORM_OK ? seconds : 0, user);
     });
     return handle;
 }

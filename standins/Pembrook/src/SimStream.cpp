@@ -10,7 +10,10 @@
 namespace pembrook {
 namespace {
 
+// Replay rates -2 slowest .. 0 normal .. 2 fastest, as the playback page offers them.
 constexpr double kRateFactors[5] = {0.25, 0.5, 1.0, 2.0, 4.0};
+constexpr int kSlowestRate = -2;
+constexpr int kFastestRate = 2;
 constexpr uint32_t kAudioPeriodMs = 20;
 constexpr uint32_t kAudioPacketSize = 180;
 constexpr int kRecordPathCapacity = 520;
@@ -44,23 +47,24 @@ SimStream::~SimStream() {
     if (downloadFile_) std::fclose(downloadFile_);
 }
 
-void SimStream::Start() {
+bool SimStream::Start() {
     if (!setup_.downloadPath.empty()) {
+        std::lock_guard<std::mutex> lock(recordMutex_);
         downloadFile_ = std::fopen(setup_.downloadPath.c_str(), "wb");
-        if (downloadFile_) {
-            uint8_t header[dorvalis::kRecordHeaderSize];
-            dorvalis::FillRecordHeader(header);
-            std::fwrite(header, 1, sizeof header, downloadFile_);
-        }
+        if (!downloadFile_) return false;
+        uint8_t header[dorvalis::kRecordHeaderSize];
+        dorvalis::FillRecordHeader(header);
+        std::fwrite(header, 1, sizeof header, downloadFile_);
     }
     std::lock_guard<std::mutex> lock(stateMutex_);
-    if (stop_) return;
+    if (stop_) return true;
     realBase_ = std::chrono::steady_clock::now();
     virtualBaseMs_ = 0;
     // The thread keeps the stream alive until it has seen the stop.
     std::thread thread([self = shared_from_this()] { self->Run(); });
     threadId_ = thread.get_id();
     thread.detach();
+    return true;
 }
 
 void SimStream::Stop() {
@@ -71,6 +75,10 @@ void SimStream::Stop() {
     wake_.notify_all();
     SetDataCallback(nullptr, nullptr);
     StopRecord();
+    // A stopped download is complete on disk when the stop returns.
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (downloadFile_) std::fclose(downloadFile_);
+    downloadFile_ = nullptr;
 }
 
 void SimStream::SetDataCallback(StreamDataCallback callback, void* user) {
@@ -94,7 +102,9 @@ void SimStream::SwitchVideo() {
     mainStream_ = !mainStream_;
 }
 
-double SimStream::RateFactorLocked() const { return paused_ ? 0.0 : kRateFactors[rate_]; }
+double SimStream::RateFactorLocked() const {
+    return paused_ ? 0.0 : kRateFactors[std::clamp(rate_, kSlowestRate, kFastestRate) - kSlowestRate];
+}
 
 double SimStream::VirtualNowLocked(std::chrono::steady_clock::time_point now) const {
     const double realMs = std::chrono::duration<double, std::milli>(now - realBase_).count();
@@ -120,7 +130,7 @@ void SimStream::SetRate(int rate) {
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
         RebaseLocked();
-        rate_ = std::clamp(rate, 0, 4);
+        rate_ = rate;
     }
     wake_.notify_all();
 }
@@ -145,19 +155,36 @@ void SimStream::Run() {
     std::vector<uint8_t> packet;
     const bool hasVideo = setup_.kind != StreamKind::Talk;
     size_t unitIndex = 0;
-    uint64_t videoLoopMs = 0;
+    uint64_t videoBaseMs = 0;  // stream time of the current clip pass's first frame
     uint64_t audioIndex = 0;
     size_t soundOffset = 0;
-    std::shared_ptr<const VideoClip> clip = hasVideo ? clips_[mainStream_ ? 0 : 1] : nullptr;
+    bool clipIsMain = mainStream_;
+    std::shared_ptr<const VideoClip> clip = hasVideo ? clips_[clipIsMain ? 0 : 1] : nullptr;
+    bool audioWasOn = false;
     std::unique_lock<std::mutex> lock(stateMutex_);
     while (!stop_) {
+        // A switch of main and sub stream takes effect at the next key frame, which the other
+        // clip's first frame is.
+        if (hasVideo && clip && clipIsMain != mainStream_ && clip->units[unitIndex].key &&
+            clips_[mainStream_ ? 0 : 1]) {
+            videoBaseMs += clip->units[unitIndex].ptsMs;
+            clipIsMain = mainStream_;
+            clip = clips_[clipIsMain ? 0 : 1];
+            unitIndex = 0;
+        }
         const bool video = hasVideo && clip;
         const bool audio = sound_ && voiceOn_;
+        if (audio && !audioWasOn) {
+            // Sound switched on sends from now, not the blocks missed while it was off.
+            const double now = VirtualNowLocked(std::chrono::steady_clock::now());
+            audioIndex = std::max<uint64_t>(audioIndex, static_cast<uint64_t>(now / kAudioPeriodMs));
+        }
+        audioWasOn = audio;
         if (!video && !audio) {
             wake_.wait(lock);
             continue;
         }
-        const double videoDue = video ? double(videoLoopMs + clip->units[unitIndex].ptsMs) : 1e300;
+        const double videoDue = video ? double(videoBaseMs + clip->units[unitIndex].ptsMs) : 1e300;
         const double audioDue = audio ? double(audioIndex * kAudioPeriodMs) : 1e300;
         const double due = std::min(videoDue, audioDue);
         const double factor = RateFactorLocked();
@@ -183,15 +210,13 @@ void SimStream::Run() {
             packet[8] = static_cast<uint8_t>(second / 3600 % 24);
             packet[9] = static_cast<uint8_t>(second / 60 % 60);
             packet[10] = static_cast<uint8_t>(second % 60);
-            const uint64_t stamp = videoLoopMs + unit.ptsMs;
+            const uint64_t stamp = videoBaseMs + unit.ptsMs;
             PutLe32(&packet[16], static_cast<uint32_t>(stamp));
             PutLe32(&packet[20], static_cast<uint32_t>(stamp >> 32));
             std::memcpy(&packet[32], clip->bytes.data() + unit.offset, unit.size);
             if (++unitIndex == clip->units.size()) {
                 unitIndex = 0;
-                videoLoopMs += clip->durationMs;
-                // A switch of main and sub stream takes effect at the next pass's key frame.
-                clip = clips_[mainStream_ ? 0 : 1];
+                videoBaseMs += clip->durationMs;
             }
             const bool key = unit.key;
             lock.unlock();
@@ -226,7 +251,6 @@ void SimStream::Deliver(const uint8_t* packet, uint32_t length, bool keyFrame) {
                 std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()));
         }
     }
-    if (downloadFile_) std::fwrite(packet, 1, length, downloadFile_);
     Record(packet, length, keyFrame);
 }
 
@@ -262,6 +286,7 @@ void SimStream::CloseRecordFileLocked() {
 
 void SimStream::Record(const uint8_t* packet, uint32_t length, bool keyFrame) {
     std::unique_lock<std::mutex> lock(recordMutex_);
+    if (downloadFile_) std::fwrite(packet, 1, length, downloadFile_);
     if (!recording_) return;
     const auto now = std::chrono::steady_clock::now();
     const bool fileDue = !recordFile_ || now - fileStarted_ >= std::chrono::minutes(fileMinutes_);

@@ -38,7 +38,8 @@ public:
     SimStream(const SimStream&) = delete;
     SimStream& operator=(const SimStream&) = delete;
 
-    void Start();
+    // False when a download's file cannot be written; the stream then does not run.
+    bool Start();
     // Ends the delivery and any recording. After it returns no data callback runs or comes; it
     // never waits for the delivery thread itself, which may be waiting in a record-name callback
     // for a lock that the caller holds.
@@ -83,7 +84,7 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool paused_ = false;
-    int rate_ = 2;
+    int rate_ = 0;  // as asked; the pace clamps it to -2 .. 2
     bool mainStream_;
     bool voiceOn_ = true;
     double virtualBaseMs_ = 0;
@@ -103,7 +104,7 @@ private:
     void* recordUser_ = nullptr;
     FILE* recordFile_ = nullptr;
     std::chrono::steady_clock::time_point fileStarted_;
-    FILE* downloadFile_ = nullptr;
+    FILE* downloadFile_ = nullptr;  // under recordMutex_
 };
 
 } // namespace pembrook
