@@ -1,6 +1,7 @@
 #include "DeviceTreeFiller.h"
 
 #include <QMap>
+#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -23,8 +24,9 @@ CtreeitemData* DeviceTreeFiller::MakeDevicePayload(const _DEVICE_NODE& device) {
     auto* p = new CtreeitemData;
     p->m_nNodeType = TreeNodeDevice;
     p->m_strID = record::FieldText(device.szDevId, sizeof device.szDevId);
-    p->m_strName = QStringLiteral("%1(%2)")
-                       .arg(record::FieldText(device.szDevName, sizeof device.szDevName), p->m_strID);
+    // "name(id)", built in one allocation.
+    p->m_strName = record::FieldText(device.szDevName, sizeof device.szDevName) % QLatin1Char('(') %
+                   p->m_strID % QLatin1Char(')');
     p->m_nID = device.nAreaId;
     p->m_nParentID = device.nAreaId;
     p->m_bFlag = false;
@@ -61,9 +63,12 @@ int DeviceTreeFiller::AddDevices(const std::vector<_DEVICE_NODE>& devices) {
     sorted.reserve(devices.size());
     for (const _DEVICE_NODE& d : devices)
         sorted.push_back(&d);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const _DEVICE_NODE* a, const _DEVICE_NODE* b) {
+    const auto byId = [](const _DEVICE_NODE* a, const _DEVICE_NODE* b) {
         return strncmp(a->szDevId, b->szDevId, sizeof a->szDevId) < 0;
-    });
+    };
+    // The platform usually lists devices in id order already.
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byId))
+        std::stable_sort(sorted.begin(), sorted.end(), byId);
     // Devices of one area go in together, in ascending id.
     QMap<int, std::vector<CtreeitemData*>> byArea;
     for (const _DEVICE_NODE* d : sorted)

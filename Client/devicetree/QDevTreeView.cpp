@@ -341,7 +341,7 @@ TreeItem* QDevTreeView::AddGroupItem(CtreeitemData* p, uint parentId) {
         if (p->m_nNodeType == TreeNodeRoot)
             model->SetRootNumber(int(parentId));
     }
-    auto* item = new TreeItem({p->m_strName}, QVariant::fromValue(p), nullptr);
+    auto* item = new TreeItem(p->m_strName, p, nullptr);
     model->AddChildItem(item, parent, model->indexOfItem(parent), true);
     return item;
 }
@@ -482,7 +482,7 @@ void QDevTreeView::GetDevChnnlInfoCallbackSlot(int nResult, const _DEVICE_NODE* 
                 channel->m_strID = devId;
                 channel->m_bFlag = true;
                 channel->m_nNumber = i;
-                auto* node = new TreeItem({channel->m_strName}, QVariant::fromValue(channel), nullptr);
+                auto* node = new TreeItem(channel->m_strName, channel, nullptr);
                 model->AppendItem(node, deviceItem, device, true);
             }
         }

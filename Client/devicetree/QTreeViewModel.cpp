@@ -255,6 +255,10 @@ void QTreeViewModel::AddChildItems(const std::vector<TreeItem*>& items, TreeItem
     const int first = atEnd ? parentItem->childCount() : 0;
     beginInsertRows(indexOfItem(parentItem), first, first + count - 1);
     if (atEnd) {
+        // Only a run at least as long as the list makes room at once; shorter runs leave the
+        // list its own growth, or runs of a few rows each would copy it every time.
+        if (count >= first)
+            parentItem->m_children.reserve(first + count);
         for (TreeItem* item : items)
             parentItem->appendChild(item);
     } else {

@@ -4,7 +4,12 @@
 #include "TreeItemRole.h"
 
 TreeItem::TreeItem(const QVector<QVariant>& columns, const QVariant& payload, TreeItem* parent)
-    : m_pParent(parent), m_columns(columns), m_payload(payload) {}
+    : m_pParent(parent), m_payload(payload) {
+    setColumns(columns);
+}
+
+TreeItem::TreeItem(const QVariant& column, CtreeitemData* payload, TreeItem* parent)
+    : m_pParent(parent), m_payload(QVariant::fromValue(payload)), m_bOneColumn(true), m_oneColumn(column) {}
 
 TreeItem::~TreeItem() {
     CtreeitemData* p = payload();
@@ -78,9 +83,22 @@ void TreeItem::insertChild(int position, TreeItem* item) {
     m_children.insert(position, item);
 }
 
+QVector<QVariant> TreeItem::columns() const {
+    return m_bOneColumn ? QVector<QVariant>{m_oneColumn} : m_columns;
+}
+
+void TreeItem::setColumns(const QVector<QVariant>& columns) {
+    m_bOneColumn = columns.size() == 1;
+    m_oneColumn = m_bOneColumn ? columns.first() : QVariant();
+    m_columns = m_bOneColumn ? QVector<QVariant>() : columns;
+}
+
 QVariant TreeItem::data(int column, int role) const {
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return column >= 0 && column < m_columns.size() ? m_columns.at(column) : QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (column < 0 || column >= columnCount())
+            return QVariant();
+        return m_bOneColumn ? m_oneColumn : m_columns.at(column);
+    }
     if (role == RolePayload)
         return m_payload;
     return QVariant();
@@ -97,9 +115,9 @@ bool TreeItem::setData(int column, const QVariant& value, int role) {
             p->m_strName = value.toString();
         return true;
     }
-    if (column < 0 || column >= m_columns.size())
+    if (column < 0 || column >= columnCount())
         return false;
-    m_columns[column] = value;
+    (m_bOneColumn ? m_oneColumn : m_columns[column]) = value;
     return true;
 }
 
@@ -127,18 +145,22 @@ bool TreeItem::removeChildren(int position, int count, bool destroy) {
 }
 
 bool TreeItem::insertColumns(int position, int count) {
-    if (position < 0 || position > m_columns.size())
+    if (position < 0 || position > columnCount())
         return false;
-    m_columns.insert(position, count, QVariant());
+    QVector<QVariant> values = columns();
+    values.insert(position, count, QVariant());
+    setColumns(values);
     for (TreeItem* c : qAsConst(m_children))
         c->insertColumns(position, count);
     return true;
 }
 
 bool TreeItem::removeColumns(int position, int count) {
-    if (position < 0 || count < 0 || position + count > m_columns.size())
+    if (position < 0 || count < 0 || position + count > columnCount())
         return false;
-    m_columns.remove(position, count);
+    QVector<QVariant> values = columns();
+    values.remove(position, count);
+    setColumns(values);
     for (TreeItem* c : qAsConst(m_children))
         c->removeColumns(position, count);
     return true;

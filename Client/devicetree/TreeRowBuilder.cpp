@@ -159,21 +159,29 @@ bool TreeRowBuilder::Columns(const CtreeitemData* p, AccountColumns accountColum
 }
 
 TreeItem* TreeRowBuilder::Build(CtreeitemData* p, AccountColumns accountColumns) {
+    if (p && p->m_nNodeType == TreeNodeDevice)
+        return BuildDevice(p);
     QVector<QVariant> columns;
     if (!Columns(p, accountColumns, &columns))
         return nullptr;
-    auto* item = new TreeItem(columns, QVariant::fromValue(p), nullptr);
-    if (p->m_nNodeType == TreeNodeDevice) {
-        for (int i = 0; i < p->m_listExtra.size(); ++i) {
-            auto* channel = new CtreeitemData;
-            channel->m_nNodeType = TreeNodeChannel;
-            channel->m_strName = p->m_listExtra.at(i);
-            channel->m_strID = p->m_strID;
-            channel->m_bFlag = false;
-            channel->m_nNumber = i;
-            channel->m_bAreaFlag = p->m_bAreaFlag;
-            item->appendChild(new TreeItem({channel->m_strName}, QVariant::fromValue<CtreeitemData*>(channel), item));
-        }
+    return new TreeItem(columns, QVariant::fromValue(p), nullptr);
+}
+
+// A fill builds tens of thousands of these: each row goes straight into its one column, and the
+// channel rows into a child list of their exact size.
+TreeItem* TreeRowBuilder::BuildDevice(CtreeitemData* p) {
+    auto* item = new TreeItem(p->m_strName, p, nullptr);
+    const int channels = p->m_listExtra.size();
+    item->m_children.reserve(channels);
+    for (int i = 0; i < channels; ++i) {
+        auto* channel = new CtreeitemData;
+        channel->m_nNodeType = TreeNodeChannel;
+        channel->m_strName = p->m_listExtra.at(i);
+        channel->m_strID = p->m_strID;
+        channel->m_bFlag = false;
+        channel->m_nNumber = i;
+        channel->m_bAreaFlag = p->m_bAreaFlag;
+        item->appendChild(new TreeItem(channel->m_strName, channel, item));
     }
     return item;
 }

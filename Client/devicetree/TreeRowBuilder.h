@@ -17,6 +17,9 @@ public:
     // The node owning p (and its channel rows), or null, p untouched, when the type has no row.
     static TreeItem* Build(CtreeitemData* p, AccountColumns accountColumns);
 
+    // The device row of p with its channel rows.
+    static TreeItem* BuildDevice(CtreeitemData* p);
+
     static QVector<QVariant> DeviceOrChannelColumns(const CtreeitemData* p);
     static QVector<QVariant> AccountColumnsOf(const char* rec, size_t size, AccountColumns which);
     static QVector<QVariant> PredistributionColumns(const CtreeitemData* p, const char* rec, size_t size);

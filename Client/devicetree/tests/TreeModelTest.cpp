@@ -124,6 +124,60 @@ private slots:
         QCOMPARE(item.data(0, Qt::DecorationRole), QVariant());
     }
 
+    // Rows and header keep their values while a column goes in on either side and out again.
+    void columnsComeAndGoAroundTheValues_data() {
+        QTest::addColumn<int>("position");
+        QTest::addRow("before") << 0;
+        QTest::addRow("after") << 1;
+    }
+    void columnsComeAndGoAroundTheValues() {
+        QFETCH(int, position);
+        QTreeViewModel model(false);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        TreeItem* dev = node(payload(TreeNodeDevice, QStringLiteral("D"), QStringLiteral("dev")), model.root());
+        node(payload(TreeNodeChannel, QStringLiteral("D"), QStringLiteral("ch")), dev);
+        const int kept = position == 0 ? 1 : 0;
+        const int added = 1 - kept;
+
+        QVERIFY(model.insertColumns(position, 1));
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(kept, Qt::Horizontal).toString(), QStringLiteral("所有设备[0/0]"));
+        QCOMPARE(model.index(0, kept).data().toString(), QStringLiteral("dev"));
+        QCOMPARE(model.index(0, added).data(), QVariant());
+        QCOMPARE(model.index(0, kept, model.index(0, 0)).data().toString(), QStringLiteral("ch"));
+        QVERIFY(model.setData(model.index(0, added), QStringLiteral("new")));
+        QCOMPARE(model.index(0, added).data().toString(), QStringLiteral("new"));
+
+        QVERIFY(model.removeColumns(added, 1));
+        QCOMPARE(model.columnCount(), 1);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("所有设备[0/0]"));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("dev"));
+        QCOMPARE(model.index(0, 0, model.index(0, 0)).data().toString(), QStringLiteral("ch"));
+        QVERIFY(model.setData(model.index(0, 0), QStringLiteral("renamed")));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("renamed"));
+        QVERIFY(!dev->setData(1, QStringLiteral("x"), Qt::EditRole));
+    }
+
+    void itemColumnsNarrowAndWiden() {
+        TreeItem item(QVector<QVariant>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                      QVariant::fromValue(payload(TreeNodeArea, {}, QStringLiteral("a"))), nullptr);
+        QVERIFY(item.removeColumns(0, 2));
+        QCOMPARE(item.columnCount(), 1);
+        QCOMPARE(item.data(0, Qt::DisplayRole).toString(), QStringLiteral("c"));
+        QVERIFY(!item.insertColumns(2, 1));
+        QVERIFY(item.insertColumns(1, 2));
+        QCOMPARE(item.columnCount(), 3);
+        QCOMPARE(item.data(0, Qt::EditRole).toString(), QStringLiteral("c"));
+        QCOMPARE(item.data(1, Qt::DisplayRole), QVariant());
+        QVERIFY(item.setData(2, QStringLiteral("z"), Qt::EditRole));
+        QCOMPARE(item.data(2, Qt::DisplayRole).toString(), QStringLiteral("z"));
+        QVERIFY(!item.removeColumns(2, 2));
+        QVERIFY(item.removeColumns(0, 3));
+        QCOMPARE(item.columnCount(), 0);
+        QCOMPARE(item.data(0, Qt::DisplayRole), QVariant());
+        QVERIFY(!item.setData(0, QStringLiteral("x"), Qt::EditRole));
+    }
+
     // Destroying a device row with both flags closes main and sub stream of each channel.
     void resetClosesPreviewsOfDeviceChannels() {
         QTreeViewModel model(false);
