@@ -36,9 +36,12 @@ namespace {
 class Feeder {
 public:
     Feeder(void* handle, const Packet& key) : handle_(handle), key_(key), thread_([this] { Run(); }) {}
-    ~Feeder() {
+    ~Feeder() { Stop(); }
+    // The handle must not be closed while packets still go in.
+    void Stop() {
         stop_ = true;
-        thread_.join();
+        if (thread_.joinable())
+            thread_.join();
     }
 
 private:
@@ -190,6 +193,7 @@ TEST(FisheyeWindows, ViewsDrawAndFollowDragPresetModeSnapshotAndStop) {
     EXPECT_FALSE(message::WindowData(slot1));
     EXPECT_FALSE(message::WindowData(slot2));
     EXPECT_FALSE(message::WindowData(control));
+    feeder.Stop();
     EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
     EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
     XCloseDisplay(screen.display);
