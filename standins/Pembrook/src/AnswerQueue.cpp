@@ -70,8 +70,10 @@ void AnswerQueue::Loop(std::shared_ptr<Run> run) {
             continue;
         }
         auto first = run->work.begin();
-        if (first->first.first > std::chrono::steady_clock::now()) {
-            run->wake.wait_until(lock, first->first.first);
+        // A copy: the wait reads the time again after waking, and a stop may have freed the entry.
+        const auto due = first->first.first;
+        if (due > std::chrono::steady_clock::now()) {
+            run->wake.wait_until(lock, due);
             continue;
         }
         std::function<void()> work = std::move(first->second);
