@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace stream_test {
 namespace {
@@ -225,8 +226,10 @@ TEST_F(LiveStreams, ASnapshotOfAPlayingWindowIsAJpegNamedAfterItsStream) {
     void* idle = NewWindow();
     ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 1, window, nullptr, nullptr, User(1)), 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
-    // Paused, the stream decodes no picture, so the first snapshot stays pending.
+    // Paused, the stream decodes no picture, so the first snapshot stays pending. A picture already
+    // being decoded when the pause comes still lands; the wait lets it pass first.
     ASSERT_EQ(OSTREL_SuspendPreView("CAM01", 1, 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(OSTREL_Snapshot(OnSnapshot, window, User(2)), 1);
     EXPECT_EQ(OSTREL_Snapshot(OnSnapshot, window, User(3)), 0) << "one is pending already";
     EXPECT_EQ(OSTREL_Snapshot(OnSnapshot, idle, User(4)), 0) << "the window shows nothing";
