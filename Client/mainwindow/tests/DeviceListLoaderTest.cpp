@@ -2,6 +2,7 @@
 
 #include "CtreeitemData.h"
 #include "DeviceStatusTable.h"
+#include "LibraryThread.h"
 #include "QDevTreeView.h"
 #include "QTreeViewModel.h"
 #include "RequestTable.h"
@@ -59,19 +60,6 @@ struct FakeListPlatform {
         }
         qFatal("no request for list %d", listType);
         return {};
-    }
-
-    // Runs fn on a library thread while the GUI thread keeps serving the hand-offs.
-    static void OnLibraryThread(const std::function<void()>& fn)
-    {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            fn();
-            done = true;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        worker.join();
     }
 
     void AnswerAreas(int listType, const QVector<_AREA_NODE>& areas, int result = 0)
@@ -430,7 +418,7 @@ private slots:
         const FakeListPlatform::Call call = f->platform.Last(true, 2);
         f->loader.reset();
         QCOMPARE(RequestTable::Instance().Count(), 0);
-        FakeListPlatform::OnLibraryThread([&] {
+        OnLibraryThread([&] {
             _AREA_NODE area = Areas({{1, 0}}).first();
             call.areaCallback(0, &area, call.user);
             call.areaCallback(0, nullptr, call.user);

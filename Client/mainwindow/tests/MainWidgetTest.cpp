@@ -7,6 +7,7 @@
 #include "CtreeitemData.h"
 #include "DeviceListLoader.h"
 #include "HelpWidget.h"
+#include "LibraryThread.h"
 #include "MsgWidget.h"
 #include "QGuideFrame.h"
 #include "QTreeViewModel.h"
@@ -179,18 +180,6 @@ struct FakePlatform {
         }
         qFatal("no list request");
         return {};
-    }
-
-    static void OnLibraryThread(const std::function<void()>& fn)
-    {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            fn();
-            done = true;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        worker.join();
     }
 
     void AnswerAreas(int listType, QVector<QPair<int, int>> areas)
@@ -546,9 +535,9 @@ private slots:
 
         // An armed-away answer for the first device reaches its status word.
         const auto call = f.platform.armStateCalls.first();
-        FakePlatform::OnLibraryThread([&] { call.callback(0, 3, call.user); });
+        OnLibraryThread([&] { call.callback(0, 3, call.user); });
         QCOMPARE(f.window->DeviceStatus().Word(call.devId), quint64(1 | 2 | 8 | 32 | 128));
-        FakePlatform::OnLibraryThread([&] { call.callback(0, 2, call.user); });  // already answered: dropped
+        OnLibraryThread([&] { call.callback(0, 2, call.user); });  // already answered: dropped
         QCOMPARE(f.window->DeviceStatus().Word(call.devId), quint64(1 | 2 | 8 | 32 | 128));
 
         f.ui()->m_pLeSearch->setText("DEV07");
@@ -610,12 +599,12 @@ private slots:
 
         char rights[] = "1101";
         const auto stale = f.platform.rightsCalls[1];
-        FakePlatform::OnLibraryThread([&] { f.platform.rightsCallback(0, rights, stale.user); });
+        OnLibraryThread([&] { f.platform.rightsCallback(0, rights, stale.user); });
         QCoreApplication::processEvents();
         QVERIFY(f.window->m_strJurisdiction.isEmpty());  // timed out: its answer is dropped
 
         const auto latest = f.platform.rightsCalls.last();
-        FakePlatform::OnLibraryThread([&] { f.platform.rightsCallback(0, rights, latest.user); });
+        OnLibraryThread([&] { f.platform.rightsCallback(0, rights, latest.user); });
         QTRY_COMPARE(f.window->m_strJurisdiction, QString("1101"));
     }
 
@@ -636,7 +625,7 @@ private slots:
         QCOMPARE(f.platform.dayCountCalls[0].text.toLongLong(),
                  QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch());
         const auto call = f.platform.dayCountCalls[0];
-        FakePlatform::OnLibraryThread([&] { f.platform.dayCountCallback(result, 7, call.user); });
+        OnLibraryThread([&] { f.platform.dayCountCallback(result, 7, call.user); });
         QCoreApplication::processEvents();
         QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_4")->text(), shown);
     }
@@ -662,7 +651,7 @@ private slots:
 
         _CHANNEL_ANALOG values{-20, 100, 90, 5, 30, 40};
         auto answer = [&](const FakePlatform::ColourCall& call) {
-            FakePlatform::OnLibraryThread([&] { call.callback(0, &values, call.user); });
+            OnLibraryThread([&] { call.callback(0, &values, call.user); });
         };
         answer(f.platform.colourCalls[0]);
         QCOMPARE(f.ui()->m_phSlider1->value(), -20);
@@ -1002,8 +991,8 @@ private slots:
             QCOMPARE(f.platform.readMarkCalls[0].key, QString("ALARMKEY00000001"));
             QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_3")->text(), QString("3"));  // not yet
             const auto call = f.platform.readMarkCalls[0];
-            FakePlatform::OnLibraryThread([&] { call.callback(answer, call.user); });
-            FakePlatform::OnLibraryThread([&] { call.callback(0, call.user); });  // a second answer finds nothing
+            OnLibraryThread([&] { call.callback(answer, call.user); });
+            OnLibraryThread([&] { call.callback(0, call.user); });  // a second answer finds nothing
         }
         QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_3")->text(), QString(marked ? "2" : "3"));
         QCOMPARE(live.m_nState, marked && liveRow ? 0 : int(CAlarmMsgData::StateUnread));

@@ -2,8 +2,6 @@
 
 #include <GL/glew.h>
 
-#include <vector>
-
 namespace platform::window {
 namespace {
 
@@ -17,10 +15,6 @@ GLuint CompileStage(GLenum kind, const std::string& source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1));
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
         glDeleteShader(shader);
         return 0;
     }
@@ -60,10 +54,6 @@ unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, bo
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1));
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
         glDeleteProgram(program);
         return 0;
     }
