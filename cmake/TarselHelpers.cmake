@@ -42,7 +42,7 @@ function(tarsel_add_qtest name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC ON
     INSTALL_RPATH "$ORIGIN/../bin")
-  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt::Test Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     TARSEL_BIN_DIR="${TARSEL_BIN_DIR}" TARSEL_MEDIA_DIR="${TARSEL_BIN_DIR}/media"
     TARSEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

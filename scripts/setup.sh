@@ -8,15 +8,15 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # Qt 5: widgets, network, D-Bus, OpenGL, WebEngine, translation tools
-  qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qtwebengine5-dev libqt5opengl5-dev
-  libqt5svg5-dev
+  # Qt 6: widgets, network, D-Bus, OpenGL, WebEngine, translation tools (lrelease)
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev
+  libqt6opengl6-dev
   # media
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # windows and drawing: X11, MIT-SHM, OpenGL through GLX and GLEW, Mesa for Xvfb
   libx11-dev libxext-dev libgl-dev libglew-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth x11-utils
   # data, network, logging
-  libtinyxml-dev libmariadb-dev mariadb-server mariadb-client libasio-dev libspdlog-dev libfmt-dev
+  libpugixml-dev libmariadb-dev mariadb-server mariadb-client libasio-dev libspdlog-dev libfmt-dev
   # sound
   libasound2-dev alsa-utils
   # texts

@@ -45,7 +45,7 @@ void FramelessWindow::ClampedDrag::Move(QWidget* window, QMouseEvent* event) {
     if (!m_bDragging) return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1680, 1050);
-    window->move(Target(event->globalPos(), QPoint(m_nPressX, m_nPressY), window->pos(), window->width(),
+    window->move(Target(event->globalPosition().toPoint(), QPoint(m_nPressX, m_nPressY), window->pos(), window->width(),
                         window->height(), available.right(), available.bottom()));
 }
 

@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QSettings>
-#include <QTextCodec>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -34,7 +33,8 @@ void LanguageLoader::LoadLanguage(const QString& languageFile) {
                                                                   : QLocale(QLocale::English, QLocale::UnitedStates));
     const QString folder = ClientPaths::ProgramFolder();
     QTranslator& translator = ApplicationTranslator();
-    translator.load(folder + "/langs/" + languageFile); // clears first: a failed load shows the source texts
+    // load() clears first: a failed load shows the source texts.
+    if (!translator.load(folder + "/langs/" + languageFile)) qDebug() << "no translation" << languageFile;
     QCoreApplication::installTranslator(&translator);
     OptionIni::SetValue("LocalBase/language", languageFile);
 
@@ -62,7 +62,6 @@ QString LanguageLoader::BrandingText(const QString& key) {
     const QString fallback = builtIn.value(key);
     if (FactoryIniPath().isEmpty()) return fallback;
     QSettings branding(FactoryIniPath(), QSettings::IniFormat);
-    branding.setIniCodec("UTF-8");
     return branding.value("LocalBase/" + key, fallback).toString();
 }
 
@@ -94,9 +93,9 @@ void LanguageLoader::ReplaceLineInFile(const QString& path, const QString& key, 
     QFile target(path + ".1");
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
     QTextStream in(&source);
-    in.setCodec("UTF-8");
+    in.setEncoding(QStringConverter::Utf8);
     QTextStream out(&target);
-    out.setCodec("UTF-8");
+    out.setEncoding(QStringConverter::Utf8);
     out.setGenerateByteOrderMark(false);
     while (!in.atEnd()) {
         const QString line = in.readLine();

@@ -56,13 +56,11 @@ QVariant OptionIni::Value(const QString& key) { return Value(key, DefaultValue(k
 
 QVariant OptionIni::Value(const QString& key, const QVariant& defaultValue) {
     QSettings settings(ClientPaths::OptionIniPath(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
     return settings.value(key, defaultValue);
 }
 
 void OptionIni::SetValue(const QString& key, const QVariant& value) {
     QSettings settings(ClientPaths::OptionIniPath(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
     settings.setValue(key, value);
 }
 

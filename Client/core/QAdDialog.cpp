@@ -37,7 +37,6 @@ QAdDialog::QAdDialog(QWidget* parent) : QDialog(parent) {
     QString title = tr("Quellin平台客户端");
     if (!LanguageLoader::FactoryIniPath().isEmpty()) {
         QSettings branding(LanguageLoader::FactoryIniPath(), QSettings::IniFormat);
-        branding.setIniCodec("UTF-8");
         title = branding.value("LocalBase/aboutTitle", title).toString();
     }
     setWindowTitle(title);
@@ -92,7 +91,6 @@ void QAdDialog::EnsureAccessManager() {
 
 void QAdDialog::QueryPictures(int areaId, const QString& account) {
     QSettings config(ClientPaths::ConfigInfoIniPath(), QSettings::IniFormat);
-    config.setIniCodec("UTF-8");
     const int customId = config.value("PARAM/CUSTOMERID", 1).toInt();
     EnsureAccessManager();
     QNetworkRequest request(ServiceUrl(ServiceHost()));

@@ -69,12 +69,10 @@ void QAppEventFilter::ShowLockDlgSlot() {
 
 void QAppEventFilter::UnlockStep() {
     QSettings option(ClientPaths::OptionIniPath(), QSettings::IniFormat);
-    option.setIniCodec("UTF-8");
     const QString version = option.value("LocalBase/version", "6.0.0.0").toString();
     QString title = tr("Quellin平台客户端");
     if (!LanguageLoader::FactoryIniPath().isEmpty()) {
         QSettings branding(LanguageLoader::FactoryIniPath(), QSettings::IniFormat);
-        branding.setIniCodec("UTF-8");
         title = branding.value("LocalBase/aboutTitle", title).toString();
     }
     if (MainWindowLink* link = g_pMainWindowLink) {
@@ -86,7 +84,6 @@ void QAppEventFilter::UnlockStep() {
 bool QAppEventFilter::app_idle_for_five_secs() {
     MainWindowLink* link = g_pMainWindowLink;
     QSettings option(ClientPaths::OptionIniPath(), QSettings::IniFormat);
-    option.setIniCodec("UTF-8");
     const bool allowed = link && !option.value("LocalBase/ForVessa", false).toBool() && !link->IsViewMode();
     if (!allowed) return true;
     const bool idle = !link->AccountName().isEmpty() && ClientClock::Tick() - m_nLastInputTick >= kIdleShowAfterMs;

@@ -41,6 +41,6 @@ void QCoolSpliterWidget::OnHideSlot() {
     }
 }
 
-void QCoolSpliterWidget::enterEvent(QEvent*) { m_pBtnSpliter->show(); }
+void QCoolSpliterWidget::enterEvent(QEnterEvent*) { m_pBtnSpliter->show(); }
 
 void QCoolSpliterWidget::leaveEvent(QEvent*) { m_pBtnSpliter->setVisible(!m_bShown); }

@@ -20,7 +20,7 @@ public slots:
     void OnHideSlot();
 
 protected:
-    void enterEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:

@@ -53,7 +53,6 @@ QString LinkHtml(const QString& text, const char* colour) {
 
 std::unique_ptr<QSettings> OptionSettings() {
     auto settings = std::make_unique<QSettings>(ClientPaths::OptionIniPath(), QSettings::IniFormat);
-    settings->setIniCodec("UTF-8");
     return settings;
 }
 
@@ -312,7 +311,6 @@ void QLoginWidget::SetBrandTexts() {
     QString subtitle = tr("Quellin平台客户端6.0全新上线");
     if (!LanguageLoader::FactoryIniPath().isEmpty()) {
         QSettings branding(LanguageLoader::FactoryIniPath(), QSettings::IniFormat);
-        branding.setIniCodec("UTF-8");
         title = branding.value("LocalBase/title", title).toString();
         subtitle = branding.value("LocalBase/subTilte", subtitle).toString();
     }

@@ -20,7 +20,7 @@ void QSearchWidget::setupUi() {
     gridLayout->addWidget(m_pSearchTreeWidget, 0, 0);
 }
 
-void QSearchWidget::SetFilterText(const QRegExp& pattern) {
+void QSearchWidget::SetFilterText(const QRegularExpression& pattern) {
     MySortFilterProxyModel* proxy = m_pSearchTreeWidget->SortFilterModel();
     if (!proxy) return;
     proxy->SetFilterText(pattern);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QWidget>
 
 class QDevTreeView;
@@ -11,7 +11,7 @@ public:
     explicit QSearchWidget(QWidget* parent = nullptr);
 
     // Filters the tree and expands it; a tree without a sort-and-filter model is left alone.
-    void SetFilterText(const QRegExp& pattern);
+    void SetFilterText(const QRegularExpression& pattern);
 
     QDevTreeView* m_pSearchTreeWidget = nullptr;
 

@@ -2,13 +2,12 @@
 
 #include <QLineEdit>
 
-#include <QTextCodec>
+#include "platform/TextCodec.h"
 
 QValidatorEx::QValidatorEx(QLineEdit* parent) : QValidator(parent) {}
 
 int QValidatorEx::GbkByteLength(const QString& text) {
-    static QTextCodec* const gbk = QTextCodec::codecForName("GBK");
-    return gbk ? gbk->fromUnicode(text).size() : text.toLocal8Bit().size();
+    return static_cast<int>(platform::Utf8ToGbk(text.toStdString()).size());
 }
 
 QValidator::State QValidatorEx::validate(QString& input, int&) const {

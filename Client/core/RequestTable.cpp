@@ -8,7 +8,7 @@ namespace {
 // The object a variant points to when it holds a pointer to a QObject (any registered
 // QObject-derived pointer type), else null.
 QObject* HeldObject(const QVariant& value) {
-    if (!(QMetaType::typeFlags(value.userType()) & QMetaType::PointerToQObject)) return nullptr;
+    if (!(value.metaType().flags() & QMetaType::PointerToQObject)) return nullptr;
     return *static_cast<QObject* const*>(value.constData());
 }
 

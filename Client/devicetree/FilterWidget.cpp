@@ -30,10 +30,10 @@ FilterWidget::FilterWidget(QWidget* parent)
     m_pPatternGroup->setExclusive(true);
     const struct {
         const char* text;
-        QRegExp::PatternSyntax syntax;
-    } patterns[] = {{"字符串匹配", QRegExp::FixedString},
-                    {"使用正则表达式", QRegExp::RegExp2},
-                    {"使用通配符", QRegExp::Wildcard}};
+        PatternSyntax syntax;
+    } patterns[] = {{"字符串匹配", FixedString},
+                    {"使用正则表达式", RegularExpression},
+                    {"使用通配符", Wildcard}};
     for (const auto& entry : patterns) {
         QAction* a = menu->addAction(tr(entry.text));
         a->setData(int(entry.syntax));
@@ -54,6 +54,25 @@ FilterWidget::FilterWidget(QWidget* parent)
     addAction(holder, QLineEdit::LeadingPosition);
 }
 
+QRegularExpression FilterWidget::MakePattern(const QString& text, PatternSyntax syntax, Qt::CaseSensitivity cs) {
+    QString pattern;
+    switch (syntax) {
+    case FixedString:
+        pattern = QRegularExpression::escape(text);
+        break;
+    case Wildcard:
+        pattern = QRegularExpression::wildcardToRegularExpression(text, QRegularExpression::UnanchoredWildcardConversion);
+        // Qt's conversion keeps "*" and "?" within one path segment; names are not paths.
+        pattern.replace(QLatin1String("[^/]"), QLatin1String("."));
+        break;
+    case RegularExpression:
+        pattern = text;
+        break;
+    }
+    return QRegularExpression(pattern, cs == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption
+                                                                 : QRegularExpression::NoPatternOption);
+}
+
 Qt::CaseSensitivity FilterWidget::caseSensitivity() const {
     return m_pCaseSensitivityAction->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }
@@ -62,12 +81,12 @@ void FilterWidget::setCaseSensitivity(Qt::CaseSensitivity value) {
     m_pCaseSensitivityAction->setChecked(value == Qt::CaseSensitive);
 }
 
-QRegExp::PatternSyntax FilterWidget::patternSyntax() const {
+FilterWidget::PatternSyntax FilterWidget::patternSyntax() const {
     QAction* checked = m_pPatternGroup->checkedAction();
-    return static_cast<QRegExp::PatternSyntax>(checked ? checked->data().toInt() : QRegExp::FixedString);
+    return static_cast<PatternSyntax>(checked ? checked->data().toInt() : FixedString);
 }
 
-void FilterWidget::setPatternSyntax(QRegExp::PatternSyntax value) {
+void FilterWidget::setPatternSyntax(PatternSyntax value) {
     for (QAction* a : m_pPatternGroup->actions()) {
         if (a->data().toInt() == int(value)) {
             a->setChecked(true);

@@ -1,6 +1,6 @@
 #pragma once
 #include <QLineEdit>
-#include <QRegExp>
+#include <QRegularExpression>
 
 class QAction;
 class QMimeData;
@@ -11,14 +11,21 @@ class QToolButton;
 class FilterWidget : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(Qt::CaseSensitivity caseSensitivity READ caseSensitivity WRITE setCaseSensitivity)
-    Q_PROPERTY(QRegExp::PatternSyntax patternSyntax READ patternSyntax WRITE setPatternSyntax)
+    Q_PROPERTY(PatternSyntax patternSyntax READ patternSyntax WRITE setPatternSyntax)
 public:
+    enum PatternSyntax { FixedString, RegularExpression, Wildcard };
+    Q_ENUM(PatternSyntax)
+
     explicit FilterWidget(QWidget* parent = nullptr);
+
+    // The typed text as a pattern of the chosen syntax. Fixed strings and wildcards match anywhere
+    // in a name, and "*" also spans "/", as the search has always done.
+    static QRegularExpression MakePattern(const QString& text, PatternSyntax syntax, Qt::CaseSensitivity cs);
 
     Qt::CaseSensitivity caseSensitivity() const;
     void setCaseSensitivity(Qt::CaseSensitivity value);
-    QRegExp::PatternSyntax patternSyntax() const;
-    void setPatternSyntax(QRegExp::PatternSyntax value);
+    PatternSyntax patternSyntax() const;
+    void setPatternSyntax(PatternSyntax value);
 
 signals:
     void filterChanged();

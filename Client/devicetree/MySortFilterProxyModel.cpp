@@ -22,7 +22,7 @@ namespace {
 
 bool readColour(const QSettings& ini, const QString& key, QColor* colour) {
     const QVariant v = ini.value(key, QStringLiteral("0,0,0"));
-    const QString text = v.type() == QVariant::StringList ? v.toStringList().join(QLatin1Char(','))
+    const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
                                                           : v.toString();
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 3)
@@ -47,7 +47,7 @@ QTreeViewModel* MySortFilterProxyModel::TreeSource() const {
     return qobject_cast<QTreeViewModel*>(sourceModel());
 }
 
-void MySortFilterProxyModel::SetFilterText(const QRegExp& pattern) {
+void MySortFilterProxyModel::SetFilterText(const QRegularExpression& pattern) {
     MatchedDeviceCount = 0;
     MatchedDeviceList.clear();
     if (m_bKeyTextMode) {
@@ -56,7 +56,7 @@ void MySortFilterProxyModel::SetFilterText(const QRegExp& pattern) {
     }
     // The pass counters were reset above, so every row must be judged again even when the
     // pattern itself did not change.
-    setFilterRegExp(pattern);
+    setFilterRegularExpression(pattern);
     invalidateFilter();
 }
 
@@ -95,7 +95,7 @@ void MySortFilterProxyModel::SetTypeFilter(int typeFilter) {
 }
 
 bool MySortFilterProxyModel::Matches(const QString& text) const {
-    return text.indexOf(filterRegExp()) != -1;
+    return text.contains(filterRegularExpression());
 }
 
 bool MySortFilterProxyModel::AcceptsKeyTextMode(const QModelIndex& sourceIndex,
@@ -204,7 +204,7 @@ bool MySortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& 
 bool MySortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const QVariant l = sourceModel()->data(left, Qt::DisplayRole);
     const QVariant r = sourceModel()->data(right, Qt::DisplayRole);
-    if (l.type() == QVariant::DateTime)
+    if (l.typeId() == QMetaType::QDateTime)
         return l.toDateTime() < r.toDateTime();
     return collator().compare(l.toString(), r.toString()) < 0;
 }
@@ -232,7 +232,6 @@ QVariant MySortFilterProxyModel::data(const QModelIndex& index, int role) const 
             if (!log)
                 return colour;
             QSettings ini(treeHost().OptionIniPath(), QSettings::IniFormat);
-            ini.setIniCodec("UTF-8");
             if (record::Value<uint8_t>(log->Record(), log->RecordSize(), 4552) == 3)
                 readColour(ini, QStringLiteral("AlarmItemColor/UnreadAcolor"), &colour);
             if (index.column() == 3) {

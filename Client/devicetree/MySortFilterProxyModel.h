@@ -1,7 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QList>
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 class CtreeitemData;
@@ -22,7 +22,7 @@ public:
 
     MySortFilterProxyModel(QDevTreeView* parentView, bool keyTextMode, bool checkable);
 
-    void SetFilterText(const QRegExp& pattern);
+    void SetFilterText(const QRegularExpression& pattern);
     bool InDateRange(const QDateTime& value) const;
 
     void SetDateRange(const QDateTime& minimum, const QDateTime& maximum);

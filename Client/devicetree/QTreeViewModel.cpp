@@ -59,7 +59,7 @@ bool hasChannelRows(uint32_t devKind) {
 bool readColour(const QSettings& ini, const QString& key, QColor* colour) {
     const QVariant v = ini.value(key, QStringLiteral("0,0,0"));
     // QSettings hands a comma-separated value back as a list.
-    const QString text = v.type() == QVariant::StringList ? v.toStringList().join(QLatin1Char(','))
+    const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
                                                           : v.toString();
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 3)
@@ -422,7 +422,6 @@ QVariant QTreeViewModel::AlarmForeground(const CtreeitemData* p, int column) con
     if (state != 3 && !classColumn)
         return colour;
     QSettings ini(treeHost().OptionIniPath(), QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
     if (state == 3)
         readColour(ini, QStringLiteral("AlarmItemColor/UnreadAcolor"), &colour);
     if (classColumn)

@@ -1,6 +1,7 @@
 #include "TreeDragData.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QVariant>
 
 namespace treedrag {
@@ -16,10 +17,10 @@ bool Unpack(const QByteArray& bytes, QString* devId, int* channel) {
     QDataStream in(bytes);
     QVariant value;
     in >> value;
-    if (in.status() != QDataStream::Ok || value.type() != QVariant::List)
+    if (in.status() != QDataStream::Ok || value.typeId() != QMetaType::QVariantList)
         return false;
     const QVariantList parts = value.toList();
-    if (parts.size() != 2 || parts.at(0).type() != QVariant::String || parts.at(1).type() != QVariant::Int)
+    if (parts.size() != 2 || parts.at(0).typeId() != QMetaType::QString || parts.at(1).typeId() != QMetaType::Int)
         return false;
     if (devId)
         *devId = parts.at(0).toString();

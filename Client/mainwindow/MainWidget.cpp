@@ -71,7 +71,6 @@ QString Tr(const char* text)
 QVariant OptionValue(const QString& key, const QVariant& fallback)
 {
     QSettings ini(ClientPaths::OptionIniPath(), QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
     return ini.value(key, fallback);
 }
 
@@ -81,7 +80,6 @@ QString BrandingValue(const QString& key, const QString& fallback)
     if (path.isEmpty())
         return fallback;
     QSettings ini(path, QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
     return ini.value(key, fallback).toString();
 }
 
@@ -169,6 +167,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     qRegisterMetaType<Qt::Orientation>("Qt::Orientation");
     qRegisterMetaType<_ALARM_INFO*>("_ALARM_INFO*");
     qRegisterMetaType<_ALARMHOST_STATUS_INFO*>("_ALARMHOST_STATUS_INFO*");
+    qRegisterMetaType<QDevTreeView*>("QDevTreeView*");
 
     m_pMsgWidget = new MsgWidget(this);
     m_pMsgWidget->hide();
@@ -1333,7 +1332,7 @@ void MainWidget::mouseMoveEvent(QMouseEvent* event)
 {
     // The frameless window follows the mouse while the left button holds it.
     if (m_bDragging && !isMaximized())
-        move(event->globalPos() - m_ptPress);
+        move(event->globalPosition().toPoint() - m_ptPress);
     QWidget::mouseMoveEvent(event);
 }
 

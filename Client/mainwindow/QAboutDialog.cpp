@@ -15,7 +15,6 @@ QString ReadIniText(const QString& path, const QString& key, const QString& fall
     if (path.isEmpty())
         return fallback;
     QSettings ini(path, QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
     return ini.value(key, fallback).toString();
 }
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DeviceTreeFiller.h"
+#include "FilterWidget.h"
 #include "MySortFilterProxyModel.h"
 #include "QDevTreeView.h"
 #include "QTreeViewModel.h"
@@ -110,8 +111,9 @@ int main(int argc, char** argv) {
     const std::vector<_AREA_NODE> areas = makeAreas();
     const std::vector<_DEVICE_NODE> devices = makeDevices(deviceCount);
     // A pattern that a few devices match, and one that none does (every row is read).
-    const QRegExp patterns[] = {QRegExp(QStringLiteral("摄像机 123"), Qt::CaseInsensitive, QRegExp::FixedString),
-                                QRegExp(QStringLiteral("无此设备"), Qt::CaseInsensitive, QRegExp::FixedString)};
+    const QRegularExpression patterns[] = {
+        FilterWidget::MakePattern(QStringLiteral("摄像机 123"), FilterWidget::FixedString, Qt::CaseInsensitive),
+        FilterWidget::MakePattern(QStringLiteral("无此设备"), FilterWidget::FixedString, Qt::CaseInsensitive)};
     constexpr int PatternCount = 2;
 
     std::vector<double> plainFill, treeFill, plainFilter[PatternCount], treeFilter[PatternCount];
@@ -127,7 +129,7 @@ int main(int argc, char** argv) {
                 proxy.setSourceModel(&model);
                 QElapsedTimer t;
                 t.start();
-                proxy.setFilterRegExp(patterns[k]);
+                proxy.setFilterRegularExpression(patterns[k]);
                 visitAll(&proxy);
                 plainFilter[k].push_back(t.nsecsElapsed() / 1e6);
             }

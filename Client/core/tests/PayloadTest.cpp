@@ -108,9 +108,9 @@ private slots:
         RegisterRequestMetaTypes();
         for (const char* name : {"QSendToServerBuffer*", "CNormalSendBuffer*", "CGroupListSendBuffer*",
                                  "CDevAHostStatusSendBuffer*", "QGetChannelAnalogSendData*", "CDelUserSendBuffer*"}) {
-            const int type = QMetaType::type(name);
-            QVERIFY2(type != QMetaType::UnknownType, name);
-            QVERIFY(QMetaType::typeFlags(type) & QMetaType::PointerToQObject);
+            const QMetaType type = QMetaType::fromName(name);
+            QVERIFY2(type.isValid(), name);
+            QVERIFY(type.flags() & QMetaType::PointerToQObject);
         }
     }
 

@@ -72,7 +72,7 @@ private slots:
         });
         // The first input while locked opens the dialog (and is delivered after it ended).
         QTest::mouseMove(other);
-        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(other, &move);
         QTRY_VERIFY(script.Done());
         QTRY_VERIFY(!main.locked);
@@ -181,7 +181,7 @@ private slots:
         m_tick += QAppEventFilter::kIdleShowAfterMs;
         filter.app_idle_for_five_secs();
         QCOMPARE(IdleShowState, 1);
-        QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QVERIFY(!filter.eventFilter(&target, &move));
         QCOMPARE(filter.LastInputTick(), m_tick);
         filter.app_idle_for_five_secs();

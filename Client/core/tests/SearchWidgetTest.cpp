@@ -22,7 +22,7 @@ private slots:
     void filterWithoutProxyDoesNothing() {
         QSearchWidget search;
         QVERIFY(!search.m_pSearchTreeWidget->SortFilterModel());
-        search.SetFilterText(QRegExp("abc"));
+        search.SetFilterText(QRegularExpression("abc"));
         QVERIFY(!search.m_pSearchTreeWidget->SortFilterModel());
     }
 
@@ -33,8 +33,8 @@ private slots:
         tree->SetSortFilterModel(tree->TreeModel(), false, false);
         MySortFilterProxyModel* proxy = tree->SortFilterModel();
         QVERIFY(proxy);
-        search.SetFilterText(QRegExp("DEV00"));
-        QCOMPARE(proxy->filterRegExp().pattern(), QString("DEV00"));
+        search.SetFilterText(QRegularExpression("DEV00"));
+        QCOMPARE(proxy->filterRegularExpression().pattern(), QString("DEV00"));
     }
 };
 

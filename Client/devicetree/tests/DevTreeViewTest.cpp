@@ -433,9 +433,10 @@ private slots:
         view->SetOptLogSubResult(older, QString(), 2, QStringLiteral("whole"), 1, true);
         QCOMPARE(m->index(1, 2).data().toString(), QStringLiteral("whole"));
 
+        // Made while the old records live, so it cannot take the address of one of them.
+        COptLogData* fresh = opt(QStringLiteral("fresh"), TreeNodeOptRecord);
         view->ResetModel({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, true, true);
         // rec was destroyed with the list; an update for it finds nothing.
-        COptLogData* fresh = opt(QStringLiteral("fresh"), TreeNodeOptRecord);
         view->AddOptLogItem(fresh, nullptr, true);
         view->SetOptLogColumn(older, 2, QStringLiteral("stale"), 1);
         QCOMPARE(m->index(0, 2).data().toString(), QStringLiteral("已提交, 等待处理结果..."));

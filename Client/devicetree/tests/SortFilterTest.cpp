@@ -78,7 +78,7 @@ private slots:
             TreeItem* dev = node(payload(TreeNodeDevice, QStringLiteral("D%1").arg(i), QStringLiteral("cam%1").arg(i, 2, 10, QLatin1Char('0'))), area);
             node(payload(TreeNodeChannel, QStringLiteral("D%1").arg(i), QStringLiteral("ch")), dev);
         }
-        view->SortFilterModel()->SetFilterText(QRegExp(QStringLiteral("cam"), Qt::CaseInsensitive, QRegExp::FixedString));
+        view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QStringLiteral("cam"), FilterWidget::FixedString, Qt::CaseInsensitive));
         QAbstractItemModel* proxy = view->model();
         QCOMPARE(shown(proxy), QStringList{"area"});
         const QModelIndex a = proxy->index(0, 0);
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(MatchedDeviceList.isEmpty());
 
         // A new pass starts from zero.
-        view->SortFilterModel()->SetFilterText(QRegExp(QStringLiteral("cam19"), Qt::CaseInsensitive, QRegExp::FixedString));
+        view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QStringLiteral("cam19"), FilterWidget::FixedString, Qt::CaseInsensitive));
         QCOMPARE(shown(proxy, proxy->index(0, 0)), QStringList{"cam19"});
         QCOMPARE(MatchedDeviceCount, 1);
     }
@@ -107,7 +107,7 @@ private slots:
         node(payload(TreeNodeDevice, QStringLiteral("ABC"), QStringLiteral("gate")), area);
         node(payload(TreeNodeDevice, QStringLiteral("XYZ"), QStringLiteral("hall")), area);
         node(payload(TreeNodeArea, {}, QStringLiteral("none"), 2), source->root());
-        view->SortFilterModel()->SetFilterText(QRegExp(QStringLiteral("gate"), Qt::CaseSensitive, QRegExp::FixedString));
+        view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QStringLiteral("gate"), FilterWidget::FixedString, Qt::CaseSensitive));
         QCOMPARE(source->KeyText(), QStringLiteral("gate"));
         QAbstractItemModel* proxy = view->model();
         QCOMPARE(shown(proxy), (QStringList{"area", "none"}));  // a sibling matches for both
@@ -148,7 +148,7 @@ private slots:
         if (minimumDays >= 0)
             proxy->SetDateRange(QDateTime::fromSecsSinceEpoch(int64_t(minimumDays) * 86400), QDateTime());
         proxy->SetTypeFilter(typeFilter);
-        proxy->SetFilterText(QRegExp(pattern, Qt::CaseInsensitive, QRegExp::FixedString));
+        proxy->SetFilterText(FilterWidget::MakePattern(pattern, FilterWidget::FixedString, Qt::CaseInsensitive));
         QCOMPARE(shown(proxy), expected);
     }
 
@@ -172,9 +172,9 @@ private slots:
         QVERIFY(p->m_strID.isEmpty());
         node(p, source->root());
         view->SortFilterModel()->SetTypeFilter(typeFilter);
-        view->SortFilterModel()->SetFilterText(QRegExp(QStringLiteral("lobby"), Qt::CaseInsensitive, QRegExp::FixedString));
+        view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QStringLiteral("lobby"), FilterWidget::FixedString, Qt::CaseInsensitive));
         QCOMPARE(view->model()->rowCount(), visible ? 1 : 0);
-        view->SortFilterModel()->SetFilterText(QRegExp(QStringLiteral("garage"), Qt::CaseInsensitive, QRegExp::FixedString));
+        view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QStringLiteral("garage"), FilterWidget::FixedString, Qt::CaseInsensitive));
         QCOMPARE(view->model()->rowCount(), 0);
     }
 
@@ -189,7 +189,7 @@ private slots:
         };
         addLog("on", 221048);
         addLog("off", 221049);
-        view->SortFilterModel()->SetFilterText(QRegExp(QString(), Qt::CaseInsensitive, QRegExp::FixedString));
+        view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QString(), FilterWidget::FixedString, Qt::CaseInsensitive));
         QAbstractItemModel* proxy = view->model();
         QCOMPARE(proxy->rowCount(), 2);
         QCOMPARE(proxy->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
@@ -200,7 +200,7 @@ private slots:
         ADDNEWACCOUNTINFO info{};
         std::memcpy(info.accountId, "me", 2);
         node(new CTreeItemAccountData(&info), source->root(), {"me", "", "", ""});
-        view->SortFilterModel()->SetFilterText(QRegExp(QString(), Qt::CaseInsensitive, QRegExp::FixedString));
+        view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QString(), FilterWidget::FixedString, Qt::CaseInsensitive));
         QCOMPARE(proxy->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
     }
 
@@ -212,7 +212,7 @@ private slots:
         node(payload(TreeNodePayLog, "2", "a"), source->root(), {"a", t0.addDays(10)});
         node(payload(TreeNodePayLog, "3", "c"), source->root(), {"c", t0});
         MySortFilterProxyModel* proxy = view->SortFilterModel();
-        proxy->SetFilterText(QRegExp(QString(), Qt::CaseInsensitive, QRegExp::FixedString));
+        proxy->SetFilterText(FilterWidget::MakePattern(QString(), FilterWidget::FixedString, Qt::CaseInsensitive));
         proxy->sort(1, Qt::AscendingOrder);
         QCOMPARE(shown(proxy), (QStringList{"c", "B", "a"}));
         proxy->sort(0, Qt::AscendingOrder);
@@ -224,7 +224,7 @@ private slots:
         TreeItem* area = node(payload(TreeNodeArea, {}, QStringLiteral("area"), 1), source->root());
         TreeItem* match = node(payload(TreeNodeDevice, "1", "match"), area);
         TreeItem* hidden = node(payload(TreeNodeDevice, "2", "other"), area);
-        view->SortFilterModel()->SetFilterText(QRegExp(QStringLiteral("match"), Qt::CaseInsensitive, QRegExp::FixedString));
+        view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QStringLiteral("match"), FilterWidget::FixedString, Qt::CaseInsensitive));
         QAbstractItemModel* proxy = view->model();
         QVERIFY(proxy->setData(proxy->index(0, 0), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(area->isChecked());
@@ -243,12 +243,47 @@ private slots:
         QCOMPARE(enter.count(), 1);
         QCOMPARE(line.text(), QStringLiteral("abc"));
         QCOMPARE(line.caseSensitivity(), Qt::CaseInsensitive);
-        QCOMPARE(line.patternSyntax(), QRegExp::FixedString);
+        QCOMPARE(line.patternSyntax(), FilterWidget::FixedString);
         line.setCaseSensitivity(Qt::CaseSensitive);
         QCOMPARE(line.caseSensitivity(), Qt::CaseSensitive);
         QCOMPARE(changed.count(), 1);
-        line.setPatternSyntax(QRegExp::Wildcard);
-        QCOMPARE(line.patternSyntax(), QRegExp::Wildcard);
+        line.setPatternSyntax(FilterWidget::Wildcard);
+        QCOMPARE(line.patternSyntax(), FilterWidget::Wildcard);
+    }
+
+    void patternSyntaxesMatchAnywhereInTheName_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("syntax");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matches");
+        const int fixed = FilterWidget::FixedString, wild = FilterWidget::Wildcard,
+                  regex = FilterWidget::RegularExpression;
+        QTest::newRow("fixed inside") << "cam 1" << fixed << false << "门口 CAM 12" << true;
+        QTest::newRow("fixed case kept") << "cam" << fixed << true << "CAM 12" << false;
+        QTest::newRow("fixed dot is a dot") << "a.b" << fixed << false << "axb" << false;
+        QTest::newRow("fixed brackets") << "(1)" << fixed << false << "摄像机(1)" << true;
+        QTest::newRow("wildcard star inside") << "cam*2" << wild << false << "my cam 12 east" << true;
+        QTest::newRow("wildcard star spans slash") << "a*b" << wild << false << "a/x/b" << true;
+        QTest::newRow("wildcard question") << "c?m" << wild << false << "CAM" << true;
+        QTest::newRow("wildcard set") << "[xy]1" << wild << false << "y1" << true;
+        QTest::newRow("wildcard dot literal") << "a.b" << wild << false << "axb" << false;
+        QTest::newRow("regex anchored") << "^cam\\d+$" << regex << false << "cam12" << true;
+        QTest::newRow("regex anchored miss") << "^cam\\d+$" << regex << false << "cam12x" << false;
+        QTest::newRow("regex invalid matches nothing") << "(" << regex << false << "(" << false;
+        QTest::newRow("empty matches all") << "" << fixed << false << "anything" << true;
+    }
+    void patternSyntaxesMatchAnywhereInTheName() {
+        QFETCH(QString, text);
+        QFETCH(int, syntax);
+        QFETCH(bool, caseSensitive);
+        QFETCH(QString, name);
+        QFETCH(bool, matches);
+        const QRegularExpression pattern = FilterWidget::MakePattern(
+            text, FilterWidget::PatternSyntax(syntax), caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        if (!pattern.isValid())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("invalid QRegularExpression")));
+        QCOMPARE(name.contains(pattern), matches);
     }
 
     void droppedDeviceFillsTheLine_data() {

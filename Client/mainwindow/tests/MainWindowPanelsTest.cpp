@@ -40,7 +40,6 @@ T* Child(QWidget* parent, const char* name)
 void WriteIni(const QString& path, const QList<QPair<QString, QString>>& values)
 {
     QSettings ini(path, QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
     for (const auto& value : values)
         ini.setValue(value.first, value.second);
     ini.sync();
