@@ -12,6 +12,7 @@ class CtreeitemData;
 class COptLogData;
 class CUpdateDevChnnlInfoSendBuffer;
 class MySortFilterProxyModel;
+class QAction;
 class QMenu;
 class QTreeViewModel;
 class QView;
@@ -83,6 +84,24 @@ public:
                             bool wholeRow);
     void UpdatePredistributionRow(CtreeitemData* p, int column, const QString& text);
 
+    // --- menus ---
+    // The actions every view carries, numbered as the menus list them.
+    enum MenuAction {
+        ActMainStream = 1, ActSubStream, ActRecord, ActCloseStream, ActRemoteDevCfg, ActRemotePlayback,
+        ActLocalPlayback, ActTalk, ActArmAway, ActArmHome, ActDisarm, ActChannelName, ActAddTerminalDevice,
+        ActModifyDevice, ActLogicArea, ActDeleteDevice, ActMaintenance, ActRemoteDownload, ActAiSwitch,
+        ActMapPosition, ActDoorManagement, ActAddArea, ActDeleteArea, ActModifyArea, ActUnbindAllUsers,
+        ActUnbindUsers, ActAddUser, ActDeleteUsers, ActQueryDevInfo, ActCleanAlarmMessage,
+        ActionCount = ActCleanAlarmMessage
+    };
+    QAction* Action(MenuAction action) const { return m_actions[action]; }
+    // The menu a right click at pos would open, prepared as it would be shown; null for none
+    // (and *passedOn set when the event would go on to the parent).
+    QMenu* PrepareContextMenu(const QPoint& pos, bool* passedOn = nullptr);
+    QMenu* HeaderMenu() const { return m_pHeaderMenu; }
+    // The row of the current device list that stands for the same device channel (role 267).
+    static QModelIndex FindChannelRow(QDevTreeView* list, const QString& devId, int channel);
+
 signals:
     void PreViewSignal(bool bDelete, QString strDevID, int nChannelID, int nStream, QView* pView);
     void PreViewSignal(bool bDelete, QString strDevID, int nChannelID, int nStream);
@@ -115,8 +134,58 @@ public slots:
     void DevTreeClicked(const QModelIndex& index);
     void OnPreViewAllSlot();
     void OnStopPreViewAllSlot();
+    void OnFocusViewTreeItemSlot(QString strDevID, int nChnnlIndex);
+    void OnShowContextmenuSlot(const QPoint& pos);
+
+    // Menu actions.
+    void MainStreamActionSlot();
+    void SubStreamActionSlot();
+    void RecordActionSlot();
+    void CloseStreamActionSlot();
+    void RemoteDevCfgActionSlot();
+    void RemotePlaybackActionActionSlot();
+    void LocalPlaybackActionSlot();
+    void TalkActionSlot();
+    void WCBFActionSlot();
+    void ZJBFActionSlot();
+    void CFActionSlot();
+    void ChgChannlNameActionSlot();
+    void TUAddDevActionSlot();
+    void TUModifyDevActionSlot();
+    void LogicAreaMngActionSlot();
+    void TUDelDevActionSlot();
+    void MaintenaceMngActionActionSlot();
+    void RemoteDownloadActionActionSlot();
+    void AiSwitchActionSlot();
+    void DevMapPosActionSlot();
+    void DoorMngActionSlot();
+    void AddAreaActionSlot();
+    void DelAreaActionSlot();
+    void ModifyAreaActionSlot();
+    void DevUnBindAllUserActionSlot();
+    void DevUnBindUserActionSlot();
+    void AddUserActionSlot();
+    void DelSelsActionSlot();
+    void QueryDevInfoActionSlot();
+    void CleanLogSelItemActionSlot();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void InitMenus();
+    void StartDrag();
+    // The current row's payload, null when there is none.
+    CtreeitemData* CurrentPayload() const;
+    // Opens (close false) or closes the channels of a device row, or one channel row.
+    void EmitPreview(CtreeitemData* p, bool close, int stream);
+    void ApplyDeviceRules(CtreeitemData* p, quint64 word);
+    void ApplyChannelRules(CtreeitemData* p, quint64 word);
     QTreeViewModel* SearchModel() const;
     QModelIndex FindOptRecord(COptLogData* p) const;
     void RewriteDeviceHeader();
@@ -136,5 +205,13 @@ private:
     int m_nAreaCount = 0;
     QMenu* m_pContextMenu = nullptr;
     QMenu* m_pHeaderMenu = nullptr;
+    QMenu* m_pPreviewMenu = nullptr;
+    QMenu* m_pAddDevMenu = nullptr;
+    QMenu* m_pAreaMenu = nullptr;
+    QMenu* m_pUnbindMenu = nullptr;
+    QMenu* m_pUserMenu = nullptr;
+    QMenu* m_pAlarmMenu = nullptr;
+    QAction* m_actions[ActionCount + 1] = {};
+    bool m_bForVessa = false;
     QSet<QString> m_pendingChannelRequests;
 };

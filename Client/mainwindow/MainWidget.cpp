@@ -27,6 +27,13 @@
 #include "QMySplitter.h"
 #include "QNoteMsgWidget.h"
 #include "QPngLineEdit.h"
+#include "OptionIni.h"
+#include "liveview/LiveViewScreenTable.h"
+#include "liveview/PreviewWidget.h"
+#include "liveview/QView.h"
+#include "liveview/QPtzButton.h"
+#include "liveview/ViewModelTemplate.h"
+#include "liveview/VoiceState.h"
 #include "QTreeViewModel.h"
 #include "RecordField.h"
 #include "QAboutDialog.h"
@@ -39,6 +46,9 @@
 #include "Ostrel/Ostrel.h"
 #include "platform/Tick.h"
 
+#include <QHeaderView>
+#include <QWindow>
+#include <QToolButton>
 #include <QApplication>
 #include <QBitmap>
 #include <QButtonGroup>
@@ -149,6 +159,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     g_pMainWindowLink = this;
     PanelHost::Register(this);
     SetTreeHost(this);
+    SetLiveViewHost(this);
     m_restartProgram = [] {
         QCoreApplication::exit(0);
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
@@ -202,6 +213,9 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     m_pSearchTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pSearchTree->InitModel(false);
     m_pSearchTree->hide();
+    connect(m_pSearchTree, QOverload<bool, QString, int, int, QView*>::of(&QDevTreeView::PreViewSignal), ui->m_pVideoView,
+            QOverload<bool, QString, int, int, QView*>::of(&PreviewWidget::PreviewSlot));
+    connect(m_pSearchTree, &QDevTreeView::SetFocusViewSignal, ui->m_pVideoView, &PreviewWidget::SetFocusViewSlot);
 
     m_pSearchEdit = new QPngLineEdit(QString(), ui->m_pLeSearch, ":/Resources/searchbtn.png");
     connect(m_pSearchEdit, &QPngLineEdit::BtnClickedSignal, this, &MainWidget::OnStopSearchSlot);
@@ -277,23 +291,38 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
             mask.first->setMask(picture.mask());
     }
     for (const char* name : kPtzButtons) {
-        auto* button = findChild<QPushButton*>(name);
-        connect(button, &QPushButton::pressed, this, &MainWidget::OnPtzMousePressEventSlot);
-        connect(button, &QPushButton::released, this, &MainWidget::OnPtzMouseReleaseEventSlot);
+        auto* button = findChild<QPtzButton*>(name);
+        connect(button, &QPtzButton::MousePressEventSignal, this, &MainWidget::OnPtzMousePressEventSlot);
+        connect(button, &QPtzButton::MouseReleaseEventSignal, this, &MainWidget::OnPtzMouseReleaseEventSlot);
     }
 
     ui->widget_24->show();
     ui->widget_36->hide();
     SetStatusText(QString("Version quellinV%1").arg(OptionValue("LocalBase/version", "6.0.0.0").toString()));
 
+    // The live view: its tool row shows only on extra screens; the window's own chooser lists the
+    // same templates and drives the live view's.
+    PreviewWidget* liveView = ui->m_pVideoView;
+    liveView->SetSubWidgetVisible(false);
+    connect(ui->m_pToolButton, &QToolButton::clicked, liveView, &PreviewWidget::ShowMutilScreenMenuSlot);
     ui->cbxViewMode->clear();
     QStringList templateTexts;
     const int templateCount = OptionValue("ViewModel/cnt", 0).toInt();
     for (int k = 0; k < templateCount; ++k)
-        templateTexts << OptionValue(QString("ViewModel/m%1").arg(k), QString()).toString();
+        templateTexts << OptionIni::TextValue(QString("ViewModel/m%1").arg(k));
     for (const auto& entry : MainWindowRules::ViewTemplates(templateTexts))
         ui->cbxViewMode->addItem(entry.first, entry.second);
-    ui->cbxViewMode->setCurrentIndex(OptionValue("ViewModel/lastModelIndex", 0).toInt());
+    int lastTemplate = OptionIni::TextValue("ViewModel/lastModelIndex", "0").toInt();
+    if (lastTemplate < 0 || lastTemplate >= ui->cbxViewMode->count())
+        lastTemplate = 0;
+    ui->cbxViewMode->setCurrentIndex(lastTemplate);
+    connect(ui->cbxViewMode, QOverload<int>::of(&QComboBox::currentIndexChanged), liveView, &PreviewWidget::SetViewModel);
+    liveView->RebuildGrid(0, true);
+    connect(liveView, &PreviewWidget::FocusViewSignal, m_pSearchTree, &QDevTreeView::OnFocusViewTreeItemSlot,
+            Qt::UniqueConnection);
+    connect(liveView, &PreviewWidget::SetNVRMenuStateSignal, m_pSearchTree, &QDevTreeView::SetNVRMenuStateSlot,
+            Qt::UniqueConnection);
+    LiveViewScreenTable::Fill(liveView);
 
     // The customer edition that keeps the logo tile names its web host here.
     const QString logoHost = OptionValue("Others/logoHost", QString()).toString();
@@ -319,6 +348,7 @@ MainWidget::~MainWidget()
     g_pMainWidget = nullptr;
     PanelHost::Unregister(this);
     SetTreeHost(nullptr);
+    SetLiveViewHost(nullptr);
     ReleaseRequestTable();
     m_pOutsideModules.reset();
     delete m_pHelpWidget;
@@ -489,6 +519,16 @@ void MainWidget::InitDeviceTree(QDevTreeView* tree, const QString& header)
     connect(tree, &QDevTreeView::HideNoteMsgWidgetSignal, this, &MainWidget::OnHideNoteMsgWidgetSlot,
             Qt::UniqueConnection);
     connect(tree, &QDevTreeView::SetFocusViewSignal, this, &MainWidget::SetFocusViewSlot, Qt::UniqueConnection);
+    connect(tree, &QDevTreeView::SetFocusViewSignal, ui->m_pVideoView, &PreviewWidget::SetFocusViewSlot,
+            Qt::UniqueConnection);
+    connect(tree, QOverload<bool, QString, int, int, QView*>::of(&QDevTreeView::PreViewSignal), ui->m_pVideoView,
+            QOverload<bool, QString, int, int, QView*>::of(&PreviewWidget::PreviewSlot), Qt::UniqueConnection);
+    connect(ui->m_pVideoView, &PreviewWidget::FocusViewSignal, tree, &QDevTreeView::OnFocusViewTreeItemSlot,
+            Qt::UniqueConnection);
+    connect(ui->m_pVideoView, &PreviewWidget::SetNVRMenuStateSignal, tree, &QDevTreeView::SetNVRMenuStateSlot,
+            Qt::UniqueConnection);
+    connect(tree->header(), &QHeaderView::customContextMenuRequested, tree, &QDevTreeView::OnShowContextmenuSlot,
+            Qt::UniqueConnection);
     tree->header()->setDefaultSectionSize(24);
     tree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
 }
@@ -658,11 +698,14 @@ void MainWidget::ShowOnTop()
 {
     if (isMinimized())
         showNormal();
-    // A brief stay-on-top lifts the window over the others without keeping it there.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A brief stay-on-top lifts the window over the others without keeping it there. The flag is
+    // changed on the native window: changing the widget's flags would make a new one, and the
+    // video panes' own windows would not survive it.
     show();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    show();
+    if (QWindow* handle = windowHandle()) {
+        handle->setFlag(Qt::WindowStaysOnTopHint, true);
+        handle->setFlag(Qt::WindowStaysOnTopHint, false);
+    }
     raise();
     activateWindow();
 }
@@ -974,6 +1017,9 @@ void MainWidget::OnCloseSlot()
 void MainWidget::CloseAll()
 {
     m_bClosing = true;
+    for (LiveViewScreenEntry& entry : LiveViewScreenTable::Entries())
+        if (entry.window && qobject_cast<PreviewWidget*>(entry.window.data()))
+            entry.window->close();
     if (m_pStatusThread)
         m_pStatusThread->StopAndWait();
     close();
@@ -1187,9 +1233,11 @@ void MainWidget::OnPresetOptSlot()
 
 void MainWidget::SetListenButtonState(bool idle, const QString& caption, const QString&)
 {
-    // While listening the tip names the device and channel, which the live view supplies.
-    if (idle)
-        ui->m_pBtnListen->setToolTip(caption);
+    const VoiceState& voice = CurrentVoiceState();
+    ui->m_pBtnListen->setToolTip(idle ? caption
+                                      : QString("%1,%2%3(%4),%5%6")
+                                            .arg(caption, Tr("设备"), voice.deviceName, voice.deviceId, Tr("通道"),
+                                                 voice.listenChannelName));
     ui->m_pBtnListen->setProperty("statusProperty", !idle);
     ui->m_pBtnListen->setStyleSheet(
         StatusStyleSheet("m_pBtnListen", PlayCtrlImages("listen"), PlayCtrlImages("listen_on")));
@@ -1197,8 +1245,9 @@ void MainWidget::SetListenButtonState(bool idle, const QString& caption, const Q
 
 void MainWidget::SetTalkButtonState(bool idle, const QString& caption, const QString&)
 {
-    if (idle)
-        ui->m_pBtnTalk->setToolTip(caption);
+    const VoiceState& voice = CurrentVoiceState();
+    ui->m_pBtnTalk->setToolTip(idle ? caption
+                                    : QString("%1,%2%3(%4)").arg(caption, Tr("设备"), voice.deviceName, voice.deviceId));
     ui->m_pBtnTalk->setProperty("statusProperty", !idle);
     ui->m_pBtnTalk->setStyleSheet(StatusStyleSheet("m_pBtnTalk", PlayCtrlImages("talk"), PlayCtrlImages("talk_on")));
 }
@@ -1214,6 +1263,58 @@ void MainWidget::SetRecordButtonState(const QString& caption)
 void MainWidget::SetVolumeSliderValue(int value)
 {
     m_pMainSlider->setValue(int(quint16(value)));
+}
+
+void MainWidget::EnableListenButton(bool enabled)
+{
+    ui->m_pBtnListen->setEnabled(enabled && !CurrentVoiceState().talking);
+}
+
+void MainWidget::EnableTalkButton(bool enabled)
+{
+    ui->m_pBtnTalk->setEnabled(enabled && !CurrentVoiceState().talking);
+}
+
+void MainWidget::SetLocked(bool locked)
+{
+    m_bLocked = locked;
+    ui->m_pVideoView->SuspendAll(locked);
+}
+
+void MainWidget::ShowAdImage(const QImage& picture)
+{
+    ui->m_pVideoView->ShowAdImage(picture);
+}
+
+void MainWidget::RestoreAfterAd()
+{
+    ui->m_pVideoView->RestoreAfterAd();
+}
+
+int MainWidget::LiveViewPaneCount()
+{
+    return ui->m_pVideoView->GetPaneCount();
+}
+
+bool MainWidget::LiveViewHasPane(const QString& devId, int channel, bool takeFree)
+{
+    return ui->m_pVideoView->FindView(devId, QString("%1_%2").arg(devId).arg(channel), takeFree) != nullptr;
+}
+
+void MainWidget::StopAllLiveViewPreviews()
+{
+    ui->m_pVideoView->StopAllPreviews();
+}
+
+bool MainWidget::IsTalkingTo(const QString& devId)
+{
+    const VoiceState& voice = CurrentVoiceState();
+    return voice.talking && voice.deviceId == devId;
+}
+
+void MainWidget::PreviewInMainView(bool close, const QString& devId, int channel, int stream)
+{
+    ::PreviewInMainView(close, devId, channel, stream);
 }
 
 void MainWidget::EnableRecordButton(bool enabled)

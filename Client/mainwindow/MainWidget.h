@@ -1,6 +1,7 @@
 #pragma once
 #include "DeviceStatusTable.h"
 #include "GuideTour.h"
+#include "liveview/LiveViewHost.h"
 #include "MainWindowLink.h"
 #include "PanelHost.h"
 #include "TreeHost.h"
@@ -79,7 +80,7 @@ struct MainWindowPlatform {
 // The one top-level window of the program after login: title bar, navigation tiles, device trees,
 // centre pages and right panel. Pages and panels reach it through g_pMainWidget, the core (login
 // pushes, screen lock, idle show) through g_pMainWindowLink.
-class MainWidget : public QWidget, public PanelHost, public TreeHost, public MainWindowLink
+class MainWidget : public QWidget, public PanelHost, public TreeHost, public MainWindowLink, public LiveViewHost
 {
     Q_OBJECT
 public:
@@ -95,7 +96,7 @@ public:
     QDevTreeView* GetMainDeviceTree() const;
     QDevTreeView* GetDeviceTreeByListType(int listType) const;
     // The two connection texts of a device of the main list; false (texts untouched) when absent.
-    bool LookupDeviceNode(const QString& deviceId, QString& text1, QString& text2) const;
+    bool LookupDeviceNode(const QString& deviceId, QString& text1, QString& text2) const override;
     // Name of the main tree's row with that numeric id, else of its first top-level row.
     QString GetDeviceName(int id) const;
     // Puts the busy banner over the lower 100 pixels of the trees' holder.
@@ -112,17 +113,23 @@ public:
     void SetHostStatusInTree(QDevTreeView* tree, const QString& deviceId, quint64 status);
     // Repaints the device's channel row in the trees of the user type (and the search tree).
     void RefreshDeviceInTrees(const QString& channel, const QString& deviceId);
+    void RefreshDeviceInTrees(int channel, const QString& deviceId) override
+    {
+        RefreshDeviceInTrees(QString::number(channel), deviceId);
+    }
     void RepaintDeviceRowsInTree(QDevTreeView* tree, int channel, const QString& deviceId);
     // Repaints the current row of the shown tree (a device row: its channel rows).
-    void RepaintCurrentTreeItem();
+    void RepaintCurrentTreeItem() override;
     // The live view reports its listen, talk and record states and its volume; the buttons of the
     // preview bar follow.
-    void SetListenButtonState(bool idle, const QString& caption, const QString& unused);
-    void SetTalkButtonState(bool idle, const QString& caption, const QString& unused);
-    void SetRecordButtonState(const QString& caption);
-    void SetVolumeSliderValue(int value);
-    void EnableRecordButton(bool enabled);
-    void EnableSnapshotButton(bool enabled);
+    void SetListenButtonState(bool idle, const QString& caption, const QString& unused) override;
+    void SetTalkButtonState(bool idle, const QString& caption, const QString& unused) override;
+    void SetRecordButtonState(const QString& caption) override;
+    void SetVolumeSliderValue(int value) override;
+    void EnableListenButton(bool enabled) override;
+    void EnableTalkButton(bool enabled);
+    void EnableRecordButton(bool enabled) override;
+    void EnableSnapshotButton(bool enabled) override;
     void SetUnreadAlarmCount(int count);
     // Brings the window to the front over every other window (after the lists are loaded, on alarms).
     void ShowOnTop();
@@ -157,12 +164,13 @@ public:
     }
     QWidget* Window() override { return this; }
     bool IsLocked() const override { return m_bLocked; }
-    void SetLocked(bool locked) override { m_bLocked = locked; }
+    // A locked screen pauses the live view's streams until it is unlocked.
+    void SetLocked(bool locked) override;
     bool IsViewMode() const override { return m_bViewMode; }
     QString AccountName() const override { return m_session.userName; }
     // The preview grid joins the window with the live view; until then there is no pane to fill.
-    void ShowAdImage(const QImage&) override {}
-    void RestoreAfterAd() override {}
+    void ShowAdImage(const QImage& picture) override;
+    void RestoreAfterAd() override;
 
     // PanelHost
     void ToggleMsgPanel() override;
@@ -174,6 +182,13 @@ public:
     QDevTreeView* MainDeviceTree() override { return GetMainDeviceTree(); }
     QDevTreeView* DeviceTreeByListType(int listType) override { return GetDeviceTreeByListType(listType); }
     QDevTreeView* CurrentDeviceList() override { return m_pCurrentListTree; }
+    QDevTreeView* LiveViewDeviceTree() override { return m_pSearchTree; }
+    QString JurisdictionText() override { return m_strJurisdiction; }
+    int LiveViewPaneCount() override;
+    bool LiveViewHasPane(const QString& devId, int channel, bool takeFree) override;
+    void StopAllLiveViewPreviews() override;
+    bool IsTalkingTo(const QString& devId) override;
+    void PreviewInMainView(bool close, const QString& devId, int channel, int stream) override;
     int CurrentUserType() override { return m_session.userType; }
     bool ViewModeFlag() override { return m_bViewMode; }
     QString CurrentAccountName() override { return m_session.userName; }

@@ -1,5 +1,8 @@
 #include "Ui_MainWidget.h"
 
+#include "liveview/PreviewWidget.h"
+#include "liveview/QPtzButton.h"
+
 #include <utility>
 
 namespace {
@@ -211,7 +214,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     widget_35 = Make<QWidget>(page_6, "widget_35");
     widget_35->setMinimumSize(210, 200);
     auto ptz = [&](const char* name, QRect geometry) {
-        auto* button = Make<QPushButton>(widget_35, name);
+        auto* button = Make<QPtzButton>(widget_35, name);
         button->setGeometry(geometry);
         return button;
     };
@@ -362,7 +365,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     auto* gridLayout_6 = MakeLayout<QGridLayout>(m_pMainView, "gridLayout_6");
     m_pWidgetRight = Make<QWidget>(m_pMainView, "m_pWidgetRight");
     auto* gridLayout_4 = MakeLayout<QGridLayout>(m_pWidgetRight, "gridLayout_4");
-    m_pVideoView = Make<QWidget>(m_pWidgetRight, "m_pVideoView");
+    m_pVideoView = Make<PreviewWidget>(m_pWidgetRight, "m_pVideoView");
     m_pVideoView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     gridLayout_4->addWidget(m_pVideoView, 1, 1);
     m_pWidgetSpliter = Make<QCoolSpliterWidget>(m_pWidgetRight, "m_pWidgetSpliter");

@@ -534,6 +534,44 @@ QImage UserPicture(int size) {
 
 QImage Tile(const Glyph& glyph, bool on) { return Icon(32, 32, glyph, on ? kWhite : kBlue); }
 
+// The background of an idle video pane: a dark 16:9 field with a faint camera. Large, so that
+// panes only ever scale it down and it fills their width.
+QImage PaneBackground() {
+    QImage image(1280, 720, QImage::Format_RGB32);
+    image.fill(QColor(38, 44, 52));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(640 - 96, 360 - 96);
+    p.scale(6, 6);
+    Camera(p, QColor(58, 66, 76));
+    return image;
+}
+
+void Check(QPainter& p, const QColor& c) {
+    p.setPen(Stroke(c, 3.4));
+    p.setBrush(Qt::NoBrush);
+    QPolygonF tick;
+    tick << QPointF(7, 17) << QPointF(13, 23) << QPointF(25, 9);
+    p.drawPolyline(tick);
+}
+
+void MutedSpeaker(QPainter& p, const QColor& c) {
+    Speaker(p, c);
+    p.setPen(Stroke(kRed, 2.4));
+    p.drawLine(QPointF(4, 28), QPointF(28, 4));
+}
+
+// The drag cursor: a hand of a pane being moved.
+QImage DragCursor() {
+    return Icon(32, 32, [](QPainter& p, const QColor& c) {
+        p.setPen(Stroke(Qt::black, 1.2));
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(6, 10, 20, 16), 3, 3);
+        p.setBrush(Qt::black);
+        p.drawPolygon(QPolygonF() << QPointF(16, 2) << QPointF(11, 8) << QPointF(21, 8));
+    }, kWhite);
+}
+
 std::map<QString, std::function<QImage()>> Pictures() {
     std::map<QString, std::function<QImage()>> all;
     // PTZ pad: the button rectangles of the PTZ page.
@@ -563,6 +601,7 @@ std::map<QString, std::function<QImage()>> Pictures() {
     all["images/gdgl.png"] = [] { return FeaturePage(Checklist); };
     all["images/tjfx.png"] = [] { return FeaturePage(BarChart); };
     all["images/recordstatus.png"] = [] { return Icon(16, 16, RecordDot, kRed); };
+    all["images/viewDefBk.png"] = [] { return PaneBackground(); };
     all["images/xx.png"] = [] { return Icon(16, 16, Magnifier, kInk); };
 
     const std::pair<const char*, Glyph> tiles[] = {
@@ -617,6 +656,11 @@ std::map<QString, std::function<QImage()>> Pictures() {
             p.drawRect(QRectF(13, 13, 6, 6));
         }, QColor(0, 0, 220));
     };
+    all["Resources/QPlayCtrlBar/volume.png"] = [] { return Icon(32, 28, Speaker, kWhite); };
+    all["Resources/QPlayCtrlBar/volume_disable.png"] = [] { return Icon(32, 28, MutedSpeaker, kOffline); };
+    all["Resources/fullscreen.png"] = [] { return Icon(16, 16, Check, kInk); };
+    all["Resources/empty.png"] = [] { return Canvas(16, 16); };
+    all["cursor.png"] = [] { return DragCursor(); };
     all["Resources/searchbtn.png"] = [] { return Icon(18, 16, Magnifier, kInk); };
     all["Resources/searchcancel.png"] = [] { return Icon(18, 16, Cross, kInk); };
     return all;
