@@ -14,7 +14,6 @@ std::array<LiveViewScreenEntry, LiveViewScreenTable::MaxScreens>& LiveViewScreen
 void LiveViewScreenTable::Fill(QWidget* mainLiveView)
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QString primaryName = primary ? primary->name() : QString();
     const QList<QScreen*> screens = QGuiApplication::screens();
     auto& entries = Entries();
     for (int i = 0; i < screens.size() && i < MaxScreens; ++i) {
@@ -25,7 +24,7 @@ void LiveViewScreenTable::Fill(QWidget* mainLiveView)
         e.top = r.top();
         e.right = r.right();
         e.bottom = r.bottom();
-        if (screens[i]->name() == primaryName) {
+        if (screens[i] == primary) {
             e.used = true;
             e.window = mainLiveView;
         }

@@ -267,10 +267,12 @@ void PreviewWidget::SwapPanes(QView* target, QView* source)
     if (!m_pPaneLayout)
         return;
     QView* spare = SparePane();
-    m_pPaneLayout->replaceWidget(source, spare, Qt::FindChildrenRecursively);
-    m_pPaneLayout->replaceWidget(target, source, Qt::FindChildrenRecursively);
-    m_pPaneLayout->replaceWidget(spare, target, Qt::FindChildrenRecursively);
+    // The replaced layout items are ours to delete.
+    delete m_pPaneLayout->replaceWidget(source, spare, Qt::FindChildrenRecursively);
+    delete m_pPaneLayout->replaceWidget(target, source, Qt::FindChildrenRecursively);
+    delete m_pPaneLayout->replaceWidget(spare, target, Qt::FindChildrenRecursively);
     spare->hide();
+    m_pPaneLayout->invalidate();
 }
 
 void PreviewWidget::HideViewMsgSlot(QView* pView)
@@ -289,8 +291,19 @@ void PreviewWidget::PreviewSlot(bool bClose, QString strDevID, int nChannelID, i
 void PreviewWidget::PreviewSlot(bool bClose, QString strDevID, int nChannelID, int nStream, QView* pView)
 {
     if (bClose) {
-        if (CloseViewP2PStream(pView, strDevID, nChannelID, nStream))
+        // A pane whose P2P request is still pending may still show its relayed stream, which the
+        // close of the P2P sessions leaves attached to its window.
+        const bool relayed = pView && pView->StreamState() != -1;
+        const int relayedChannel = pView ? pView->GetChannel() : -1;
+        const quintptr relayedWindow = pView ? pView->WndID() : 0;
+        if (CloseViewP2PStream(pView, strDevID, nChannelID, nStream)) {
+            if (relayed) {
+                QByteArray id = strDevID.toUtf8();
+                OSTREL_StopPreView(&StopPreViewCallback, id.data(), relayedChannel,
+                                   reinterpret_cast<void*>(relayedWindow), pView);
+            }
             return;
+        }
         if (pView) {
             QByteArray id = strDevID.toUtf8();
             OSTREL_StopPreView(&StopPreViewCallback, id.data(), nChannelID, WindowOf(pView), pView);
@@ -1115,7 +1128,6 @@ void PreviewWidget::ResetPanesOfChannel(const QString& devId, int channel)
 void PreviewWidget::ShowMutilScreenMenuSlot()
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QString primaryName = primary ? primary->name() : QString();
     const QList<QScreen*> screens = QGuiApplication::screens();
     auto& entries = LiveViewScreenTable::Entries();
     for (int i = 0; i < screens.size() && i < LiveViewScreenTable::MaxScreens; ++i) {
@@ -1126,7 +1138,7 @@ void PreviewWidget::ShowMutilScreenMenuSlot()
         e.top = r.top();
         e.right = r.right();
         e.bottom = r.bottom();
-        if (screens[i]->name() == primaryName) {
+        if (screens[i] == primary) {
             e.used = true;
             e.window = GetPreviewWidget();
         } else if (e.window != this) {
@@ -1157,6 +1169,10 @@ void PreviewWidget::OpenScreen(int screenIndex)
     view->setWindowTitle(Tr("平台客户端 - 分屏") + QString::number(screenIndex + 1));
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setWindowFlags(view->windowFlags() | Qt::FramelessWindowHint);
+    // Screens of their own (separate X screens) do not share one desktop: the window is put on its
+    // screen first, then placed there.
+    if (QScreen* screen = QGuiApplication::screens().value(screenIndex))
+        view->setScreen(screen);
     view->setGeometry(QRect(QPoint(e.left, e.top), QPoint(e.right, e.bottom)));
     view->show();
     e.window = view;

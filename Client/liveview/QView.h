@@ -59,6 +59,9 @@ public:
     void ShowAdImage(const QImage& picture);
     void RestoreStream();
     void StartDrag();
+    // The pane a "DragData_Type_View" drag carries, when it is a pane of a live view of this
+    // process and the drag started from that pane; else null.
+    static QView* DraggedPane(const class QMimeData* mime, QObject* source);
 
     // The tile's native window, where the stream is drawn (a new one after full screen).
     quintptr WndID() const;
@@ -102,10 +105,7 @@ private:
     void setupUi();
     // Panes of the main live view sit in its frame, so their grandparent is "m_pVideoView".
     bool InMainLiveView() const;
-    // The pane a "DragData_Type_View" drag carries, when it is a pane of a live view of this
-    // process and the drag started from it; else null.
     static QView* DraggedPane(const class QDropEvent* event);
-    static QView* DraggedPane(const class QMimeData* mime, QObject* source);
     // Whether a dragged camera may be dropped here: a free pane, or one whose pending start
     // belongs to a device that is known and not offline.
     bool AcceptsCamera() const;

@@ -47,11 +47,13 @@ World DemoWorld::Build() {
     World world;
     world.source = "demo world";
 
-    const std::string allRights(64, '1');
+    // Rights texts reach position 68, the last right the pages test.
+    constexpr size_t kRightsLength = 69;
+    const std::string allRights(kRightsLength, '1');
     world.accounts = {
         {"admin", "123456", "超级管理员", 1, 0, allRights, ""},
-        {"operator", "654321", "接警员", 4, 2, std::string(32, '1') + std::string(32, '0'), ""},
-        {"terminal", "888888", "终端用户", 5, 3, std::string(16, '1') + std::string(48, '0'), ""},
+        {"operator", "654321", "接警员", 4, 2, std::string(32, '1') + std::string(kRightsLength - 32, '0'), ""},
+        {"terminal", "888888", "终端用户", 5, 3, std::string(16, '1') + std::string(kRightsLength - 16, '0'), ""},
     };
 
     world.areas = {
