@@ -684,8 +684,38 @@ QModelIndex QDevTreeView::FindOptRecord(COptLogData* p) const {
     return hits.isEmpty() ? QModelIndex() : hits.first();
 }
 
-void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) {
-    const QModelIndex rec = FindOptRecord(p);
+QModelIndex QDevTreeView::FindOptRecord(OptRecordId id) const {
+    QTreeViewModel* model = SearchModel();
+    if (!model || id.value == 0 || model->rowCount() == 0)
+        return QModelIndex();
+    const QModelIndexList hits = model->match(model->index(0, 0), RoleOptRecordId,
+                                              QVariant::fromValue<qulonglong>(id.value), 1, TreeMatchFlags);
+    return hits.isEmpty() ? QModelIndex() : hits.first();
+}
+
+void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) { SetOptLogResultAt(FindOptRecord(p), text); }
+
+void QDevTreeView::SetOptLogResult(OptRecordId id, const QString& text) { SetOptLogResultAt(FindOptRecord(id), text); }
+
+void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag) {
+    SetOptLogColumnAt(FindOptRecord(p), column, text, flag);
+}
+
+void QDevTreeView::SetOptLogColumn(OptRecordId id, int column, const QString& text, int flag) {
+    SetOptLogColumnAt(FindOptRecord(id), column, text, flag);
+}
+
+void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text,
+                                      int flag, bool wholeRow, OptKeyMatch match) {
+    SetOptLogSubResultAt(FindOptRecord(p), key, column, text, flag, wholeRow, match);
+}
+
+void QDevTreeView::SetOptLogSubResult(OptRecordId id, const QString& key, int column, const QString& text,
+                                      int flag, bool wholeRow, OptKeyMatch match) {
+    SetOptLogSubResultAt(FindOptRecord(id), key, column, text, flag, wholeRow, match);
+}
+
+void QDevTreeView::SetOptLogResultAt(const QModelIndex& rec, const QString& text) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -699,8 +729,7 @@ void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) {
     }
 }
 
-void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag) {
-    const QModelIndex rec = FindOptRecord(p);
+void QDevTreeView::SetOptLogColumnAt(const QModelIndex& rec, int column, const QString& text, int flag) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -712,9 +741,8 @@ void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& te
     }
 }
 
-void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text,
-                                      int flag, bool wholeRow) {
-    const QModelIndex rec = FindOptRecord(p);
+void QDevTreeView::SetOptLogSubResultAt(const QModelIndex& rec, const QString& key, int column,
+                                        const QString& text, int flag, bool wholeRow, OptKeyMatch match) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -726,8 +754,13 @@ void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int co
     const QModelIndex first = model->index(0, 0, rec);
     if (!first.isValid())
         return;
-    const QModelIndexList hits =
-        model->match(first, RoleOptKey, key, 1, Qt::MatchStartsWith | Qt::MatchFixedString | Qt::MatchRecursive);
+    // Exact keys tell apart sub-rows whose keys begin alike ("user1" and "user10"). A prefix is
+    // MatchStartsWith alone: combined with MatchFixedString the match type is no longer
+    // StartsWith and the model matches anywhere in the key.
+    const Qt::MatchFlags flags = match == OptKeyMatch::Exact
+                                     ? Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive
+                                     : Qt::MatchStartsWith | Qt::MatchRecursive;
+    const QModelIndexList hits = model->match(first, RoleOptKey, key, 1, flags);
     if (hits.isEmpty())
         return;
     const QModelIndex hit = hits.first();
