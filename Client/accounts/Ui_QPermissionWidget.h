@@ -46,6 +46,7 @@ public:
         verticalLayout = new QVBoxLayout(QPermissionWidget);
         verticalLayout->setContentsMargins(8, 8, 8, 8);
         widget_body = Make<QWidget>(QPermissionWidget, "widget_body");
+        widget_body->setMinimumSize(520, 400);
         widget_body->setMaximumSize(606, 470);
         widget_body->setAttribute(Qt::WA_StyledBackground);
         verticalLayout->addWidget(widget_body, 0, Qt::AlignCenter);
@@ -70,6 +71,11 @@ public:
         m_pLaMsg = Make<QLabel>(m_pNoteWidget, "m_pLaMsg");
         m_pLaMsg->setTextFormat(Qt::RichText);
         note->addWidget(m_pLaMsg, 1);
+        // The bar keeps its room when hidden, so the boxes do not move under the mouse.
+        QSizePolicy keep = m_pNoteWidget->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        m_pNoteWidget->setSizePolicy(keep);
+        m_pNoteWidget->setMinimumHeight(28);
         body->addWidget(m_pNoteWidget);
 
         widget = Make<QWidget>(widget_body, "widget");
