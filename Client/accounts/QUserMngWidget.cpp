@@ -475,7 +475,7 @@ void QUserMngWidget::FetchDevListCacheCompletedSlot() {
     BindSearchView();
     VisibleList()->show();
     const int userType = accountHost().CurrentUserType();
-    if (isHidden() && userType != 1 && userType != 3) {
+    if (!isVisible() && userType != 1 && userType != 3) {
         // Operators of other types never see the page: their own account opens in the form.
         const QModelIndex first = SourceList()->TreeModel()->index(0, 0);
         if (first.isValid())

@@ -353,6 +353,24 @@ private slots:
         QVERIFY(!page.ui->m_pBtnDiyUser->isVisibleTo(&page));
     }
 
+    // Operators other than types 1 and 3 never see the page: asking it for its page opens their own
+    // account in the form.
+    void otherOperatorsReachTheirOwnAccount() {
+        QCOMPARE(Login("op", "oppw"), 0);
+        host->userType = 4;
+        host->account = "op";
+        QWidget window;
+        auto* page = new QUserMngWidget(&window);  // the window shows another page
+        page->QueryAccountPage(false);
+        QTRY_VERIFY(AccountActions::AccountEditor() && AccountActions::AccountEditor()->isVisible());
+        SetAccountInfoWidget* form = AccountActions::AccountEditor();
+        QCOMPARE(form->ui->m_pLeAccountID->text(), QString("op"));
+        QVERIFY(form->ui->m_pLeAccountType->isVisibleTo(form));
+        QCOMPARE(form->ui->m_pLeAccountType->text(), U("接警用户"));
+        QVERIFY(!form->ui->m_pLeArea->isVisibleTo(form));
+        QVERIFY(!form->ui->m_pDataTimeExpired->isEnabled());
+    }
+
     // --- the account form ---------------------------------------------------------------------------
 
     void formChecks_data() {
