@@ -1,5 +1,5 @@
 #pragma once
-// A small world for the account tests and the helpers that drive the real Ostrel over it.
+// A small world for the account tests and the functions that drive the real Ostrel over it.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
