@@ -269,10 +269,50 @@ static_assert(sizeof(_REPLAY_TIME) == 4, "_REPLAY_TIME size");
 
 #pragma pack(pop)
 
+// --- The account query: one request, answered by a count or by lists of account records. --------
+
+typedef struct _GET_ACCOUNT_INFO_REQUEST {
+    uint8_t countOnly;  // 1: the reply carries only the number of matching accounts
+    uint8_t userType;   // AccountType to list (6 looks a device up by its id)
+    char accountId[128];    // filter; empty: none
+    char accountName[194];  // filter; empty: none
+    int32_t firstRow;  // from 0; -1 with rowCount -1 asks for every row
+    int32_t rowCount;
+    uint8_t createdRangeOn;
+    uint8_t padding333[3];
+    int64_t createdFrom;  // seconds since 1970
+    int64_t createdTo;
+    uint8_t expiryRangeOn;
+    uint8_t padding353[7];
+    int64_t expiryFrom;
+    int64_t expiryTo;
+} GET_ACCOUNT_INFO_REQUEST;
+
+static_assert(sizeof(_GET_ACCOUNT_INFO_REQUEST) == 376, "_GET_ACCOUNT_INFO_REQUEST size");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, userType) == 1, "userType");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, accountId) == 2, "accountId");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, accountName) == 130, "accountName");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, firstRow) == 324, "firstRow");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, rowCount) == 328, "rowCount");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, createdRangeOn) == 332, "createdRangeOn");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, createdFrom) == 336, "createdFrom");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, createdTo) == 344, "createdTo");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, expiryRangeOn) == 352, "expiryRangeOn");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, expiryFrom) == 360, "expiryFrom");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, expiryTo) == 368, "expiryTo");
+
+// One reply: the number of matching accounts (a count query; nodes null), or count records of a
+// list query.
+// Both belong to the platform library and are valid only during the callback.
+typedef struct _GET_ACCOUNT_INFO_RESPONSE {
+    int32_t count;
+    _ADDNEWACCOUNTINFO* nodes;
+} GET_ACCOUNT_INFO_RESPONSE;
+
+static_assert(offsetof(_GET_ACCOUNT_INFO_RESPONSE, nodes) == sizeof(void*), "nodes");
+
 // --- Records whose layouts belong to the features that fill them. Ostrel passes them by pointer
 // or reference only, so an incomplete type suffices here until those features define them.
-struct _GET_ACCOUNT_INFO_REQUEST;
-struct _GET_ACCOUNT_INFO_RESPONSE;
 struct _DEVICE_STATUS_NODE;
 struct _PREDISTRIBUTIONDEV;
 struct _GET_PREDISTRIBUTIONDEVLIST_REQUEST;

@@ -22,7 +22,7 @@
 #include "COptLogData.h"
 #include "CTreeItemAccountData.h"
 #include "DeviceStatusTable.h"
-#include "Jurisdiction.h"
+#include "JurisdictionFlags.h"
 #include "RecordField.h"
 #include "TreeDragData.h"
 #include "CRecordRowData.h"
@@ -430,9 +430,9 @@ void QDevTreeView::ApplyDeviceRules(CtreeitemData* p, quint64 word) {
     m_actions[ActLocalPlayback]->setVisible(false);
     m_actions[ActDeleteDevice]->setVisible(false);
     m_actions[ActModifyDevice]->setVisible(false);
-    if (HasJurisdiction(rights, 56))
+    if (HasJurisdiction(rights, RightDownloadDeviceRecordings))
         m_actions[ActRemoteDownload]->setVisible(true);
-    m_actions[ActAiSwitch]->setVisible(HasJurisdiction(rights, 68));
+    m_actions[ActAiSwitch]->setVisible(HasJurisdiction(rights, RightSwitchAppliances));
     if (userType == 1 || userType == 3) {
         QSettings ini(treeHost().OptionIniPath(), QSettings::IniFormat);
         if (ini.value(QStringLiteral("LocalBase/language"), QStringLiteral("zh-CN.qm")).toString() !=
@@ -455,9 +455,9 @@ void QDevTreeView::ApplyDeviceRules(CtreeitemData* p, quint64 word) {
     if (word != 0) {
         if (deviceClass == 0x83)
             m_actions[ActDoorManagement]->setVisible(true);
-        m_actions[ActRemoteDevCfg]->setVisible(HasJurisdiction(rights, 66));
-        m_actions[ActTalk]->setVisible(HasJurisdiction(rights, 57));
-        if (HasJurisdiction(rights, 57))
+        m_actions[ActRemoteDevCfg]->setVisible(HasJurisdiction(rights, RightDeviceParameters));
+        m_actions[ActTalk]->setVisible(HasJurisdiction(rights, RightTalk));
+        if (HasJurisdiction(rights, RightTalk))
             m_actions[ActTalk]->setText(treeHost().IsTalkingTo(p->m_strID) ? tr("停止对讲") : tr("开始对讲"));
         m_actions[ActArmAway]->setEnabled(!(word & DeviceStatusTable::ArmedAwayBit));
         m_actions[ActArmHome]->setEnabled(!(word & (DeviceStatusTable::ArmedAwayBit | DeviceStatusTable::ArmedAtHomeBit)));
@@ -492,7 +492,7 @@ void QDevTreeView::ApplyChannelRules(CtreeitemData* p, quint64 word) {
         m_actions[ActRecord]->setText(DeviceStatusTable::IsRecording(word, p->m_nNumber) ? tr("停止通道本地录像")
                                                                                           : tr("开始通道本地录像"));
         m_actions[ActCloseStream]->setText(tr("关闭设备流"));
-        m_actions[ActRemotePlayback]->setVisible(HasJurisdiction(treeHost().JurisdictionText(), 54));
+        m_actions[ActRemotePlayback]->setVisible(HasJurisdiction(treeHost().JurisdictionText(), RightViewDeviceRecordings));
     } else {
         m_actions[ActRemotePlayback]->setVisible(false);
     }
@@ -526,7 +526,6 @@ QMenu* QDevTreeView::PrepareContextMenu(const QPoint& pos, bool* passedOn) {
     if (!p)
         return finish(nullptr);
 
-    const quint64 word = treeHost().DeviceStatus().Word(p->m_strID);
     for (MenuAction a : {ActRemoteDevCfg, ActTalk, ActRemotePlayback, ActMaintenance, ActRemoteDownload, ActAiSwitch,
                          ActMapPosition, ActDoorManagement})
         m_actions[a]->setVisible(false);
@@ -1232,8 +1231,38 @@ QModelIndex QDevTreeView::FindOptRecord(COptLogData* p) const {
     return hits.isEmpty() ? QModelIndex() : hits.first();
 }
 
-void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) {
-    const QModelIndex rec = FindOptRecord(p);
+QModelIndex QDevTreeView::FindOptRecord(OptRecordId id) const {
+    QTreeViewModel* model = SearchModel();
+    if (!model || id.value == 0 || model->rowCount() == 0)
+        return QModelIndex();
+    const QModelIndexList hits = model->match(model->index(0, 0), RoleOptRecordId,
+                                              QVariant::fromValue<qulonglong>(id.value), 1, TreeMatchFlags);
+    return hits.isEmpty() ? QModelIndex() : hits.first();
+}
+
+void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) { SetOptLogResultAt(FindOptRecord(p), text); }
+
+void QDevTreeView::SetOptLogResult(OptRecordId id, const QString& text) { SetOptLogResultAt(FindOptRecord(id), text); }
+
+void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag) {
+    SetOptLogColumnAt(FindOptRecord(p), column, text, flag);
+}
+
+void QDevTreeView::SetOptLogColumn(OptRecordId id, int column, const QString& text, int flag) {
+    SetOptLogColumnAt(FindOptRecord(id), column, text, flag);
+}
+
+void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text,
+                                      int flag, bool wholeRow, OptKeyMatch match) {
+    SetOptLogSubResultAt(FindOptRecord(p), key, column, text, flag, wholeRow, match);
+}
+
+void QDevTreeView::SetOptLogSubResult(OptRecordId id, const QString& key, int column, const QString& text,
+                                      int flag, bool wholeRow, OptKeyMatch match) {
+    SetOptLogSubResultAt(FindOptRecord(id), key, column, text, flag, wholeRow, match);
+}
+
+void QDevTreeView::SetOptLogResultAt(const QModelIndex& rec, const QString& text) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -1247,8 +1276,7 @@ void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) {
     }
 }
 
-void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag) {
-    const QModelIndex rec = FindOptRecord(p);
+void QDevTreeView::SetOptLogColumnAt(const QModelIndex& rec, int column, const QString& text, int flag) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -1260,9 +1288,8 @@ void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& te
     }
 }
 
-void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text,
-                                      int flag, bool wholeRow) {
-    const QModelIndex rec = FindOptRecord(p);
+void QDevTreeView::SetOptLogSubResultAt(const QModelIndex& rec, const QString& key, int column,
+                                        const QString& text, int flag, bool wholeRow, OptKeyMatch match) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -1274,8 +1301,13 @@ void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int co
     const QModelIndex first = model->index(0, 0, rec);
     if (!first.isValid())
         return;
-    const QModelIndexList hits =
-        model->match(first, RoleOptKey, key, 1, Qt::MatchStartsWith | Qt::MatchFixedString | Qt::MatchRecursive);
+    // Exact keys tell apart sub-rows whose keys begin alike ("user1" and "user10"). A prefix is
+    // MatchStartsWith alone: combined with MatchFixedString the match type is no longer
+    // StartsWith and the model matches anywhere in the key.
+    const Qt::MatchFlags flags = match == OptKeyMatch::Exact
+                                     ? Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive
+                                     : Qt::MatchStartsWith | Qt::MatchRecursive;
+    const QModelIndexList hits = model->match(first, RoleOptKey, key, 1, flags);
     if (hits.isEmpty())
         return;
     const QModelIndex hit = hits.first();

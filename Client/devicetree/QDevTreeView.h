@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "COptLogData.h"
 #include "TreeItem.h"
 
 class CtreeitemData;
@@ -77,11 +78,19 @@ public:
     QHash<int, TreeItem*> NumericIdIndex() const;
 
     // --- operation records ---
+    // How a sub-row's key is compared: its beginning without regard to case, or the whole key.
+    enum class OptKeyMatch { Prefix, Exact };
     TreeItem* AddOptLogItem(COptLogData* p, TreeItem* parent, bool atEnd);
+    // The record's row is found by the record's address: for callers that hold a live record.
     void SetOptLogResult(COptLogData* p, const QString& text);
     void SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag);
     void SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text, int flag,
-                            bool wholeRow);
+                            bool wholeRow, OptKeyMatch match = OptKeyMatch::Prefix);
+    // The same, the row found by the record's id: for answers that may arrive after the row went.
+    void SetOptLogResult(OptRecordId id, const QString& text);
+    void SetOptLogColumn(OptRecordId id, int column, const QString& text, int flag);
+    void SetOptLogSubResult(OptRecordId id, const QString& key, int column, const QString& text, int flag,
+                            bool wholeRow, OptKeyMatch match = OptKeyMatch::Prefix);
     void UpdatePredistributionRow(CtreeitemData* p, int column, const QString& text);
 
     // --- menus ---
@@ -188,6 +197,11 @@ private:
     void ApplyChannelRules(CtreeitemData* p, quint64 word);
     QTreeViewModel* SearchModel() const;
     QModelIndex FindOptRecord(COptLogData* p) const;
+    QModelIndex FindOptRecord(OptRecordId id) const;
+    void SetOptLogResultAt(const QModelIndex& rec, const QString& text);
+    void SetOptLogColumnAt(const QModelIndex& rec, int column, const QString& text, int flag);
+    void SetOptLogSubResultAt(const QModelIndex& rec, const QString& key, int column, const QString& text,
+                              int flag, bool wholeRow, OptKeyMatch match);
     void RewriteDeviceHeader();
     void RewriteUserHeader();
     void ChannelRequestTimedOut(uint32_t requestId);

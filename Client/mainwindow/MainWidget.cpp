@@ -1,5 +1,6 @@
 #include "MainWidget.h"
 
+#include "AccountPageLink.h"
 #include "AlarmStatusWidget.h"
 #include "CAlarmMsgData.h"
 #include "CTreeItemAlarmLogData.h"
@@ -35,6 +36,7 @@
 #include "liveview/ViewModelTemplate.h"
 #include "liveview/VoiceState.h"
 #include "QTreeViewModel.h"
+#include "QUserMngWidget.h"
 #include "RecordField.h"
 #include "QAboutDialog.h"
 #include "RequestTable.h"
@@ -184,6 +186,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     m_pMsgWidget->hide();
     connect(m_pMsgWidget, &MsgWidget::SwitchScreenMsgListSignal, this, &MainWidget::SwitchScreenMsgList);
     m_pOptResultWidget = m_pMsgWidget->OptResultWidget();
+    m_pAccountPageLink = std::make_unique<AccountPageLink>(this);
     m_pAlarmMsgWidget = m_pMsgWidget->AlarmMsgWidget();
     if (m_platform.setRegServerConnStateCallback)
         m_platform.setRegServerConnStateCallback(&OnConnStateCallback, this);
@@ -349,6 +352,7 @@ MainWidget::~MainWidget()
     PanelHost::Unregister(this);
     SetTreeHost(nullptr);
     SetLiveViewHost(nullptr);
+    m_pAccountPageLink.reset();
     ReleaseRequestTable();
     m_pOutsideModules.reset();
     delete m_pHelpWidget;
@@ -847,6 +851,11 @@ void MainWidget::OnChangePageSlot(int nIndex)
     if (!page)
         return;
     const bool administrator = m_session.userType == 1 || m_session.userType == 3;
+    if (page == ui->m_pUserMngWidget && !administrator) {
+        // Other operators reach only their own account: the page stays hidden and opens it.
+        m_pAccountPageLink->Page(true)->QueryAccountPage(false);
+        return;
+    }
     if ((page == ui->m_pUserMngWidget || page == ui->m_pDevMngPage) && !administrator)
         return;
     ui->stackedWidget->setCurrentIndex(nIndex);
@@ -864,6 +873,8 @@ void MainWidget::OnChangePageSlot(int nIndex)
     if (titles.contains(nIndex)) {
         const char* title = nIndex == 2 && m_bViewMode ? "OA系统" : titles.value(nIndex);
         SetGuideLabel(Tr("当前位置"), Tr(title), QString(), QString());
+        if (page == ui->m_pUserMngWidget)
+            SetGuideLabel(Tr("当前位置"), Tr(title), m_pAccountPageLink->Page(true)->CurrentPageName(), QString());
         ui->widget_24->hide();
         ui->widget_36->show();
     } else if (nIndex == 0) {
@@ -1193,10 +1204,22 @@ void MainWidget::ExportSlot()
 {
     // The list pages that export take the two actions as they join the window.
     QMenu menu(this);
-    menu.addAction(Tr("导出当前页记录"));
-    menu.addAction(Tr("导出所有页记录"));
+    QAction* currentPage = menu.addAction(Tr("导出当前页记录"));
+    QAction* allPages = menu.addAction(Tr("导出所有页记录"));
     auto* button = qobject_cast<QWidget*>(sender());
-    menu.exec(button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos());
+    QAction* chosen = menu.exec(button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos());
+    QUserMngWidget* accounts = m_pAccountPageLink->Page(false);
+    if (chosen && accounts && m_pCurrentPage == ui->m_pUserMngWidget) {
+        if (chosen == currentPage)
+            accounts->OnExportCurrPageSlot();
+        else if (chosen == allPages)
+            accounts->OnExportAllPageSlot();
+    }
+}
+
+void MainWidget::AddNewAccountSlot(CTreeItemAccountData* pData)
+{
+    m_pAccountPageLink->Page(true)->AddAccountItem(pData);
 }
 
 void MainWidget::LeftWidgetBtnActionSlot()

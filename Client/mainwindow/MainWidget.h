@@ -23,7 +23,9 @@
 #include <functional>
 #include <memory>
 
+class AccountPageLink;
 class CNormalSendBuffer;
+class CTreeItemAccountData;
 class CtreeitemData;
 class DeviceListLoader;
 class HelpWidget;
@@ -192,6 +194,7 @@ public:
     int CurrentUserType() override { return m_session.userType; }
     bool ViewModeFlag() override { return m_bViewMode; }
     QString CurrentAccountName() override { return m_session.userName; }
+    const LoginSession& Session() const { return m_session; }
     bool AreaName(int areaId, QString* name) override;
     QString OperateRightText(int level) override { return OperateRightTextMap.value(level); }
     QString PredistributionStateText(int state) override { return PredistributionStateTextMap.value(state); }
@@ -280,6 +283,8 @@ public slots:
     void SearchDevTextChanged(const QString& text);
     void OnSearchDevSlot();
     void ExternalProcessQuitSlot(int exitCode, QProcess::ExitStatus exitStatus);
+    // Hands an account created in the account form to the account list page, which takes it over.
+    void AddNewAccountSlot(CTreeItemAccountData* pData);
 
 protected:
     bool event(QEvent* event) override;
@@ -354,6 +359,7 @@ private:
     QHash<uint32_t, AlarmReadRow> m_alarmReadRows;
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
+    std::unique_ptr<AccountPageLink> m_pAccountPageLink;
 };
 
 // The main window of the running program; null before it is built and once it is being torn down.

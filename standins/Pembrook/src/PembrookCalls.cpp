@@ -3,6 +3,7 @@
 #include "Pembrook/Pembrook.h"
 #include "Pembrook/PembrookControl.h"
 #include "Simulator.h"
+#include "AccountCalls.h"
 #include "StreamRegistry.h"
 #include "WorldCalls.h"
 
@@ -85,7 +86,7 @@ PEMBROOK_API int IPNC_AddNewAccount(ResultCallback callback, _ADDNEWACCOUNTINFO&
         sim.Enter("IPNC_AddNewAccount", {FormatArgument(callback), FormatArgument(info),
                                          FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::AddNewAccount(gate, callback, info, user);
 }
 
 PEMBROOK_API int IPNC_ModifyAccountInfo(ResultCallback callback, _ADDNEWACCOUNTINFO& info,
@@ -95,7 +96,7 @@ PEMBROOK_API int IPNC_ModifyAccountInfo(ResultCallback callback, _ADDNEWACCOUNTI
         sim.Enter("IPNC_ModifyAccountInfo", {FormatArgument(callback), FormatArgument(info),
                                              FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::ModifyAccountInfo(gate, callback, info, user);
 }
 
 PEMBROOK_API int IPNC_GetAccountInfo(ResponseCallback<_GET_ACCOUNT_INFO_RESPONSE> callback,
@@ -105,7 +106,7 @@ PEMBROOK_API int IPNC_GetAccountInfo(ResponseCallback<_GET_ACCOUNT_INFO_RESPONSE
         sim.Enter("IPNC_GetAccountInfo", {FormatArgument(callback), FormatArgument(request),
                                           FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::GetAccountInfo(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_DeleteAccount(ResultCallback callback, char* account, void* user,
@@ -115,7 +116,7 @@ PEMBROOK_API int IPNC_DeleteAccount(ResultCallback callback, char* account, void
         sim.Enter("IPNC_DeleteAccount", {FormatArgument(callback), FormatArgument(account),
                                          FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::DeleteAccount(gate, callback, account, user);
 }
 
 PEMBROOK_API int IPNC_ChangeUserType(ResultCallback callback, char* account, void* user,
@@ -125,7 +126,7 @@ PEMBROOK_API int IPNC_ChangeUserType(ResultCallback callback, char* account, voi
         sim.Enter("IPNC_ChangeUserType", {FormatArgument(callback), FormatArgument(account),
                                           FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::ChangeUserType(gate, callback, account, user);
 }
 
 PEMBROOK_API int IPNC_WeChatUnbind(ResultCallback callback, char* account, void* user,
@@ -135,7 +136,7 @@ PEMBROOK_API int IPNC_WeChatUnbind(ResultCallback callback, char* account, void*
         sim.Enter("IPNC_WeChatUnbind", {FormatArgument(callback), FormatArgument(account),
                                         FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::WeChatUnbind(gate, callback, account, user);
 }
 
 PEMBROOK_API int IPNC_GetJurisdiction(RightsTextCallback callback, char* account, void* user,
@@ -145,7 +146,7 @@ PEMBROOK_API int IPNC_GetJurisdiction(RightsTextCallback callback, char* account
         sim.Enter("IPNC_GetJurisdiction", {FormatArgument(callback), FormatArgument(account),
                                            FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return pembrook::WorldCalls::GetJurisdiction(gate, callback, account, user);
+    return pembrook::AccountCalls::GetJurisdiction(gate, callback, account, user);
 }
 
 PEMBROOK_API int IPNC_ModifyJurisdiction(ResultCallback callback, char* account,
@@ -156,7 +157,8 @@ PEMBROOK_API int IPNC_ModifyJurisdiction(ResultCallback callback, char* account,
                   {FormatArgument(callback), FormatArgument(account), FormatArgument(rightsText),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::ModifyJurisdiction(gate, callback, account, rightsText,
+                                                     user);
 }
 
 PEMBROOK_API int IPNC_GetAreaList(ResponseCallback<_AREA_NODE> callback, char listType, void* user,

@@ -10,6 +10,13 @@ namespace pembrook {
 
 // The simulated platform's data: accounts, the area tree and the devices behind it. Texts are
 // UTF-8 here; records built from them carry ids in GBK and names in UTF-8.
+struct WorldContact {
+    std::string name;
+    std::string mobile;
+    std::string phone;
+    std::string address;
+};
+
 struct WorldAccount {
     std::string name;
     std::string password;
@@ -19,6 +26,16 @@ struct WorldAccount {
     std::string rights;  // rights text handed out by the rights query
     std::string weChatCode;  // non-empty: the login waits for this WeChat check code
     bool pushServerFirst = false;  // the login result comes from the push server first (type 2)
+    // The rest of the account record.
+    std::string email;
+    WorldContact contact1;
+    WorldContact contact2;
+    std::string remarks;
+    int64_t createTime = 0;  // seconds since 1970
+    int64_t expireTime = 0;
+    bool weChatBound = false;
+    int score = 0;     // operations points of a type 3 account
+    int smsCount = 0;  // SMS count of a type 3 account
 };
 
 // Device list types (0 bound .. 6 shared by the account) a record belongs to, one bit each.
@@ -83,6 +100,7 @@ struct World {
     bool scheduledPushes = false;  // bytes of the last sign-up or reset record received
 
     const WorldAccount* FindAccount(const std::string& name) const;
+    WorldAccount* FindAccount(const std::string& name);
     WorldDevice* FindDevice(const std::string& id);
     WorldArea* FindArea(int id);
     // One more than the highest id; 0 when the highest is INT32_MAX.

@@ -20,6 +20,8 @@ constexpr size_t kAreaNameBytes = sizeof(_AREA_NODE::szAreaName) - 1;
 constexpr size_t kAccountNameBytes = sizeof(_ADDNEWACCOUNTINFO::accountId) - 1;
 constexpr size_t kPasswordBytes = sizeof(_ADDNEWACCOUNTINFO::password) - 1;
 constexpr size_t kAliasBytes = sizeof(_ADDNEWACCOUNTINFO::alias) - 1;
+constexpr size_t kEmailBytes = sizeof(_ADDNEWACCOUNTINFO::email) - 1;
+constexpr size_t kRemarksBytes = sizeof(_ADDNEWACCOUNTINFO::remarks) - 1;
 // The channel count travels in the device record's names-present byte, where 0 means no names.
 constexpr size_t kMaxChannels = 255;
 
@@ -136,6 +138,20 @@ std::string Index(const std::string& path, size_t i) {
     return path + "[" + std::to_string(i) + "]";
 }
 
+// "contact1": {"name": ..., "mobile": ..., "phone": ..., "address": ...}, every member optional.
+bool ReadContact(Reader& r, const JsonValue& item, const std::string& path, const char* key,
+                 WorldContact* contact) {
+    const JsonValue* value = item.Find(key);
+    if (!value) return true;
+    const std::string field = path + "." + key;
+    if (!value->IsObject()) return r.Fail(*value, field, "must be an object");
+    return r.Text(*value, field, "name", sizeof(_ACCOUNT_CONTACT::name) - 1, &contact->name) &&
+           r.Text(*value, field, "mobile", sizeof(_ACCOUNT_CONTACT::mobile) - 1, &contact->mobile) &&
+           r.Text(*value, field, "phone", sizeof(_ACCOUNT_CONTACT::phone) - 1, &contact->phone) &&
+           r.Text(*value, field, "address", sizeof(_ACCOUNT_CONTACT::address) - 1,
+                  &contact->address);
+}
+
 bool ReadAccounts(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "accounts", &ok);
@@ -153,7 +169,16 @@ bool ReadAccounts(Reader& r, const JsonValue& root, World* world) {
             !r.Text(item, path, "weChatCode", 32, &account.weChatCode) ||
             !r.Bool(item, path, "pushServerFirst", &account.pushServerFirst) ||
             !r.Int(item, path, "userType", 1, 9, &account.userType, true) ||
-            !r.Int(item, path, "areaId", 0, INT32_MAX, &account.areaId)) {
+            !r.Int(item, path, "areaId", 0, INT32_MAX, &account.areaId) ||
+            !r.Text(item, path, "email", kEmailBytes, &account.email) ||
+            !r.Text(item, path, "remarks", kRemarksBytes, &account.remarks) ||
+            !ReadContact(r, item, path, "contact1", &account.contact1) ||
+            !ReadContact(r, item, path, "contact2", &account.contact2) ||
+            !r.Int(item, path, "createTime", INT64_MIN, INT64_MAX, &account.createTime) ||
+            !r.Int(item, path, "expireTime", INT64_MIN, INT64_MAX, &account.expireTime) ||
+            !r.Bool(item, path, "weChatBound", &account.weChatBound) ||
+            !r.Int(item, path, "score", INT32_MIN, INT32_MAX, &account.score) ||
+            !r.Int(item, path, "smsCount", INT32_MIN, INT32_MAX, &account.smsCount)) {
             return false;
         }
         if (account.name.empty()) return r.Fail(*item.Find("name"), path + ".name", "is empty");
