@@ -9,6 +9,7 @@
 #include "CDevAHostStatusSendBuffer.h"
 #include "ClientPaths.h"
 #include "CtreeitemData.h"
+#include "DesktopLockPause.h"
 #include "DeviceListLoader.h"
 #include "GuideTour.h"
 #include "HelpWidget.h"
@@ -35,6 +36,7 @@
 #include "TextTables.h"
 #include "TreeItemRole.h"
 #include "Ui_MainWidget.h"
+#include "UnreadAlarmCountQuery.h"
 
 #include "Ostrel/Ostrel.h"
 #include "platform/Tick.h"
@@ -139,6 +141,8 @@ MainWindowPlatform MainWindowPlatform::Ostrel()
     calls.setChannelAnalog = &OSTREL_SetChannelAnalog;
     calls.setRegServerConnStateCallback = &OSTREL_SetRegServerConnStateCallback;
     calls.setAlarmInfoReaded = &OSTREL_SetAlarmInfoReaded;
+    calls.queryNoReadAlarmInfo = &OSTREL_QueryNoReadAlarmInfo;
+    calls.isInputDesktopLocked = &IsInputDesktopLocked;
     return calls;
 }
 
@@ -310,6 +314,10 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     connect(m_pListLoader, &DeviceListLoader::AreaRequestEndedSignal, this,
             [this] { ui->m_pBtnRefrushDevList->setEnabled(true); });
     connect(m_pListLoader, &DeviceListLoader::FinishedSignal, this, &MainWidget::FinishListLoading);
+
+    m_pUnreadCountQuery = new UnreadAlarmCountQuery(
+        m_platform.queryNoReadAlarmInfo, [this](int count) { SetUnreadAlarmCount(count); }, this);
+    m_pDesktopLockPause = std::make_unique<DesktopLockPause>(m_platform.isInputDesktopLocked);
 }
 
 MainWidget::~MainWidget()
@@ -344,8 +352,14 @@ bool MainWidget::InitAfterLogin()
 
     m_dtCountDay = QDateTime::currentDateTime();
     auto* dayCheck = new QTimer(this);
+    dayCheck->setObjectName("DayCheckTimer");
     connect(dayCheck, &QTimer::timeout, this, &MainWidget::OnDayCheck);
     dayCheck->start(5000);
+    QueryUnreadAlarmCount();
+    auto* desktopLockCheck = new QTimer(this);
+    desktopLockCheck->setObjectName("DesktopLockTimer");
+    connect(desktopLockCheck, &QTimer::timeout, this, [this] { m_pDesktopLockPause->Poll(); });
+    desktopLockCheck->start(500);
 
     const struct {
         CToolButton* tile;
@@ -1048,8 +1062,15 @@ void MainWidget::OnDayCheck()
     if (m_bClosing)
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    if (now.date() != m_dtCountDay.date())
+    if (now.date() != m_dtCountDay.date()) {
         m_dtCountDay = now;
+        QueryUnreadAlarmCount();
+    }
+}
+
+void MainWidget::QueryUnreadAlarmCount()
+{
+    m_pUnreadCountQuery->Send();
 }
 
 void MainWidget::OnHideNoteMsgWidgetSlot()
