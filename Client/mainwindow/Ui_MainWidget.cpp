@@ -250,19 +250,22 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     page_8 = new QWidget();
     page_8->setObjectName("page_8");
     auto* gridLayout_9 = MakeLayout<QGridLayout>(page_8, "gridLayout_9", 6, QMargins(1, 30, 1, 30));
+    // The colour page's layouts name their spacing only: no margins, so that the four slider
+    // columns and their captions fit the panel's width down to small screens.
     widget_30 = Make<QWidget>(page_8, "widget_30");
-    auto* gridLayout_12 = MakeLayout<QGridLayout>(widget_30, "gridLayout_12", 6);
+    auto* gridLayout_12 = MakeLayout<QGridLayout>(widget_30, "gridLayout_12", 6, kNoMargins);
     widget_5 = Make<QWidget>(widget_30, "widget_5");
     widget_5->setMinimumWidth(200);
-    auto* gridLayout_13 = MakeLayout<QGridLayout>(widget_5, "gridLayout_13", 6);
+    auto* gridLayout_13 = MakeLayout<QGridLayout>(widget_5, "gridLayout_13", 6, kNoMargins);
     widget_7 = Make<QWidget>(widget_5, "widget_7");
     widget_7->setMinimumHeight(20);
-    auto* gridLayout_7 = MakeLayout<QGridLayout>(widget_7, "gridLayout_7", 6);
+    auto* gridLayout_7 = MakeLayout<QGridLayout>(widget_7, "gridLayout_7", 6, kNoMargins);
     gridLayout_7->setHorizontalSpacing(20);
     auto column = [&](const char* holderName, const char* labelName, const char* sliderName, int minimum,
                       int maximum, int col, QLabel** labelOut, QSlider** sliderOut) {
         auto* holder = Make<QWidget>(widget_7, holderName);
-        auto* layout = MakeLayout<QVBoxLayout>(holder, (QByteArray("verticalLayout_") + holderName).constData(), 6);
+        auto* layout =
+            MakeLayout<QVBoxLayout>(holder, (QByteArray("verticalLayout_") + holderName).constData(), 6, kNoMargins);
         *labelOut = Make<QLabel>(holder, labelName);
         layout->addWidget(*labelOut, 0, Qt::AlignHCenter);
         *sliderOut = ColourSlider(holder, sliderName, minimum, maximum);
