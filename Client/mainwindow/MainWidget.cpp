@@ -447,6 +447,10 @@ void MainWidget::ApplyScreenSizes()
         column->setFixedWidth(S);
     ui->m_pWidgetBottom->setFixedHeight(H * 50 / 1050);
     ui->m_pWidgetMainTitle->setFixedHeight(H * 50 / 1050);
+    // The row of the logout and lock links shrinks with the title, so that on a short screen the
+    // links stay inside it.
+    ui->widget_16->setMinimumHeight(H * 20 / 1050);
+    ui->widget_17->setMinimumHeight(H * 25 / 1050);
     FixSize(ui->widget_14, W * 42 / 1680, H * 42 / 1050);
     ui->m_pWidgetButtomCtrlBar->setStyleSheet(
         QString("QWidget#m_pWidgetButtomCtrlBar > QPushButton { min-width:%1px; min-height:%2px; max-width:%1px; "

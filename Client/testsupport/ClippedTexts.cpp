@@ -36,15 +36,36 @@ QString DrawnText(QString text) {
     return text;
 }
 
-int TextWidth(const QFontMetrics& metrics, const QString& text) {
+// Width and height of plain text, one line per '\n'; a line is as high as the font's ascent and
+// descent.
+QSize PlainTextSize(const QFontMetrics& metrics, const QString& text) {
+    const QStringList lines = text.split('\n');
     int widest = 0;
-    for (const QString& line : text.split('\n')) widest = qMax(widest, metrics.horizontalAdvance(line));
-    return widest;
+    for (const QString& line : lines) widest = qMax(widest, metrics.horizontalAdvance(line));
+    return QSize(widest, int(lines.size() - 1) * metrics.lineSpacing() + metrics.ascent() + metrics.descent());
 }
 
-void Add(QList<Finding>* out, const QWidget* widget, const QString& text, int needed, int available,
-         bool vertical = false) {
-    if (needed > available) out->append({WidgetPath(widget), text, needed, available, vertical});
+// The part of the widget that its ancestors leave on screen, in its own coordinates: a child laid
+// out past its parent's edge is cut there.
+QRect ShownRect(const QWidget* widget) {
+    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+    QRect shown = widget->rect();
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        shown &= QRect(ancestor->mapTo(widget->window(), QPoint(0, 0)) - origin, ancestor->size());
+        if (ancestor->isWindow()) break;
+    }
+    return shown;
+}
+
+// A text of the given size, placed in room by alignment as the widget draws it, is whole when room
+// and what the widget's ancestors leave on screen hold all of it.
+void CheckPlaced(QList<Finding>* out, const QWidget* widget, const QString& text, QSize size, const QRect& room,
+                 Qt::Alignment alignment) {
+    const QRect placed = QStyle::alignedRect(Qt::LeftToRight, alignment, size, room);
+    const QRect seen = placed & room & ShownRect(widget);
+    if (size.width() > seen.width()) out->append({WidgetPath(widget), text, size.width(), seen.width(), false});
+    else if (size.height() > seen.height())
+        out->append({WidgetPath(widget), text, size.height(), seen.height(), true});
 }
 
 void CheckLabel(const QLabel* label, QList<Finding>* out) {
@@ -54,34 +75,35 @@ void CheckLabel(const QLabel* label, QList<Finding>* out) {
     room.adjust(margin, margin, -margin, -margin);
     int indent = label->indent();
     if (indent < 0 && label->frameWidth() > 0) indent = label->fontMetrics().horizontalAdvance('x') / 2;
-    if (indent > 0 && (label->alignment() & (Qt::AlignLeft | Qt::AlignRight))) room.setWidth(room.width() - indent);
-
-    const bool rich = label->textFormat() == Qt::RichText ||
-                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (indent > 0) {
+        if (label->alignment() & Qt::AlignLeft) room.setLeft(room.left() + indent);
+        else if (label->alignment() & Qt::AlignRight) room.setRight(room.right() - indent);
+    }
     if (label->wordWrap()) {
         // Wrapped text never runs wider; it runs out at the bottom.
-        Add(out, label, label->text(), label->heightForWidth(label->width()), label->height(), true);
+        const QRect seen = label->rect() & ShownRect(label);
+        const int needed = label->heightForWidth(label->width());
+        if (needed > seen.height()) out->append({WidgetPath(label), label->text(), needed, seen.height(), true});
         return;
     }
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     if (rich) {
         QTextDocument document;
         document.setDefaultFont(label->font());
         document.setDocumentMargin(0);
         document.setHtml(label->text());
-        Add(out, label, document.toPlainText(), int(std::ceil(document.idealWidth())), room.width());
+        const QSize size(int(std::ceil(document.idealWidth())), int(std::ceil(document.size().height())));
+        CheckPlaced(out, label, document.toPlainText(), size, room, label->alignment());
         return;
     }
     const QString text = DrawnText(label->text());
-    const QFontMetrics metrics = label->fontMetrics();
-    Add(out, label, text, TextWidth(metrics, text), room.width());
-    const int lines = int(text.count('\n')) + 1;
-    if (lines > 1)
-        Add(out, label, text, (lines - 1) * metrics.lineSpacing() + metrics.ascent() + metrics.descent(),
-            room.height(), true);
+    CheckPlaced(out, label, text, PlainTextSize(label->fontMetrics(), text), room, label->alignment());
 }
 
-int IconRoom(const QAbstractButton* button) {
-    return button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+QSize WithIcon(QSize text, const QAbstractButton* button) {
+    if (button->icon().isNull()) return text;
+    return QSize(text.width() + button->iconSize().width() + 4, qMax(text.height(), button->iconSize().height()));
 }
 
 void CheckPushButton(const QPushButton* button, QList<Finding>* out) {
@@ -99,8 +121,9 @@ void CheckPushButton(const QPushButton* button, QList<Finding>* out) {
     if (button->isChecked()) option.state |= QStyle::State_On;
     else if (!button->isDown()) option.state |= QStyle::State_Raised;
     QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    if (button->menu()) room.setWidth(room.width() - button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button));
-    Add(out, button, text, TextWidth(button->fontMetrics(), text) + IconRoom(button), room.width());
+    if (button->menu())
+        room.setWidth(room.width() - button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button));
+    CheckPlaced(out, button, text, WithIcon(PlainTextSize(button->fontMetrics(), text), button), room, Qt::AlignCenter);
 }
 
 void CheckIndicatorButton(const QAbstractButton* button, QStyle::SubElement contents, QList<Finding>* out) {
@@ -112,7 +135,8 @@ void CheckIndicatorButton(const QAbstractButton* button, QStyle::SubElement cont
     option.icon = button->icon();
     option.iconSize = button->iconSize();
     const QRect room = button->style()->subElementRect(contents, &option, button);
-    Add(out, button, text, TextWidth(button->fontMetrics(), text) + IconRoom(button), room.width());
+    CheckPlaced(out, button, text, WithIcon(PlainTextSize(button->fontMetrics(), text), button), room,
+                Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void CheckToolButton(const QToolButton* button, QList<Finding>* out) {
@@ -135,10 +159,10 @@ void CheckToolButton(const QToolButton* button, QList<Finding>* out) {
     QRect room = style->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, button);
     const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
     room.adjust(frame, frame, -frame, -frame);
-    int needed = TextWidth(button->fontMetrics(), text);
+    QSize size = PlainTextSize(button->fontMetrics(), text);
     if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
-        needed += button->iconSize().width() + 4;
-    Add(out, button, text, needed, room.width());
+        size.rwidth() += button->iconSize().width() + 4;
+    CheckPlaced(out, button, text, size, room, Qt::AlignCenter);
 }
 
 void CheckTabBar(const QTabBar* bar, QList<Finding>* out) {
@@ -154,11 +178,11 @@ void CheckTabBar(const QTabBar* bar, QList<Finding>* out) {
         option.icon = bar->tabIcon(i);
         option.iconSize = bar->iconSize();
         option.shape = bar->shape();
-        const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
-        const int needed = TextWidth(bar->fontMetrics(), text);
-        if (needed > (vertical ? room.height() : room.width()))
-            out->append({WidgetPath(bar) + QStringLiteral("[tab %1]").arg(i), text, needed,
-                         vertical ? room.height() : room.width(), false});
+        const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar) & ShownRect(bar);
+        const int needed = bar->fontMetrics().horizontalAdvance(text);
+        const int available = vertical ? room.height() : room.width();
+        if (needed > available)
+            out->append({WidgetPath(bar) + QStringLiteral("[tab %1]").arg(i), text, needed, available, false});
     }
 }
 
@@ -171,7 +195,8 @@ void CheckGroupBox(const QGroupBox* box, QList<Finding>* out) {
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     if (box->isCheckable()) option.subControls |= QStyle::SC_GroupBoxCheckBox;
     const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
-    Add(out, box, text, TextWidth(box->fontMetrics(), text), qMin(label.width(), box->width() - label.left()));
+    const QSize size = PlainTextSize(box->fontMetrics(), text);
+    CheckPlaced(out, box, text, size, QRect(label.topLeft(), size) & box->rect(), Qt::AlignLeft | Qt::AlignTop);
 }
 
 void Check(const QWidget* widget, QList<Finding>* out) {

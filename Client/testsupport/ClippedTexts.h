@@ -18,8 +18,9 @@ struct Finding {
 };
 
 // Every visible label, push and tool button, check box, radio button, tab and group-box title
-// under root (root included) whose text is wider than the widget's contents rectangle (for a
-// wrapped or multi-line label: taller). Widgets hidden, or on hidden pages, are not looked at.
+// under root (root included) whose text, placed as the widget draws it, is wider or taller than
+// the widget's contents rectangle, as far as the widget's ancestors leave that on screen. Widgets
+// hidden, or on hidden pages, are not looked at.
 QList<Finding> Find(const QWidget* root);
 
 // One line per finding, each starting with where (a window and its state).

@@ -66,7 +66,8 @@ struct FakePlatform {
         return calls;
     }
 
-    // Answers an unread count query as the platform does: the count first in a 7328-byte record.
+    // Answers an unread count query as the platform does: the count first in a 7328-byte record;
+    // returns once the GUI thread has taken what the answer posted.
     void AnswerUnread(int index, int result, int32_t count)
     {
         const CountQuery query = unreadQueries.at(index);
@@ -75,6 +76,7 @@ struct FakePlatform {
             std::memcpy(record.data(), &count, sizeof count);
             query.callback(result, reinterpret_cast<_GET_DEV_ALARMLIST_RESPONSE*>(record.data()), query.user);
         });
+        QCoreApplication::sendPostedEvents();
     }
 };
 FakePlatform* FakePlatform::current = nullptr;
@@ -139,7 +141,7 @@ private slots:
         f.platform.AnswerUnread(0, 0, 17);
         QCOMPARE(f.Unread(), QString("17"));
         OnLibraryThread([&] { f.platform.dayCallback(0, 23, f.platform.dayQueries.first().second); });
-        QCOMPARE(f.Today(), QString("23"));
+        QTRY_COMPARE(f.Today(), QString("23"));
     }
 
     void unreadAnswerIsTakenOnceAndOnlyOnSuccess()

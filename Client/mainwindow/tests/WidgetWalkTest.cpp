@@ -148,6 +148,7 @@ private slots:
         window.InitAfterLogin();
         window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         Show(&window);
+        window.OnUpdateTimeSlot();  // the clock and the load figures as they read after a second
         Ui_MainWidget* ui = window.ui;
         Look(&window, "start");
 
