@@ -122,20 +122,25 @@ public:
         row2->addWidget(label_to1);
         m_pDtCreateEnd = DateTime(widget_5, "m_pDtCreateEnd");
         row2->addWidget(m_pDtCreateEnd);
-        row2->addSpacing(12);
-        m_pCbxExpiredDt = Make<QCheckBox>(widget_5, "m_pCbxExpiredDt");
-        row2->addWidget(m_pCbxExpiredDt);
-        m_pDtExpireBegin = DateTime(widget_5, "m_pDtExpireBegin");
-        row2->addWidget(m_pDtExpireBegin);
-        label_to2 = Make<QLabel>(widget_5, "label_to2");
-        row2->addWidget(label_to2);
-        m_pDtExpireEnd = DateTime(widget_5, "m_pDtExpireEnd");
-        row2->addWidget(m_pDtExpireEnd);
-        row2->addSpacing(12);
-        m_pBtnSearch = Make<QPushButton>(widget_5, "m_pBtnSearch");
-        row2->addWidget(m_pBtnSearch);
         row2->addStretch(1);
         filters->addLayout(row2);
+
+        // The expiry range has a row of its own, so the filters fit the centre of a 1366-pixel screen.
+        auto* row3 = new QHBoxLayout();
+        row3->setSpacing(6);
+        m_pCbxExpiredDt = Make<QCheckBox>(widget_5, "m_pCbxExpiredDt");
+        row3->addWidget(m_pCbxExpiredDt);
+        m_pDtExpireBegin = DateTime(widget_5, "m_pDtExpireBegin");
+        row3->addWidget(m_pDtExpireBegin);
+        label_to2 = Make<QLabel>(widget_5, "label_to2");
+        row3->addWidget(label_to2);
+        m_pDtExpireEnd = DateTime(widget_5, "m_pDtExpireEnd");
+        row3->addWidget(m_pDtExpireEnd);
+        row3->addSpacing(12);
+        m_pBtnSearch = Make<QPushButton>(widget_5, "m_pBtnSearch");
+        row3->addWidget(m_pBtnSearch);
+        row3->addStretch(1);
+        filters->addLayout(row3);
         verticalLayout->addWidget(widget_5);
 
         widget_buttons = Make<QWidget>(QUserMngWidget, "widget_buttons");

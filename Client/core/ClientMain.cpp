@@ -7,6 +7,7 @@
 #include "MainWidget.h"
 #include "OptionIni.h"
 #include "ProcessOfflineDevThread.h"
+#include "ProgramFont.h"
 #include "QAdDialog.h"
 #include "QAppEventFilter.h"
 #include "QDevTreeView.h"
@@ -80,6 +81,7 @@ int RunClient(int argc, char** argv) {
     if (!AppEventFilterInstance) AppEventFilterInstance = new QAppEventFilter(&app);
 
     const QString folder = ClientPaths::ProgramFolder();
+    ProgramFont::Apply();
     LanguageLoader::LoadSkin(folder + "/skin.qss");
     LanguageLoader::LoadLanguage(OptionIni::Value("LocalBase/language").toString());
     ClientStartup::RewriteMapType(mapType);

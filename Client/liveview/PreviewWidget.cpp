@@ -33,7 +33,7 @@
 
 namespace {
 
-PreviewWidget* g_pMainLiveView = nullptr;
+PreviewWidget* g_pFirstLiveView = nullptr;
 
 // The chooser item's "ViewModel/m<k>" key number: items list only templates that lay out, so
 // positions and key numbers may differ.
@@ -64,7 +64,7 @@ uint32_t Register(CNormalSendBuffer* request)
 
 } // namespace
 
-PreviewWidget* GetPreviewWidget() { return g_pMainLiveView; }
+PreviewWidget* GetPreviewWidget() { return g_pFirstLiveView; }
 
 void PreviewInMainView(bool bClose, const QString& devId, int channel, int stream)
 {
@@ -86,8 +86,10 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent), ui(new Ui_Previ
     ui->setupUi(this);
     connect(ui->m_pBtnQuit, &QPushButton::clicked, this, &PreviewWidget::OnCloseCurrentScreenPreviewWidgetSlot);
     setWindowTitle(BrandingValue(QStringLiteral("LocalBase/aboutTitle"), Tr("Quellin平台客户端")));
-    if (!g_pMainLiveView)
+    if (!g_pFirstLiveView) {
+        g_pFirstLiveView = this;
         g_pMainLiveView = this;
+    }
 
     for (int i = 0; i < PaneCount; ++i) {
         auto* pane = new QView(this);
@@ -110,8 +112,10 @@ PreviewWidget::~PreviewWidget()
 {
     // Pending requests go with the view: their ids must not stay for a late answer to find.
     ForgetChildRequests(this);
-    if (g_pMainLiveView == this)
+    if (g_pFirstLiveView == this) {
+        g_pFirstLiveView = nullptr;
         g_pMainLiveView = nullptr;
+    }
     delete ui;
 }
 

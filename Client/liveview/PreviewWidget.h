@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "LiveViewLink.h"
 #include "platform/WinTypes.h"
 
 class CtreeitemData;
@@ -23,7 +24,7 @@ struct P2PSession;
 // further screens. Every request to show or close a camera channel in a pane arrives at
 // PreviewSlot, which starts relayed streams and hands panes over to P2P streams. GUI thread;
 // library callbacks reach it through the request relay.
-class PreviewWidget : public QWidget
+class PreviewWidget : public QWidget, public LiveViewLink
 {
     Q_OBJECT
 public:
@@ -53,7 +54,7 @@ public:
 
     // --- streams ---
     void StopAllPreviews();
-    void SuspendAll(bool bPause);
+    void SuspendAll(bool bPause) override;
     void RequestP2PStream(QView* pane, const QString& devId, int channel, int stream, const QString& text1,
                           const QString& text2);
     void PlayP2PStream(void* session, QView* pane);

@@ -10,6 +10,7 @@
 #include "CDevAHostStatusSendBuffer.h"
 #include "ClientPaths.h"
 #include "CtreeitemData.h"
+#include "DesktopLockPause.h"
 #include "DeviceListLoader.h"
 #include "GuideTour.h"
 #include "HelpWidget.h"
@@ -44,6 +45,7 @@
 #include "TextTables.h"
 #include "TreeItemRole.h"
 #include "Ui_MainWidget.h"
+#include "UnreadAlarmCountQuery.h"
 
 #include "Ostrel/Ostrel.h"
 #include "platform/Tick.h"
@@ -151,6 +153,8 @@ MainWindowPlatform MainWindowPlatform::Ostrel()
     calls.setChannelAnalog = &OSTREL_SetChannelAnalog;
     calls.setRegServerConnStateCallback = &OSTREL_SetRegServerConnStateCallback;
     calls.setAlarmInfoReaded = &OSTREL_SetAlarmInfoReaded;
+    calls.queryNoReadAlarmInfo = &OSTREL_QueryNoReadAlarmInfo;
+    calls.isInputDesktopLocked = &IsInputDesktopLocked;
     return calls;
 }
 
@@ -342,6 +346,10 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     connect(m_pListLoader, &DeviceListLoader::AreaRequestEndedSignal, this,
             [this] { ui->m_pBtnRefrushDevList->setEnabled(true); });
     connect(m_pListLoader, &DeviceListLoader::FinishedSignal, this, &MainWidget::FinishListLoading);
+
+    m_pUnreadCountQuery = new UnreadAlarmCountQuery(
+        m_platform.queryNoReadAlarmInfo, [this](int count) { SetUnreadAlarmCount(count); }, this);
+    m_pDesktopLockPause = std::make_unique<DesktopLockPause>(m_platform.isInputDesktopLocked);
 }
 
 MainWidget::~MainWidget()
@@ -378,8 +386,14 @@ bool MainWidget::InitAfterLogin()
 
     m_dtCountDay = QDateTime::currentDateTime();
     auto* dayCheck = new QTimer(this);
+    dayCheck->setObjectName("DayCheckTimer");
     connect(dayCheck, &QTimer::timeout, this, &MainWidget::OnDayCheck);
     dayCheck->start(5000);
+    QueryUnreadAlarmCount();
+    auto* desktopLockCheck = new QTimer(this);
+    desktopLockCheck->setObjectName("DesktopLockTimer");
+    connect(desktopLockCheck, &QTimer::timeout, this, [this] { m_pDesktopLockPause->Poll(); });
+    desktopLockCheck->start(500);
 
     const struct {
         CToolButton* tile;
@@ -467,6 +481,10 @@ void MainWidget::ApplyScreenSizes()
         column->setFixedWidth(S);
     ui->m_pWidgetBottom->setFixedHeight(H * 50 / 1050);
     ui->m_pWidgetMainTitle->setFixedHeight(H * 50 / 1050);
+    // The row of the logout and lock links shrinks with the title, so that on a short screen the
+    // links stay inside it.
+    ui->widget_16->setMinimumHeight(H * 20 / 1050);
+    ui->widget_17->setMinimumHeight(H * 25 / 1050);
     FixSize(ui->widget_14, W * 42 / 1680, H * 42 / 1050);
     ui->m_pWidgetButtomCtrlBar->setStyleSheet(
         QString("QWidget#m_pWidgetButtomCtrlBar > QPushButton { min-width:%1px; min-height:%2px; max-width:%1px; "
@@ -1105,8 +1123,15 @@ void MainWidget::OnDayCheck()
     if (m_bClosing)
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    if (now.date() != m_dtCountDay.date())
+    if (now.date() != m_dtCountDay.date()) {
         m_dtCountDay = now;
+        QueryUnreadAlarmCount();
+    }
+}
+
+void MainWidget::QueryUnreadAlarmCount()
+{
+    m_pUnreadCountQuery->Send();
 }
 
 void MainWidget::OnHideNoteMsgWidgetSlot()

@@ -27,6 +27,7 @@ class AccountPageLink;
 class CNormalSendBuffer;
 class CTreeItemAccountData;
 class CtreeitemData;
+class DesktopLockPause;
 class DeviceListLoader;
 class HelpWidget;
 class MsgWidget;
@@ -34,6 +35,7 @@ class OutsideModules;
 class PlayerHandoff;
 class ProcessOfflineDevThread;
 class TreeItem;
+class UnreadAlarmCountQuery;
 class QAlarmMsgWidget;
 class QAbstractButton;
 class QButtonGroup;
@@ -75,6 +77,10 @@ struct MainWindowPlatform {
                             void* user) = nullptr;
     void (*setRegServerConnStateCallback)(ConnStateCallback, void* user) = nullptr;
     int (*setAlarmInfoReaded)(ConstResultCallback, const char* alarmKey, void* user) = nullptr;
+    int (*queryNoReadAlarmInfo)(ResponseCallback<_GET_DEV_ALARMLIST_RESPONSE>, char countOnly, const char* idText,
+                                const char* nameText, int alarmType, int64_t begin, int64_t end, int firstIndex,
+                                int count, void* user) = nullptr;
+    bool (*isInputDesktopLocked)() = nullptr;
 
     static MainWindowPlatform Ostrel();
 };
@@ -143,6 +149,8 @@ public:
                             CtreeitemData* payload, bool liveRow);
     // Today's alarm count for the alarm gauge.
     void RequestDayAlarmCount();
+    // The unread alarm count for the alarm gauge (the log page's query).
+    void QueryUnreadAlarmCount();
     void SetRightsRequestTimeLimit(int milliseconds) { m_nRightsTimeLimitMs = milliseconds; }
     // Replaces what a confirmed logout runs after hiding the window: end the event loop and start a
     // new copy of the program (tests).
@@ -360,6 +368,8 @@ private:
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
     std::unique_ptr<AccountPageLink> m_pAccountPageLink;
+    UnreadAlarmCountQuery* m_pUnreadCountQuery = nullptr;
+    std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
 };
 
 // The main window of the running program; null before it is built and once it is being torn down.

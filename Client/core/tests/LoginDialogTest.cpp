@@ -130,6 +130,36 @@ private slots:
         QCOMPARE(dialog.GetUserType(), 0);
     }
 
+    // The wait animation and the message line appear and go while the operator types: the fields,
+    // buttons and links stay where they are, and the line shows whole.
+    void formStaysStillWhileMessagesShow() {
+        TestFolder folder;
+        QLoginWidget dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto places = [&dialog] {
+            QCoreApplication::sendPostedEvents();
+            QList<QRect> rects;
+            for (QWidget* w : QList<QWidget*>{dialog.label_4, dialog.label_5, dialog.m_pComboxUser, dialog.m_pLePwd,
+                                              dialog.m_pBtnLogin, dialog.m_pLabelReg, dialog.m_pLaCheckUpdate})
+                rects << QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+            return rects;
+        };
+        const QList<QRect> still = places();
+        pembrook::DelayNextAnswer(300);
+        Login(dialog, "admin", "wrong");
+        QVERIFY(dialog.m_pGif->isVisible());
+        QCOMPARE(places(), still);
+        QTRY_VERIFY(InputsEnabled(dialog));
+        QCOMPARE(dialog.m_pLabel->text(), Red(QString::fromUtf8("密码不正确.")));
+        QCOMPARE(places(), still);
+        QVERIFY(dialog.m_pLabel->height() >= dialog.m_pLabel->sizeHint().height());
+        dialog.LoginTimeoutSlot();
+        QCOMPARE(places(), still);
+        dialog.HideWaitWidgets();
+        QCOMPARE(places(), still);
+    }
+
     void returnWhileWaitingSendsNoSecondLogin() {
         TestFolder folder;
         QLoginWidget dialog;

@@ -1,6 +1,7 @@
 #include "DemoWorld.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace pembrook {
 namespace {
@@ -187,6 +188,22 @@ World DemoWorld::Build() {
         Device(Numbered("ACD26", serial++), "门禁1", Kind(kAccessControl, 2), 6, 2));
     // A device outside every area.
     world.devices.push_back(Device(Numbered("IPC26", serial++), "未分区摄像机", Kind(kCamera, 1), 0, 1));
+
+    // Alarms the platform already keeps: a few of the last hours, most unread, and unread ones of
+    // the last days, so that the alarm gauge shows counts from the first login.
+    const struct {
+        int device;
+        int64_t secondsAgo;
+        int state;
+    } alarms[] = {{18, 5 * 60, 3},         {19, 20 * 60, 3},        {0, 45 * 60, 0},
+                  {22, 90 * 60, 3},        {7, 2 * 3600, 2},        {20, 26 * 3600, 3},
+                  {1, 2 * 86400, 3},       {21, 3 * 86400, 3},      {9, 6 * 86400, 1}};
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    int alarmSerial = 1;
+    for (const auto& alarm : alarms) {
+        world.alarms.push_back({"D" + std::to_string(alarmSerial++), world.devices[alarm.device].id,
+                                now - alarm.secondsAgo, alarm.state});
+    }
     return world;
 }
 

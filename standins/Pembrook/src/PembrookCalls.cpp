@@ -2,6 +2,7 @@
 // the world has the data (WorldCalls), else with "no answer from the network".
 #include "Pembrook/Pembrook.h"
 #include "Pembrook/PembrookControl.h"
+#include "AlarmCountCalls.h"
 #include "Simulator.h"
 #include "AccountCalls.h"
 #include "StreamRegistry.h"
@@ -410,7 +411,8 @@ PEMBROOK_API int IPNC_QueryNoReadAlarmInfo(ResponseCallback<_GET_DEV_ALARMLIST_R
                    FormatArgument(endTime), FormatArgument(value2), FormatArgument(value3),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmCountCalls::QueryNoReadAlarmInfo(gate, callback, value, text1, text2,
+                                                           beginTime, endTime, user);
 }
 
 PEMBROOK_API int IPNC_SetAlarmInfoReaded(ConstResultCallback callback, const char* alarmKey,
@@ -430,7 +432,7 @@ PEMBROOK_API int IPNC_GetDayAlarms(ValueResultCallback callback, int64_t day, vo
         sim.Enter("IPNC_GetDayAlarms", {FormatArgument(callback), FormatArgument(day),
                                         FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmCountCalls::GetDayAlarms(gate, callback, day, user);
 }
 
 PEMBROOK_API int IPNC_SetAlarmEnable(ConstResultCallback callback, const char* devId, char value1,

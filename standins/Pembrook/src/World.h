@@ -87,11 +87,21 @@ struct WorldDevice {
     bool IsAlarmHost() const { return Kind() == 0x60 || Kind() == 0x62 || Kind() == 0x82; }
 };
 
+// One alarm the platform keeps: the pushed ones and those a world file lists. The count queries of
+// the alarm gauge are answered from these.
+struct WorldAlarm {
+    std::string key;    // the alarm's id text
+    std::string devId;
+    int64_t time = 0;   // seconds since 1970
+    int state = 3;      // 0 not processed, 1 processing, 2 processed, 3 unread
+};
+
 struct World {
     std::string source;  // file name, or "demo world"
     std::vector<WorldAccount> accounts;
     std::vector<WorldArea> areas;  // parents before children
     std::vector<WorldDevice> devices;
+    std::vector<WorldAlarm> alarms;
     int checkCode = 123456;  // the code every SMS check-code request "sends"
     std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
     std::vector<uint8_t> lastRegistration;

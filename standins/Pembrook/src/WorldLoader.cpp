@@ -1,5 +1,6 @@
 #include "WorldLoader.h"
 
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@ constexpr size_t kPasswordBytes = sizeof(_ADDNEWACCOUNTINFO::password) - 1;
 constexpr size_t kAliasBytes = sizeof(_ADDNEWACCOUNTINFO::alias) - 1;
 constexpr size_t kEmailBytes = sizeof(_ADDNEWACCOUNTINFO::email) - 1;
 constexpr size_t kRemarksBytes = sizeof(_ADDNEWACCOUNTINFO::remarks) - 1;
+constexpr size_t kAlarmKeyBytes = sizeof(_ALARM_INFO::szAlarmKey) - 1;
 // The channel count travels in the device record's names-present byte, where 0 means no names.
 constexpr size_t kMaxChannels = 255;
 
@@ -327,6 +329,41 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     return true;
 }
 
+// "alarms": the alarms the platform already keeps, by device; "time" in seconds since 1970, or
+// "ago" in seconds before the world is loaded, so that a demo world always has today's alarms.
+bool ReadAlarms(Reader& r, const JsonValue& root, World* world) {
+    bool ok;
+    const JsonValue* list = r.Array(root, "world", "alarms", &ok);
+    if (!ok || !list) return ok;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    std::set<std::string> keys;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& item = list->Items()[i];
+        const std::string path = Index("alarms", i);
+        if (!item.IsObject()) return r.Fail(item, path, "must be an object");
+        WorldAlarm alarm;
+        alarm.key = "W" + std::to_string(i + 1);
+        int64_t ago = -1;
+        alarm.time = -1;
+        if (!r.Text(item, path, "device", 4 * kDeviceIdBytes, &alarm.devId, true) ||
+            !r.Text(item, path, "key", kAlarmKeyBytes, &alarm.key) ||
+            !r.Int(item, path, "time", 0, INT64_MAX, &alarm.time) ||
+            !r.Int(item, path, "ago", 0, now, &ago) || !r.Int(item, path, "state", 0, 3, &alarm.state)) {
+            return false;
+        }
+        if ((alarm.time < 0) == (ago < 0)) return r.Fail(item, path, "needs either \"time\" or \"ago\"");
+        if (ago >= 0) alarm.time = now - ago;
+        if (!world->FindDevice(alarm.devId)) {
+            return r.Fail(*item.Find("device"), path + ".device",
+                          "no device has the id \"" + alarm.devId + "\"");
+        }
+        if (alarm.key.empty() || !keys.insert(alarm.key).second)
+            return r.Fail(item, path + ".key", "\"" + alarm.key + "\" is empty or repeats");
+        world->alarms.push_back(std::move(alarm));
+    }
+    return true;
+}
+
 } // namespace
 
 bool WorldLoader::FromText(const std::string& text, const std::string& sourceName, World* world,
@@ -352,6 +389,7 @@ bool WorldLoader::FromText(const std::string& text, const std::string& sourceNam
     std::set<int> areaIds;
     if (areas && !ReadAreaList(r, *areas, "areas", 0, 0, &areaIds, &loaded)) return false;
     if (!ReadDevices(r, root, &loaded)) return false;
+    if (!ReadAlarms(r, root, &loaded)) return false;
     *world = std::move(loaded);
     return true;
 }

@@ -134,7 +134,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "w.json:4: devices[0].channels: must be a list"},
         BadWorld{"ChannelCountPastItsByte",
                  DeviceWorld("\"channels\": [" + Repeat("\"c\", ", 255) + "\"c\"]"),
-                 "w.json:4: devices[0].channels: 256 channels, more than 255"}),
+                 "w.json:4: devices[0].channels: 256 channels, more than 255"},
+        BadWorld{"AlarmOfUnknownDevice",
+                 "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
+                 "\"alarms\": [{\"time\": 5,\n\"device\": \"D2\"}]}",
+                 "w.json:3: alarms[0].device: no device has the id \"D2\""},
+        BadWorld{"AlarmWithoutTime", "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
+                                     "\"alarms\": [{\"device\": \"D1\"}]}",
+                 "w.json:2: alarms[0]: needs either \"time\" or \"ago\""},
+        BadWorld{"AlarmWithTimeAndAgo",
+                 "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
+                 "\"alarms\": [{\"device\": \"D1\", \"time\": 5, \"ago\": 5}]}",
+                 "w.json:2: alarms[0]: needs either \"time\" or \"ago\""},
+        BadWorld{"AlarmKeyRepeats",
+                 "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n\"alarms\": ["
+                 "{\"device\": \"D1\", \"time\": 5, \"key\": \"K\"},\n"
+                 "{\"device\": \"D1\", \"time\": 6, \"key\": \"K\"}]}",
+                 "w.json:3: alarms[1].key: \"K\" is empty or repeats"},
+        BadWorld{"AlarmStateOutOfRange",
+                 "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
+                 "\"alarms\": [{\"device\": \"D1\", \"time\": 5, \"state\": 4}]}",
+                 "w.json:2: alarms[0].state: 4 lies outside 0..3"}),
     [](const ::testing::TestParamInfo<BadWorld>& info) { return std::string(info.param.label); });
 
 TEST(PembrookWorldLoader, ValuesAtTheirLimitsLoadWhole) {
