@@ -16,6 +16,12 @@
 namespace {
 constexpr qint64 kPartSize = 4194304;
 std::atomic<int> s_inactivityTimeoutMs{30000};
+
+// The built-in host is a placeholder under ".invalid", a name that never resolves: an installation
+// without UPDATE/URL has no update server, and asking the resolver about it would only leak traffic.
+bool IsPlaceholderHost(const QUrl& url) {
+    return url.host().endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive);
+}
 } // namespace
 
 DownloadControl::DownloadControl(QObject* parent) : QObject(parent), m_pFile(std::make_unique<QFile>()) {
@@ -50,6 +56,7 @@ QString DownloadControl::LocalPath() const { return m_pFile->fileName(); }
 
 qint64 DownloadControl::GetFileSize(const QString& url) {
     qDebug() << "Getting the file size...";
+    if (IsPlaceholderHost(QUrl(url, QUrl::TolerantMode))) return 0;
     QNetworkAccessManager manager;
     QEventLoop loop;
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
@@ -103,6 +110,10 @@ void DownloadControl::StartDownload(const QUrl& url, qint64 nSize, const QString
     m_nFileSize = nSize;
     const QList<QPair<qint64, qint64>> bounds = PartBounds(nSize);
     m_nPartCount = bounds.size();
+    if (IsPlaceholderHost(url)) {
+        FailBeforeStart(QNetworkReply::HostNotFoundError, "no update server is set");
+        return;
+    }
 
     const QFileInfo info(localPath);
     if (!info.isDir() && !QDir().mkpath(info.absolutePath())) {

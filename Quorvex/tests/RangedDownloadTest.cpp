@@ -186,6 +186,14 @@ private slots:
         QVERIFY(!result.success);
     }
 
+    void placeholderHostIsNeverAsked() {
+        QTemporaryDir local;
+        const Result result = Fetch("http://update.tarsel.invalid:80/Update.xml", local.filePath("Update.xml"), 2000);
+        QVERIFY(result.finished);
+        QVERIFY(!result.success);
+        QCOMPARE(result.errors, QList<int>{int(QNetworkReply::HostNotFoundError)});
+    }
+
     void listAndProgramFilesLandInTheirFolders() {
         QTemporaryDir root, program;
         QVERIFY(testfiles::Write(root.filePath("Update.xml"), "<root/>"));
