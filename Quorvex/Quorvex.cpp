@@ -338,7 +338,7 @@ void Quorvex::SetDownloadTotalSlot(int nTotal, QString strVersion) {
 }
 
 void Quorvex::UpdateDownloadProgressSlot(int) {
-    if (!FromCurrentCheck()) return;
+    if (!FromCurrentCheck() || !m_pCheckUpdateThrd) return;
     progressBar->show();
     const int count = m_pLeDownloaded->text().toInt() + 1;
     m_pLeDownloaded->setText(QString::number(count));
