@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkRequest>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -13,6 +14,10 @@
 #include <unistd.h>
 
 std::atomic<bool> g_bStopDownload{false};
+
+// The progress lines of the parts, one per arriving chunk: "quorvex.download.progress.debug=false"
+// in QT_LOGGING_RULES silences them alone.
+Q_LOGGING_CATEGORY(lcProgress, "quorvex.download.progress")
 
 namespace {
 // pwrite keeps each part's offset to itself: parts share the file without sharing a position.
@@ -138,18 +143,19 @@ void Download::HttpReadyRead() {
         return;
     }
     const int fd = m_pFile->handle();
-    for (;;) {
-        const qint64 n = m_pReply->read(m_buffer, sizeof m_buffer);
-        if (n <= 0) break;
-        if (m_nBodyLength >= 0 && m_nWritten + n > m_nBodyLength) {
+    // readAll hands over the reply's buffered chunks without copying them once more.
+    while (m_pReply && m_pReply->bytesAvailable() > 0) {
+        const QByteArray chunk = m_pReply->readAll();
+        if (chunk.isEmpty()) break;
+        if (m_nBodyLength >= 0 && m_nWritten + chunk.size() > m_nBodyLength) {
             Fail(QNetworkReply::ProtocolFailure, "more bytes than announced");
             return;
         }
-        if (fd < 0 || !WriteAt(fd, m_buffer, n, m_nBodyOffset + m_nWritten)) {
+        if (fd < 0 || !WriteAt(fd, chunk.constData(), chunk.size(), m_nBodyOffset + m_nWritten)) {
             Fail(QNetworkReply::UnknownContentError, "the local file could not be written");
             return;
         }
-        m_nWritten += n;
+        m_nWritten += chunk.size();
     }
 }
 
@@ -159,8 +165,9 @@ void Download::DownloadProgress(qint64 bytesReceived, qint64 bytesTotal) {
         if (m_pReply) m_pReply->abort();
         return;
     }
-    if (m_pFile)
-        qDebug().noquote() << QFileInfo(m_pFile->fileName()).fileName() + "[" << bytesReceived << "|" << bytesTotal << "]";
+    if (m_pFile && lcProgress().isDebugEnabled())
+        qCDebug(lcProgress).noquote() << QFileInfo(m_pFile->fileName()).fileName() + "[" << bytesReceived << "|"
+                                      << bytesTotal << "]";
 }
 
 void Download::Error(QNetworkReply::NetworkError code) {

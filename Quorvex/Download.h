@@ -69,5 +69,4 @@ private:
     qint64 m_nBodyLength = -1;    // announced body length; -1 when not announced
     Outcome m_outcome = Outcome::Running;
     bool m_bErrorReported = false;
-    char m_buffer[64 * 1024];
 };

@@ -140,6 +140,13 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
 
 
+class Server(ThreadingHTTPServer):
+    # A file of 100 MB arrives as 25 parts at once: the default backlog of 5 would drop connects
+    # and cost each dropped one a second of retransmission.
+    request_queue_size = 128
+    daemon_threads = True
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
@@ -148,8 +155,7 @@ def main():
     parser.add_argument("--lifetime", type=float, default=600.0)
     args = parser.parse_args()
 
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", 0), Handler)
     server.root = os.path.realpath(args.root)
     server.log_path = args.log
     server.lifetime = args.lifetime
