@@ -172,7 +172,7 @@ def main():
 
     def watch_input():
         try:
-            while sys.stdin.buffer.read(4096):
+            while os.read(0, 4096):
                 pass
         except OSError:
             pass
@@ -182,6 +182,9 @@ def main():
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever(poll_interval=0.1)
     server.server_close()
+    # Threads may still sit in a stalled answer or on standard input: end without waiting for them.
+    sys.stdout.flush()
+    os._exit(0)
 
 
 if __name__ == "__main__":
