@@ -7,7 +7,7 @@
 #include <QMap>
 #include <QString>
 
-// Small file helpers for the updater's tests.
+// Small file functions for the updater's tests.
 namespace testfiles {
 
 inline bool Write(const QString& path, const QByteArray& bytes) {
