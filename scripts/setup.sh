@@ -21,6 +21,8 @@ packages=(
   libasound2-dev alsa-utils
   # texts
   fonts-wqy-microhei locales
+  # the updater's tests and benchmark: a local HTTP server, curl as the download baseline
+  python3 curl
 )
 
 missing=()

@@ -163,6 +163,8 @@ QLoginWidget::~QLoginWidget() {
         delete m_pStatusThread;
     }
     if (g_pLoginWidget == this) g_pLoginWidget = nullptr;
+    // The updater outlives the dialog: a destroyed QProcess kills its child.
+    if (m_pUpdaterProcess) m_pUpdaterProcess->setParent(nullptr);
 }
 
 void QLoginWidget::setupUi() {
@@ -688,6 +690,7 @@ void QLoginWidget::OnLinkActivatedSlot(QString) {
         m_pUpdaterProcess = new QProcess(this);
         connect(m_pUpdaterProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
                 &QLoginWidget::ExternalProcessQuitSlot);
+        m_pUpdaterProcess->setProcessChannelMode(QProcess::ForwardedChannels);
         m_pUpdaterProcess->start(ClientPaths::ProgramFolder() + "/Quorvex", QStringList(), QIODevice::ReadWrite);
         m_pUpdaterProcess->waitForStarted(30000);
     }

@@ -363,6 +363,9 @@ MainWidget::~MainWidget()
     m_pAccountPageLink.reset();
     ReleaseRequestTable();
     m_pOutsideModules.reset();
+    // The updater outlives the window (it may be the one ending it): a destroyed QProcess kills its child.
+    if (m_pUpdaterProcess)
+        m_pUpdaterProcess->setParent(nullptr);
     delete m_pHelpWidget;
     delete ui;
 }
@@ -1076,6 +1079,8 @@ void MainWidget::StartUpdaterProcess(const QStringList& arguments)
     m_pUpdaterProcess = new QProcess(this);
     connect(m_pUpdaterProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWidget::ExternalProcessQuitSlot);
+    // Its debug lines go where ours go rather than piling up unread in this process.
+    m_pUpdaterProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     m_pUpdaterProcess->start(ClientPaths::ProgramFolder() + "/Quorvex", arguments, QIODevice::ReadWrite);
     m_pUpdaterProcess->waitForStarted(30000);
 }

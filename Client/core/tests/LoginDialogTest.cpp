@@ -500,6 +500,19 @@ private slots:
         QCOMPARE(folder.read("starts"), QByteArray("started\n"));
     }
 
+    void updaterOutlivesTheLoginDialog() {
+        TestFolder folder;
+        folder.write("Quorvex", "#!/bin/sh\nsleep 1\necho finished >> \"$(dirname \"$0\")/ends\"\n");
+        QFile(folder.file("Quorvex")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        {
+            QLoginWidget dialog;
+            emit dialog.m_pLaCheckUpdate->linkActivated(QString::fromUtf8("检查更新"));
+            QVERIFY(dialog.UpdaterProcess());
+            QVERIFY(dialog.UpdaterProcess()->state() == QProcess::Running);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(folder.read("ends"), QByteArray("finished\n"), 10000);
+    }
+
     void brandTextsAndTitle() {
         TestFolder folder;
         QSettings(folder.file("Option.ini"), QSettings::IniFormat).setValue("LocalBase/version", "6.2.0.1");
