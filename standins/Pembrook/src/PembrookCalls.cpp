@@ -4,6 +4,7 @@
 #include "Pembrook/PembrookControl.h"
 #include "Simulator.h"
 #include "StreamRegistry.h"
+#include "MapCalls.h"
 #include "WorldCalls.h"
 
 using pembrook::FormatArgument;
@@ -685,7 +686,7 @@ PEMBROOK_API int IPNC_GetDevPos(ResponseCallback<_GETDEVPOSINFO> callback, char*
         "IPNC_GetDevPos", {FormatArgument(callback), FormatArgument(devId), FormatArgument(value1),
                            FormatArgument(value2), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetDevPos(gate, callback, devId, value1, user);
 }
 
 PEMBROOK_API int IPNC_GetRelateIpc(ResponseCallback<_GETRELATEINFO> callback, char* devId,
@@ -698,7 +699,7 @@ PEMBROOK_API int IPNC_GetRelateIpc(ResponseCallback<_GETRELATEINFO> callback, ch
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetRelateIpc(gate, callback, devId, user);
 }
 
 PEMBROOK_API int IPNC_SetRelateIpc(ResultCallback callback, char* devId, _RELATEIPC* relate,
@@ -709,7 +710,7 @@ PEMBROOK_API int IPNC_SetRelateIpc(ResultCallback callback, char* devId, _RELATE
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(relate),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::SetRelateIpc(gate, callback, devId, relate, user);
 }
 
 PEMBROOK_API int IPNC_GetLogicAreaInfo(ResponseCallback<_GETLOGICAREAINFO> callback, char* devId,
@@ -722,7 +723,7 @@ PEMBROOK_API int IPNC_GetLogicAreaInfo(ResponseCallback<_GETLOGICAREAINFO> callb
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetLogicAreaInfo(gate, callback, devId, user);
 }
 
 PEMBROOK_API int IPNC_OperateLogicAreaInfo(ValueResultCallback callback, char* devId,
@@ -734,7 +735,8 @@ PEMBROOK_API int IPNC_OperateLogicAreaInfo(ValueResultCallback callback, char* d
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(area),
                    FormatArgument(operation), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::OperateLogicAreaInfo(gate, callback, devId, area, operation,
+                                                   user);
 }
 
 PEMBROOK_API int IPNC_SetFishEyePresetPos(ValueResultCallback callback, char* devId, char value1,
