@@ -10,7 +10,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include <cstdlib>
@@ -23,9 +25,26 @@ const char* const kCommandSchemes[] = {"loadok", "rmblastaddr", "popupalarmpicku
 
 bool g_prepared = false;
 
+// A page's commands arrive as requests for the command schemes, from the frames the page makes
+// for them; each is handed to the browser and then refused, so nothing is loaded.
+class CommandSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    CommandSchemeHandler(WebEngineMapBrowser* browser, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), m_pBrowser(browser) {}
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        bool cancel = false;
+        emit m_pBrowser->CommandSignal(WebEngineMapBrowser::AddressOf(job->requestUrl()), &cancel);
+        job->fail(QWebEngineUrlRequestJob::RequestAborted);
+    }
+
+private:
+    WebEngineMapBrowser* m_pBrowser;
+};
+
 class MapWebPage : public QWebEnginePage {
 public:
-    MapWebPage(WebEngineMapBrowser* browser, QObject* parent) : QWebEnginePage(parent), m_pBrowser(browser) {}
+    MapWebPage(WebEngineMapBrowser* browser, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), m_pBrowser(browser) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
@@ -76,7 +95,12 @@ bool MapWebEngine::IsPrepared() { return g_prepared; }
 MapBrowser* MapWebEngine::CreateBrowser(QWidget* parent) { return new WebEngineMapBrowser(parent); }
 
 WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
-    : MapBrowser(parent), m_pView(new QWebEngineView(this)), m_pPage(new MapWebPage(this, m_pView)) {
+    : MapBrowser(parent), m_pView(new QWebEngineView(this)), m_pProfile(new QWebEngineProfile(this)) {
+    // A profile of its own (kept in memory only), so that its command handlers know this browser.
+    auto* handler = new CommandSchemeHandler(this, m_pProfile);
+    for (const char* name : kCommandSchemes)
+        m_pProfile->installUrlSchemeHandler(name, handler);
+    m_pPage = new MapWebPage(this, m_pProfile, m_pView);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pView);
@@ -92,7 +116,10 @@ WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
     connect(m_pPage, &QWebEnginePage::loadFinished, this, &MapBrowser::LoadFinishedSignal);
 }
 
-WebEngineMapBrowser::~WebEngineMapBrowser() = default;
+WebEngineMapBrowser::~WebEngineMapBrowser() {
+    // The page goes before the profile it was made with.
+    delete m_pView;
+}
 
 QString WebEngineMapBrowser::AddressOf(const QUrl& url) { return QString::fromLatin1(url.toEncoded()); }
 

@@ -7,6 +7,7 @@
 
 class QWebEngineView;
 class QWebEnginePage;
+class QWebEngineProfile;
 
 // A map browser over QWebEngineView. Navigations the page asks for reach CommandSignal before
 // they happen; script dialogs are suppressed, as the pages run unattended.
@@ -27,5 +28,6 @@ public:
 
 private:
     QWebEngineView* m_pView;
+    QWebEngineProfile* m_pProfile;
     QWebEnginePage* m_pPage;
 };
