@@ -130,6 +130,9 @@ void LogicAreaDialogTest::loadsAreasPictureAndZones() {
     QCOMPARE(Markers(), (QStringList{"防区1@10,20", "防区3@100,60"}));
     QCOMPARE(dialog->m_pCurButton, dialog->m_listButton.first());
     QVERIFY(dialog->groupBox_3->isEnabled());
+    // For a look at the window: TARSEL_SHOT_DIR names a folder for its picture.
+    if (qEnvironmentVariableIsSet("TARSEL_SHOT_DIR"))
+        dialog->grab().save(qEnvironmentVariable("TARSEL_SHOT_DIR") + "/19-zones-dialog.png");
     // The second area has no picture: its zones are listed without markers.
     QTest::mouseClick(dialog->listView->viewport(), Qt::LeftButton, {},
                       dialog->listView->visualRect(dialog->listView->model()->index(1, 0)).center());

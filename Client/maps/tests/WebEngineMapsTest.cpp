@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
@@ -136,6 +137,12 @@ private slots:
         QVERIFY(picker.m_dbLongitude > 114.0579 && picker.m_dbLongitude < 114.2);
         QVERIFY(picker.m_dbLatitude < 22.5431 && picker.m_dbLatitude > 22.3);
         QVERIFY(!picker.m_strLocation.isEmpty());
+        // For a look at the window: TARSEL_SHOT_DIR names a folder for a picture of the screen.
+        if (qEnvironmentVariableIsSet("TARSEL_SHOT_DIR")) {
+            QTest::qWait(500);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("TARSEL_SHOT_DIR") +
+                                                                 "/19-picker-click.png");
+        }
         QTest::mouseClick(picker.pushButton_2, Qt::LeftButton);
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved[0], QString("%1,%2,%3").arg(picker.m_dbLongitude).arg(picker.m_dbLatitude).arg(picker.m_strLocation));

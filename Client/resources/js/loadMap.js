@@ -3,6 +3,15 @@
 var mapType = 'baidu';
 var a= 'zh-CN';
 
+// The page texts come from js/<language>.js; a language without its file falls back to English.
+if (typeof MapTexts === 'undefined') {
+    var MapTexts = {
+        deviceId: "Device ID", deviceName: "Device name", alarmTime: "Alarm time", alarmEvent: "Event",
+        pickup: "Handle alarm", preview: "Live preview", deviceInfo: "Device information", longitude: "Longitude",
+        latitude: "Latitude", location: "Location", notFound: "Address not found: ", picked: "Picked position"
+    };
+}
+
 // Every page function the program calls, in order, as [name, arguments...]; read by tests.
 var callLog = [];
 function logCall(name, args) {
