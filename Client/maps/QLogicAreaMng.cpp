@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHttpMultiPart>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +109,9 @@ QLogicAreaMng::QLogicAreaMng(QWidget* parent) : QDialog(parent) {
     m_pBtnClose->setObjectName("m_pBtnClose");
     m_pBtnClose->setToolTip(Tr("关闭"));
     m_pBtnClose->setFixedSize(31, 18);
+    m_pBtnClose->setIcon(QIcon(":/title/close.png"));
+    m_pWidgetTitle->setStyleSheet("QWidget#m_pWidgetTitle { background-color: rgb(36, 110, 180); }"
+                                  "QPushButton#m_pBtnClose { border: none; background: transparent; }");
     titleRow->addWidget(m_pBtnClose);
     outer->addWidget(m_pWidgetTitle);
 
@@ -523,6 +527,10 @@ CLogicButton* QLogicAreaMng::MakeMarker(const QModelIndex& row, RELATEIPC* zone)
     connect(marker, &CLogicButton::OperateLogicZoneInfoSignal, this, &QLogicAreaMng::OperateLogicZoneInfoSlot);
     connect(marker, &CLogicButton::OnMouseDoubleClickEventSignal, this, &QLogicAreaMng::OnMouseDoubleClickEventSlot);
     marker->setGeometry(zone->nPosX, zone->nPosY, 32, 32);
+    // "防区" and a number of up to three digits fit the 32-pixel marker at this size.
+    QFont small = marker->font();
+    small.setPixelSize(8);
+    marker->setFont(small);
     m_listButton.append(marker);
     marker->setToolTip(RecordText::Of(zone->szName));
     marker->setText(Tr("防区") + QString::number(zone->nZone + 1));
@@ -749,7 +757,9 @@ void QLogicAreaMng::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     // The current marker wears a frame in (248, 5, 251); the others none.
     for (CLogicButton* marker : m_listButton) {
-        const QString sheet = marker == m_pCurButton ? QStringLiteral("border: 2px solid rgb(248, 5, 251);") : QString();
+        const QString sheet = marker == m_pCurButton
+                                  ? QStringLiteral("padding: 0px; border: 2px solid rgb(248, 5, 251);")
+                                  : QStringLiteral("padding: 0px;");
         if (marker->styleSheet() != sheet)
             marker->setStyleSheet(sheet);
     }

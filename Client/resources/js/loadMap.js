@@ -93,14 +93,14 @@ function findAddress(address) {
     return best ? Gazetteer[best] : null;
 }
 
-// The nearest gazetteer name within about 20 km, for a clicked point.
+// The nearest gazetteer name within about 20 km, for a clicked point (the first listed of equals).
 function nearestPlace(lng, lat) {
     var best = null, bestDistance = 0.2;
     for (var name in Gazetteer) {
         if (!Gazetteer.hasOwnProperty(name)) continue;
         var p = Gazetteer[name];
         var d = Math.sqrt((p[0] - lng) * (p[0] - lng) + (p[1] - lat) * (p[1] - lat));
-        if (d < bestDistance || (d === bestDistance && best && name.length > best.length)) {
+        if (d < bestDistance) {
             best = name;
             bestDistance = d;
         }
