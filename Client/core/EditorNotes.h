@@ -4,7 +4,7 @@
 class QLabel;
 class QWidget;
 
-// Helpers of the editors that lay themselves over a dialog (zone properties, preset points): the
+// Shared pieces of the editors that lay themselves over a dialog (zone properties, preset points): the
 // note line under their fields and their delayed close.
 namespace EditorNotes {
 

@@ -6,8 +6,8 @@ class QSendToServerBuffer;
 
 // The shared time-out of pending requests: the request's 100 ms timer looks its id up in
 // RequestTable on every tick (nothing happens once it is gone); more than limitMs after its start
-// tick the start tick is reset, the timer stopped, the id removed and the request deleted, then
-// onTimeout runs. No message is shown.
+// tick the start tick is reset, the timer stopped, the id removed and the request deleted (later:
+// its own timer is signalling), then onTimeout runs. No message is shown.
 void ConnectTimerTimeout(QSendToServerBuffer* request, QObject* owner, std::function<void()> onTimeout = {},
                          int limitMs = 15000);
 

@@ -130,7 +130,7 @@ private:
     static void CALLBACK SetRelateIpcCallback(int result, void* user);
 
     CLogicAreaSendBuffer* NewRequest(int operation, const QModelIndex& row);
-    // Registers a request; false (request freed) when the platform did not issue it.
+    // Registers and sends a request; one the platform does not issue is removed and freed at once.
     void SendAreaOperation(LOGICAREAINFO* record, int operation, const QModelIndex& row);
     void SendZoneOperation(RELATEIPC* record, int operation, const QModelIndex& row);
     void CommitAreaName(QWidget* editor);
