@@ -341,3 +341,76 @@ struct _RELATEIPC;
 struct _GETLOGICAREAINFO;
 struct _LOGICAREAINFO;
 struct _GETFISHEYEPRESETPOSINFO;
+
+// --- Device positions, logic areas and their zones. -----------------------------------------------
+#pragma pack(push, 1)
+
+// One device of a position reply: ids and names are NUL-ended UTF-8.
+typedef struct _DEVPOSNODE {
+    char szDevId[32];
+    char szDevName[200];
+    double dbLatitude;
+    double dbLongitude;
+} DEVPOSNODE;
+static_assert(sizeof(_DEVPOSNODE) == 248, "_DEVPOSNODE size");
+static_assert(offsetof(_DEVPOSNODE, dbLatitude) == 232, "latitude");
+static_assert(offsetof(_DEVPOSNODE, dbLongitude) == 240, "longitude");
+
+// One part of the position list; a list longer than the record comes in several parts.
+constexpr int DEVPOS_PART_CAPACITY = 100;
+typedef struct _GETDEVPOSINFO {
+    int32_t nReserved;
+    int32_t nCount;  // nodes used, at most DEVPOS_PART_CAPACITY
+    _DEVPOSNODE nodes[DEVPOS_PART_CAPACITY];
+} GETDEVPOSINFO;
+static_assert(sizeof(_GETDEVPOSINFO) == 24808, "_GETDEVPOSINFO size");
+static_assert(offsetof(_GETDEVPOSINFO, nodes) == 8, "nodes");
+
+typedef struct _LOGICAREAINFO {
+    int16_t nLogicArea;  // -1 in a new area until the platform assigns one
+    char szName[193];
+    char szPicUrl[769];  // empty: the area has no picture
+} LOGICAREAINFO;
+static_assert(sizeof(_LOGICAREAINFO) == 964, "_LOGICAREAINFO size");
+static_assert(offsetof(_LOGICAREAINFO, szName) == 2, "name");
+static_assert(offsetof(_LOGICAREAINFO, szPicUrl) == 195, "picture address");
+
+// A part of the area list never holds more records than this; nCount is clamped to it on reading.
+constexpr int LOGICAREA_PART_CAPACITY = 32;
+typedef struct _GETLOGICAREAINFO {
+    int32_t nReserved;
+    int32_t nCount;
+    _LOGICAREAINFO areas[LOGICAREA_PART_CAPACITY];
+} GETLOGICAREAINFO;
+static_assert(offsetof(_GETLOGICAREAINFO, areas) == 8, "areas");
+
+// One zone placed on a logic area's picture; a zone with an empty name does not exist.
+typedef struct _RELATEIPC {
+    int16_t nZone;  // from 0; shown plus one
+    char szName[193];
+    char szRelateId[32];
+    uint8_t byRelateNo;  // 255 in a zone the client creates
+    int32_t nLogicArea;
+    int32_t nPosX;  // top-left corner of the zone's marker, picture pixels
+    int32_t nPosY;
+    int32_t nDetectorType;
+    char szRemark[196];
+} RELATEIPC;
+static_assert(sizeof(_RELATEIPC) == 440, "_RELATEIPC size");
+static_assert(offsetof(_RELATEIPC, szRelateId) == 195, "relate id");
+static_assert(offsetof(_RELATEIPC, byRelateNo) == 227, "relate number");
+static_assert(offsetof(_RELATEIPC, nLogicArea) == 228, "logic area");
+static_assert(offsetof(_RELATEIPC, nPosX) == 232, "x");
+static_assert(offsetof(_RELATEIPC, nPosY) == 236, "y");
+static_assert(offsetof(_RELATEIPC, nDetectorType) == 240, "detector type");
+static_assert(offsetof(_RELATEIPC, szRemark) == 244, "remark");
+
+constexpr int RELATEIPC_PART_CAPACITY = 64;
+typedef struct _GETRELATEINFO {
+    int32_t nReserved;
+    int32_t nCount;
+    _RELATEIPC zones[RELATEIPC_PART_CAPACITY];
+} GETRELATEINFO;
+static_assert(offsetof(_GETRELATEINFO, zones) == 8, "zones");
+
+#pragma pack(pop)

@@ -5,6 +5,7 @@
 #include "CommonDef.h"
 #include "LanguageLoader.h"
 #include "MainWidget.h"
+#include "MapWebEngine.h"
 #include "OptionIni.h"
 #include "ProcessOfflineDevThread.h"
 #include "ProgramFont.h"
@@ -71,6 +72,7 @@ void SetLoginDialogHookForTesting(std::function<void(QLoginWidget*)> hook) { Log
 void SetMainWindowHookForTesting(std::function<void(MainWidget*)> hook) { MainWindowHook() = std::move(hook); }
 
 int RunClient(int argc, char** argv) {
+    MapWebEngine::PrepareProcess();  // before the application object, as the web engine requires
     QApplication app(argc, argv);
     InitRequestTable();  // platform callbacks may use the table as soon as the library starts
     RegisterRequestMetaTypes();

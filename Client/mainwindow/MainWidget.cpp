@@ -15,6 +15,8 @@
 #include "GuideTour.h"
 #include "HelpWidget.h"
 #include "LanguageLoader.h"
+#include "MainWindowMapLinks.h"
+#include "MapLinks.h"
 #include "MainWindowRules.h"
 #include "MsgWidget.h"
 #include "OutsideModules.h"
@@ -23,6 +25,8 @@
 #include "ProcessOfflineDevThread.h"
 #include "ProcessProbes.h"
 #include "QAppEventFilter.h"
+#include "QDevMapWidget.h"
+#include "QGetPositionWidget.h"
 #include "QGuideFrame.h"
 #include "QLeftPanelCtrlButton.h"
 #include "QMessageBoxEx.h"
@@ -185,6 +189,22 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     qRegisterMetaType<_ALARM_INFO*>("_ALARM_INFO*");
     qRegisterMetaType<_ALARMHOST_STATUS_INFO*>("_ALARMHOST_STATUS_INFO*");
     qRegisterMetaType<QDevTreeView*>("QDevTreeView*");
+
+    // Page 2 of the stack: the maps take the place the form keeps for them.
+    InstallMainWindowMapLinks(this);
+    m_pDevMapWidget = new QDevMapWidget();
+    ui->stackedWidget->insertWidget(ui->stackedWidget->indexOf(ui->map), m_pDevMapWidget);
+    ui->stackedWidget->removeWidget(ui->map);
+    delete ui->map;
+    ui->map = m_pDevMapWidget;
+    m_pDevMapWidget->setObjectName("map");
+    if (!m_pGetPositionWidget) {
+        m_pGetPositionWidget = new QGetPositionWidget(ClientPaths::ProgramFolder() + "/GetPosition.html");
+        m_pGetPositionWidget->setAttribute(Qt::WA_ShowModal);
+        m_pGetPositionWidget->setWindowFlags(m_pGetPositionWidget->windowFlags() | Qt::FramelessWindowHint);
+        m_pGetPositionWidget->m_pOpener = this;
+        m_pGetPositionWidget->hide();
+    }
 
     m_pMsgWidget = new MsgWidget(this);
     m_pMsgWidget->hide();
@@ -366,6 +386,8 @@ MainWidget::~MainWidget()
     // The updater outlives the window (it may be the one ending it): a destroyed QProcess kills its child.
     if (m_pUpdaterProcess)
         m_pUpdaterProcess->setParent(nullptr);
+    delete m_pGetPositionWidget;
+    ResetMapLinks();
     delete m_pHelpWidget;
     delete ui;
 }
@@ -595,6 +617,7 @@ void MainWidget::LoadDeviceLists()
 void MainWidget::FinishListLoading()
 {
     m_pNoteMsgWidget->hide();
+    m_pDevMapWidget->LoadDevMap();
     emit CloseSplashDlgSignal();
     const int type = m_session.userType;
     if (type == 1 || type == 3) {
@@ -881,6 +904,8 @@ void MainWidget::OnChangePageSlot(int nIndex)
         return;
     ui->stackedWidget->setCurrentIndex(nIndex);
     m_pCurrentPage = page;
+    if (page == m_pDevMapWidget)
+        m_pDevMapWidget->FocusCurrentMap();
     if (m_pGuideFrame && m_pGuideFrame->isVisible() &&
         (page == ui->m_pDevMngPage || page == ui->m_pUserMngWidget || nIndex == 0)) {
         // The tour's next step points into the device trees.
@@ -1000,8 +1025,14 @@ void MainWidget::AlarmInfoCallbackSlot(_ALARM_INFO* pAlarmInfo)
         m_playSound(OptionValue(soundKey, QString()).toString());
 
     MainWindowRules::CopyAlarmPosition(alarm.get());
-    if (!armStateAlarm && OptionValue("LocalBase/autoPosMap", false).toBool())
-        OnChangePageSlot(2);  // the alarm map itself joins with the map page
+    if (!armStateAlarm && OptionValue("LocalBase/autoPosMap", false).toBool()) {
+        OnChangePageSlot(2);
+        m_pDevMapWidget->SetCurrentMap(0);
+    }
+    {
+        const CAlarmMsgData marker(alarm.get());
+        m_pDevMapWidget->AddAlarmMarker(const_cast<CAlarmMsgData*>(&marker));
+    }
 
     const QByteArray eventText = AlarmEventTextTable.value(eventCodeText).toUtf8();
     std::memset(alarm->szEventText, 0, sizeof alarm->szEventText);
@@ -1055,6 +1086,25 @@ void MainWidget::CloseAll()
     if (m_pStatusThread)
         m_pStatusThread->StopAndWait();
     close();
+    if (m_pDevMapWidget)
+        m_pDevMapWidget->CloseMaps();
+}
+
+void MainWidget::RemoveMapOverlay()
+{
+    if (m_pDevMapWidget)
+        m_pDevMapWidget->RemoveOverlay();
+}
+
+void MainWidget::GetPositionSlot(QString strDevID, double dbLongitude, double dbLatitude, QString strLocation)
+{
+    if (!m_pGetPositionWidget)
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_pGetPositionWidget->move(screen->geometry().center() - m_pGetPositionWidget->rect().center());
+    m_pGetPositionWidget->show();
+    m_pGetPositionWidget->setFocus();
+    m_pGetPositionWidget->SetDatas(strDevID, dbLongitude, dbLatitude, strLocation, qobject_cast<QWidget*>(sender()));
 }
 
 void MainWidget::SetStatusThread(ProcessOfflineDevThread* thread)

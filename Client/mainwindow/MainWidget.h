@@ -40,6 +40,8 @@ class QAlarmMsgWidget;
 class QAbstractButton;
 class QButtonGroup;
 class QDevTreeView;
+class QDevMapWidget;
+class QGetPositionWidget;
 class QGuideFrame;
 class QLeftPanelCtrlButton;
 class QNoteMsgWidget;
@@ -162,6 +164,8 @@ public:
     // Starts "<program folder>/Quorvex -c" once; a program that does not start is not reported.
     void StartUpdater();
     QProcess* UpdaterProcess() const { return m_pUpdaterProcess; }
+    // Removes every marker of the alarm map (the alarm list empties itself).
+    void RemoveMapOverlay();
 
     // MainWindowLink
     bool IsClosing() const override { return m_bClosing; }
@@ -224,6 +228,9 @@ public:
     QPngLineEdit* m_pSearchEdit = nullptr;
     QTimer* m_pClockTimer = nullptr;
     QLeftPanelCtrlButton* m_pLeftPanelCtrlButton = nullptr;
+    // Page 2 (the maps) and the position picker, which lives as long as the window.
+    QDevMapWidget* m_pDevMapWidget = nullptr;
+    QGetPositionWidget* m_pGetPositionWidget = nullptr;
     // The local recording player, once started; its end is handled by ExternalProcessQuitSlot.
     QProcess* m_pPlayerProcess = nullptr;
     DeviceListLoader* m_pListLoader = nullptr;
@@ -293,6 +300,8 @@ public slots:
     void ExternalProcessQuitSlot(int exitCode, QProcess::ExitStatus exitStatus);
     // Hands an account created in the account form to the account list page, which takes it over.
     void AddNewAccountSlot(CTreeItemAccountData* pData);
+    // A device administration page asks for a picked position (its GetPositionSignal).
+    void GetPositionSlot(QString strDevID, double dbLongitude, double dbLatitude, QString strLocation);
 
 protected:
     bool event(QEvent* event) override;

@@ -90,7 +90,9 @@ TEST(MergeConfigInfo, FitsTheKeysToTheCustomer) {
         const QByteArray once = testfiles::Read(dir.filePath("ConfigInfo.ini"));
         SettingsMigration::MergeConfigInfo(dir.path());
         EXPECT_EQ(testfiles::Read(dir.filePath("ConfigInfo.ini")), once) << c.name;
-        if (!c.delivered.isEmpty()) EXPECT_EQ(ReadIni(dir.filePath("tmp/ConfigInfo.ini")), c.delivered) << c.name;
+        if (!c.delivered.isEmpty()) {
+            EXPECT_EQ(ReadIni(dir.filePath("tmp/ConfigInfo.ini")), c.delivered) << c.name;
+        }
     }
 }
 

@@ -347,7 +347,8 @@ private slots:
         QCOMPARE(answer.title, U("提示"));
         if (confirm) {
             QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLaNote->text(), U("更新完毕。"), kWaitMs);
-            QVERIFY(client.waitForFinished(5000));
+            // The end may already have been seen while the note was awaited.
+            QVERIFY(client.state() == QProcess::NotRunning || client.waitForFinished(5000));
             QCOMPARE(testfiles::Read(f.install + "/a.dll"), QByteArray("new"));
         } else {
             QCOMPARE(dialog.m_pLaNote->text(), U("下载完成，正在更新客户端版本。。。"));

@@ -1,5 +1,6 @@
 #include "DemoWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -179,6 +180,22 @@ World DemoWorld::Build() {
                                Kind(hostKinds[i]), 1 + i, 0, i != 2);
         d.armState = i % 4;
         for (int z = 1; z <= 8; ++z) d.zones.push_back({z, "防区" + std::to_string(z)});
+        d.latitude = 22.53 + i * 0.007;
+        d.longitude = 113.95 - i * 0.006;
+        // Two floors of the site, with the first four zones placed on them.
+        d.logicAreas = {{0, "一楼", ""}, {1, "二楼", ""}};
+        for (int z = 0; z < 4; ++z) {
+            _RELATEIPC zone{};
+            zone.nZone = static_cast<int16_t>(z);
+            const std::string name = "防区" + std::to_string(z + 1);
+            std::copy(name.begin(), name.end(), zone.szName);
+            zone.byRelateNo = 255;
+            zone.nLogicArea = z / 2;
+            zone.nPosX = 40 + 80 * (z % 2);
+            zone.nPosY = 60;
+            zone.nDetectorType = z;
+            d.logicZones.push_back(zone);
+        }
         world.devices.push_back(d);
     }
     // Devices without channel rows, and an access-control device.

@@ -6,6 +6,7 @@
 #include "Simulator.h"
 #include "AccountCalls.h"
 #include "StreamRegistry.h"
+#include "MapCalls.h"
 #include "WorldCalls.h"
 
 using pembrook::FormatArgument;
@@ -689,7 +690,7 @@ PEMBROOK_API int IPNC_GetDevPos(ResponseCallback<_GETDEVPOSINFO> callback, char*
         "IPNC_GetDevPos", {FormatArgument(callback), FormatArgument(devId), FormatArgument(value1),
                            FormatArgument(value2), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetDevPos(gate, callback, devId, value1, user);
 }
 
 PEMBROOK_API int IPNC_GetRelateIpc(ResponseCallback<_GETRELATEINFO> callback, char* devId,
@@ -702,7 +703,7 @@ PEMBROOK_API int IPNC_GetRelateIpc(ResponseCallback<_GETRELATEINFO> callback, ch
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetRelateIpc(gate, callback, devId, user);
 }
 
 PEMBROOK_API int IPNC_SetRelateIpc(ResultCallback callback, char* devId, _RELATEIPC* relate,
@@ -713,7 +714,7 @@ PEMBROOK_API int IPNC_SetRelateIpc(ResultCallback callback, char* devId, _RELATE
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(relate),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::SetRelateIpc(gate, callback, devId, relate, user);
 }
 
 PEMBROOK_API int IPNC_GetLogicAreaInfo(ResponseCallback<_GETLOGICAREAINFO> callback, char* devId,
@@ -726,7 +727,7 @@ PEMBROOK_API int IPNC_GetLogicAreaInfo(ResponseCallback<_GETLOGICAREAINFO> callb
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetLogicAreaInfo(gate, callback, devId, user);
 }
 
 PEMBROOK_API int IPNC_OperateLogicAreaInfo(ValueResultCallback callback, char* devId,
@@ -738,7 +739,8 @@ PEMBROOK_API int IPNC_OperateLogicAreaInfo(ValueResultCallback callback, char* d
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(area),
                    FormatArgument(operation), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::OperateLogicAreaInfo(gate, callback, devId, area, operation,
+                                                   user);
 }
 
 PEMBROOK_API int IPNC_SetFishEyePresetPos(ValueResultCallback callback, char* devId, char value1,

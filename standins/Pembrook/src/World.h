@@ -62,6 +62,14 @@ struct WorldZone {
     std::string name;
 };
 
+// A logic area of a device (a named part of a site with a picture) and the zones placed on it.
+// Zones keep the record as the client sent it, so what it carries unchanged comes back unchanged.
+struct WorldLogicArea {
+    int number = 0;
+    std::string name;
+    std::string picUrl;
+};
+
 struct WorldDevice {
     std::string id;
     uint8_t lists = kAllDeviceLists;
@@ -79,6 +87,8 @@ struct WorldDevice {
     int serviceType = 0;
     double latitude = 0;
     double longitude = 0;
+    std::vector<WorldLogicArea> logicAreas;
+    std::vector<_RELATEIPC> logicZones;  // at most one per zone number, in the order stored
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);

@@ -1,6 +1,7 @@
 #include "WorldLoader.h"
 
 #include <ctime>
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -273,6 +274,65 @@ bool ReadZones(Reader& r, const JsonValue& item, const std::string& path, WorldD
     return true;
 }
 
+// "logicAreas": [{"number", "name", "picUrl"}] and "logicZones": [{"zone", "name", "area", "x",
+// "y", "detectorType", "remark", "relateId", "relateNo"}]: the device's areas and the zones on them.
+bool ReadLogicAreas(Reader& r, const JsonValue& item, const std::string& path, WorldDevice* device) {
+    bool ok;
+    const JsonValue* areas = r.Array(item, path, "logicAreas", &ok);
+    if (!ok) return false;
+    std::set<int> numbers;
+    for (size_t i = 0; areas && i < areas->Items().size(); ++i) {
+        const JsonValue& value = areas->Items()[i];
+        const std::string field = Index(path + ".logicAreas", i);
+        if (!value.IsObject()) return r.Fail(value, field, "must be an object");
+        WorldLogicArea area;
+        if (!r.Int(value, field, "number", 0, INT16_MAX, &area.number, true) ||
+            !r.Text(value, field, "name", sizeof(_LOGICAREAINFO::szName) - 1, &area.name, true) ||
+            !r.Text(value, field, "picUrl", sizeof(_LOGICAREAINFO::szPicUrl) - 1, &area.picUrl)) {
+            return false;
+        }
+        if (!numbers.insert(area.number).second)
+            return r.Fail(value, field + ".number", std::to_string(area.number) + " repeats");
+        device->logicAreas.push_back(area);
+    }
+    const JsonValue* zones = r.Array(item, path, "logicZones", &ok);
+    if (!ok) return false;
+    numbers.clear();
+    for (size_t i = 0; zones && i < zones->Items().size(); ++i) {
+        const JsonValue& value = zones->Items()[i];
+        const std::string field = Index(path + ".logicZones", i);
+        if (!value.IsObject()) return r.Fail(value, field, "must be an object");
+        int zone = 0, area = 0, x = 0, y = 0, detector = 0, relateNo = 255;
+        std::string name, remark, relateId;
+        if (!r.Int(value, field, "zone", 0, 255, &zone, true) ||
+            !r.Text(value, field, "name", sizeof(_RELATEIPC::szName) - 1, &name, true) ||
+            !r.Int(value, field, "area", INT32_MIN, INT32_MAX, &area) ||
+            !r.Int(value, field, "x", INT32_MIN, INT32_MAX, &x) ||
+            !r.Int(value, field, "y", INT32_MIN, INT32_MAX, &y) ||
+            !r.Int(value, field, "detectorType", INT32_MIN, INT32_MAX, &detector) ||
+            !r.Text(value, field, "remark", sizeof(_RELATEIPC::szRemark) - 1, &remark) ||
+            !r.Text(value, field, "relateId", sizeof(_RELATEIPC::szRelateId) - 1, &relateId) ||
+            !r.Int(value, field, "relateNo", 0, 255, &relateNo)) {
+            return false;
+        }
+        if (name.empty()) return r.Fail(value, field + ".name", "is empty");
+        if (!numbers.insert(zone).second)
+            return r.Fail(value, field + ".zone", std::to_string(zone) + " repeats");
+        _RELATEIPC record{};
+        record.nZone = static_cast<int16_t>(zone);
+        std::copy(name.begin(), name.end(), record.szName);
+        std::copy(relateId.begin(), relateId.end(), record.szRelateId);
+        record.byRelateNo = static_cast<uint8_t>(relateNo);
+        record.nLogicArea = area;
+        record.nPosX = x;
+        record.nPosY = y;
+        record.nDetectorType = detector;
+        std::copy(remark.begin(), remark.end(), record.szRemark);
+        device->logicZones.push_back(record);
+    }
+    return true;
+}
+
 bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "devices", &ok);
@@ -300,6 +360,7 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
             !r.Number(item, path, "latitude", &device.latitude) ||
             !r.Number(item, path, "longitude", &device.longitude) ||
             !ReadChannels(r, item, path, &device) || !ReadZones(r, item, path, &device) ||
+            !ReadLogicAreas(r, item, path, &device) ||
             !ReadLists(r, item, path, &device.lists)) {
             return false;
         }
