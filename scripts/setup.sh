@@ -21,6 +21,8 @@ packages=(
   libasound2-dev alsa-utils
   # texts
   fonts-wqy-microhei locales
+  # a spreadsheet program that reads the export files back in the tests
+  libreoffice-calc-nogui
 )
 
 missing=()

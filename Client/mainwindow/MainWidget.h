@@ -37,6 +37,7 @@ class QButtonGroup;
 class QDevTreeView;
 class QGuideFrame;
 class QLeftPanelCtrlButton;
+class QLocalPropertyWidget;
 class QNoteMsgWidget;
 class QOptResultWidget;
 class QPngLineEdit;
@@ -339,6 +340,7 @@ private:
     QHash<uint32_t, AlarmReadRow> m_alarmReadRows;
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
+    QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;
 };
 
 // The main window of the running program; null before it is built and once it is being torn down.
