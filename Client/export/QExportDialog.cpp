@@ -63,6 +63,15 @@ void OpenFile(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+// The program's box: 1 when the operator confirms. Longer messages wrap instead of being cut at the
+// box's width.
+int AskOperator(QWidget* parent, const QString& text) {
+    QMessageBoxEx box(parent);
+    box.label_2->setWordWrap(true);
+    box.SetMessage(text, QString());
+    return box.exec();
+}
+
 // The pages' requests for all records, in the order the dialog asks for them.
 const char* const kRecordRequests[] = {"QueryPage", "QueryAccountCount", "QueryCount"};
 
@@ -338,9 +347,7 @@ void QExportDialog::UpdateUISlot(int nStep) {
     m_pBtnCancelExport->setEnabled(false);
     // The file of the worker that finished: a later export may have chosen another one meanwhile.
     const QString path = finished ? finished->m_strFilePath : m_strFilePath;
-    QMessageBoxEx box(PromptParent());
-    box.SetMessage(tr("数据已经导出完毕, 是否现在打开导出文件?"), QString());
-    if (box.exec() == 1)
+    if (AskOperator(PromptParent(), tr("数据已经导出完毕, 是否现在打开导出文件?")) == 1)
         OpenFile(path);
 }
 
@@ -363,9 +370,7 @@ void QExportDialog::OnExportFailedSlot(const QString& filePath, const QString& r
     }
     SetIdle();
     m_pProcessBar->setValue(0);
-    QMessageBoxEx box(PromptParent());
-    box.SetMessage(tr("导出文件无法写入: %1 (%2)").arg(filePath, reason), QString());
-    box.exec();
+    AskOperator(PromptParent(), tr("导出文件无法写入: %1 (%2)").arg(filePath, reason));
 }
 
 void QExportDialog::KeepWorker(ExportFileThread* worker) {
@@ -386,9 +391,7 @@ void QExportDialog::SetTotalCount(int total) {
     worker->deleteLater();  // never started
     SetIdle();
     m_pProcessBar->setValue(0);
-    QMessageBoxEx box(PromptParent());
-    box.SetMessage(tr("无记录导出."), QString());
-    box.exec();
+    AskOperator(PromptParent(), tr("无记录导出."));
 }
 
 template <typename Worker, typename Record>

@@ -641,6 +641,7 @@ void QLocalPropertyWidget::SaveRecordDisks() {
     m_listDisk = ticked;
 
     QMessageBoxEx box(this);
+    box.label_2->setWordWrap(true);  // the question is longer than the box is wide
     box.SetMessage(tr("修改本地录像存储路径需要重新启动客户端, 是否立即重启客户端?"), QString());
     if (box.exec() != 1)
         return;
