@@ -414,3 +414,143 @@ typedef struct _GETRELATEINFO {
 static_assert(offsetof(_GETRELATEINFO, zones) == 8, "zones");
 
 #pragma pack(pop)
+// --- Log and request records that the list pages and their exports read. One record per callback;
+// the leading int32 carries the total in count replies. Texts end at their first NUL and never
+// reach past the next field.
+
+#pragma pack(push, 1)
+
+// One alarm-log entry; bytes 8 to 4551 are the alarm as it was pushed.
+typedef struct _GET_DEV_ALARMLIST_RESPONSE {
+    int32_t nTotal;
+    uint8_t reserved4[4];
+    _ALARM_INFO alarmInfo;  // device name at 168, zone name at 682, stream (int32) at 760 of this record
+    uint8_t byState;        // 0 unhandled, 1 in handling, 2 handled, 3 unread
+    char szTakerId[128];
+    char szTakerName[39];
+    int64_t llTakeTime;     // seconds since 1970; 0 when nobody took the alarm
+    char szHandlerId[128];
+    char szHandlerName[40];
+    int64_t llHandleTime;   // seconds since 1970; 0 when not handled
+    char szDetails[385];
+    int8_t nPartition;
+    char szOpinion[385];
+    char szPictureFile[1364];
+    char szVideoFile[265];
+    double dLatitude;
+    double dLongitude;
+    double dAltitude;
+} GET_DEV_ALARMLIST_RESPONSE;
+
+static_assert(sizeof(_GET_DEV_ALARMLIST_RESPONSE) == 7328, "_GET_DEV_ALARMLIST_RESPONSE size");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) == 8, "alarm");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) + offsetof(_ALARM_INFO, szDevId) == 40, "device id");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) + offsetof(_ALARM_INFO, szEventCode) == 232,
+              "alarm code");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) + offsetof(_ALARM_INFO, szExtraText) == 648,
+              "alarm time");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) + offsetof(_ALARM_INFO, nChannel) == 680, "channel");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, byState) == 4552, "state");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szTakerId) == 4553, "taker id");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szTakerName) == 4681, "taker name");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, llTakeTime) == 4720, "taking time");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szHandlerId) == 4728, "handler id");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szHandlerName) == 4856, "handler name");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, llHandleTime) == 4896, "handling time");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szDetails) == 4904, "details");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, nPartition) == 5289, "partition");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szOpinion) == 5290, "opinion");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szPictureFile) == 5675, "picture file");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szVideoFile) == 7039, "video file");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, dLatitude) == 7304, "latitude");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, dLongitude) == 7312, "longitude");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, dAltitude) == 7320, "altitude");
+
+// One device on/off-line record.
+typedef struct _GET_DEV_ONOFFLINE_LOG_RESPONSE {
+    int32_t nTotal;
+    uint8_t reserved4[8];
+    char szId[193];
+    char szName[195];
+    int64_t llRecordTime;  // seconds since 1970
+    int32_t nEvent;        // LogEventTextTable code
+    int32_t nNetworkType;  // NetworkTypeTextTable code
+    char szIp[48];
+} GET_DEV_ONOFFLINE_LOG_RESPONSE;
+
+static_assert(sizeof(_GET_DEV_ONOFFLINE_LOG_RESPONSE) == 464, "_GET_DEV_ONOFFLINE_LOG_RESPONSE size");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, szId) == 12, "id");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, szName) == 205, "name");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, llRecordTime) == 400, "record time");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, nEvent) == 408, "event");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, nNetworkType) == 412, "network type");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, szIp) == 416, "ip");
+
+// One expired device.
+typedef struct _GET_EXPIRED_DEVLIST_RESPONSE {
+    int32_t nTotal;
+    uint8_t reserved4[8];
+    char szDevId[193];
+    char szDevName[193];
+    char szAreaName[194];
+    int64_t llStartTime;  // seconds since 1970
+    int64_t llEndTime;
+} GET_EXPIRED_DEVLIST_RESPONSE;
+
+static_assert(sizeof(_GET_EXPIRED_DEVLIST_RESPONSE) == 608, "_GET_EXPIRED_DEVLIST_RESPONSE size");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, szDevId) == 12, "device id");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, szDevName) == 205, "device name");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, szAreaName) == 398, "area");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, llStartTime) == 592, "start");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, llEndTime) == 600, "end");
+
+// One payment.
+typedef struct _GET_CLUBUSER_PAY_LOG_RESPONSE {
+    int32_t nTotal;
+    uint8_t reserved4[8];
+    char szUserId[193];
+    char szUserName[195];
+    int32_t nAmount;
+    uint8_t reserved404[4];
+    int64_t llPayTime;  // seconds since 1970
+    int64_t llStartTime;
+    int64_t llEndTime;
+    char szOperatorId[193];
+    char szOperatorName[199];
+} GET_CLUBUSER_PAY_LOG_RESPONSE;
+
+static_assert(sizeof(_GET_CLUBUSER_PAY_LOG_RESPONSE) == 824, "_GET_CLUBUSER_PAY_LOG_RESPONSE size");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szUserId) == 12, "user id");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szUserName) == 205, "user name");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, nAmount) == 400, "amount");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, llPayTime) == 408, "payment time");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, llStartTime) == 416, "start");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, llEndTime) == 424, "end");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szOperatorId) == 432, "operator id");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szOperatorName) == 625, "operator name");
+
+#pragma pack(pop)
+
+// A device account with the pre-distribution request that concerns it.
+typedef struct _PREDISTRIBUTIONDEV {
+    _ADDNEWACCOUNTINFO account;  // account type 6 (device)
+    uint8_t operationRight;      // 0 advanced, 1 normal
+    char submitter[128];
+    char processor[128];         // empty while undecided
+    uint8_t state;               // 0 pending, 1 agreed, 2 refused, 3 the decision failed
+    char processRemark[198];
+    int64_t processTime;         // seconds since 1970
+    int64_t submitTime;
+    int32_t requestId;
+    uint8_t reserved[4];
+} PREDISTRIBUTIONDEV;
+
+static_assert(sizeof(_PREDISTRIBUTIONDEV) == 4224, "_PREDISTRIBUTIONDEV size");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, operationRight) == 3744, "operation right");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, submitter) == 3745, "submitter");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, processor) == 3873, "processor");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, state) == 4001, "state");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, processRemark) == 4002, "process remark");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, processTime) == 4200, "process time");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, submitTime) == 4208, "submit time");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, requestId) == 4216, "request id");

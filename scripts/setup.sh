@@ -25,6 +25,8 @@ packages=(
   fonts-wqy-microhei locales
   # the updater's tests and benchmark: a local HTTP server, curl as the download baseline
   python3 curl
+  # a spreadsheet program that reads the export files back in the tests
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -29,6 +29,7 @@
 #include "QGetPositionWidget.h"
 #include "QGuideFrame.h"
 #include "QLeftPanelCtrlButton.h"
+#include "QLocalPropertyWidget.h"
 #include "QMessageBoxEx.h"
 #include "QMySplitter.h"
 #include "QNoteMsgWidget.h"
@@ -1132,7 +1133,11 @@ void MainWidget::StartUpdaterProcess(const QStringList& arguments)
     // Its debug lines go where ours go rather than piling up unread in this process.
     m_pUpdaterProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     m_pUpdaterProcess->start(ClientPaths::ProgramFolder() + "/Quorvex", arguments, QIODevice::ReadWrite);
-    m_pUpdaterProcess->waitForStarted(30000);
+    // An updater that does not start would otherwise block every later check until a restart.
+    if (!m_pUpdaterProcess->waitForStarted(30000)) {
+        m_pUpdaterProcess->deleteLater();
+        m_pUpdaterProcess = nullptr;
+    }
 }
 
 void MainWidget::ExternalProcessQuitSlot(int, QProcess::ExitStatus exitStatus)
@@ -1277,8 +1282,27 @@ void MainWidget::OnChgListSlot()
 // Batch adding of devices joins with the device administration page.
 void MainWidget::OnClubAddDevSlot() {}
 
-// The local settings dialog joins with the local settings folder; until then it cannot be created.
-void MainWidget::OnShowLocalCfgSlot() {}
+// Built anew at each opening, so it shows what Option.ini holds now; nothing unsaved survives it.
+void MainWidget::OnShowLocalCfgSlot()
+{
+    if (m_pLocalCfgDlg)
+        return;
+    m_pLocalCfgDlg = new QLocalPropertyWidget();
+    LocalSettingsActions actions;
+    actions.checkForUpdate = [this] { StartUpdaterProcess({}); };
+    actions.closeAll = [this] { CloseAll(); };
+    actions.startNewCopy = [this] {
+        if (m_restartProgram)
+            m_restartProgram();
+    };
+    m_pLocalCfgDlg->SetActions(actions);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    m_pLocalCfgDlg->move((screen.width() - m_pLocalCfgDlg->width()) / 2,
+                         (screen.height() - m_pLocalCfgDlg->height()) / 2);
+    m_pLocalCfgDlg->exec();
+    delete m_pLocalCfgDlg;
+    m_pLocalCfgDlg = nullptr;
+}
 
 void MainWidget::ExportSlot()
 {
@@ -1471,11 +1495,7 @@ void MainWidget::OnRightPanelTabSlot(QAbstractButton* button)
 
 bool MainWidget::AreaName(int areaId, QString* name)
 {
-    CtreeitemData* area = m_pListLoader->AreaItem(areaId);
-    if (!area)
-        return false;
-    *name = area->m_strName;
-    return true;
+    return m_pListLoader->AreaName(areaId, name);
 }
 
 QString MainWidget::AlarmStateText(int state, bool* found)

@@ -44,6 +44,7 @@ class QDevMapWidget;
 class QGetPositionWidget;
 class QGuideFrame;
 class QLeftPanelCtrlButton;
+class QLocalPropertyWidget;
 class QNoteMsgWidget;
 class QOptResultWidget;
 class QPngLineEdit;
@@ -379,6 +380,7 @@ private:
     std::unique_ptr<AccountPageLink> m_pAccountPageLink;
     UnreadAlarmCountQuery* m_pUnreadCountQuery = nullptr;
     std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
+    QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;
 };
 
 // The main window of the running program; null before it is built and once it is being torn down.
