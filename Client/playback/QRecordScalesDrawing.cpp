@@ -111,7 +111,10 @@ void QRecordScales::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
 
 void QRecordScales::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
 {
+    // The centre as the last move left it: a release may come before the paint that would bring
+    // it up to date, and replay starts at the centre.
     const QDateTime t = TimeAt(0);
+    m_dtCentre = t;
     if (m_pPage)
         m_pPage->SelectDay(t);
     m_ptDragDelta = QPointF(0, 0);

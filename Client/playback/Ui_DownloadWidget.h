@@ -124,6 +124,7 @@ public:
         horizontalLayout_query->addWidget(label_7);
         m_pCbxType = new QComboBox(widget_query);
         m_pCbxType->setObjectName("m_pCbxType");
+        m_pCbxType->setMinimumWidth(72);  // room for "普通" beside the drop-down arrow
         horizontalLayout_query->addWidget(m_pCbxType);
         label = new QLabel(widget_query);
         label->setObjectName("label");
@@ -211,6 +212,8 @@ public:
         verticalLayout_plan->addWidget(label_5);
         m_pTableDownload = new QTableView(widget_plan);
         m_pTableDownload->setObjectName("m_pTableDownload");
+        // The plan's fixed columns and the progress cell stay in view; the query table scrolls.
+        m_pTableDownload->setMinimumWidth(660);
         verticalLayout_plan->addWidget(m_pTableDownload, 1);
         horizontalLayout_planActions = new QHBoxLayout();
         horizontalLayout_planActions->setObjectName("horizontalLayout_planActions");

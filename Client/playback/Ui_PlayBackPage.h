@@ -176,6 +176,8 @@ public:
         horizontalLayout_speed->addWidget(label);
         m_pCbxSpeed = new QComboBox(widget_6);
         m_pCbxSpeed->setObjectName("m_pCbxSpeed");
+        m_pCbxSpeed->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_pCbxSpeed->setMinimumWidth(72);  // room for "最慢" beside the drop-down arrow
         horizontalLayout_speed->addWidget(m_pCbxSpeed);
         horizontalLayout_bar->addWidget(widget_6, 1);
         verticalLayout_left->addWidget(widget_8);

@@ -3,6 +3,7 @@
 #include "QRecordScales.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -126,6 +127,32 @@ private slots:
         QCOMPARE(ruler.TimeAt(0), Local(2026, 12, 20, 9, 30, 15));
         ruler.SetDate(QDate(2026, 11, 30));
         QCOMPARE(ruler.TimeAt(0), Local(2026, 11, 30, 9, 30, 15));
+    }
+
+    // A drag moves the time under the centre by the distance dragged, and the release leaves the
+    // centre there, whether or not a paint came in between.
+    void aDragMovesTheCentreByItsDistance()
+    {
+        QGraphicsScene scene;
+        auto* ruler = new QRecordScales(600, 58, nullptr);  // 10 pixels a second
+        scene.addItem(ruler);
+        const QDateTime start = ruler->m_dtCentre;
+        const auto send = [&](QEvent::Type type, double x) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setPos(QPointF(x, 0));
+            event.setScenePos(QPointF(x, 0));
+            event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            scene.sendEvent(ruler, &event);
+        };
+        send(QEvent::GraphicsSceneMousePress, 100);
+        QVERIFY(ruler->m_bDragging);
+        send(QEvent::GraphicsSceneMouseMove, 50);
+        send(QEvent::GraphicsSceneMouseMove, -100);  // 200 pixels to the left: 20 s later
+        send(QEvent::GraphicsSceneMouseRelease, -100);
+        QVERIFY(!ruler->m_bDragging);
+        QCOMPARE(ruler->m_dtCentre, start.addSecs(20));
+        QCOMPARE(ruler->m_ptLastDragDelta, QPointF(0, 0));
     }
 
     // The ruler painted into a picture: the recorded second in magenta, the played seconds in

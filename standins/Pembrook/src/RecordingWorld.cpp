@@ -128,9 +128,14 @@ bool ReadRecordings(const JsonValue& root, const std::string& source, World* wor
 
 void AddDemoRecordings(World* world) {
     // A working week of each recorder's and camera's first channel: three days ago is missing, and
-    // the sections of a day leave gaps for the moments the device did not record.
+    // the sections of a day leave gaps for the moments the device did not record. Besides the long
+    // stretches, a few short ones that an event started, which download in moments.
     const std::vector<std::pair<int, int>> daySections = {
-        {0, 7 * 3600 + 30 * 60}, {8 * 3600, 12 * 3600}, {12 * 3600 + 10 * 60, 18 * 3600 + 45 * 60},
+        {0, 7 * 3600 + 30 * 60},
+        {8 * 3600, 12 * 3600},
+        {12 * 3600 + 10 * 60, 12 * 3600 + 12 * 60 + 30},
+        {12 * 3600 + 20 * 60, 12 * 3600 + 21 * 60},
+        {13 * 3600, 18 * 3600 + 45 * 60},
         {19 * 3600, kLastSecondOfDay}};
     const int now = LocalSecondOfDayNow();
     for (const WorldDevice& device : world->devices) {
