@@ -316,7 +316,7 @@ TEST_F(PembrookRecordings, ADownloadReportsLikeADeviceAndWritesARecordFileOverIt
         RecordSectionList list{};
         ASSERT_EQ(DVL_GetRecordDateTimeInfo(u"NVR1_0", &day, &list), 1);
         ASSERT_EQ(list.nCount, n);
-        const RecordSection& section = list.sections[n - 1];
+        const DVL_SECTION& section = list.sections[n - 1];
         EXPECT_EQ(section.start.wHour * 3600 + section.start.byMinute * 60 + section.start.bySecond, c.firstSecond);
         EXPECT_EQ(section.end.wHour * 3600 + section.end.byMinute * 60 + section.end.bySecond, c.lastSecond);
     }
