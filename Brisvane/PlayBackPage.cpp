@@ -98,6 +98,7 @@ PlayBackPage::PlayBackPage(QWidget* parent, const PlayerLibraries& libraries, co
     connect(this, &PlayBackPage::StartRePlayCallbackSignal, this, &PlayBackPage::StartRePlayCallbackSlot,
             Qt::BlockingQueuedConnection);
     connect(ui->m_pView, &QView::NativeWindowChangedSignal, this, &PlayBackPage::OnNativeWindowChanged);
+    connect(ui->m_pView, &QView::NativeWindowResizedSignal, this, &PlayBackPage::OnNativeWindowResized);
 
     ui->m_pBtnPlayBackCtrl->hide();
     ui->m_pBtnStop->setEnabled(false);
@@ -413,6 +414,16 @@ void PlayBackPage::OnNativeWindowChanged(quintptr oldWindow, quintptr newWindow)
         return;
     m_libs.removePlayWnd(m_hPlayHandle, HWND(oldWindow));
     m_libs.addPlayWnd(m_hPlayHandle, HWND(newWindow), nullptr, nullptr, nullptr);
+}
+
+void PlayBackPage::OnNativeWindowResized(quintptr window)
+{
+    // The display library sets its drawing up for the window's size when the window is added: a
+    // tile grown to full screen (or back) is added again, so the picture fills it.
+    if (!m_bReplayActive || window != ui->m_pView->m_hVideoWnd)
+        return;
+    m_libs.removePlayWnd(m_hPlayHandle, HWND(window));
+    m_libs.addPlayWnd(m_hPlayHandle, HWND(window), nullptr, nullptr, nullptr);
 }
 
 void PlayBackPage::RecvIPCMsgSlot(QString strMsg)

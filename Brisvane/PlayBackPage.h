@@ -106,6 +106,7 @@ private:
     void SetPauseLook(bool pause);
     void StepFrame(int direction);
     void OnNativeWindowChanged(quintptr oldWindow, quintptr newWindow);
+    void OnNativeWindowResized(quintptr window);
 
     PlayerLibraries m_libs;
     bool m_bReplayActive = false;

@@ -42,6 +42,9 @@ QVideoWidget::QVideoWidget(QWidget* parent) : QWidget(parent), m_pOwnerView(qobj
     m_pFullScreenAction->setShortcut(QKeySequence());
     connect(m_pFullScreenAction, &QAction::triggered, this, &QVideoWidget::FullScreenChanged);
     m_pMenu = new QMenu(this);
+    // A popup does not take the tile's see-through background: without a compositing window
+    // manager it would show black.
+    m_pMenu->setAttribute(Qt::WA_TranslucentBackground, false);
     m_pMenu->addAction(m_pFullScreenAction);
 }
 
@@ -123,6 +126,13 @@ void QVideoWidget::FullScreenChanged()
     const quintptr after = quintptr(winId());
     if (before && after != before)
         emit NativeWindowChangedSignal(before, after);
+}
+
+void QVideoWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (const quintptr window = internalWinId())
+        emit NativeWindowResizedSignal(window);
 }
 
 void QVideoWidget::contextMenuEvent(QContextMenuEvent* event)

@@ -27,12 +27,16 @@ signals:
     // The window system replaced the tile's native window (a change of its window flags does so):
     // whoever draws into the old one must draw into the new one.
     void NativeWindowChangedSignal(quintptr oldWindow, quintptr newWindow);
+    // The tile's native window has a new size: a drawing that keeps its size from the moment it
+    // was set up (the display library's) must be set up again for it.
+    void NativeWindowResizedSignal(quintptr window);
 
 public slots:
     void FullScreenChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

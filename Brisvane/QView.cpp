@@ -44,6 +44,7 @@ QView::QView(QWidget* parent) : QFrame(parent)
                 m_hVideoWnd = newWindow;
                 emit NativeWindowChangedSignal(oldWindow, newWindow);
             });
+    connect(m_pViewWidget, &QVideoWidget::NativeWindowResizedSignal, this, &QView::NativeWindowResizedSignal);
 }
 
 QView::~QView()

@@ -47,6 +47,7 @@ public:
 
 signals:
     void NativeWindowChangedSignal(quintptr oldWindow, quintptr newWindow);
+    void NativeWindowResizedSignal(quintptr window);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -367,6 +367,12 @@ private slots:
         QVERIFY(!page.Form()->m_pView->m_bFullScreen);
         QCOMPARE(Rec().windows, (std::set<quintptr>{quintptr(tile->winId())}));
         QCOMPARE(page.Form()->m_pView->m_hVideoWnd, quintptr(tile->winId()));
+        // A new size sets the drawing up again for the same window.
+        Rec().Take();
+        page.resize(page.width() + 40, page.height());
+        QStringList calls;
+        QTRY_VERIFY((calls += Rec().Take()).contains(QStringLiteral("PLAYAPI_AddPlayWnd")));
+        QCOMPARE(Rec().windows, (std::set<quintptr>{quintptr(tile->winId())}));
         page.OnStopSlot();
     }
 
