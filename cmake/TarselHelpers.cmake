@@ -20,6 +20,8 @@ function(tarsel_add_gtest name)
     set(T_TIMEOUT 300)
   endif()
   set(props TIMEOUT ${T_TIMEOUT})
+  # Each case is labelled with its program too, so a run can pick whole programs (ctest -L).
+  list(APPEND T_LABELS ${name})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

@@ -67,7 +67,10 @@ void DecodeCore::PackPicture(const DecodedPicture& p, const I420Layout& layout) 
         picture_.reset(new uint8_t[bytes + 1]);
         pictureCapacity_ = bytes;
     }
-    uint8_t* out = picture_.get();
+    PackPlanes(p, layout, picture_.get());
+}
+
+void DecodeCore::PackPlanes(const DecodedPicture& p, const I420Layout& layout, uint8_t* out) {
     for (int row = 0; row < layout.height; ++row, out += layout.width)
         std::memcpy(out, p.y + static_cast<ptrdiff_t>(row) * p.yStride, static_cast<size_t>(layout.width));
     for (const uint8_t* plane : {p.u, p.v}) {
@@ -81,9 +84,8 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
     if (layout.empty())
         return;
     picturesDecoded_.fetch_add(1, std::memory_order_relaxed);
-    // The packed copy is made only when a window or a snapshot takes it: a stream nobody watches
-    // costs its decoding alone.
-    bool packed = false;
+    // Each window packs the decoder's planes into its own copy; the core's packed copy is made
+    // only for a snapshot. A stream nobody watches costs its decoding alone.
     pictureLock_.Lock();
     pictureLayout_ = layout;
     bool windowWaitsForThread = false;
@@ -95,11 +97,14 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
         window->newPicture = 1;
         window->noPictureSinceRenderer = 0;
         if (!suspended_) {
-            if (attached && !packed) {
-                PackPicture(p, layout);
-                packed = true;
+            if (attached) {
+                PackPlanes(p, layout, window->ReservePicture(layout));
+                window->PictureFilled(layout);
+            } else {
+                window->TakePicture(nullptr, layout, false);
             }
-            window->TakePicture(picture_.get(), layout, attached);
+            window->pictureInputNs = packetInputNs_;
+            window->pictureLeftQueueNs = packetLeftQueueNs_;
         }
         window = window->next;
     }
@@ -109,8 +114,7 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
 
     std::lock_guard<platform::SpinFlag> guard(snapshotLock_);
     if (snapshotPending_) {
-        if (!packed)
-            PackPicture(p, layout);
+        PackPicture(p, layout);
         const int result = WriteJpegSnapshot(snapshotPath_, picture_.get(), layout);
         if (snapshotCallback_)
             snapshotCallback_(result, snapshotPath_, snapshotUser_);
@@ -166,7 +170,7 @@ int DecodeCore::Suspend(int on) {
         return -1;
     if (on) {
         suspended_ = 1;
-        helpers_.Start([this] {
+        helpers_.Start([this](HelperThreads::Lease&) {
             platform::SleepMs(50);
             windowListLock_.Lock();
             PlayWindow* window = windowHead_;
@@ -191,6 +195,10 @@ int DecodeCore::Suspend(int on) {
 
 int DecodeCore::AddWindow(HWND window, PreviewResultCallback callback, void* user, void* context, int fisheye,
                           const HWND* slots) {
+    // A record without a window could never be drawn nor removed, and its render thread would
+    // retry a renderer for ever.
+    if (window == 0)
+        return -1;
     windowListLock_.Lock();
     PlayWindow* record = windowHead_;
     windowListLock_.Unlock();
@@ -412,6 +420,15 @@ int DecodeCore::pictureWidth() {
 int DecodeCore::pictureHeight() {
     std::lock_guard<platform::SpinFlag> lock(pictureLock_);
     return pictureLayout_.height;
+}
+
+DrawDelays DecodeCore::drawDelays() {
+    DrawDelays total;
+    for (PlayWindow* w = windowHead_; w; w = w->next) {
+        std::lock_guard<platform::SpinFlag> guard(w->lock);
+        total.Add(w->drawDelays);
+    }
+    return total;
 }
 
 int DecodeCore::liveRenderThreadCount() {

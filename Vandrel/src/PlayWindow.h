@@ -1,4 +1,5 @@
 #pragma once
+#include "HelperThreads.h"
 #include "Vandrel.h"
 #include "platform/SpinFlag.h"
 #include "platform/message/WindowMessages.h"
@@ -12,8 +13,27 @@
 
 namespace vandrel {
 
-class HelperThreads;
 struct FisheyeSet;
+
+// How long pictures took to reach the screen: from leaving the frame queue (decoding, the copy to
+// the window, the wait for its drawing thread and the draw) and from the producer's hand-over
+// (also the time queued, which the pacing sets). Microseconds; a histogram of the first in 1 ms
+// steps for percentiles.
+struct DrawDelays {
+    static constexpr int kBuckets = 256;
+    uint64_t pictures = 0;
+    uint64_t queueToDrawSumUs = 0;
+    uint64_t queueToDrawMaxUs = 0;
+    uint64_t inputToDrawSumUs = 0;
+    uint64_t inputToDrawMaxUs = 0;
+    uint32_t queueToDrawMs[kBuckets] = {};
+
+    static uint64_t Now();
+    void Note(uint64_t inputNs, uint64_t leftQueueNs, uint64_t drawnNs);
+    void Add(const DrawDelays& other);
+    // The delay from leaving the queue that the given share of pictures (0..1) stayed within, ms.
+    int QueueToDrawPercentileMs(double share) const;
+};
 
 // One registered window of a play handle with its own copy of the newest picture. Every member
 // below the lock is guarded by it.
@@ -46,6 +66,10 @@ public:
     int Draw();
     // Copies a picture in; the caller holds the lock.
     void TakePicture(const uint8_t* picture, const platform::window::I420Layout& layout, bool copyPixels);
+    // The same in two steps, for a caller that packs the picture straight into the buffer: the
+    // buffer made to hold a picture of the layout, then the note that it holds one.
+    uint8_t* ReservePicture(const platform::window::I420Layout& layout);
+    void PictureFilled(const platform::window::I420Layout& layout);
 
     // Fisheye control (the control window's procedure, on the dispatch thread; the lock not held).
     // Mode 0 plain, 1 dewarped; a call with the current mode does nothing.
@@ -95,6 +119,9 @@ public:
     int renderThreadStarted = 0;
     // Counts pictures copied in, so views copy each picture once.
     uint64_t pictureSerial = 0;
+    uint64_t pictureInputNs = 0;
+    uint64_t pictureLeftQueueNs = 0;
+    DrawDelays drawDelays;
     int fisheyeSnapshotRequest = 0;
     char fisheyeSnapshotPath[kSnapshotPathSize] = {};
     int fisheyeMode = 0;
@@ -103,7 +130,7 @@ public:
 
 private:
     void RenderThread();
-    void FirstPictureThread();
+    void FirstPictureThread(HelperThreads::Lease& lease);
     int CreateFisheyeRenderer();
     void DestroyFisheyeRenderer();
     int DrawFisheye();

@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-XvfbServer::XvfbServer(const std::string& screen) {
+XvfbServer::XvfbServer(const std::string& screen, bool sharedMemory) {
     if (const char* d = std::getenv("DISPLAY")) {
         hadDisplay_ = true;
         previousDisplay_ = d;
@@ -31,7 +31,8 @@ XvfbServer::XvfbServer(const std::string& screen) {
         std::string fd = std::to_string(fds[1]);
         // -displayfd picks a free display number and writes it back, so parallel tests never collide.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "+extension", "GLX", "+extension", "MIT-SHM", "-noreset", static_cast<char*>(nullptr));
+               "+extension", "GLX", sharedMemory ? "+extension" : "-extension", "MIT-SHM", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -14,7 +14,8 @@ public:
 
     ~GlRenderer() override;
     // 1 ready; 0 window or display not there now, or no context could be made; -30 when the
-    // server has no usable OpenGL for the window or no program and textures can be made.
+    // server has no usable OpenGL for the window, its OpenGL is a software rasteriser (unless
+    // SoftwareOpenGlAllowed), or no program and textures can be made.
     int Create(HWND window, int pictureWidth, int pictureHeight) override;
     int Draw(const uint8_t* picture, const I420Layout& layout, bool pictureChanged) override;
     void Destroy() override;

@@ -8,7 +8,8 @@ namespace testing_support {
 // native code, GLX through Mesa) and points DISPLAY at it. The server ends with the object.
 class XvfbServer {
 public:
-    explicit XvfbServer(const std::string& screen = "1920x1080x24");
+    // sharedMemory false starts the server without MIT-SHM, as a remote display is.
+    explicit XvfbServer(const std::string& screen = "1920x1080x24", bool sharedMemory = true);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -8,9 +8,11 @@
 namespace platform::window {
 
 // The fall-back path: pictures converted on the CPU to RGB565 and put as images. With MIT-SHM
-// the converted picture goes through a shared-memory image of the window's inset size at
-// creation (mode 2); without it, through a plain Xlib image of the window's current inset size
-// (mode 3). Creation always ends in a usable mode while the window exists.
+// the picture goes through a shared-memory image of the window's inset size at creation (mode 2);
+// without it, through a plain Xlib image of the window's current inset size (mode 3). Creation
+// always ends in a usable mode while the window exists. Conversion and scaling are one pass over
+// the image's pixels (nearest neighbour), so a draw costs what the window shows, not what the
+// picture holds.
 class ImageRenderer final : public VideoRenderer {
 public:
     enum Mode {
@@ -28,9 +30,11 @@ public:
     int Draw(const uint8_t* picture, const I420Layout& layout, bool pictureChanged) override;
     void Destroy() override;
 
-    // Mode 2: 0 drawn, -9 without a surface, -3 when the surface is not usable.
+    // Mode 2: 0 drawn, -9 without a surface, -3 when the surface is not usable. Null planes put the
+    // last picture again.
     int Blit(const uint8_t* y, int width, const uint8_t* u, const uint8_t* v);
-    // Mode 3: 0, also when the window is gone (nothing is drawn then).
+    // Mode 3: 0, also when the window is gone (nothing is drawn then). Null planes put the last
+    // picture again when the window kept its size.
     int DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v);
 
     int mode() const { return mode_; }
@@ -38,10 +42,10 @@ public:
 
 private:
     struct XState;
-    void SizeConversion(int width, int height);
-    void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v);
-    // Scales the converted picture into an image's pixels in the visual's format.
-    void Scale(uint8_t* pixels, int width, int height, int bytesPerLine);
+    void SizePicture(int width, int height);
+    // Converts and scales the picture into an image's pixels in the visual's format.
+    void ConvertScaled(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* pixels, int width, int height,
+                       int bytesPerLine);
     void ReleaseSurface();
 
     std::unique_ptr<XState> x_;
@@ -50,10 +54,13 @@ private:
     bool ready_ = false;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
-    std::vector<uint8_t> conversion_; // width * height * 3 bytes, RGB565 in its first two thirds
-    bool converted_ = false;
+    bool imageHoldsPicture_ = false; // the image shows the last picture drawn: a repaint only puts it
+    bool repaintOnly_ = false;       // set by Draw around DrawXlib for the last picture again
+    // For each image column, its picture column and chroma column; rebuilt when either width changes.
     std::vector<int> columnMap_;
+    std::vector<int> chromaColumnMap_;
     int mapTargetWidth_ = -1;
+    int mapSourceWidth_ = -1;
 };
 
 } // namespace platform::window
