@@ -84,8 +84,12 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
     if (layout.empty())
         return;
     picturesDecoded_.fetch_add(1, std::memory_order_relaxed);
-    // Each window packs the decoder's planes into its own copy; the core's packed copy is made
-    // only for a snapshot. A stream nobody watches costs its decoding alone.
+    // Windows hold the decoder's frame itself where they can (one reference shared by all), else
+    // pack its planes into their own copy; the core's packed copy is made only for a snapshot. A
+    // stream nobody watches costs its decoding alone.
+    std::shared_ptr<const void> held;
+    bool holdTried = false;
+    const platform::window::I420Planes planes{p.y, p.u, p.v, p.yStride, p.uvStride, p.width, p.height};
     pictureLock_.Lock();
     pictureLayout_ = layout;
     bool windowWaitsForThread = false;
@@ -97,7 +101,15 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
         window->newPicture = 1;
         window->noPictureSinceRenderer = 0;
         if (!suspended_) {
-            if (attached) {
+            if (attached && !window->fisheye) {
+                if (!holdTried) {
+                    held = HoldFrame(p);
+                    holdTried = true;
+                }
+            }
+            if (attached && !window->fisheye && held) {
+                window->TakeFrame(held, planes);
+            } else if (attached) {
                 PackPlanes(p, layout, window->ReservePicture(layout));
                 window->PictureFilled(layout);
             } else {
@@ -237,6 +249,7 @@ int DecodeCore::AddWindow(HWND window, PreviewResultCallback callback, void* use
             record->pictureWidth = PlayWindow::kInitialWidth;
             record->pictureHeight = PlayWindow::kInitialHeight;
             record->pictureBytes = 0;
+            record->frameOwner.reset();
             record->attached = 1;
             WakeRenderThread();
             return 0;
@@ -276,6 +289,7 @@ int DecodeCore::RemoveWindow(HWND window) {
         record->StopRenderThread();
         std::lock_guard<platform::SpinFlag> guard(record->lock);
         record->DestroyRenderer();
+        record->frameOwner.reset(); // the decoder's buffer goes back to it
         record->window = 0;
         record->attached = 0;
         record->renderThreadStarted = 0;
@@ -292,6 +306,7 @@ void DecodeCore::DetachWindows() {
         if (record->window == 0)
             continue;
         record->DestroyRenderer();
+        record->frameOwner.reset();
         record->attached = 0;
         record->renderThreadStarted = 0;
     }
@@ -330,7 +345,7 @@ void DecodeCore::DrawReplayPass() {
         {
             std::lock_guard<platform::SpinFlag> guard(window->lock);
             if (!window->hasRenderer && renderThreadRunning_ && window->attached && !layout.empty()) {
-                if (window->pictureBytes == 0) {
+                if (!window->HasPicture()) {
                     window->pictureWidth = layout.width;
                     window->pictureHeight = layout.height;
                 }
@@ -357,7 +372,7 @@ void DecodeCore::StartLiveRenderThreads() {
         {
             std::lock_guard<platform::SpinFlag> guard(window->lock);
             if (!window->renderThreadStarted && window->attached && !layout.empty()) {
-                if (window->pictureBytes == 0) {
+                if (!window->HasPicture()) {
                     window->pictureWidth = layout.width;
                     window->pictureHeight = layout.height;
                 }

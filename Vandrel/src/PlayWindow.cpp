@@ -113,10 +113,11 @@ int PlayWindow::Draw() {
         return DrawFisheye();
     if (!hasRenderer || !renderer_)
         return -1;
-    const I420Layout layout(pictureWidth, pictureHeight);
-    if (!picture || pictureBytes != layout.size() || layout.empty())
+    if (!HasPicture())
         return 0;
-    if (renderer_->Draw(picture.get(), layout, newPicture != 0) != 0)
+    const platform::window::I420Planes planes =
+        frameOwner ? framePlanes : platform::window::I420Planes::Of(picture.get(), I420Layout(pictureWidth, pictureHeight));
+    if (renderer_->DrawPlanes(planes, newPicture != 0) != 0)
         return -1;
     if (newPicture && pictureLeftQueueNs)
         drawDelays.Note(pictureInputNs, pictureLeftQueueNs, DrawDelays::Now());
@@ -145,6 +146,7 @@ void PlayWindow::FirstPictureThread(HelperThreads::Lease& lease) {
 }
 
 uint8_t* PlayWindow::ReservePicture(const I420Layout& layout) {
+    frameOwner.reset();
     pictureWidth = layout.width;
     pictureHeight = layout.height;
     const size_t bytes = layout.size();
@@ -162,7 +164,31 @@ void PlayWindow::PictureFilled(const I420Layout& layout) {
     WakeRenderThread();
 }
 
+void PlayWindow::TakeFrame(std::shared_ptr<const void> owner, const platform::window::I420Planes& planes) {
+    frameOwner = std::move(owner);
+    framePlanes = planes;
+    pictureWidth = planes.width;
+    pictureHeight = planes.height;
+    pictureBytes = 0;
+    ++pictureSerial;
+    WakeRenderThread();
+}
+
+bool PlayWindow::HasPicture() const {
+    if (frameOwner)
+        return framePlanes.width == pictureWidth && framePlanes.height == pictureHeight;
+    const I420Layout layout(pictureWidth, pictureHeight);
+    return picture && !layout.empty() && pictureBytes == layout.size();
+}
+
 void PlayWindow::TakePicture(const uint8_t* source, const I420Layout& layout, bool copyPixels) {
+    if (!copyPixels && frameOwner && (layout.width != framePlanes.width || layout.height != framePlanes.height))
+        frameOwner.reset();
+    if (!copyPixels && frameOwner) {
+        pictureWidth = layout.width;
+        pictureHeight = layout.height;
+        return; // the held frame is a whole picture of this size
+    }
     uint8_t* out = ReservePicture(layout);
     if (copyPixels) {
         std::memcpy(out, source, layout.size());

@@ -70,6 +70,10 @@ public:
     // buffer made to hold a picture of the layout, then the note that it holds one.
     uint8_t* ReservePicture(const platform::window::I420Layout& layout);
     void PictureFilled(const platform::window::I420Layout& layout);
+    // Shows a decoder's frame as it is, held by owner: no copy. Fisheye windows keep copies.
+    void TakeFrame(std::shared_ptr<const void> owner, const platform::window::I420Planes& planes);
+    // True when the window holds a whole picture of its picture size.
+    bool HasPicture() const;
 
     // Fisheye control (the control window's procedure, on the dispatch thread; the lock not held).
     // Mode 0 plain, 1 dewarped; a call with the current mode does nothing.
@@ -104,6 +108,9 @@ public:
     std::unique_ptr<uint8_t[]> picture;
     size_t pictureCapacity = 0;
     size_t pictureBytes = 0; // a whole picture of the current size, or 0
+    // A held decoder frame shown in place of the copy above while set.
+    std::shared_ptr<const void> frameOwner;
+    platform::window::I420Planes framePlanes;
     PreviewResultCallback armedCallback = nullptr;
     PreviewResultCallback inFlightCallback = nullptr;
     void* user = nullptr;

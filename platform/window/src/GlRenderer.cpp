@@ -104,11 +104,8 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     return result;
 }
 
-int GlRenderer::Draw(const uint8_t* picture, const I420Layout& layout, bool) {
-    if (!picture || layout.empty())
-        return -1;
-    return DrawPlanes(picture, layout.width, picture + layout.uOffset(), picture + layout.vOffset(),
-                      layout.chromaWidth(), layout.width, layout.height);
+int GlRenderer::DrawPlanes(const I420Planes& p, bool) {
+    return DrawPlanes(p.y, p.yStride, p.u, p.v, p.uvStride, p.width, p.height);
 }
 
 int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride,

@@ -136,9 +136,8 @@ void ImageRenderer::SizePicture(int width, int height) {
     mapTargetWidth_ = -1;
 }
 
-void ImageRenderer::ConvertScaled(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* pixels, int width,
-                                  int height, int bytesPerLine) {
-    const int sourceWidth = pictureWidth_, sourceHeight = pictureHeight_;
+void ImageRenderer::ConvertScaled(const I420Planes& p, uint8_t* pixels, int width, int height, int bytesPerLine) {
+    const int sourceWidth = p.width, sourceHeight = p.height;
     if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0)
         return;
     const int chromaWidth = sourceWidth / 2, chromaHeight = sourceHeight / 2;
@@ -161,6 +160,13 @@ void ImageRenderer::ConvertScaled(const uint8_t* y, const uint8_t* u, const uint
         mapTargetWidth_ = width;
         mapSourceWidth_ = sourceWidth;
     }
+    if (mapTargetHeight_ != height || mapSourceHeight_ != sourceHeight) {
+        rowMap_.resize(static_cast<size_t>(height));
+        for (int row = 0; row < height; ++row)
+            rowMap_[static_cast<size_t>(row)] = static_cast<int>(static_cast<int64_t>(row) * sourceHeight / height);
+        mapTargetHeight_ = height;
+        mapSourceHeight_ = sourceHeight;
+    }
     const Rgb565Tables& t = Rgb565();
     const Rgb888Tables& wide = Rgb888();
     constexpr int margin = Rgb565Tables::kClampMargin;
@@ -168,68 +174,69 @@ void ImageRenderer::ConvertScaled(const uint8_t* y, const uint8_t* u, const uint
     const int* chromaColumns = chromaColumnMap_.data();
     const bool wide32 = x_->bytesPerPixel == 4;
     for (int row = 0; row < height; ++row) {
-        const int sourceRow = static_cast<int>(static_cast<int64_t>(row) * sourceHeight / height);
+        const int sourceRow = rowMap_[static_cast<size_t>(row)];
+        // An odd last row has no chroma of its own either.
         const int chromaRow = std::min(sourceRow / 2, chromaHeight - 1);
-        const uint8_t* yRow = y + static_cast<ptrdiff_t>(sourceRow) * sourceWidth;
-        const uint8_t* uRow = u + static_cast<ptrdiff_t>(chromaRow) * chromaWidth;
-        const uint8_t* vRow = v + static_cast<ptrdiff_t>(chromaRow) * chromaWidth;
+        const uint8_t* yRow = p.y + static_cast<ptrdiff_t>(sourceRow) * p.yStride;
+        const uint8_t* uRow = p.u + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
+        const uint8_t* vRow = p.v + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
         uint8_t* out = pixels + static_cast<ptrdiff_t>(row) * bytesPerLine;
         if (wide32) {
             uint32_t* out32 = reinterpret_cast<uint32_t*>(out);
             for (int x = 0; x < width; ++x) {
                 const int luma = yRow[columns[x]] + margin;
                 const int c = chromaColumns[x];
-                out32[x] = wide.red[luma + t.Vr[vRow[c]]] | wide.green[luma + t.Ug[uRow[c]] + t.Vg[vRow[c]]] |
-                           wide.blue[luma + t.Ub[uRow[c]]];
+                const int uu = uRow[c], vv = vRow[c];
+                out32[x] = wide.red[luma + t.Vr[vv]] | wide.green[luma + t.Ug[uu] + t.Vg[vv]] |
+                           wide.blue[luma + t.Ub[uu]];
             }
         } else {
             uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
             for (int x = 0; x < width; ++x) {
                 const int luma = yRow[columns[x]] + margin;
                 const int c = chromaColumns[x];
-                out16[x] = static_cast<uint16_t>(t.R565[luma + t.Vr[vRow[c]]] |
-                                                 t.G565[luma + t.Ug[uRow[c]] + t.Vg[vRow[c]]] |
-                                                 t.B565[luma + t.Ub[uRow[c]]]);
+                const int uu = uRow[c], vv = vRow[c];
+                out16[x] = static_cast<uint16_t>(t.R565[luma + t.Vr[vv]] | t.G565[luma + t.Ug[uu] + t.Vg[vv]] |
+                                                 t.B565[luma + t.Ub[uu]]);
             }
         }
     }
 }
 
-int ImageRenderer::Draw(const uint8_t* picture, const I420Layout& layout, bool pictureChanged) {
-    if (!ready_ || !picture || layout.empty())
+int ImageRenderer::DrawPlanes(const I420Planes& picture, bool pictureChanged) {
+    if (!ready_ || !picture.usable())
         return -1;
-    if (layout.width != pictureWidth_ || layout.height != pictureHeight_) {
-        SizePicture(layout.width, layout.height);
+    if (picture.width != pictureWidth_ || picture.height != pictureHeight_) {
+        SizePicture(picture.width, picture.height);
         pictureChanged = true;
     }
-    const uint8_t* y = picture;
-    const uint8_t* u = picture + layout.uOffset();
-    const uint8_t* v = picture + layout.vOffset();
-    if (!pictureChanged && imageHoldsPicture_)
-        y = u = v = nullptr;
     if (mode_ == kModeRgb565) {
         // A window destroyed meanwhile shows up as an error on the put's round trip.
         XErrorTrap trap;
-        const int result = Blit(y, layout.width, u, v);
+        const int result = BlitPlanes(!pictureChanged && imageHoldsPicture_ ? I420Planes() : picture);
         return result == 0 && !trap.failed() ? 0 : -1;
     }
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(x_->display, x_->window, &attributes))
-        return -1;
     // The planes stay at hand: a window resized since the last picture needs them again.
-    repaintOnly_ = y == nullptr;
-    const int result = DrawXlib(picture, picture + layout.uOffset(), picture + layout.vOffset());
+    repaintOnly_ = !pictureChanged;
+    const int result = DrawXlibPlanes(picture);
     repaintOnly_ = false;
     return result == 0 ? 0 : -1;
 }
 
 int ImageRenderer::Blit(const uint8_t* y, int width, const uint8_t* u, const uint8_t* v) {
+    I420Planes planes;
+    if (y && u && v)
+        planes = {y, u, v, width, width / 2, width, pictureHeight_};
+    return BlitPlanes(planes);
+}
+
+int ImageRenderer::BlitPlanes(const I420Planes& picture) {
     if (!x_ || !x_->surface || !x_->attached)
         return -9;
-    if (width != pictureWidth_)
+    if (picture.usable() && picture.width != pictureWidth_)
         return -3;
-    if (y && u && v) {
-        ConvertScaled(y, u, v, reinterpret_cast<uint8_t*>(x_->surface->data), x_->surface->width,
+    if (picture.usable()) {
+        ConvertScaled(picture, reinterpret_cast<uint8_t*>(x_->surface->data), x_->surface->width,
                       x_->surface->height, x_->surface->bytes_per_line);
         imageHoldsPicture_ = true;
     } else if (!imageHoldsPicture_) {
@@ -243,11 +250,20 @@ int ImageRenderer::Blit(const uint8_t* y, int width, const uint8_t* u, const uin
 }
 
 int ImageRenderer::DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v) {
+    I420Planes planes;
+    if (y && u && v)
+        planes = {y, u, v, pictureWidth_, pictureWidth_ / 2, pictureWidth_, pictureHeight_};
+    DrawXlibPlanes(planes); // a vanished window is not an error here
+    return 0;
+}
+
+// -1 when the window is gone.
+int ImageRenderer::DrawXlibPlanes(const I420Planes& picture) {
     if (!x_ || !x_->display)
         return 0;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x_->display, x_->window, &attributes))
-        return 0;
+        return -1;
     const int width = attributes.width - 2, height = attributes.height - 2;
     if (width <= 0 || height <= 0)
         return 0;
@@ -271,8 +287,8 @@ int ImageRenderer::DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v
         if (!x_->memory)
             return 0;
     }
-    if (y && u && v && !(repaintOnly_ && imageHoldsPicture_)) {
-        ConvertScaled(y, u, v, x_->memoryPixels.data(), width, height, x_->memory->bytes_per_line);
+    if (picture.usable() && !(repaintOnly_ && imageHoldsPicture_)) {
+        ConvertScaled(picture, x_->memoryPixels.data(), width, height, x_->memory->bytes_per_line);
         imageHoldsPicture_ = true;
     } else if (!imageHoldsPicture_) {
         return 0; // resized since the last picture: the next one fills the new image
