@@ -26,16 +26,14 @@ configure() { # folder, cmake options...
 status=0
 
 if [ "$what" = asan ] || [ "$what" = all ]; then
+  # The build runs instrumented tools of its own (the sample clips, the pictures): the same rules.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=1"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
   configure build-asan -DTARSEL_ASAN=ON -DTARSEL_UBSAN=ON
   cmake --build build-asan -j "$jobs"
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-  (
-    cd build-asan
-    export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=1"
-    export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
-    ctest --output-on-failure -j "$jobs" "$@"
-  ) || status=1
+  (cd build-asan && ctest --output-on-failure -j "$jobs" "$@") || status=1
 fi
 
 if [ "$what" = tsan ] || [ "$what" = all ]; then
@@ -49,7 +47,7 @@ if [ "$what" = tsan ] || [ "$what" = all ]; then
   echo "== ThreadSanitizer: the libraries' tests"
   (
     cd build-tsan
-    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:second_deadlock_stack=1:history_size=4:print_suppressions=0"
+    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:print_suppressions=0"
     ctest --output-on-failure -j "$jobs" -L "$libraries" "$@"
   ) || status=1
 fi

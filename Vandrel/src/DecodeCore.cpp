@@ -98,6 +98,8 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
         const bool attached = window->attached != 0;
         if (attached && !window->renderThreadStarted)
             windowWaitsForThread = true;
+        if (window->newPicture && window->hasRenderer && !window->noPictureSinceRenderer && !suspended_)
+            ++window->drawDelays.overwritten;
         window->newPicture = 1;
         window->noPictureSinceRenderer = 0;
         if (!suspended_) {

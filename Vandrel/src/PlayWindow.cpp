@@ -39,6 +39,7 @@ void DrawDelays::Add(const DrawDelays& other) {
     queueToDrawMaxUs = std::max(queueToDrawMaxUs, other.queueToDrawMaxUs);
     inputToDrawSumUs += other.inputToDrawSumUs;
     inputToDrawMaxUs = std::max(inputToDrawMaxUs, other.inputToDrawMaxUs);
+    overwritten += other.overwritten;
     for (int i = 0; i < kBuckets; ++i)
         queueToDrawMs[i] += other.queueToDrawMs[i];
 }

@@ -26,6 +26,8 @@ struct DrawDelays {
     uint64_t queueToDrawMaxUs = 0;
     uint64_t inputToDrawSumUs = 0;
     uint64_t inputToDrawMaxUs = 0;
+    // Pictures replaced by the next one before a renderer that had drawn before could show them.
+    uint64_t overwritten = 0;
     uint32_t queueToDrawMs[kBuckets] = {};
 
     static uint64_t Now();

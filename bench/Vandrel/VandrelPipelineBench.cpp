@@ -135,9 +135,10 @@ void Report(const char* name, const RunResult& r, double bare, double paced) {
                 realTime ? "yes" : "NO");
     const vandrel::DrawDelays& d = r.delays;
     if (d.pictures)
-        std::fprintf(g_figures, "%-28s drawn %6llu (%.1f%% of decoded) | queue->drawn mean %.1f ms, p95 %d ms, max %.1f ms"
+        std::fprintf(g_figures, "%-28s drawn %6llu (%.1f%% of decoded, %llu replaced undrawn) | queue->drawn mean %.1f ms, p95 %d ms, max %.1f ms"
                      " | packet->drawn mean %.0f ms, max %.0f ms\n", "", static_cast<unsigned long long>(d.pictures),
                      r.decoded ? 100.0 * static_cast<double>(d.pictures) / static_cast<double>(r.decoded) : 0,
+                     static_cast<unsigned long long>(d.overwritten),
                      static_cast<double>(d.queueToDrawSumUs) / 1e3 / static_cast<double>(d.pictures),
                      d.QueueToDrawPercentileMs(0.95), static_cast<double>(d.queueToDrawMaxUs) / 1e3,
                      static_cast<double>(d.inputToDrawSumUs) / 1e3 / static_cast<double>(d.pictures),
@@ -153,6 +154,10 @@ int main(int argc, char** argv) {
     // opengl (software rasteriser allowed), shm (the image path), xlib (the image path on a
     // server without MIT-SHM).
     std::string renderer = "auto";
+    // --windows-only skips the runs without windows (for profiling the drawing).
+    bool windowsOnly = false;
+    for (int i = 1; i < argc; ++i)
+        windowsOnly = windowsOnly || !std::strcmp(argv[i], "--windows-only");
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds"))
             seconds = std::atof(argv[i + 1]);
@@ -181,10 +186,12 @@ int main(int argc, char** argv) {
     std::fprintf(g_figures, "bare libavcodec (D1 H.264)   %.3f ms CPU/frame\n", bare * 1e3);
     const double paced = BareCpuPerFrame(clip, 1, 40);
     std::fprintf(g_figures, "bare libavcodec, 25 fps      %.3f ms CPU/frame\n", paced * 1e3);
-    const RunResult single = PlayRealTime(clip, 1, seconds, {});
-    Report("1 handle, no window", single, bare, paced);
-    const RunResult many = PlayRealTime(clip, handles, seconds, {});
-    Report((std::to_string(handles) + " handles, no windows").c_str(), many, bare, paced);
+    if (!windowsOnly) {
+        const RunResult single = PlayRealTime(clip, 1, seconds, {});
+        Report("1 handle, no window", single, bare, paced);
+        const RunResult many = PlayRealTime(clip, handles, seconds, {});
+        Report((std::to_string(handles) + " handles, no windows").c_str(), many, bare, paced);
+    }
 
     testing_support::XvfbServer xvfb("1920x1080x24", renderer != "xlib");
     if (!xvfb.ok()) {
@@ -200,8 +207,10 @@ int main(int argc, char** argv) {
         windows.push_back(w);
     }
     XSync(display, False);
-    const RunResult one = PlayRealTime(clip, 1, seconds, windows);
-    Report(("1 handle, 320x180 window (" + renderer + ")").c_str(), one, bare, paced);
+    if (!windowsOnly) {
+        const RunResult one = PlayRealTime(clip, 1, seconds, windows);
+        Report(("1 handle, 320x180 window (" + renderer + ")").c_str(), one, bare, paced);
+    }
     const RunResult drawn = PlayRealTime(clip, handles, seconds, windows);
     Report((std::to_string(handles) + " handles, 320x180 windows (" + renderer + ")").c_str(), drawn, bare, paced);
     XCloseDisplay(display);

@@ -271,6 +271,8 @@ TEST_F(PembrookStreams, SoundSwitchedBackOnSendsFromNowAndAFailedSwitchChangesNo
     }
     EXPECT_LE(audio, 12u);
     EXPECT_EQ(IPNC_CloseStream(live, 0), 1);
+    // The last switch's answer comes on the platform's thread: the answers outlive it.
+    EXPECT_TRUE(answers.WaitFor(3));
 }
 
 TEST_F(PembrookStreams, DownloadIsCompleteWhenTheStopReturnsAndAnUnwritableFileFails) {
