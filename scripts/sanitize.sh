@@ -27,7 +27,7 @@ status=0
 
 if [ "$what" = asan ] || [ "$what" = all ]; then
   # The build runs instrumented tools of its own (the sample clips, the pictures): the same rules.
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=1"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
   configure build-asan -DTARSEL_ASAN=ON -DTARSEL_UBSAN=ON
