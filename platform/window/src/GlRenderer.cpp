@@ -4,6 +4,11 @@
 
 #include <GL/glew.h>
 
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+
 namespace platform::window {
 namespace {
 
@@ -31,18 +36,45 @@ const GLfloat kQuad[] = {
     -1.f, -1.f, 0.f, 1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f, 0.f,
 };
 
+// Displays whose OpenGL turned out to be a software rasteriser: later windows there are refused
+// without a context made only to be refused, which costs tens of milliseconds of CPU each.
+std::mutex g_softwareMutex;
+std::set<std::string> g_softwareDisplays;
+
+std::string CurrentDisplayName() {
+    const char* name = std::getenv("DISPLAY");
+    return name ? name : "";
+}
+
+bool KnownSoftwareDisplay() {
+    std::lock_guard<std::mutex> lock(g_softwareMutex);
+    return g_softwareDisplays.count(CurrentDisplayName()) != 0;
+}
+
+void NoteSoftwareDisplay() {
+    std::lock_guard<std::mutex> lock(g_softwareMutex);
+    g_softwareDisplays.insert(CurrentDisplayName());
+}
+
 } // namespace
 
 GlRenderer::~GlRenderer() { Destroy(); }
 
 int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     Destroy();
+    const bool softwareAllowed = SoftwareOpenGlAllowed();
+    if (!softwareAllowed && window != 0 && KnownSoftwareDisplay())
+        return kUnsupported;
     const int made = context_.Create(window, 0);
     if (made != GlxWindowContext::kCreated)
         return made;
     int result = kCreated;
+    const bool software = IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (software && !softwareAllowed)
+        NoteSoftwareDisplay();
     if (!GlVersionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 2, 0) ||
-        !(program_ = BuildGlProgram(kVertexStage, kFragmentStage, false))) {
+        (software && !softwareAllowed) || !(program_ = BuildGlProgram(kVertexStage, kFragmentStage, false))) {
+        // Too old, or drawn by the CPU: the image path does better there.
         result = kUnsupported;
     } else {
         CreatePlaneTextures(textures_, 3);
@@ -72,11 +104,8 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     return result;
 }
 
-int GlRenderer::Draw(const uint8_t* picture, const I420Layout& layout, bool) {
-    if (!picture || layout.empty())
-        return -1;
-    return DrawPlanes(picture, layout.width, picture + layout.uOffset(), picture + layout.vOffset(),
-                      layout.chromaWidth(), layout.width, layout.height);
+int GlRenderer::DrawPlanes(const I420Planes& p, bool) {
+    return DrawPlanes(p.y, p.yStride, p.u, p.v, p.uvStride, p.width, p.height);
 }
 
 int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride,

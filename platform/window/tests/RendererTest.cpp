@@ -26,6 +26,13 @@ struct ScopedOpenGlVersion {
     ~ScopedOpenGlVersion() { unsetenv("MESA_GL_VERSION_OVERRIDE"); }
 };
 
+// Keeps the OpenGL renderer on Mesa's software rasteriser, which it otherwise leaves to the image
+// path, while it lives.
+struct ScopedSoftwareOpenGl {
+    ScopedSoftwareOpenGl() { setenv("TARSEL_SOFTWARE_OPENGL", "1", 1); }
+    ~ScopedSoftwareOpenGl() { unsetenv("TARSEL_SOFTWARE_OPENGL"); }
+};
+
 constexpr int kWidth = 320, kHeight = 240, kBlock = 16;
 
 // Luma varies per pixel; chroma is constant over 16 x 16 blocks, so a filtering scaler and a
@@ -135,6 +142,7 @@ Rgb Table565(int y, int u, int v) {
 } // namespace
 
 TEST(GlRenderer, DrawsTheConvertedPictureInsideTheClearedBorder) {
+    const ScopedSoftwareOpenGl softwareOpenGl;
     testing_support::XvfbServer xvfb("800x600x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
     TestWindow window(kWidth + 2, kHeight + 2);
@@ -172,6 +180,7 @@ TEST(GlRenderer, DrawsTheConvertedPictureInsideTheClearedBorder) {
 }
 
 TEST(GlRenderer, RefusesBadPlanesAndReportsAMissingWindowAsNotNow) {
+    const ScopedSoftwareOpenGl softwareOpenGl;
     testing_support::XvfbServer xvfb("640x480x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
     auto renderer = MakeRenderer(RendererKind::Accelerated);
@@ -188,6 +197,7 @@ TEST(GlRenderer, RefusesBadPlanesAndReportsAMissingWindowAsNotNow) {
 
 TEST(GlRenderer, ReportsUnsupportedWhenOpenGLIsTooOldSoTheImagePathTakesOver) {
     // Mesa then offers OpenGL 1.1: no shader stages, so no program can be made.
+    const ScopedSoftwareOpenGl softwareOpenGl;
     const ScopedOpenGlVersion oldOpenGl("1.1");
     testing_support::XvfbServer xvfb("640x480x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
@@ -195,6 +205,32 @@ TEST(GlRenderer, ReportsUnsupportedWhenOpenGLIsTooOldSoTheImagePathTakesOver) {
     ASSERT_TRUE(window.ok());
     auto renderer = MakeRenderer(RendererKind::Accelerated);
     EXPECT_EQ(renderer->Create(window.id(), kWidth, kHeight), VideoRenderer::kUnsupported);
+}
+
+// Xvfb's OpenGL is Mesa's software rasteriser: drawing through it costs the CPU more than images do,
+// so the renderer reports it as unsupported and the fall-back order takes the image path.
+TEST(GlRenderer, ReportsASoftwareRasteriserAsUnsupportedUnlessAllowed) {
+    testing_support::XvfbServer xvfb("640x480x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    TestWindow window(kWidth + 2, kHeight + 2);
+    ASSERT_TRUE(window.ok());
+    auto renderer = MakeRenderer(RendererKind::Accelerated);
+    EXPECT_EQ(renderer->Create(window.id(), kWidth, kHeight), VideoRenderer::kUnsupported);
+    const ScopedSoftwareOpenGl softwareOpenGl;
+    EXPECT_EQ(renderer->Create(window.id(), kWidth, kHeight), VideoRenderer::kCreated);
+    renderer->Destroy();
+}
+
+TEST(GlRenderer, TellsSoftwareRasterisersByTheirRendererText) {
+    struct Case { const char* text; bool software; };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true}, {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false}, {"AMD Radeon RX 580 (radeonsi, polaris10)", false},
+        {"", false}, {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSoftwareRasteriser(c.text), c.software) << (c.text ? c.text : "(null)");
 }
 
 struct ImageCase {
