@@ -75,6 +75,11 @@ GSM_API int GSM_Init();
 GSM_API int GSM_UnInit();
 // Starts the I/O threads: min(processors + 2, 2 x processors, 32). A second start changes nothing.
 GSM_API int GSM_StartupEx();
+GSM_API int GSM_Startup(char* alarmServerHost, unsigned long alarmServerPort, char* listenHost,
+                        unsigned long listenPort);
+// Binds and listens on the address given to GSM_Startup before it returns; -1 when it cannot.
+GSM_API int GSM_StartListen();
+GSM_API int GSM_Stop();
 
 // Parameter client: one 0xA106 request per call; every reply frame's payload reaches the callback.
 GSM_API unsigned long GSM_OpenIOParamClient();
@@ -85,6 +90,34 @@ GSM_API int GSM_SendRequestParamData(unsigned long handle, _tagUserInfo* userInf
 // After it returns no reply reaches the client's callback.
 GSM_API unsigned long GSM_CloseIOParamClient(unsigned long handle);
 
-// Data requests.
+// Callbacks and settings.
+GSM_API int GSM_SetMsgCallBack(GSMMsgCallback callback, unsigned long user);
+GSM_API int GSM_SetTranAlarmCallBack(GSMTranAlarmCallback callback, unsigned long user);
+GSM_API int GSM_SetGSMCallBack(GSMTranAlarmCallback callback, unsigned long user);
+GSM_API int GSM_SetSendAlarmNoticeCallBack(GSMAlarmNoticeCallback callback, unsigned long user);
+GSM_API int GSM_SetClientOnlineCallBack(GSMClientOnlineCallback callback, unsigned long user);
+GSM_API int GSM_SetClientLoginCheckCallBack(GSMClientLoginCheckCallback callback, unsigned long user);
+GSM_API int GSM_SetShortMsgCallBack(GSMShortMsgCallback callback, unsigned long user);
+// The alarm-server client registers with this record ("admin" when its name is empty) and does
+// not register without a password.
+GSM_API int GSM_SetAlarmServerInfo(_tagUserInfo* info, int a, int b);
+GSM_API int GSM_SetFlag(int flag1, int flag2, int flag3, int flag4, char* template1, char* template2,
+                        char* template3, char* template4);
+
+// Alarms and short messages.
+// Queues the alarm for the clients logged in under userName (at most 31 characters); 1 queued, 0 refused.
+GSM_API int GSM_AddAlarmCompleteInfo(char* userName, DIVOAlarmCompleteInfo* info);
+GSM_API int GSM_SendShortMessage(DIVOAlarmCompleteInfo* info);
+
+// Video-stream clients and data requests.
+GSM_API unsigned long GSM_OpenGetStream();
+GSM_API int GSM_SetStreamInfoCallBack(unsigned long handle, GSMStreamCallback callback, unsigned long user);
+GSM_API int GSM_StartVideoStream(unsigned long handle, char* deviceId, int channel, int streamKind, char* host,
+                                 int port, int ioclientMode);
+GSM_API int GSM_StopVideoStream(unsigned long handle);
+GSM_API unsigned long GSM_CloseGetStream(unsigned long handle);
 GSM_API unsigned long GSM_RequestDataFromServer(_tagServerDataPara* para, char* host, unsigned long port);
 
+// MySQL connection pool.
+GSM_API int GSM_InitMysql(char* host, char* user, char* password, char* database, unsigned port, unsigned flags);
+GSM_API int GSM_UnInitMysql();

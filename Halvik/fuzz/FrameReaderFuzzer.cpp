@@ -1,11 +1,16 @@
 // Arbitrary bytes, cut into arbitrary receives, through every reader of outside frames: the
 // standard frame reader over an exact-size copy of what is buffered (so a read past it is
-// caught), the parameter client's reply reader and both data-request answer readers.
+// caught), the parameter client's reply reader, both data-request answer readers, the server
+// side's client connection (logins accepted), the alarm-server client and the stream lookup.
+#include "CAlarmServerClient.h"
+#include "CIOClientConn.h"
 #include "CIODataRequest.h"
+#include "CIOGSM.h"
 #include "CIOParamClient.h"
 #include "CIOParamConnection.h"
 #include "FrameReader.h"
 #include "HalvikLibrary.h"
+#include "ILogPrinter.h"
 
 #include <cstdint>
 #include <cstring>
@@ -38,6 +43,18 @@ void Replies(char*, int length, unsigned long) {
         __builtin_trap();
 }
 
+int AcceptEveryLogin(_tagUserInfo*, char*, unsigned long) { return 0; }
+
+// Once per process: logins succeed so that the logged-in paths run, and failures are not
+// written to disk for every input.
+bool Prepare() {
+    HalvikLibrary& library = HalvikLibrary::Instance();
+    library.Server().SetLoginCheckCallBack(&AcceptEveryLogin, 0);
+    if (ILogPrinter* printer = library.Log().ReplacePrinter(kImportantLogger, nullptr))
+        printer->Release();
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 3;
     size -= 3;
 
+    static const bool prepared = Prepare();
+    (void)prepared;
     HalvikLibrary& library = HalvikLibrary::Instance();
     auto client = std::make_shared<CIOParamClient>();
     client->SetCallback(&Replies, 0);
@@ -61,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     para.nMode = 1;
     para.nRecordSize = recordSize;
     records->SetDescriptor(para);
+    CIOGSM* gsm = library.GsmConnections().Take();
+    CIOClientConn* lookup = library.LookupConnections().Take();
+    CAlarmServerClient alarmServer(&library.Server());
 
     std::vector<uint8_t> buffered;
     Cuts cuts(seed);
@@ -85,10 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         param->ProcessReceived(receive.data(), receive.size());
         frames->ProcessReceived(receive.data(), receive.size());
         records->ProcessReceived(receive.data(), receive.size());
+        gsm->ProcessReceived(receive.data(), receive.size());
+        lookup->ProcessReceived(receive.data(), receive.size());
+        alarmServer.ProcessReceived(receive.data(), receive.size());
     }
     param->OnClosed();
     frames->OnClosed();
     records->OnClosed();
+    gsm->OnClosed();
+    lookup->OnClosed();
+    alarmServer.OnClosed();
     client->Detach();
     return 0;
 }

@@ -172,10 +172,15 @@ void CIOThread::StopServing(uint32_t boundMs) {
     Stop(1000);
     std::lock_guard<std::mutex> lock(lock_);
     closing_ = true;
-    for (CIOBase* connection : m_mapUsedIOBase)
+    // What is left belongs to no thread any more.
+    for (CIOBase* connection : m_mapUsedIOBase) {
         connection->DropSocket();
-    for (CIOBase* connection : m_mapNewIOBase)
+        connection->SetThread(nullptr);
+    }
+    for (CIOBase* connection : m_mapNewIOBase) {
         connection->DropSocket();
+        connection->SetThread(nullptr);
+    }
     m_mapUsedIOBase.clear();
     m_mapNewIOBase.clear();
 }

@@ -119,6 +119,10 @@ bool CWinSocket::Bind(asio::io_context& context) {
 int CWinSocket::Close() {
     if (socket_ && socket_->is_open()) {
         std::error_code ignored;
+        // Here a close with lingering blocks until the peer takes the data, and would stall
+        // every connection of the I/O thread behind an unresponsive peer. Without it the
+        // system still delivers what is queued, in the background.
+        socket_->set_option(asio::socket_base::linger(false, 0), ignored);
         socket_->close(ignored);
     }
     if (attachedFd_ >= 0) {

@@ -1,5 +1,7 @@
 #include "HalvikTestSupport.h"
 
+#include "CIOThread.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -7,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +55,24 @@ FakePeer::FakePeer() {
     sockaddr_in a = Loopback(0);
     if (bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(listenFd_, 4096) != 0) {
         ADD_FAILURE() << "fake peer cannot listen: " << strerror(errno);
+        return;
+    }
+    socklen_t length = sizeof(a);
+    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &length);
+    port_ = ntohs(a.sin_port);
+}
+
+FakePeer::FakePeer(const char* address, uint16_t port) {
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, address, &a.sin_addr);
+    int one = 1;
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(listenFd_, 64) != 0) {
+        close(listenFd_);
+        listenFd_ = -1;
         return;
     }
     socklen_t length = sizeof(a);
@@ -141,6 +162,16 @@ bool FakePeer::WaitClosed(int fd, int timeoutMs) {
 
 bool FakePeer::NothingArrives(int fd, int milliseconds) { return !WaitReadable(fd, milliseconds); }
 
+void IoBarrier() {
+    // Completions a running handler queues join the thread's queue when the handler ends, behind
+    // anything posted meanwhile: the second round runs after them.
+    halvik::CIOPool& pool = halvik::HalvikLibrary::Instance().Pool();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < pool.ThreadCount(); ++i)
+            if (halvik::CIOThread* thread = pool.Thread(i))
+                thread->RunOnThread([] {});
+}
+
 int ConnectTo(uint16_t port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = Loopback(port);
@@ -151,6 +182,12 @@ int ConnectTo(uint16_t port) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     return fd;
+}
+
+std::string PrivateLoopbackAddress() {
+    static std::atomic<unsigned> calls{0};
+    const unsigned n = (unsigned(getpid()) * 64u + calls++) % (250u * 250u);
+    return "127." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250) + ".9";
 }
 
 uint16_t RefusingPort() {

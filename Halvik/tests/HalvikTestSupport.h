@@ -42,6 +42,10 @@ bool WaitUntil(Pred pred, int timeoutMs = 10000) {
 class FakePeer {
 public:
     FakePeer();
+    // Listens on a given loopback address (any of 127.0.0.0/8 is the local host) and port (0:
+    // any), for peers whose port is fixed; false from Listening() when it is taken.
+    FakePeer(const char* address, uint16_t port);
+    bool Listening() const { return listenFd_ >= 0 && port_ != 0; }
     ~FakePeer();
     FakePeer(const FakePeer&) = delete;
     FakePeer& operator=(const FakePeer&) = delete;
@@ -66,8 +70,14 @@ private:
     std::vector<int> accepted_;
 };
 
+// Returns once every I/O thread has run what was queued before the call: a reply the peer has
+// read has had its send completion (and its send time) on the library's side.
+void IoBarrier();
+
 // A connected client socket to 127.0.0.1:port, -1 on failure.
 int ConnectTo(uint16_t port);
+// A loopback address of its own for this process and call, 127.a.b.c.
+std::string PrivateLoopbackAddress();
 // A loopback port with nothing listening: connects to it are refused.
 uint16_t RefusingPort();
 

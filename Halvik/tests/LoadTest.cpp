@@ -76,6 +76,7 @@ TEST(HalvikLoad, ExportsKeepTheirDecoratedNamesAndNothingElseLeaves) {
         EXPECT_EQ(name.rfind("_Z", 0) == 0 && name.find("GSM_") != std::string::npos, true) << name;
 
     const std::set<std::string> expected = {
+        // Set-up, shut-down and the parameter client.
         "GSM_Init()",
         "GSM_UnInit()",
         "GSM_StartupEx()",
@@ -83,7 +84,30 @@ TEST(HalvikLoad, ExportsKeepTheirDecoratedNamesAndNothingElseLeaves) {
         "GSM_SetIOParamCallBack(unsigned long, void (*)(char*, int, unsigned long), unsigned long)",
         "GSM_SendRequestParamData(unsigned long, _tagUserInfo*, char*, char*, int, char*, int)",
         "GSM_CloseIOParamClient(unsigned long)",
+        // The server side, alarms, streams, data requests and the MySQL pool.
+        "GSM_Startup(char*, unsigned long, char*, unsigned long)",
+        "GSM_StartListen()",
+        "GSM_Stop()",
+        "GSM_InitMysql(char*, char*, char*, char*, unsigned int, unsigned int)",
+        "GSM_UnInitMysql()",
+        "GSM_SetMsgCallBack(void (*)(char*, unsigned long), unsigned long)",
+        "GSM_SetTranAlarmCallBack(void (*)(tagTranAlarmInfo*, unsigned long), unsigned long)",
+        "GSM_SetGSMCallBack(void (*)(tagTranAlarmInfo*, unsigned long), unsigned long)",
+        "GSM_SetSendAlarmNoticeCallBack(void (*)(int, DIVOAlarmCompleteInfo*, unsigned long), unsigned long)",
+        "GSM_SetClientOnlineCallBack(void (*)(int, _tagUserInfo*, unsigned long), unsigned long)",
+        "GSM_SetAlarmServerInfo(_tagUserInfo*, int, int)",
+        "GSM_SetFlag(int, int, int, int, char*, char*, char*, char*)",
+        "GSM_AddAlarmCompleteInfo(char*, DIVOAlarmCompleteInfo*)",
+        "GSM_SendShortMessage(DIVOAlarmCompleteInfo*)",
+        "GSM_OpenGetStream()",
+        "GSM_SetStreamInfoCallBack(unsigned long, void (*)(char*, int, unsigned long), unsigned long)",
+        "GSM_StartVideoStream(unsigned long, char*, int, int, char*, int, int)",
+        "GSM_StopVideoStream(unsigned long)",
+        "GSM_CloseGetStream(unsigned long)",
         "GSM_RequestDataFromServer(_tagServerDataPara*, char*, unsigned long)",
+        // Added: the login decision and the receiver of short messages.
+        "GSM_SetClientLoginCheckCallBack(int (*)(_tagUserInfo*, char*, unsigned long), unsigned long)",
+        "GSM_SetShortMsgCallBack(void (*)(char*, unsigned long), unsigned long)",
     };
     EXPECT_EQ(DefinedFunctions("-C"), expected);
 }
