@@ -2,7 +2,7 @@
 // Asio echo server in the same run. Clients are the same blocking loopback sockets for both:
 // each sends one frame and waits for it to come back.
 //
-//   HalvikEchoBench [seconds per measurement, default 2]
+//   HalvikEchoBench [seconds per measurement, default 4]
 #include "CIOBase.h"
 #include "CIOPool.h"
 #include "CIOThread.h"
@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -183,15 +184,23 @@ private:
     size_t next_ = 0;
 };
 
+constexpr int kSlices = 9;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? atof(argv[1]) : 2.0;
+    const double seconds = argc > 1 ? atof(argv[1]) : 4.0;
     HalvikLibrary& library = HalvikLibrary::Instance();
     library.Pool().StartIOPool();
     const int threads = library.Pool().ThreadCount();
     printf("I/O pool: %d threads; %.1f s per measurement\n", threads, seconds);
-    printf("%-8s %-8s %14s %14s %7s\n", "payload", "clients", "halvik rt/s", "bare asio rt/s", "ratio");
+    printf("%-8s %-8s %14s %14s %7s  (medians of %d alternating slices)\n", "payload", "clients", "halvik rt/s",
+           "bare asio rt/s", "ratio", kSlices);
 
     for (int clientCount : {1, 4}) {
         // The library's side: accepted sockets attached to pooled-style connections.
@@ -214,9 +223,16 @@ int main(int argc, char** argv) {
         for (size_t payload : {size_t(64), size_t(4096)}) {
             MeasureRoundTrips(halvikClients, payload, 0.2); // warm-up
             MeasureRoundTrips(bareClients, payload, 0.2);
-            const double halvik = MeasureRoundTrips(halvikClients, payload, seconds);
-            const double baseline = MeasureRoundTrips(bareClients, payload, seconds);
-            printf("%-8zu %-8d %14.0f %14.0f %7.2f\n", payload, clientCount, halvik, baseline, halvik / baseline);
+            // Short slices taken in turn, so that a busy machine weighs on both alike; the
+            // medians are compared.
+            std::vector<double> halvik, baseline;
+            for (int slice = 0; slice < kSlices; ++slice) {
+                halvik.push_back(MeasureRoundTrips(halvikClients, payload, seconds / kSlices));
+                baseline.push_back(MeasureRoundTrips(bareClients, payload, seconds / kSlices));
+            }
+            const double h = Median(halvik);
+            const double b = Median(baseline);
+            printf("%-8zu %-8d %14.0f %14.0f %7.2f\n", payload, clientCount, h, b, h / b);
             fflush(stdout);
         }
         for (int fd : halvikClients)
