@@ -5,6 +5,7 @@
 #include "StreamPacket.h"
 #include "platform/Tick.h"
 
+#include <pthread.h>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -315,6 +316,9 @@ void DecodeCore::DetachWindows() {
 }
 
 void DecodeCore::VDecHisThread() {
+    // Named for profilers and for measurements that set the library's threads apart; a thread
+    // started from a caller's thread would otherwise carry the caller's name.
+    pthread_setname_np(pthread_self(), "vandrel-vdechis");
     const int number = g_renderThreadCount++;
     VANDREL_DEBUG("进入播放线程_%d。\r\n", number);
     while (renderThreadRunning_) {
@@ -446,6 +450,24 @@ DrawDelays DecodeCore::drawDelays() {
         total.Add(w->drawDelays);
     }
     return total;
+}
+
+bool DecodeCore::WindowFigures(HWND window, vandrel::WindowFigures* figures) {
+    for (PlayWindow* w = windowHead_; w; w = w->next) {
+        std::lock_guard<platform::SpinFlag> guard(w->lock);
+        if (!w->attached || w->window != window)
+            continue;
+        const DrawDelays& d = w->drawDelays;
+        figures->picturesDrawn = d.pictures;
+        figures->replacedUndrawn = d.overwritten;
+        figures->queueToDrawSumUs = d.queueToDrawSumUs;
+        figures->inputToDrawSumUs = d.inputToDrawSumUs;
+        static_assert(vandrel::WindowFigures::kDelayBuckets == DrawDelays::kBuckets, "one histogram");
+        for (int i = 0; i < DrawDelays::kBuckets; ++i)
+            figures->queueToDrawMs[i] = static_cast<uint32_t>(d.queueToDrawMs[i]);
+        return true;
+    }
+    return false;
 }
 
 int DecodeCore::liveRenderThreadCount() {

@@ -3,6 +3,7 @@
 #include "PlayWindow.h"
 #include "VideoDecoder.h"
 #include "Vandrel.h"
+#include "VandrelFigures.h"
 #include "platform/SpinFlag.h"
 #include "platform/window/I420Layout.h"
 
@@ -43,6 +44,8 @@ public:
     }
     // Delays of the pictures drawn so far, summed over the windows.
     DrawDelays drawDelays();
+    // The drawing figures of one of its windows; false when it shows no such window.
+    bool WindowFigures(HWND window, vandrel::WindowFigures* figures);
     void StopRenderThread();
     int Suspend(int on);
 

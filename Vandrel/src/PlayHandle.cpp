@@ -6,9 +6,11 @@
 #include "StreamPacket.h"
 #include "platform/Tick.h"
 
+#include <pthread.h>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <algorithm>
 #include <vector>
 
 namespace vandrel {
@@ -21,10 +23,41 @@ constexpr int kFallbackHeight = 1088;
 
 } // namespace
 
+namespace {
+
+// The handles alive in the process, for their figures; a handle is listed while it exists.
+std::mutex g_liveHandlesMutex;
+std::vector<PlayHandle*> g_liveHandles;
+
+} // namespace
+
 PlayHandle::PlayHandle(int queueCapacity, std::string audioDevice)
-    : queue_(queueCapacity), player_(std::move(audioDevice)) {}
+    : queue_(queueCapacity), player_(std::move(audioDevice)) {
+    std::lock_guard<std::mutex> guard(g_liveHandlesMutex);
+    g_liveHandles.push_back(this);
+}
+
+bool PlayHandle::FindWindowFigures(HWND window, WindowFigures* figures) {
+    std::lock_guard<std::mutex> guard(g_liveHandlesMutex);
+    for (PlayHandle* handle : g_liveHandles) {
+        if (!handle->core_.WindowFigures(window, figures))
+            continue;
+        figures->videoPacketsArrived = handle->videoPacketsArrived_.load(std::memory_order_relaxed);
+        figures->videoPacketsQueued = handle->videoPacketsQueued_.load(std::memory_order_relaxed);
+        figures->packetsWaiting = handle->queue_.count();
+        figures->picturesDecoded = handle->core_.picturesDecoded();
+        figures->pictureWidth = handle->core_.pictureWidth();
+        figures->pictureHeight = handle->core_.pictureHeight();
+        return true;
+    }
+    return false;
+}
 
 PlayHandle::~PlayHandle() {
+    {
+        std::lock_guard<std::mutex> guard(g_liveHandlesMutex);
+        g_liveHandles.erase(std::find(g_liveHandles.begin(), g_liveHandles.end(), this));
+    }
     StopPlayFile();
     if (filePlayThread_.joinable())
         filePlayThread_.join();
@@ -162,6 +195,7 @@ int PlayHandle::InputStreamDataLocked(const uint8_t* packet, unsigned int length
         return 0;
     const uint32_t payloadLength = parsed.payloadLength;
     const uint8_t* payload = parsed.payload;
+    videoPacketsArrived_.fetch_add(1, std::memory_order_relaxed);
 
     if (!decoderReady_) {
         const int made = InputVideoBeforeDecoder(tag, payload, payloadLength);
@@ -190,7 +224,9 @@ int PlayHandle::InputStreamDataLocked(const uint8_t* packet, unsigned int length
     item.timestamp = parsed.timestamp;
     item.tag = tag;
     item.inputNs = DrawDelays::Now();
-    if (queue_.Push(&item) == 0) {
+    if (queue_.Push(&item) > 0) {
+        videoPacketsQueued_.fetch_add(1, std::memory_order_relaxed);
+    } else {
         lock_.Lock();
         if (pacingMs_ > kMinPacingMs)
             --pacingMs_;
@@ -262,6 +298,7 @@ void PlayHandle::ReportReplayPosition(int second, ReplayTimeCallback* call, unsi
 }
 
 void PlayHandle::PlayThread() {
+    pthread_setname_np(pthread_self(), "vandrel-play");
     // A cycle is: a rest of at least 10 ms, one packet decoded, and a wait that stretches the
     // cycle to the pacing interval less one millisecond per queued packet. The rest and the wait
     // are slept as one, so the thread wakes once per picture.

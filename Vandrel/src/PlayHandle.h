@@ -3,6 +3,7 @@
 #include "FrameQueue.h"
 #include "PacketParser.h"
 #include "Vandrel.h"
+#include "VandrelFigures.h"
 #include "WaveOutPlayer.h"
 #include "platform/SpinFlag.h"
 
@@ -51,6 +52,9 @@ public:
     int StopPlayFile();
 
     DecodeCore& core() { return core_; }
+    // The figures of the window among those of every handle alive in the process; false when no
+    // handle shows it.
+    static bool FindWindowFigures(HWND window, WindowFigures* figures);
     FrameQueue& queue() { return queue_; }
     WaveOutPlayer& player() { return player_; }
     int pacingInterval();
@@ -94,6 +98,9 @@ private:
     int replayCounter_ = 0;
     int firstPacketSecond_ = 0;
     int firstInputPrinted_ = 0;
+
+    std::atomic<uint64_t> videoPacketsArrived_{0};
+    std::atomic<uint64_t> videoPacketsQueued_{0};
 
     int pacingMs_ = kInitialPacingMs;
     int maxPacingMs_ = kMaxPacingMs;

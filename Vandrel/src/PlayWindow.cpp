@@ -4,6 +4,7 @@
 #include "HelperThreads.h"
 #include "platform/Tick.h"
 
+#include <pthread.h>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -221,6 +222,7 @@ void PlayWindow::StopRenderThread() {
 }
 
 void PlayWindow::RenderThread() {
+    pthread_setname_np(pthread_self(), "vandrel-render");
     bool waitForPicture = false;
     while (!renderThreadStop) {
         {

@@ -1,5 +1,6 @@
 // Pictures drawn into real X windows, read back from the server.
 #include "Vandrel.h"
+#include "VandrelFigures.h"
 
 #include "ClipPackets.h"
 #include "TestWait.h"
@@ -249,6 +250,51 @@ TEST(PlayWindowsGone, DestroyedWindowIsSkippedWithoutHarm) {
     EXPECT_EQ(PLAYAPI_RemovePlayWnd(h, window), 0);
     EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
     EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+    XCloseDisplay(display);
+}
+
+// The figures follow every packet of a stream to its window: what arrived, was queued, decoded,
+// drawn or replaced; windows no handle shows have none.
+TEST(PlayWindowFigures, AccountForEveryPacketOfTheStream) {
+    testing_support::XvfbServer xvfb("800x600x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
+    ASSERT_TRUE(clip.ok);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 176, 144, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    vandrel::WindowFigures figures;
+    EXPECT_FALSE(vandrel::FiguresOfWindow(window, &figures));
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(h, window, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    // Two packets before the first key frame wait for it and are not queued.
+    constexpr int kPackets = 40;
+    for (int i = 0; i < kPackets; ++i) {
+        const Packet& p = clip.packets[static_cast<size_t>((i + 23) % clip.packets.size())];
+        PLAYAPI_InputStreamData(h, p.data(), static_cast<unsigned>(p.size()));
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        return vandrel::FiguresOfWindow(window, &figures) && figures.packetsWaiting == 0 &&
+               figures.picturesDecoded == kPackets - 2 && figures.picturesDrawn + figures.replacedUndrawn + 1 >= figures.picturesDecoded;
+    }, 10000)) << figures.picturesDecoded << " decoded, " << figures.picturesDrawn << " drawn";
+    EXPECT_EQ(figures.videoPacketsArrived, uint64_t(kPackets));
+    EXPECT_EQ(figures.videoPacketsQueued, uint64_t(kPackets - 2));
+    EXPECT_EQ(figures.pictureWidth, 704);
+    EXPECT_EQ(figures.pictureHeight, 576);
+    // Each picture is drawn or counted replaced; only the first may wait for the window's renderer.
+    EXPECT_LE(figures.picturesDrawn + figures.replacedUndrawn, figures.picturesDecoded);
+    uint64_t histogram = 0;
+    for (uint32_t n : figures.queueToDrawMs)
+        histogram += n;
+    EXPECT_EQ(histogram, figures.picturesDrawn);
+    EXPECT_GT(figures.inputToDrawSumUs, figures.queueToDrawSumUs);
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+    EXPECT_FALSE(vandrel::FiguresOfWindow(window, &figures));
     XCloseDisplay(display);
 }
 
