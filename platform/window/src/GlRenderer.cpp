@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -89,7 +90,10 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
         int windowWidth = 0, windowHeight = 0;
         if (!context_.WindowSize(&windowWidth, &windowHeight) || glGetError() != GL_NO_ERROR)
             result = kUnsupported;
-        // The destination is fixed now: a later resize keeps it, as with the surface it replaces.
+        // The destination is fixed now, in the window as it is: a later resize stretches the whole
+        // drawing over the new window, as a windowed device's present stretches its back buffer.
+        createdWidth_ = windowWidth;
+        createdHeight_ = windowHeight;
         targetX_ = 1;
         targetY_ = 1;
         targetWidth_ = windowWidth - 2 > 0 ? windowWidth - 2 : 0;
@@ -131,9 +135,15 @@ int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, cons
     glClearColor(((kClearColour >> 16) & 0xFF) / 255.f, ((kClearColour >> 8) & 0xFF) / 255.f,
                  (kClearColour & 0xFF) / 255.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    // Window rows count from the top, viewport rows from the bottom of the window as it is now,
-    // so a resized window keeps the picture where it was made.
-    glViewport(targetX_, windowHeight - targetY_ - targetHeight_, targetWidth_, targetHeight_);
+    // The destination of the time of creation, stretched to the window as it is now; window rows
+    // count from the top, viewport rows from the bottom.
+    const double sx = createdWidth_ > 0 ? double(windowWidth) / createdWidth_ : 1.0;
+    const double sy = createdHeight_ > 0 ? double(windowHeight) / createdHeight_ : 1.0;
+    const int left = static_cast<int>(std::lround(targetX_ * sx));
+    const int top = static_cast<int>(std::lround(targetY_ * sy));
+    const int right = static_cast<int>(std::lround((targetX_ + targetWidth_) * sx));
+    const int bottom = static_cast<int>(std::lround((targetY_ + targetHeight_) * sy));
+    glViewport(left, windowHeight - bottom, right - left, bottom - top);
     glUseProgram(program_);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableVertexAttribArray(static_cast<GLuint>(positionLocation_));

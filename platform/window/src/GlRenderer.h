@@ -35,6 +35,7 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     int targetX_ = 0, targetY_ = 0, targetWidth_ = 0, targetHeight_ = 0;
+    int createdWidth_ = 0, createdHeight_ = 0; // the window's size at creation
 };
 
 } // namespace platform::window

@@ -50,7 +50,7 @@ struct ImageRenderer::XState {
     Visual* visual = nullptr;
     int depth = 0;
     int bytesPerPixel = 0;
-    // Mode 2: the shared image, sized once to the inset window.
+    // Mode 2: the shared image of the window's inset size.
     XImage* surface = nullptr;
     XShmSegmentInfo segment{};
     bool attached = false;
@@ -95,38 +95,66 @@ int ImageRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     SizePicture(pictureWidth, pictureHeight);
 
     mode_ = kModeXlib;
-    const int surfaceWidth = attributes.width - 2, surfaceHeight = attributes.height - 2;
-    if (allowSharedMemory_ && XShmQueryExtension(x_->display) && surfaceWidth > 0 && surfaceHeight > 0) {
-        x_->surface = XShmCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, nullptr,
-                                      &x_->segment, static_cast<unsigned>(surfaceWidth),
-                                      static_cast<unsigned>(surfaceHeight));
-        if (x_->surface && x_->surface->bits_per_pixel == x_->bytesPerPixel * 8) {
-            const size_t bytes = static_cast<size_t>(x_->surface->bytes_per_line) * surfaceHeight;
-            x_->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-            if (x_->segment.shmid >= 0) {
-                x_->segment.shmaddr = static_cast<char*>(shmat(x_->segment.shmid, nullptr, 0));
-                if (x_->segment.shmaddr != reinterpret_cast<char*>(-1)) {
-                    x_->surface->data = x_->segment.shmaddr;
-                    x_->segment.readOnly = False;
-                    std::memset(x_->segment.shmaddr, 0, bytes);
-                    XErrorTrap trap;
-                    x_->attached = XShmAttach(x_->display, &x_->segment) != 0;
-                    XSync(x_->display, False);
-                    x_->attached = x_->attached && !trap.failed();
-                } else {
-                    x_->segment.shmaddr = nullptr;
-                }
-                // Freed by the system once both sides have detached.
-                shmctl(x_->segment.shmid, IPC_RMID, nullptr);
-            }
-        }
-        if (x_->attached)
-            mode_ = kModeRgb565;
-        else
-            ReleaseSurface();
+    if (allowSharedMemory_ && XShmQueryExtension(x_->display) && CreateSurface(attributes.width - 2, attributes.height - 2)) {
+        mode_ = kModeRgb565;
+        // The window's size changes reach this connection as events, so a draw learns of a resize
+        // without asking the server.
+        XErrorTrap trap;
+        XSelectInput(x_->display, x_->window, StructureNotifyMask);
+        XSync(x_->display, False);
     }
     ready_ = true;
     return kCreated;
+}
+
+bool ImageRenderer::CreateSurface(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return false;
+    x_->surface = XShmCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, nullptr,
+                                  &x_->segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (x_->surface && x_->surface->bits_per_pixel == x_->bytesPerPixel * 8) {
+        const size_t bytes = static_cast<size_t>(x_->surface->bytes_per_line) * height;
+        x_->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (x_->segment.shmid >= 0) {
+            x_->segment.shmaddr = static_cast<char*>(shmat(x_->segment.shmid, nullptr, 0));
+            if (x_->segment.shmaddr != reinterpret_cast<char*>(-1)) {
+                x_->surface->data = x_->segment.shmaddr;
+                x_->segment.readOnly = False;
+                std::memset(x_->segment.shmaddr, 0, bytes);
+                XErrorTrap trap;
+                x_->attached = XShmAttach(x_->display, &x_->segment) != 0;
+                XSync(x_->display, False);
+                x_->attached = x_->attached && !trap.failed();
+            } else {
+                x_->segment.shmaddr = nullptr;
+            }
+            // Freed by the system once both sides have detached.
+            shmctl(x_->segment.shmid, IPC_RMID, nullptr);
+        }
+    }
+    imageHoldsPicture_ = false;
+    if (!x_->attached)
+        ReleaseSurface();
+    return x_->attached;
+}
+
+void ImageRenderer::FollowWindowSize() {
+    int width = -1, height = -1;
+    XEvent event;
+    while (XCheckWindowEvent(x_->display, x_->window, StructureNotifyMask, &event))
+        if (event.type == ConfigureNotify) {
+            width = event.xconfigure.width - 2;
+            height = event.xconfigure.height - 2;
+        }
+    if (width < 0 || (x_->surface && width == x_->surface->width && height == x_->surface->height))
+        return;
+    // The picture fills the window as it is now, as a blit to the client area does; a window too
+    // small for any picture keeps the old image until it grows again.
+    if (width <= 0 || height <= 0)
+        return;
+    ReleaseSurface();
+    if (!CreateSurface(width, height))
+        mode_ = kModeXlib;
 }
 
 void ImageRenderer::SizePicture(int width, int height) {
@@ -211,6 +239,11 @@ int ImageRenderer::DrawPlanes(const I420Planes& picture, bool pictureChanged) {
         pictureChanged = true;
     }
     if (mode_ == kModeRgb565) {
+        FollowWindowSize();
+        if (!imageHoldsPicture_)
+            pictureChanged = true;
+    }
+    if (mode_ == kModeRgb565) {
         // A window destroyed meanwhile shows up as an error on the put's round trip.
         XErrorTrap trap;
         const int result = BlitPlanes(!pictureChanged && imageHoldsPicture_ ? I420Planes() : picture);
@@ -227,6 +260,8 @@ int ImageRenderer::Blit(const uint8_t* y, int width, const uint8_t* u, const uin
     I420Planes planes;
     if (y && u && v)
         planes = {y, u, v, width, width / 2, width, pictureHeight_};
+    if (x_ && x_->surface)
+        FollowWindowSize();
     return BlitPlanes(planes);
 }
 

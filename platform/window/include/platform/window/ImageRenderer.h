@@ -8,7 +8,8 @@
 namespace platform::window {
 
 // The fall-back path: pictures converted on the CPU to RGB565 and put as images. With MIT-SHM
-// the picture goes through a shared-memory image of the window's inset size at creation (mode 2);
+// the picture goes through a shared-memory image of the window's inset size, made again when the
+// window is resized (mode 2);
 // without it, through a plain Xlib image of the window's current inset size (mode 3). Creation
 // always ends in a usable mode while the window exists. Conversion and scaling are one pass over
 // the image's pixels (nearest neighbour), so a draw costs what the window shows, not what the
@@ -48,6 +49,10 @@ private:
     int BlitPlanes(const I420Planes& picture);
     int DrawXlibPlanes(const I420Planes& picture);
     void ReleaseSurface();
+    // Mode 2: a shared image of the given size, attached; false (nothing kept) when there is none.
+    bool CreateSurface(int width, int height);
+    // Mode 2: a new shared image when the window's inset size has changed since the last draw.
+    void FollowWindowSize();
 
     std::unique_ptr<XState> x_;
     bool allowSharedMemory_;
