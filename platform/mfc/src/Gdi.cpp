@@ -204,6 +204,7 @@ DeviceContext::~DeviceContext() {
 }
 
 QPainter* DeviceContext::Painter() {
+    drawn = true;
     if (kind == Kind::Painter) {
         if (stateDirty) {
             external->setTransform(QTransform());

@@ -61,6 +61,7 @@ struct DeviceContext {
     QRect bounds;                  // Painter: the area handed out
     std::unique_ptr<QPainter> own;
     bool stateDirty = true;
+    bool drawn = false;  // something was drawn through it (a window DC then shows it)
 
     GdiObject* pen = nullptr;
     GdiObject* brush = nullptr;

@@ -30,6 +30,8 @@ struct TreeItemRecord {
 namespace mfc_internal {
 
 constexpr UINT HDM_GETITEM = 0x120B;
+// Width of the check-box area before the first column's label.
+constexpr int kCheckBoxColumn = 22;
 constexpr UINT LVM_GETHEADER = 0x101F;
 
 namespace {
@@ -768,6 +770,8 @@ BOOL CListCtrl::GetSubItemRect(int index, int subItem, int area, CRect& rect) co
     if (subItem == 0 && area == LVIR_BOUNDS) return GetItemRect(index, &rect, LVIR_BOUNDS);
     QRect r = host->View()->visualRect(host->model->index(index, subItem));
     if (!r.isValid()) return FALSE;
+    // The label of the first column starts after the check box, as the system lays it out.
+    if (subItem == 0 && area == LVIR_LABEL && host->Checkboxes()) r.setLeft(r.left() + kCheckBoxColumn);
     r.translate(host->ViewportOffset());
     rect = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
     return TRUE;

@@ -251,6 +251,10 @@ BOOL ShowWindow(HWND window, int command) {
             w->showNormal();
         else
             w->show();
+        if (w->isWindow() && !(host->exStyle & WS_EX_NOACTIVATE)) {
+            w->raise();
+            w->activateWindow();
+        }
         break;
     case SW_SHOWNOACTIVATE:
     case SW_SHOWNA: {
@@ -641,9 +645,11 @@ HDC GetDC(HWND window) {
 
 int ReleaseDC(HWND window, HDC dc) {
     if (!dc) return 0;
+    // A DC only read from (a snapshot of the window) changes nothing on the screen.
+    const bool drawn = dc->drawn;
     DeleteDC(dc);
     WindowHost* host = HostFromHandle(window);
-    if (host) host->InputWidget()->update();
+    if (host && drawn) host->InputWidget()->update();
     return 1;
 }
 

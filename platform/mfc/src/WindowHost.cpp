@@ -704,7 +704,9 @@ HWND CreateWindowHost(DWORD exStyle, const std::wstring& className, LPCTSTR wind
     host->id = (style & WS_CHILD) ? id : 0;
     host->text = windowName ? windowName : L"";
     host->owner = (style & WS_CHILD) ? 0 : parent;
-    if (host->PaintsItself()) {
+    // A top-level window that paints itself covers all it shows. A child is left transparent to
+    // Qt, so that its parent's pixels under it are painted first and it can start from them.
+    if (host->PaintsItself() && !(style & WS_CHILD)) {
         w->setAttribute(Qt::WA_OpaquePaintEvent);
         w->setAttribute(Qt::WA_NoSystemBackground);
     }
