@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QStyleHints>
 #include <QThread>
 #include <QWheelEvent>
 
@@ -494,9 +495,58 @@ bool WindowHost::HandleQtEvent(QEvent* event, QWidget* receiver, const std::func
             hit = Dispatch(this, WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y()));
         if (!hwnd) return true;
         const bool nonClient = hit != HTCLIENT && hit != HTNOWHERE && hit != HTTRANSPARENT && hit != HTERROR;
-        const bool dbl = type == QEvent::MouseButtonDblClick && (classStyle & CS_DBLCLKS);
-        UINT message = 0;
+        const bool doubles = classStyle & CS_DBLCLKS;
         const Qt::MouseButton button = me->button();
+        // The system reports the second press of a double click as the double click alone. Qt
+        // does so too on some platforms, and on others sends the press first and the double
+        // click at once after it: such a press waits until the double click comes (or, should it
+        // not, until the queue is next idle).
+        if (type == QEvent::MouseButtonPress) {
+            const QStyleHints* hints = QGuiApplication::styleHints();
+            const bool second = button == lastPressButton && !lastPressDoubled &&
+                                me->timestamp() - lastPressTime < ulong(hints->mouseDoubleClickInterval()) &&
+                                std::abs(global.x() - lastPressPos.x()) <= hints->mouseDoubleClickDistance() &&
+                                std::abs(global.y() - lastPressPos.y()) <= hints->mouseDoubleClickDistance();
+            lastPressButton = button;
+            lastPressTime = me->timestamp();
+            lastPressPos = global;
+            lastPressDoubled = false;
+            if (second && doubles) {
+                deferredPress = true;
+                if (!PaintsItself()) callBase();
+                const HWND h = hwnd;
+                const UINT down = button == Qt::LeftButton ? WM_LBUTTONDOWN : button == Qt::RightButton ? WM_RBUTTONDOWN : 0;
+                const WPARAM flags = MouseKeyFlags(me->buttons(), me->modifiers());
+                const LPARAM at = MAKELPARAM(client.x(), client.y());
+                QTimer::singleShot(0, widget, [h, down, flags, at] {
+                    WindowHost* host = HostFromHandle(h);
+                    if (!host || !host->deferredPress) return;
+                    host->deferredPress = false;
+                    if (down) {
+                        MSG m{h, down, flags, at, CurrentTick(), {}};
+                        DispatchQueued(host, m);
+                    }
+                });
+                return true;
+            }
+        }
+        bool dbl = false;
+        if (type == QEvent::MouseButtonDblClick) {
+            const bool pressSeen = deferredPress || (me->timestamp() == lastPressTime && button == lastPressButton);
+            deferredPress = false;
+            lastPressDoubled = true;
+            lastPressButton = button;
+            lastPressTime = me->timestamp();
+            lastPressPos = global;
+            if (doubles) {
+                dbl = true;
+            } else if (pressSeen) {
+                // The press was reported already; Qt's own handling is all that is left.
+                if (!PaintsItself()) callBase();
+                return true;
+            }
+        }
+        UINT message = 0;
         if (type == QEvent::MouseMove) {
             message = nonClient ? WM_NCMOUSEMOVE : WM_MOUSEMOVE;
         } else if (button == Qt::LeftButton) {
@@ -722,7 +772,12 @@ HWND CreateWindowHost(DWORD exStyle, const std::wstring& className, LPCTSTR wind
     w->setFont(DefaultGuiFont());
     host->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     w->setGeometry(QRect(QPoint(x, y), host->ConstrainSize(QSize(std::max(0, width), std::max(0, height)))));
-    if (!(style & WS_VISIBLE)) w->setVisible(false);
+    // Qt shows a child with its parent only when it was made before the parent was shown; the
+    // window's own style decides here.
+    if (style & WS_CHILD)
+        w->setVisible((style & WS_VISIBLE) != 0);
+    else if (!(style & WS_VISIBLE))
+        w->setVisible(false);
     if (style & WS_DISABLED) w->setEnabled(false);
     host->EnsureSurface();
     AfterControlCreated(host);

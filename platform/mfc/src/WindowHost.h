@@ -61,6 +61,12 @@ public:
     QSize lastSentSize{-1, -1};
     std::map<UINT_PTR, std::unique_ptr<QTimer>> timers;
     bool trackLeave = false;
+    // The last press, to tell the second press of a double click.
+    Qt::MouseButton lastPressButton = Qt::NoButton;
+    ulong lastPressTime = 0;
+    QPoint lastPressPos;
+    bool lastPressDoubled = false;
+    bool deferredPress = false;
     // Caption drag started by SC_MOVE.
     bool dragging = false;
     QPoint dragStartCursor;
