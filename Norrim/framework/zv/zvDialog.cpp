@@ -40,6 +40,8 @@ int zvDialog::NcHitTest(const POINT* p) {
 
 void zvDialog::SetTitleText(const wchar_t* text, int redraw) {
     if (titleBar_) titleBar_->SetText(text, redraw);
+    // The window's own title too: the window manager's task list shows it.
+    if (m_hWnd) ::SetWindowText(m_hWnd, text ? text : L"");
 }
 
 void zvDialog::OnSysCommand(UINT id, LPARAM lParam) {

@@ -19,7 +19,8 @@ public:
 
     zvUITitleBar* GetTitleBar() const { return titleBar_; }
     const RECT& GetDialogRect() const { return clientRect_; }
-    // The title text (redraw 0 while the window is being built).
+    // The title text, on the title bar and as the window title (redraw 0 while the window is
+    // being built).
     void SetTitleText(const wchar_t* text, int redraw = 1);
 
 protected:
