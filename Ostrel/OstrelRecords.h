@@ -269,10 +269,50 @@ static_assert(sizeof(_REPLAY_TIME) == 4, "_REPLAY_TIME size");
 
 #pragma pack(pop)
 
+// --- The account query: one request, answered by a count or by lists of account records. --------
+
+typedef struct _GET_ACCOUNT_INFO_REQUEST {
+    uint8_t countOnly;  // 1: the reply carries only the number of matching accounts
+    uint8_t userType;   // AccountType to list (6 looks a device up by its id)
+    char accountId[128];    // filter; empty: none
+    char accountName[194];  // filter; empty: none
+    int32_t firstRow;  // from 0; -1 with rowCount -1 asks for every row
+    int32_t rowCount;
+    uint8_t createdRangeOn;
+    uint8_t padding333[3];
+    int64_t createdFrom;  // seconds since 1970
+    int64_t createdTo;
+    uint8_t expiryRangeOn;
+    uint8_t padding353[7];
+    int64_t expiryFrom;
+    int64_t expiryTo;
+} GET_ACCOUNT_INFO_REQUEST;
+
+static_assert(sizeof(_GET_ACCOUNT_INFO_REQUEST) == 376, "_GET_ACCOUNT_INFO_REQUEST size");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, userType) == 1, "userType");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, accountId) == 2, "accountId");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, accountName) == 130, "accountName");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, firstRow) == 324, "firstRow");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, rowCount) == 328, "rowCount");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, createdRangeOn) == 332, "createdRangeOn");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, createdFrom) == 336, "createdFrom");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, createdTo) == 344, "createdTo");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, expiryRangeOn) == 352, "expiryRangeOn");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, expiryFrom) == 360, "expiryFrom");
+static_assert(offsetof(_GET_ACCOUNT_INFO_REQUEST, expiryTo) == 368, "expiryTo");
+
+// One reply: the number of matching accounts (a count query; nodes null), or count records of a
+// list query.
+// Both belong to the platform library and are valid only during the callback.
+typedef struct _GET_ACCOUNT_INFO_RESPONSE {
+    int32_t count;
+    _ADDNEWACCOUNTINFO* nodes;
+} GET_ACCOUNT_INFO_RESPONSE;
+
+static_assert(offsetof(_GET_ACCOUNT_INFO_RESPONSE, nodes) == sizeof(void*), "nodes");
+
 // --- Records whose layouts belong to the features that fill them. Ostrel passes them by pointer
 // or reference only, so an incomplete type suffices here until those features define them.
-struct _GET_ACCOUNT_INFO_REQUEST;
-struct _GET_ACCOUNT_INFO_RESPONSE;
 struct _DEVICE_STATUS_NODE;
 struct _PREDISTRIBUTIONDEV;
 struct _GET_PREDISTRIBUTIONDEVLIST_REQUEST;
@@ -301,3 +341,216 @@ struct _RELATEIPC;
 struct _GETLOGICAREAINFO;
 struct _LOGICAREAINFO;
 struct _GETFISHEYEPRESETPOSINFO;
+
+// --- Device positions, logic areas and their zones. -----------------------------------------------
+#pragma pack(push, 1)
+
+// One device of a position reply: ids and names are NUL-ended UTF-8.
+typedef struct _DEVPOSNODE {
+    char szDevId[32];
+    char szDevName[200];
+    double dbLatitude;
+    double dbLongitude;
+} DEVPOSNODE;
+static_assert(sizeof(_DEVPOSNODE) == 248, "_DEVPOSNODE size");
+static_assert(offsetof(_DEVPOSNODE, dbLatitude) == 232, "latitude");
+static_assert(offsetof(_DEVPOSNODE, dbLongitude) == 240, "longitude");
+
+// One part of the position list; a list longer than the record comes in several parts.
+constexpr int DEVPOS_PART_CAPACITY = 100;
+typedef struct _GETDEVPOSINFO {
+    int32_t nReserved;
+    int32_t nCount;  // nodes used, at most DEVPOS_PART_CAPACITY
+    _DEVPOSNODE nodes[DEVPOS_PART_CAPACITY];
+} GETDEVPOSINFO;
+static_assert(sizeof(_GETDEVPOSINFO) == 24808, "_GETDEVPOSINFO size");
+static_assert(offsetof(_GETDEVPOSINFO, nodes) == 8, "nodes");
+
+typedef struct _LOGICAREAINFO {
+    int16_t nLogicArea;  // -1 in a new area until the platform assigns one
+    char szName[193];
+    char szPicUrl[769];  // empty: the area has no picture
+} LOGICAREAINFO;
+static_assert(sizeof(_LOGICAREAINFO) == 964, "_LOGICAREAINFO size");
+static_assert(offsetof(_LOGICAREAINFO, szName) == 2, "name");
+static_assert(offsetof(_LOGICAREAINFO, szPicUrl) == 195, "picture address");
+
+// A part of the area list never holds more records than this; nCount is clamped to it on reading.
+constexpr int LOGICAREA_PART_CAPACITY = 32;
+typedef struct _GETLOGICAREAINFO {
+    int32_t nReserved;
+    int32_t nCount;
+    _LOGICAREAINFO areas[LOGICAREA_PART_CAPACITY];
+} GETLOGICAREAINFO;
+static_assert(offsetof(_GETLOGICAREAINFO, areas) == 8, "areas");
+
+// One zone placed on a logic area's picture; a zone with an empty name does not exist.
+typedef struct _RELATEIPC {
+    int16_t nZone;  // from 0; shown plus one
+    char szName[193];
+    char szRelateId[32];
+    uint8_t byRelateNo;  // 255 in a zone the client creates
+    int32_t nLogicArea;
+    int32_t nPosX;  // top-left corner of the zone's marker, picture pixels
+    int32_t nPosY;
+    int32_t nDetectorType;
+    char szRemark[196];
+} RELATEIPC;
+static_assert(sizeof(_RELATEIPC) == 440, "_RELATEIPC size");
+static_assert(offsetof(_RELATEIPC, szRelateId) == 195, "relate id");
+static_assert(offsetof(_RELATEIPC, byRelateNo) == 227, "relate number");
+static_assert(offsetof(_RELATEIPC, nLogicArea) == 228, "logic area");
+static_assert(offsetof(_RELATEIPC, nPosX) == 232, "x");
+static_assert(offsetof(_RELATEIPC, nPosY) == 236, "y");
+static_assert(offsetof(_RELATEIPC, nDetectorType) == 240, "detector type");
+static_assert(offsetof(_RELATEIPC, szRemark) == 244, "remark");
+
+constexpr int RELATEIPC_PART_CAPACITY = 64;
+typedef struct _GETRELATEINFO {
+    int32_t nReserved;
+    int32_t nCount;
+    _RELATEIPC zones[RELATEIPC_PART_CAPACITY];
+} GETRELATEINFO;
+static_assert(offsetof(_GETRELATEINFO, zones) == 8, "zones");
+
+#pragma pack(pop)
+// --- Log and request records that the list pages and their exports read. One record per callback;
+// the leading int32 carries the total in count replies. Texts end at their first NUL and never
+// reach past the next field.
+
+#pragma pack(push, 1)
+
+// One alarm-log entry; bytes 8 to 4551 are the alarm as it was pushed.
+typedef struct _GET_DEV_ALARMLIST_RESPONSE {
+    int32_t nTotal;
+    uint8_t reserved4[4];
+    _ALARM_INFO alarmInfo;  // device name at 168, zone name at 682, stream (int32) at 760 of this record
+    uint8_t byState;        // 0 unhandled, 1 in handling, 2 handled, 3 unread
+    char szTakerId[128];
+    char szTakerName[39];
+    int64_t llTakeTime;     // seconds since 1970; 0 when nobody took the alarm
+    char szHandlerId[128];
+    char szHandlerName[40];
+    int64_t llHandleTime;   // seconds since 1970; 0 when not handled
+    char szDetails[385];
+    int8_t nPartition;
+    char szOpinion[385];
+    char szPictureFile[1364];
+    char szVideoFile[265];
+    double dLatitude;
+    double dLongitude;
+    double dAltitude;
+} GET_DEV_ALARMLIST_RESPONSE;
+
+static_assert(sizeof(_GET_DEV_ALARMLIST_RESPONSE) == 7328, "_GET_DEV_ALARMLIST_RESPONSE size");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) == 8, "alarm");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) + offsetof(_ALARM_INFO, szDevId) == 40, "device id");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) + offsetof(_ALARM_INFO, szEventCode) == 232,
+              "alarm code");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) + offsetof(_ALARM_INFO, szExtraText) == 648,
+              "alarm time");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, alarmInfo) + offsetof(_ALARM_INFO, nChannel) == 680, "channel");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, byState) == 4552, "state");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szTakerId) == 4553, "taker id");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szTakerName) == 4681, "taker name");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, llTakeTime) == 4720, "taking time");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szHandlerId) == 4728, "handler id");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szHandlerName) == 4856, "handler name");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, llHandleTime) == 4896, "handling time");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szDetails) == 4904, "details");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, nPartition) == 5289, "partition");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szOpinion) == 5290, "opinion");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szPictureFile) == 5675, "picture file");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, szVideoFile) == 7039, "video file");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, dLatitude) == 7304, "latitude");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, dLongitude) == 7312, "longitude");
+static_assert(offsetof(_GET_DEV_ALARMLIST_RESPONSE, dAltitude) == 7320, "altitude");
+
+// One device on/off-line record.
+typedef struct _GET_DEV_ONOFFLINE_LOG_RESPONSE {
+    int32_t nTotal;
+    uint8_t reserved4[8];
+    char szId[193];
+    char szName[195];
+    int64_t llRecordTime;  // seconds since 1970
+    int32_t nEvent;        // LogEventTextTable code
+    int32_t nNetworkType;  // NetworkTypeTextTable code
+    char szIp[48];
+} GET_DEV_ONOFFLINE_LOG_RESPONSE;
+
+static_assert(sizeof(_GET_DEV_ONOFFLINE_LOG_RESPONSE) == 464, "_GET_DEV_ONOFFLINE_LOG_RESPONSE size");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, szId) == 12, "id");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, szName) == 205, "name");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, llRecordTime) == 400, "record time");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, nEvent) == 408, "event");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, nNetworkType) == 412, "network type");
+static_assert(offsetof(_GET_DEV_ONOFFLINE_LOG_RESPONSE, szIp) == 416, "ip");
+
+// One expired device.
+typedef struct _GET_EXPIRED_DEVLIST_RESPONSE {
+    int32_t nTotal;
+    uint8_t reserved4[8];
+    char szDevId[193];
+    char szDevName[193];
+    char szAreaName[194];
+    int64_t llStartTime;  // seconds since 1970
+    int64_t llEndTime;
+} GET_EXPIRED_DEVLIST_RESPONSE;
+
+static_assert(sizeof(_GET_EXPIRED_DEVLIST_RESPONSE) == 608, "_GET_EXPIRED_DEVLIST_RESPONSE size");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, szDevId) == 12, "device id");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, szDevName) == 205, "device name");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, szAreaName) == 398, "area");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, llStartTime) == 592, "start");
+static_assert(offsetof(_GET_EXPIRED_DEVLIST_RESPONSE, llEndTime) == 600, "end");
+
+// One payment.
+typedef struct _GET_CLUBUSER_PAY_LOG_RESPONSE {
+    int32_t nTotal;
+    uint8_t reserved4[8];
+    char szUserId[193];
+    char szUserName[195];
+    int32_t nAmount;
+    uint8_t reserved404[4];
+    int64_t llPayTime;  // seconds since 1970
+    int64_t llStartTime;
+    int64_t llEndTime;
+    char szOperatorId[193];
+    char szOperatorName[199];
+} GET_CLUBUSER_PAY_LOG_RESPONSE;
+
+static_assert(sizeof(_GET_CLUBUSER_PAY_LOG_RESPONSE) == 824, "_GET_CLUBUSER_PAY_LOG_RESPONSE size");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szUserId) == 12, "user id");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szUserName) == 205, "user name");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, nAmount) == 400, "amount");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, llPayTime) == 408, "payment time");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, llStartTime) == 416, "start");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, llEndTime) == 424, "end");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szOperatorId) == 432, "operator id");
+static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szOperatorName) == 625, "operator name");
+
+#pragma pack(pop)
+
+// A device account with the pre-distribution request that concerns it.
+typedef struct _PREDISTRIBUTIONDEV {
+    _ADDNEWACCOUNTINFO account;  // account type 6 (device)
+    uint8_t operationRight;      // 0 advanced, 1 normal
+    char submitter[128];
+    char processor[128];         // empty while undecided
+    uint8_t state;               // 0 pending, 1 agreed, 2 refused, 3 the decision failed
+    char processRemark[198];
+    int64_t processTime;         // seconds since 1970
+    int64_t submitTime;
+    int32_t requestId;
+    uint8_t reserved[4];
+} PREDISTRIBUTIONDEV;
+
+static_assert(sizeof(_PREDISTRIBUTIONDEV) == 4224, "_PREDISTRIBUTIONDEV size");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, operationRight) == 3744, "operation right");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, submitter) == 3745, "submitter");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, processor) == 3873, "processor");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, state) == 4001, "state");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, processRemark) == 4002, "process remark");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, processTime) == 4200, "process time");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, submitTime) == 4208, "submit time");
+static_assert(offsetof(_PREDISTRIBUTIONDEV, requestId) == 4216, "request id");

@@ -35,10 +35,12 @@ function(tarsel_add_gtest name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# tarsel_add_qtest(NAME SOURCES a.cpp LIBS x y [ENV K=V ...])
-# One Qt Test executable run as one CTest test on the offscreen platform.
+# tarsel_add_qtest(NAME SOURCES a.cpp LIBS x y [ENV K=V ...] [NO_SKIN])
+# One Qt Test executable run as one CTest test on the offscreen platform. A test of the operator
+# program's libraries (Client*) sees the program's font and skin.qss (ClientTestSkin) unless it
+# says NO_SKIN.
 function(tarsel_add_qtest name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_SKIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC ON
     INSTALL_RPATH "$ORIGIN/../bin")
@@ -49,6 +51,14 @@ function(tarsel_add_qtest name)
   # Tests read the sample clips (TARSEL_MEDIA_DIR): building a test alone makes them too.
   if(TARGET sample_media)
     add_dependencies(${name} sample_media)
+  endif()
+  if(NOT T_NO_SKIN AND TARGET ClientTestSkin)
+    foreach(lib IN LISTS T_LIBS)
+      if(lib MATCHES "^Client")
+        target_link_libraries(${name} PRIVATE ClientTestSkin)
+        break()
+      endif()
+    endforeach()
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -11,6 +11,8 @@ packages=(
   # Qt 6: widgets, network, D-Bus, OpenGL, WebEngine, translation tools (lrelease)
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev
   libqt6opengl6-dev
+  # the map pages' map library
+  libjs-leaflet
   # media
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # windows and drawing: X11, MIT-SHM, OpenGL through GLX and GLEW, Mesa for Xvfb
@@ -21,6 +23,10 @@ packages=(
   libasound2-dev alsa-utils
   # texts
   fonts-wqy-microhei locales
+  # the updater's tests and benchmark: a local HTTP server, curl as the download baseline
+  python3 curl
+  # a spreadsheet program that reads the export files back in the tests
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #pragma once
+#include <QString>
+
+#include "COptLogData.h"
 #include "QSendToServerBuffer.h"
 
-class COptLogData;
 class QWidget;
 
 // An account or device deletion; its operation row shows the outcome.
@@ -15,4 +17,8 @@ public:
     COptLogData* m_pOptLogData;
     intptr_t m_nValue;  // the tree removes the row whose payload this is, on success
     QWidget* m_pOwner;
+    // The operation row by id and the deleted account, for an answer that arrives after the row or
+    // the list row went: the list row is removed only while it still shows this account.
+    OptRecordId m_optRow;
+    QString m_strAccountId;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "QSendToServerBuffer.h"
 
+#include <QPointer>
 #include <QString>
 
 // The general pending request of many pages; each page gives the values its own meaning.
@@ -29,4 +30,7 @@ public:
     QString m_strText3;
     QString m_strText4;
     int32_t m_nPageValue3 = 0;
+    // The object the request acts on (a pane, a row's holder); null once that object is gone.
+    QPointer<QObject> m_pTarget;
+    void* m_hSession = nullptr;  // a stream session the request works with
 };

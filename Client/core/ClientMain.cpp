@@ -5,8 +5,10 @@
 #include "CommonDef.h"
 #include "LanguageLoader.h"
 #include "MainWidget.h"
+#include "MapWebEngine.h"
 #include "OptionIni.h"
 #include "ProcessOfflineDevThread.h"
+#include "ProgramFont.h"
 #include "QAdDialog.h"
 #include "QAppEventFilter.h"
 #include "QDevTreeView.h"
@@ -70,6 +72,7 @@ void SetLoginDialogHookForTesting(std::function<void(QLoginWidget*)> hook) { Log
 void SetMainWindowHookForTesting(std::function<void(MainWidget*)> hook) { MainWindowHook() = std::move(hook); }
 
 int RunClient(int argc, char** argv) {
+    MapWebEngine::PrepareProcess();  // before the application object, as the web engine requires
     QApplication app(argc, argv);
     InitRequestTable();  // platform callbacks may use the table as soon as the library starts
     RegisterRequestMetaTypes();
@@ -80,6 +83,7 @@ int RunClient(int argc, char** argv) {
     if (!AppEventFilterInstance) AppEventFilterInstance = new QAppEventFilter(&app);
 
     const QString folder = ClientPaths::ProgramFolder();
+    ProgramFont::Apply();
     LanguageLoader::LoadSkin(folder + "/skin.qss");
     LanguageLoader::LoadLanguage(OptionIni::Value("LocalBase/language").toString());
     ClientStartup::RewriteMapType(mapType);

@@ -54,6 +54,11 @@ QVariant OptionIni::DefaultValue(const QString& key) {
 
 QVariant OptionIni::Value(const QString& key) { return Value(key, DefaultValue(key)); }
 
+QString OptionIni::TextValue(const QString& key, const QString& defaultValue) {
+    const QVariant value = Value(key, defaultValue);
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
 QVariant OptionIni::Value(const QString& key, const QVariant& defaultValue) {
     QSettings settings(ClientPaths::OptionIniPath(), QSettings::IniFormat);
     return settings.value(key, defaultValue);

@@ -16,6 +16,9 @@ QVariant DefaultValue(const QString& key);
 QVariant Value(const QString& key);
 QVariant Value(const QString& key, const QVariant& defaultValue);
 void SetValue(const QString& key, const QVariant& value);
+// A text value whole: the ini format reads an unquoted value with commas as a list, which is
+// joined back here.
+QString TextValue(const QString& key, const QString& defaultValue = QString());
 
 // Language rules shared by every page: exactly "zh-CN.qm" is Chinese, anything else English;
 // the outside modules take 0 for "zh-CN.qm" or "th.qm" and 1 otherwise.

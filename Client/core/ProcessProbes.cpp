@@ -37,7 +37,7 @@ bool IsInputDesktopLocked() {
         {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
         {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
     };
-    // Asked every second from the GUI thread: a screen saver that does not answer quickly counts
+    // Asked every 500 ms from the GUI thread: a screen saver that does not answer quickly counts
     // as "cannot tell".
     constexpr int kTimeoutMs = 250;
     for (const ScreenSaver& saver : screenSavers) {

@@ -104,6 +104,7 @@ QLoginWidget::QLoginWidget(QWidget* parent) : QDialog(parent) {
     widget_login->setGraphicsEffect(shadow);
     m_pMovie = new QMovie(":/Resources/wait.gif", QByteArray(), this);
     m_pGif->setMovie(m_pMovie);
+    KeepStatusRoom();
     m_pWidgetMsg->hide();
     m_pGif->hide();
     m_pLabel->hide();
@@ -162,6 +163,8 @@ QLoginWidget::~QLoginWidget() {
         delete m_pStatusThread;
     }
     if (g_pLoginWidget == this) g_pLoginWidget = nullptr;
+    // The updater outlives the dialog: a destroyed QProcess kills its child.
+    if (m_pUpdaterProcess) m_pUpdaterProcess->setParent(nullptr);
 }
 
 void QLoginWidget::setupUi() {
@@ -285,6 +288,21 @@ void QLoginWidget::setupUi() {
     setTabOrder(m_pCbxAutoLogin, m_pBtnClose);
     setTabOrder(m_pBtnClose, m_pCbxRmbUserName);
     retranslateUi();
+}
+
+void QLoginWidget::KeepStatusRoom() {
+    // The wait animation and the message line come and go while the operator types; they keep
+    // their room while hidden, so that the fields and buttons do not move under the mouse.
+    m_pMovie->jumpToFrame(0);
+    m_pGif->setFixedSize(m_pMovie->currentPixmap().size());
+    m_pLabel->setText(FailureText(QStringLiteral("X")));
+    m_pLabel->setMinimumHeight(m_pLabel->sizeHint().height());
+    m_pLabel->clear();
+    for (QWidget* keeper : {m_pWidgetMsg, static_cast<QWidget*>(m_pGif), static_cast<QWidget*>(m_pLabel)}) {
+        QSizePolicy policy = keeper->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        keeper->setSizePolicy(policy);
+    }
 }
 
 void QLoginWidget::retranslateUi() {
@@ -672,6 +690,7 @@ void QLoginWidget::OnLinkActivatedSlot(QString) {
         m_pUpdaterProcess = new QProcess(this);
         connect(m_pUpdaterProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
                 &QLoginWidget::ExternalProcessQuitSlot);
+        m_pUpdaterProcess->setProcessChannelMode(QProcess::ForwardedChannels);
         m_pUpdaterProcess->start(ClientPaths::ProgramFolder() + "/Quorvex", QStringList(), QIODevice::ReadWrite);
         m_pUpdaterProcess->waitForStarted(30000);
     }

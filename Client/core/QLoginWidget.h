@@ -121,6 +121,7 @@ private:
 
     void setupUi();
     void retranslateUi();
+    void KeepStatusRoom();
     void LoadUserList();
     void SaveUserList();
     void RememberUser(const QString& name);

@@ -65,6 +65,18 @@ bool RequestTable::Read(uint64_t id, const std::function<void(QSendToServerBuffe
     return true;
 }
 
+bool RequestTable::Take(uint64_t id, const std::function<void(QSendToServerBuffer*)>& read) {
+    m_lock.lock();
+    ReleaseCriticalSectionGuard guard(m_lock);
+    const auto it = m_requests.find(id);
+    if (it == m_requests.end() || !it->second.buffer) return false;
+    QSendToServerBuffer* request = it->second.buffer;
+    m_requests.erase(it);
+    request->m_nRequestID = id;
+    read(request);
+    return true;
+}
+
 void RequestTable::Remove(uint64_t id) {
     m_lock.lock();
     ReleaseCriticalSectionGuard guard(m_lock);

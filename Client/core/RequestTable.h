@@ -32,6 +32,9 @@ public:
     // the table is locked, so a time-out on the GUI thread cannot delete it meanwhile. read must
     // only copy fields out. False, without calling read, when no pending object is registered.
     bool Read(uint64_t id, const std::function<void(QSendToServerBuffer*)>& read);
+    // As Read, and the entry is removed in the same locked step: of a callback and a time-out that
+    // race, exactly one gets the request.
+    bool Take(uint64_t id, const std::function<void(QSendToServerBuffer*)>& read);
     // Removes the entry and clears the object's start tick (see RemoveRequest).
     void Remove(uint64_t id);
     // Forgets every entry without touching the objects.

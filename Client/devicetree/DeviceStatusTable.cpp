@@ -25,8 +25,16 @@ void DeviceStatusTable::Clear() {
     m_words.clear();
 }
 
-bool DeviceStatusTable::IsRecording(quint64 word, int channel) {
-    if (channel < 0 || channel >= RecordChannels)
-        return false;
-    return (word >> (RecordBase + channel)) & 1u;
+quint64 DeviceStatusTable::PreviewMask(int channel) {
+    return channel >= 0 && channel < GroupChannels ? 1ull << (PreviewBase + channel) : 0;
 }
+
+quint64 DeviceStatusTable::ListenMask(int channel) {
+    return channel >= 0 && channel < GroupChannels ? 1ull << (ListenBase + channel) : 0;
+}
+
+quint64 DeviceStatusTable::RecordMask(int channel) {
+    return channel >= 0 && channel < RecordChannels ? 1ull << (RecordBase + channel) : 0;
+}
+
+bool DeviceStatusTable::IsRecording(quint64 word, int channel) { return (word & RecordMask(channel)) != 0; }

@@ -36,6 +36,23 @@ public:
         return true;
     }
 
+    static constexpr int GroupChannels = 16;  // channels with a preview and a listen bit
+
+    // The channel's bit of its group, or 0 when the group has no room for the channel: a bit is
+    // never taken from the next group, and no shift reaches 64.
+    static quint64 PreviewMask(int channel);
+    static quint64 ListenMask(int channel);
+    static quint64 RecordMask(int channel);
+
+    // Replaces the word through fn while the mutex is held, starting from 0 for a device without one.
+    template <typename Fn>
+    quint64 Modify(const QString& devId, Fn fn) {
+        QMutexLocker lock(&m_mutex);
+        quint64& word = m_words[devId];
+        word = fn(word);
+        return word;
+    }
+
     // Whether bit 42+channel is set; channels beyond the 22 recordable ones never are.
     static bool IsRecording(quint64 word, int channel);
 

@@ -18,6 +18,9 @@ FetchDevListCacheThread::FetchDevListCacheThread(QObject* owner, int stepArgumen
     }
 }
 
+FetchDevListCacheThread::FetchDevListCacheThread(QObject* owner, std::function<bool()> step)
+    : QThread(owner), m_nStepArgument(0), m_pSource(nullptr), m_step(std::move(step)) {}
+
 FetchDevListCacheThread::~FetchDevListCacheThread() {
     requestInterruption();
     wait();
@@ -40,7 +43,10 @@ void FetchDevListCacheThread::InsertBatch(std::vector<std::unique_ptr<TreeItem>>
 }
 
 void FetchDevListCacheThread::run() {
-    if (m_pSource) {
+    if (m_step) {
+        while (!isInterruptionRequested() && m_step()) {
+        }
+    } else if (m_pSource) {
         const auto columns =
             m_bShortAccountRows ? TreeRowBuilder::WithoutPointsAndSms : TreeRowBuilder::AllAccountColumns;
         std::vector<std::unique_ptr<TreeItem>> batch;

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
 
     // owner is the thread's parent and, when it is a PendingRowSource, the source of the rows.
     explicit FetchDevListCacheThread(QObject* owner, int stepArgument = 0);
+    // A pass that runs the owner's own step until it returns false. Each step hands one row to
+    // its view, which inserts it on the GUI thread (QDevTreeView::AddTreeItem from this thread).
+    FetchDevListCacheThread(QObject* owner, std::function<bool()> step);
     // Waits for the pass to end: the thread never outlives its owner or the view it fills.
     ~FetchDevListCacheThread() override;
 
@@ -35,6 +39,7 @@ private:
     void InsertBatch(std::vector<std::unique_ptr<TreeItem>>& batch);
 
     PendingRowSource* m_pSource;
+    std::function<bool()> m_step;
     QPointer<QDevTreeView> m_pView;
     bool m_bShortAccountRows = false;
 };

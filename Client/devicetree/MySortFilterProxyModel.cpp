@@ -248,6 +248,9 @@ QVariant MySortFilterProxyModel::data(const QModelIndex& index, int role) const 
             return code == 221048 ? QColor(0, 255, 0) : QColor(255, 0, 0);
         }
         case TreeNodeAccount:
+            // The colour is the text's: painted as the background too it hides the text.
+            if (role == Qt::BackgroundRole)
+                return QVariant();
             return p->m_strID == treeHost().CurrentAccountName() ? QColor(0, 0, 255) : QColor(0, 0, 0);
         default:
             return QVariant();

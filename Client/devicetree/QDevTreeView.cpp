@@ -1,7 +1,12 @@
 #include "QDevTreeView.h"
 
+#include <QApplication>
 #include <QCommonStyle>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QSettings>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
@@ -13,7 +18,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CAlarmMsgData.h"
 #include "COptLogData.h"
+#include "CTreeItemAccountData.h"
+#include "DeviceParameters.h"
+#include "DeviceStatusTable.h"
+#include "JurisdictionFlags.h"
+#include "RecordField.h"
+#include "TreeDragData.h"
 #include "CRecordRowData.h"
 #include "CUpdateDevChnnlInfoSendBuffer.h"
 #include "MySortFilterProxyModel.h"
@@ -76,6 +88,7 @@ QDevTreeView::QDevTreeView(QWidget* parent) : QTreeView(parent) {
     connect(this, &QTreeView::doubleClicked, this, &QDevTreeView::OnItemDoubleClicked);
     connect(this, &QTreeView::clicked, this, &QDevTreeView::OnItemClicked);
     m_pContextMenu = new QMenu(this);
+    InitMenus();
     setUniformRowHeights(true);
     header()->setResizeContentsPrecision(3);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -323,11 +336,561 @@ void QDevTreeView::ExpandRecursively(const QModelIndex& parent, int count) {
     }
 }
 
-void QDevTreeView::OnItemDoubleClicked(const QModelIndex&) {}
-void QDevTreeView::OnItemClicked(const QModelIndex&) {}
-void QDevTreeView::DevTreeClicked(const QModelIndex&) {}
-void QDevTreeView::OnPreViewAllSlot() {}
-void QDevTreeView::OnStopPreViewAllSlot() {}
+// --- menus ----------------------------------------------------------------------------------------
+
+void QDevTreeView::InitMenus() {
+    {
+        QSettings ini(treeHost().OptionIniPath(), QSettings::IniFormat);
+        m_bForVessa = ini.value(QStringLiteral("LocalBase/ForVessa"), false).toBool();
+    }
+    const struct {
+        MenuAction action;
+        const char* text;
+        const char* icon;
+        void (QDevTreeView::*slot)();
+    } table[] = {
+        {ActMainStream, "主码流", nullptr, &QDevTreeView::MainStreamActionSlot},
+        {ActSubStream, "子码流", nullptr, &QDevTreeView::SubStreamActionSlot},
+        {ActRecord, "开始录像(设备所有通道)", nullptr, &QDevTreeView::RecordActionSlot},
+        {ActCloseStream, "关闭设备流(所有)", nullptr, &QDevTreeView::CloseStreamActionSlot},
+        {ActRemoteDevCfg, "参数配置", nullptr, &QDevTreeView::RemoteDevCfgActionSlot},
+        {ActRemotePlayback, "远程回放", nullptr, &QDevTreeView::RemotePlaybackActionActionSlot},
+        {ActLocalPlayback, "本地回放", nullptr, &QDevTreeView::LocalPlaybackActionSlot},
+        {ActTalk, "设备对讲", nullptr, &QDevTreeView::TalkActionSlot},
+        {ActArmAway, "外出布防", ":/Resources/DevTree/wcbf.png", &QDevTreeView::WCBFActionSlot},
+        {ActArmHome, "在家布防", ":/Resources/DevTree/zjbf.png", &QDevTreeView::ZJBFActionSlot},
+        {ActDisarm, "撤防", ":/Resources/DevTree/cf.png", &QDevTreeView::CFActionSlot},
+        {ActChannelName, "修改通道名称", nullptr, &QDevTreeView::ChgChannlNameActionSlot},
+        {ActAddTerminalDevice, "添加设备", nullptr, &QDevTreeView::TUAddDevActionSlot},
+        {ActModifyDevice, "修改设备资料", nullptr, &QDevTreeView::TUModifyDevActionSlot},
+        {ActLogicArea, "防区地图", nullptr, &QDevTreeView::LogicAreaMngActionSlot},
+        {ActDeleteDevice, "删除设备", nullptr, &QDevTreeView::TUDelDevActionSlot},
+        {ActMaintenance, "设备维修单管理", nullptr, &QDevTreeView::MaintenaceMngActionActionSlot},
+        {ActRemoteDownload, "远程下载", nullptr, &QDevTreeView::RemoteDownloadActionActionSlot},
+        {ActAiSwitch, m_bForVessa ? "烟雾器控制" : "电器开关控制", nullptr, &QDevTreeView::AiSwitchActionSlot},
+        {ActMapPosition, "地图定位", nullptr, &QDevTreeView::DevMapPosActionSlot},
+        {ActDoorManagement, "门禁管理", nullptr, &QDevTreeView::DoorMngActionSlot},
+        {ActAddArea, "添加区域", nullptr, &QDevTreeView::AddAreaActionSlot},
+        {ActDeleteArea, "删除区域", nullptr, &QDevTreeView::DelAreaActionSlot},
+        {ActModifyArea, "修改区域", nullptr, &QDevTreeView::ModifyAreaActionSlot},
+        {ActUnbindAllUsers, "解绑所有用户", nullptr, &QDevTreeView::DevUnBindAllUserActionSlot},
+        {ActUnbindUsers, "解绑选中用户", nullptr, &QDevTreeView::DevUnBindUserActionSlot},
+        {ActAddUser, "添加新用户", nullptr, &QDevTreeView::AddUserActionSlot},
+        {ActDeleteUsers, "删除选中用户", nullptr, &QDevTreeView::DelSelsActionSlot},
+        {ActQueryDevInfo, "查看用户关联设备资料", nullptr, &QDevTreeView::QueryDevInfoActionSlot},
+    };
+    for (const auto& entry : table) {
+        auto* action = new QAction(tr(entry.text), this);
+        if (entry.icon)
+            action->setIcon(QIcon(QString::fromLatin1(entry.icon)));
+        connect(action, &QAction::triggered, this, entry.slot);
+        m_actions[entry.action] = action;
+    }
+
+    m_pPreviewMenu = new QMenu(m_pContextMenu);
+    m_pPreviewMenu->addAction(m_actions[ActSubStream]);
+    m_pContextMenu->addMenu(m_pPreviewMenu);
+    auto add = [this](QMenu* menu, std::initializer_list<int> actions) {
+        for (int a : actions) {
+            if (a == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(m_actions[a]);
+        }
+    };
+    add(m_pContextMenu, {ActCloseStream, ActRecord, 0, ActModifyDevice, ActChannelName, ActDeleteDevice,
+                         ActLocalPlayback, 0, ActRemoteDevCfg, ActTalk, ActRemotePlayback, ActLogicArea, ActArmAway,
+                         ActArmHome, ActDisarm, 0, ActMaintenance, ActAiSwitch, ActRemoteDownload, 0, ActMapPosition,
+                         0, ActDoorManagement, 0});
+    m_pAddDevMenu = new QMenu(this);
+    add(m_pAddDevMenu, {ActAddTerminalDevice});
+    m_pAreaMenu = new QMenu(this);
+    add(m_pAreaMenu, {ActAddArea, ActDeleteArea, ActModifyArea});
+    m_pUnbindMenu = new QMenu(this);
+    add(m_pUnbindMenu, {ActUnbindAllUsers, ActUnbindUsers});
+    m_pUserMenu = new QMenu(this);
+    add(m_pUserMenu, {ActAddUser, ActDeleteUsers, ActQueryDevInfo});
+}
+
+QModelIndex QDevTreeView::FindChannelRow(QDevTreeView* list, const QString& devId, int channel) {
+    QTreeViewModel* model = list ? list->TreeModel() : nullptr;
+    if (!model || model->rowCount() == 0)
+        return QModelIndex();
+    model->SetKeyText(devId);
+    model->SetKeyChannel(channel);
+    const QModelIndexList hits = model->match(model->index(0, 0), RoleKeyChannelMatch, 1, 1, TreeMatchFlags);
+    return hits.isEmpty() ? QModelIndex() : hits.first();
+}
+
+void QDevTreeView::ApplyDeviceRules(CtreeitemData* p, quint64 word) {
+    const QString rights = treeHost().JurisdictionText();
+    const int userType = treeHost().CurrentUserType();
+    const uint32_t deviceClass = p->m_nDevKind >> 24;
+    m_actions[ActMapPosition]->setVisible(true);
+    m_actions[ActChannelName]->setVisible(false);
+    m_actions[ActLocalPlayback]->setVisible(false);
+    m_actions[ActDeleteDevice]->setVisible(false);
+    m_actions[ActModifyDevice]->setVisible(false);
+    if (HasJurisdiction(rights, RightDownloadDeviceRecordings))
+        m_actions[ActRemoteDownload]->setVisible(true);
+    m_actions[ActAiSwitch]->setVisible(HasJurisdiction(rights, RightSwitchAppliances));
+    if (userType == 1 || userType == 3) {
+        QSettings ini(treeHost().OptionIniPath(), QSettings::IniFormat);
+        if (ini.value(QStringLiteral("LocalBase/language"), QStringLiteral("zh-CN.qm")).toString() !=
+            QLatin1String("th.qm"))
+            m_actions[ActMaintenance]->setVisible(true);
+        m_actions[ActModifyDevice]->setVisible(true);
+        m_actions[ActDeleteDevice]->setVisible(userType == 1);
+    } else if (userType == 5) {
+        if (this == treeHost().DeviceTreeByListType(2))
+            m_actions[ActModifyDevice]->setVisible(true);
+    } else if (userType == 9) {
+        if (this == treeHost().DeviceTreeByListType(1)) {
+            m_actions[ActModifyDevice]->setVisible(true);
+            m_actions[ActDeleteDevice]->setVisible(true);
+        }
+    } else {
+        m_actions[ActModifyDevice]->setVisible(true);
+        m_actions[ActDeleteDevice]->setVisible(false);
+    }
+    if (word != 0) {
+        if (deviceClass == 0x83)
+            m_actions[ActDoorManagement]->setVisible(true);
+        m_actions[ActRemoteDevCfg]->setVisible(HasJurisdiction(rights, RightDeviceParameters));
+        m_actions[ActTalk]->setVisible(HasJurisdiction(rights, RightTalk));
+        if (HasJurisdiction(rights, RightTalk))
+            m_actions[ActTalk]->setText(treeHost().IsTalkingTo(p->m_strID) ? tr("停止对讲") : tr("开始对讲"));
+        m_actions[ActArmAway]->setEnabled(!(word & DeviceStatusTable::ArmedAwayBit));
+        m_actions[ActArmHome]->setEnabled(!(word & (DeviceStatusTable::ArmedAwayBit | DeviceStatusTable::ArmedAtHomeBit)));
+        m_actions[ActDisarm]->setEnabled(true);
+    }
+    bool anyRecording = false;
+    for (int c = 0; c < DeviceStatusTable::GroupChannels; ++c)
+        anyRecording = anyRecording || DeviceStatusTable::IsRecording(word, c);
+    m_actions[ActRecord]->setText(anyRecording ? tr("停止本地录像(设备所有通道)") : tr("开始本地录像(设备所有通道)"));
+    m_pPreviewMenu->menuAction()->setText(tr("预览(设备所有通道)"));
+    const bool streams = word != 0 && deviceClass != 0x81;
+    m_pPreviewMenu->menuAction()->setEnabled(streams);
+    m_actions[ActCloseStream]->setText(tr("关闭设备流(所有)"));
+    m_actions[ActCloseStream]->setEnabled(streams);
+    m_actions[ActRecord]->setVisible(streams);
+    m_actions[ActMainStream]->setIcon(QIcon(QStringLiteral(":/Resources/empty.png")));
+    m_actions[ActSubStream]->setIcon(QIcon(QStringLiteral(":/Resources/empty.png")));
+}
+
+void QDevTreeView::ApplyChannelRules(CtreeitemData* p, quint64 word) {
+    m_actions[ActLocalPlayback]->setVisible(true);
+    m_actions[ActChannelName]->setVisible(true);
+    m_actions[ActDeleteDevice]->setVisible(false);
+    m_actions[ActModifyDevice]->setVisible(false);
+    const bool online = word != 0;
+    m_pPreviewMenu->menuAction()->setEnabled(online);
+    m_actions[ActRecord]->setEnabled(online);
+    m_actions[ActCloseStream]->setEnabled(online);
+    m_actions[ActRecord]->setVisible(true);
+    if (online) {
+        m_pPreviewMenu->menuAction()->setText(tr("预览通道"));
+        m_actions[ActRecord]->setText(DeviceStatusTable::IsRecording(word, p->m_nNumber) ? tr("停止通道本地录像")
+                                                                                          : tr("开始通道本地录像"));
+        m_actions[ActCloseStream]->setText(tr("关闭设备流"));
+        m_actions[ActRemotePlayback]->setVisible(HasJurisdiction(treeHost().JurisdictionText(), RightViewDeviceRecordings));
+    } else {
+        m_actions[ActRemotePlayback]->setVisible(false);
+    }
+}
+
+QMenu* QDevTreeView::PrepareContextMenu(const QPoint& pos, bool* passedOn) {
+    bool passOn = false;
+    QMenu* menu = nullptr;
+    const QModelIndex index = indexAt(pos);
+    CtreeitemData* p = index.isValid() ? PayloadOf(index.data(RolePayload)) : nullptr;
+    const int userType = treeHost().CurrentUserType();
+    auto finish = [&](QMenu* chosen) {
+        if (passedOn)
+            *passedOn = passOn;
+        return chosen;
+    };
+
+    if (objectName() == QLatin1String("MngUserTreeWidget")) {
+        m_actions[ActAddUser]->setVisible(true);
+        if (!p) {
+            m_actions[ActDeleteUsers]->setVisible(false);
+            m_actions[ActQueryDevInfo]->setVisible(false);
+        } else {
+            m_actions[ActDeleteUsers]->setVisible(selectionModel() && !selectionModel()->selectedRows(0).isEmpty());
+            auto* account = dynamic_cast<CTreeItemAccountData*>(p);
+            const int type = account ? record::Value<uint8_t>(account->Record(), account->RecordSize(), 0) : -1;
+            m_actions[ActQueryDevInfo]->setVisible(type == 4 || type == 5 || type == 8);
+        }
+        return finish(m_pUserMenu);
+    }
+    if (!p)
+        return finish(nullptr);
+
+    for (MenuAction a : {ActRemoteDevCfg, ActTalk, ActRemotePlayback, ActMaintenance, ActRemoteDownload, ActAiSwitch,
+                         ActMapPosition, ActDoorManagement})
+        m_actions[a]->setVisible(false);
+    for (MenuAction a : {ActArmAway, ActArmHome, ActDisarm})
+        m_actions[a]->setEnabled(false);
+
+    QDevTreeView* liveTree = treeHost().LiveViewDeviceTree();
+    QDevTreeView* currentList = treeHost().CurrentDeviceList();
+    const bool deviceTree = this == liveTree || this == currentList;
+    const QString name = objectName();
+    const int type = p->m_nNodeType;
+    if (type == TreeNodeDevice && deviceTree) {
+        CtreeitemData* row = p;
+        if (this == liveTree && currentList && currentList != this) {
+            QTreeViewModel* model = currentList->TreeModel();
+            const QModelIndexList hits = model && model->rowCount() > 0
+                                             ? model->match(model->index(0, 0), RoleIdText, p->m_strID, 1, TreeMatchFlags)
+                                             : QModelIndexList();
+            row = hits.isEmpty() ? nullptr : PayloadOf(hits.first().data(RolePayload));
+            if (!row) {
+                passOn = true;
+                return finish(nullptr);
+            }
+        }
+        ApplyDeviceRules(row, treeHost().DeviceStatus().Word(row->m_strID));
+        menu = m_pContextMenu;
+    } else if (type == TreeNodeChannel) {
+        CtreeitemData* row = p;
+        if (this == liveTree && currentList && currentList != this) {
+            const QModelIndex hit = FindChannelRow(currentList, p->m_strID, p->m_nNumber);
+            row = hit.isValid() ? PayloadOf(hit.data(RolePayload)) : nullptr;
+            if (!row) {
+                passOn = true;
+                return finish(nullptr);
+            }
+        }
+        ApplyChannelRules(row, treeHost().DeviceStatus().Word(row->m_strID));
+        menu = m_pContextMenu;
+    } else if (type == TreeNodeNewArea || (type == TreeNodeRoot && treeHost().IsAreaPageShown())) {
+        m_actions[ActDeleteArea]->setVisible(!model()->hasChildren(index) && type == TreeNodeNewArea);
+        m_actions[ActAddArea]->setVisible(true);
+        m_actions[ActModifyArea]->setVisible(true);
+        menu = m_pAreaMenu;
+    } else if (name == QLatin1String("m_pLeftTreeWidget") || name == QLatin1String("m_pLeftTreeWidgetSrc")) {
+        menu = (type == TreeNodeUserList || type == TreeNodeUserListSub) ? m_pUnbindMenu : nullptr;
+    } else if (type == TreeNodeAccount &&
+               (name == QLatin1String("m_pTreeBinded") || name == QLatin1String("m_pTreeDistrubute"))) {
+        passOn = true;
+        return finish(nullptr);
+    } else if (type == TreeNodeAccount) {
+        m_actions[ActDeleteUsers]->setVisible(selectionModel() && !selectionModel()->selectedRows(0).isEmpty());
+        m_actions[ActQueryDevInfo]->setVisible(false);
+        menu = m_pUserMenu;
+    } else if (type == TreeNodeRealTimeAlarm) {
+        const QModelIndexList selected = selectionModel() ? selectionModel()->selectedRows(0) : QModelIndexList();
+        if (selected.isEmpty())
+            return finish(nullptr);
+        if (!m_pAlarmMenu) {
+            m_pAlarmMenu = new QMenu(this);
+            m_actions[ActCleanAlarmMessage] = m_pAlarmMenu->addAction(tr("清除报警主机报警消息"));
+            connect(m_actions[ActCleanAlarmMessage], &QAction::triggered, this, &QDevTreeView::CleanLogSelItemActionSlot);
+        }
+        auto* alarm = dynamic_cast<CAlarmMsgData*>(PayloadOf(selected.first().data(RolePayload)));
+        const QString code = alarm && alarm->m_pAlarmInfo ? record::Text(alarm->Record(), CAlarmMsgData::RecordBytes, 224, 32) : QString();
+        m_actions[ActCleanAlarmMessage]->setVisible(code == QLatin1String("3401") || code == QLatin1String("3441") ||
+                                                    code == QLatin1String("3456") || code == QLatin1String("1401"));
+        menu = m_pAlarmMenu;
+    } else if ((type == TreeNodeRoot || type == TreeNodeArea) && this == currentList && userType == 9) {
+        m_actions[ActAddTerminalDevice]->setVisible(p->m_bAreaFlag);
+        menu = m_pAddDevMenu;
+    } else {
+        passOn = true;
+        return finish(nullptr);
+    }
+
+    if (treeHost().ViewModeFlag() && userType != 1 && userType != 3) {
+        for (QAction* action : m_pContextMenu->actions())
+            action->setVisible(false);
+        for (MenuAction a : {ActArmAway, ActArmHome, ActDisarm})
+            m_actions[a]->setVisible(true);
+        if (type == TreeNodeDevice && deviceTree)
+            m_actions[ActModifyDevice]->setVisible(true);
+    }
+    return finish(menu);
+}
+
+void QDevTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    bool passedOn = false;
+    QMenu* menu = PrepareContextMenu(event->pos(), &passedOn);
+    if (passedOn) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (menu)
+        menu->exec(QCursor::pos());
+}
+
+void QDevTreeView::OnShowContextmenuSlot(const QPoint&) { m_pHeaderMenu->exec(QCursor::pos()); }
+
+// --- live actions ----------------------------------------------------------------------------------
+
+CtreeitemData* QDevTreeView::CurrentPayload() const {
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
+        return nullptr;
+    return PayloadOf(index.data(RolePayload));
+}
+
+void QDevTreeView::EmitPreview(CtreeitemData* p, bool close, int stream) {
+    if (!p)
+        return;
+    QList<int> channels;
+    if (p->m_nNodeType == TreeNodeDevice)
+        for (int c = 0; c < p->m_listExtra.size(); ++c)
+            channels.append(c);
+    else if (p->m_nNodeType == TreeNodeChannel)
+        channels.append(p->m_nNumber);
+    for (int c : channels) {
+        if (close) {
+            emit PreViewSignal(true, p->m_strID, c, 0, nullptr);
+            emit PreViewSignal(true, p->m_strID, c, 1, nullptr);
+        } else {
+            emit PreViewSignal(false, p->m_strID, c, stream, nullptr);
+        }
+    }
+}
+
+void QDevTreeView::MainStreamActionSlot() { EmitPreview(CurrentPayload(), false, 0); }
+void QDevTreeView::SubStreamActionSlot() { EmitPreview(CurrentPayload(), false, 1); }
+void QDevTreeView::CloseStreamActionSlot() { EmitPreview(CurrentPayload(), true, 0); }
+
+void QDevTreeView::OnPreViewAllSlot() {
+    const int panes = treeHost().LiveViewPaneCount();
+    QAbstractItemModel* m = model();
+    if (!m || m->rowCount() == 0 || panes <= 0)
+        return;
+    const QModelIndexList devices = m->match(m->index(0, 0), RoleOnlineDevice, int(TreeNodeDevice), panes, TreeMatchFlags);
+    for (const QModelIndex& row : devices) {
+        CtreeitemData* p = PayloadOf(row.data(RolePayload));
+        if (!p || p->m_nNodeType != TreeNodeDevice)
+            continue;
+        for (int c = 0; c < p->m_listExtra.size(); ++c) {
+            if (treeHost().LiveViewHasPane(p->m_strID, c, false))
+                continue;
+            if (!treeHost().LiveViewHasPane(p->m_strID, c, true))
+                return;
+            emit PreViewSignal(false, p->m_strID, c, 1, nullptr);
+        }
+    }
+}
+
+void QDevTreeView::OnStopPreViewAllSlot() { treeHost().StopAllLiveViewPreviews(); }
+
+void QDevTreeView::OnItemClicked(const QModelIndex& index) {
+    if (!index.model()) {
+        qDebug() << "index.model()==NULL !!";
+        return;
+    }
+    CtreeitemData* p = PayloadOf(index.data(RolePayload));
+    if (!p)
+        return;
+    if (p->m_nNodeType == TreeNodeChannel || (p->m_nNodeType == TreeNodeDevice && !m_bKeyTextMode)) {
+        if (m_pChannelNameEditor && m_pChannelNameEditor->isVisible())
+            QMetaObject::invokeMethod(m_pChannelNameEditor, "HideIfIdle");
+        emit SetFocusViewSignal(p);
+    } else if (p->m_nNodeType == TreeNodeNewArea) {
+        if (m_pAreaEditor && m_pAreaEditor->isVisible())
+            QMetaObject::invokeMethod(m_pAreaEditor, "HideIfIdle");
+    } else if (p->m_nNodeType == TreeNodeDevice && m_bKeyTextMode) {
+        emit GetBindedUserlistSignal(p->m_strID, p->m_strName);
+    }
+}
+
+void QDevTreeView::OnItemDoubleClicked(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    const int userType = treeHost().CurrentUserType();
+    if (treeHost().ViewModeFlag() && userType != 1 && userType != 3)
+        return;
+    CtreeitemData* p = PayloadOf(index.data(RolePayload));
+    if (!p || p->m_nNodeType != TreeNodeChannel)
+        return;
+    CtreeitemData* row = p;
+    QDevTreeView* currentList = treeHost().CurrentDeviceList();
+    if (this == treeHost().LiveViewDeviceTree() && currentList && currentList != this) {
+        const QModelIndex hit = FindChannelRow(currentList, p->m_strID, p->m_nNumber);
+        row = hit.isValid() ? PayloadOf(hit.data(RolePayload)) : nullptr;
+        if (!row)
+            return;
+    }
+    if (treeHost().DeviceStatus().Word(row->m_strID) != 0)
+        emit PreViewSignal(false, row->m_strID, row->m_nNumber, 1, nullptr);
+}
+
+void QDevTreeView::DevTreeClicked(const QModelIndex&) { setColumnWidth(0, contentsRect().width() + 100); }
+
+void QDevTreeView::OnFocusViewTreeItemSlot(QString strDevID, int nChnnlIndex) {
+    QDevTreeView* liveTree = treeHost().LiveViewDeviceTree();
+    QDevTreeView* tree = liveTree && liveTree->isVisible() ? liveTree : treeHost().CurrentDeviceList();
+    const QModelIndex hit = FindChannelRow(tree, strDevID, nChnnlIndex);
+    if (!hit.isValid())
+        return;
+    for (QDevTreeView* view : {this, tree}) {
+        if (!view || view->model() != hit.model())
+            continue;
+        view->setCurrentIndex(hit);
+        view->scrollTo(hit, QAbstractItemView::EnsureVisible);
+    }
+}
+
+// The device parameter dialogs (parameter menu, switch dialog) of the current row's device; the
+// call returns when they close.
+namespace {
+void OpenParameterDialogs(CtreeitemData* p, int mode) {
+#ifdef TARSEL_HAVE_NORRIM
+    if (p && (p->m_nNodeType == TreeNodeDevice || p->m_nNodeType == TreeNodeChannel))
+        DeviceParameters::Open(p->m_strID, mode, p->m_nDevKind);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(mode);
+#endif
+}
+} // namespace
+
+void QDevTreeView::RemoteDevCfgActionSlot() { OpenParameterDialogs(CurrentPayload(), DeviceParameters::kParameterMenu); }
+void QDevTreeView::AiSwitchActionSlot() { OpenParameterDialogs(CurrentPayload(), DeviceParameters::kSwitchDialog); }
+
+// Actions that open pages and dialogs of their own; each page connects here as it joins.
+void QDevTreeView::RecordActionSlot() {}
+void QDevTreeView::RemotePlaybackActionActionSlot() {}
+void QDevTreeView::LocalPlaybackActionSlot() {}
+void QDevTreeView::TalkActionSlot() {}
+void QDevTreeView::WCBFActionSlot() {}
+void QDevTreeView::ZJBFActionSlot() {}
+void QDevTreeView::CFActionSlot() {}
+void QDevTreeView::ChgChannlNameActionSlot() {}
+void QDevTreeView::TUAddDevActionSlot() {}
+void QDevTreeView::TUModifyDevActionSlot() {}
+void QDevTreeView::LogicAreaMngActionSlot() {}
+void QDevTreeView::TUDelDevActionSlot() {}
+void QDevTreeView::MaintenaceMngActionActionSlot() {}
+void QDevTreeView::RemoteDownloadActionActionSlot() {}
+void QDevTreeView::DevMapPosActionSlot() {}
+void QDevTreeView::DoorMngActionSlot() {}
+void QDevTreeView::AddAreaActionSlot() {}
+void QDevTreeView::DelAreaActionSlot() {}
+void QDevTreeView::ModifyAreaActionSlot() {}
+void QDevTreeView::DevUnBindAllUserActionSlot() {}
+void QDevTreeView::DevUnBindUserActionSlot() {}
+void QDevTreeView::AddUserActionSlot() {}
+void QDevTreeView::DelSelsActionSlot() {}
+void QDevTreeView::QueryDevInfoActionSlot() {}
+void QDevTreeView::CleanLogSelItemActionSlot() {}
+
+// --- drag of cameras and devices -------------------------------------------------------------------
+
+void QDevTreeView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (!indexAt(at).isValid()) {
+        for (QWidget* editor : {m_pAreaEditor, m_pChannelNameEditor})
+            if (editor)
+                QMetaObject::invokeMethod(editor, "HideIfIdle");
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_nPressX = at.x();
+        m_nPressY = at.y();
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void QDevTreeView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        if (qAbs(at.x() - m_nPressX) + qAbs(at.y() - m_nPressY) >= QApplication::startDragDistance())
+            StartDrag();
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void QDevTreeView::StartDrag() {
+    QModelIndex index = currentIndex();
+    if (!index.isValid() || !index.model())
+        return;
+    CtreeitemData* p = PayloadOf(index.data(RolePayload));
+    if (!p || (p->m_nNodeType != TreeNodeDevice && p->m_nNodeType != TreeNodeChannel))
+        return;
+    QDevTreeView* currentList = treeHost().CurrentDeviceList();
+    if (this == treeHost().LiveViewDeviceTree() && currentList && currentList != this) {
+        const QModelIndex hit = FindChannelRow(currentList, p->m_strID, p->m_nNumber);
+        if (!hit.isValid())
+            return;
+        index = hit;
+        p = PayloadOf(hit.data(RolePayload));
+        if (!p)
+            return;
+    }
+    const bool channel = p->m_nNodeType == TreeNodeChannel;
+    auto* mime = new QMimeData;
+    mime->setText(index.data(Qt::DisplayRole).toString());
+    // The row travels by device id and channel, never by address: the list may be reloaded
+    // while the drag runs.
+    mime->setData(QLatin1String(channel ? treedrag::CameraFormat : treedrag::DeviceFormat),
+                  treedrag::Pack(p->m_strID, channel ? p->m_nNumber : -1));
+    auto* drag = new QDrag(this);
+    const QPixmap cursor(QStringLiteral(":/cursor.png"));
+    drag->setDragCursor(cursor, Qt::CopyAction);
+    drag->setDragCursor(cursor, Qt::MoveAction);
+    drag->setMimeData(mime);
+    const QPixmap logo(QStringLiteral("./images/logo.png"));
+    if (!logo.isNull())
+        drag->setPixmap(logo.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    drag->exec(Qt::MoveAction);
+}
+
+void QDevTreeView::dragEnterEvent(QDragEnterEvent* event) {
+    auto* source = qobject_cast<QDevTreeView*>(event->source());
+    if (source && source != this) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+}
+
+void QDevTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    event->ignore();
+    if (event->source() == this)
+        return;
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid())
+        return;
+    const QRect r = visualRect(index);
+    if (at.y() > r.top() + 1 && at.y() < r.bottom() - 1) {
+        if (r.contains(at, true)) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+            setCurrentIndex(index);
+        }
+        return;
+    }
+    QTreeView::dragMoveEvent(event);
+}
+
+void QDevTreeView::dropEvent(QDropEvent* event) {
+    event->ignore();
+    if (event->source() == this && (event->possibleActions() & Qt::MoveAction))
+        return;
+    const QPoint at = event->position().toPoint();
+    if (!viewport()->rect().contains(at))
+        return;
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid())
+        return;
+    const QRect r = visualRect(index);
+    if (!r.contains(at))
+        return;
+    if (at.y() > r.top() + 1 && at.y() < r.bottom() - 1 && r.contains(at, true)) {
+        // No page takes rows dragged over from another tree; the drop is only acknowledged.
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    QAbstractItemView::dropEvent(event);
+}
 
 // --- filling the device tree ---------------------------------------------------------------------
 
@@ -684,8 +1247,38 @@ QModelIndex QDevTreeView::FindOptRecord(COptLogData* p) const {
     return hits.isEmpty() ? QModelIndex() : hits.first();
 }
 
-void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) {
-    const QModelIndex rec = FindOptRecord(p);
+QModelIndex QDevTreeView::FindOptRecord(OptRecordId id) const {
+    QTreeViewModel* model = SearchModel();
+    if (!model || id.value == 0 || model->rowCount() == 0)
+        return QModelIndex();
+    const QModelIndexList hits = model->match(model->index(0, 0), RoleOptRecordId,
+                                              QVariant::fromValue<qulonglong>(id.value), 1, TreeMatchFlags);
+    return hits.isEmpty() ? QModelIndex() : hits.first();
+}
+
+void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) { SetOptLogResultAt(FindOptRecord(p), text); }
+
+void QDevTreeView::SetOptLogResult(OptRecordId id, const QString& text) { SetOptLogResultAt(FindOptRecord(id), text); }
+
+void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag) {
+    SetOptLogColumnAt(FindOptRecord(p), column, text, flag);
+}
+
+void QDevTreeView::SetOptLogColumn(OptRecordId id, int column, const QString& text, int flag) {
+    SetOptLogColumnAt(FindOptRecord(id), column, text, flag);
+}
+
+void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text,
+                                      int flag, bool wholeRow, OptKeyMatch match) {
+    SetOptLogSubResultAt(FindOptRecord(p), key, column, text, flag, wholeRow, match);
+}
+
+void QDevTreeView::SetOptLogSubResult(OptRecordId id, const QString& key, int column, const QString& text,
+                                      int flag, bool wholeRow, OptKeyMatch match) {
+    SetOptLogSubResultAt(FindOptRecord(id), key, column, text, flag, wholeRow, match);
+}
+
+void QDevTreeView::SetOptLogResultAt(const QModelIndex& rec, const QString& text) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -699,8 +1292,7 @@ void QDevTreeView::SetOptLogResult(COptLogData* p, const QString& text) {
     }
 }
 
-void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag) {
-    const QModelIndex rec = FindOptRecord(p);
+void QDevTreeView::SetOptLogColumnAt(const QModelIndex& rec, int column, const QString& text, int flag) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -712,9 +1304,8 @@ void QDevTreeView::SetOptLogColumn(COptLogData* p, int column, const QString& te
     }
 }
 
-void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text,
-                                      int flag, bool wholeRow) {
-    const QModelIndex rec = FindOptRecord(p);
+void QDevTreeView::SetOptLogSubResultAt(const QModelIndex& rec, const QString& key, int column,
+                                        const QString& text, int flag, bool wholeRow, OptKeyMatch match) {
     if (!rec.isValid())
         return;
     QTreeViewModel* model = SearchModel();
@@ -726,8 +1317,13 @@ void QDevTreeView::SetOptLogSubResult(COptLogData* p, const QString& key, int co
     const QModelIndex first = model->index(0, 0, rec);
     if (!first.isValid())
         return;
-    const QModelIndexList hits =
-        model->match(first, RoleOptKey, key, 1, Qt::MatchStartsWith | Qt::MatchFixedString | Qt::MatchRecursive);
+    // Exact keys tell apart sub-rows whose keys begin alike ("user1" and "user10"). A prefix is
+    // MatchStartsWith alone: combined with MatchFixedString the match type is no longer
+    // StartsWith and the model matches anywhere in the key.
+    const Qt::MatchFlags flags = match == OptKeyMatch::Exact
+                                     ? Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive
+                                     : Qt::MatchStartsWith | Qt::MatchRecursive;
+    const QModelIndexList hits = model->match(first, RoleOptKey, key, 1, flags);
     if (hits.isEmpty())
         return;
     const QModelIndex hit = hits.first();

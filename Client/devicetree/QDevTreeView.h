@@ -6,12 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "COptLogData.h"
 #include "TreeItem.h"
 
 class CtreeitemData;
 class COptLogData;
 class CUpdateDevChnnlInfoSendBuffer;
 class MySortFilterProxyModel;
+class QAction;
 class QMenu;
 class QTreeViewModel;
 class QView;
@@ -76,12 +78,38 @@ public:
     QHash<int, TreeItem*> NumericIdIndex() const;
 
     // --- operation records ---
+    // How a sub-row's key is compared: its beginning without regard to case, or the whole key.
+    enum class OptKeyMatch { Prefix, Exact };
     TreeItem* AddOptLogItem(COptLogData* p, TreeItem* parent, bool atEnd);
+    // The record's row is found by the record's address: for callers that hold a live record.
     void SetOptLogResult(COptLogData* p, const QString& text);
     void SetOptLogColumn(COptLogData* p, int column, const QString& text, int flag);
     void SetOptLogSubResult(COptLogData* p, const QString& key, int column, const QString& text, int flag,
-                            bool wholeRow);
+                            bool wholeRow, OptKeyMatch match = OptKeyMatch::Prefix);
+    // The same, the row found by the record's id: for answers that may arrive after the row went.
+    void SetOptLogResult(OptRecordId id, const QString& text);
+    void SetOptLogColumn(OptRecordId id, int column, const QString& text, int flag);
+    void SetOptLogSubResult(OptRecordId id, const QString& key, int column, const QString& text, int flag,
+                            bool wholeRow, OptKeyMatch match = OptKeyMatch::Prefix);
     void UpdatePredistributionRow(CtreeitemData* p, int column, const QString& text);
+
+    // --- menus ---
+    // The actions every view carries, numbered as the menus list them.
+    enum MenuAction {
+        ActMainStream = 1, ActSubStream, ActRecord, ActCloseStream, ActRemoteDevCfg, ActRemotePlayback,
+        ActLocalPlayback, ActTalk, ActArmAway, ActArmHome, ActDisarm, ActChannelName, ActAddTerminalDevice,
+        ActModifyDevice, ActLogicArea, ActDeleteDevice, ActMaintenance, ActRemoteDownload, ActAiSwitch,
+        ActMapPosition, ActDoorManagement, ActAddArea, ActDeleteArea, ActModifyArea, ActUnbindAllUsers,
+        ActUnbindUsers, ActAddUser, ActDeleteUsers, ActQueryDevInfo, ActCleanAlarmMessage,
+        ActionCount = ActCleanAlarmMessage
+    };
+    QAction* Action(MenuAction action) const { return m_actions[action]; }
+    // The menu a right click at pos would open, prepared as it would be shown; null for none
+    // (and *passedOn set when the event would go on to the parent).
+    QMenu* PrepareContextMenu(const QPoint& pos, bool* passedOn = nullptr);
+    QMenu* HeaderMenu() const { return m_pHeaderMenu; }
+    // The row of the current device list that stands for the same device channel (role 267).
+    static QModelIndex FindChannelRow(QDevTreeView* list, const QString& devId, int channel);
 
 signals:
     void PreViewSignal(bool bDelete, QString strDevID, int nChannelID, int nStream, QView* pView);
@@ -115,10 +143,65 @@ public slots:
     void DevTreeClicked(const QModelIndex& index);
     void OnPreViewAllSlot();
     void OnStopPreViewAllSlot();
+    void OnFocusViewTreeItemSlot(QString strDevID, int nChnnlIndex);
+    void OnShowContextmenuSlot(const QPoint& pos);
+
+    // Menu actions.
+    void MainStreamActionSlot();
+    void SubStreamActionSlot();
+    void RecordActionSlot();
+    void CloseStreamActionSlot();
+    void RemoteDevCfgActionSlot();
+    void RemotePlaybackActionActionSlot();
+    void LocalPlaybackActionSlot();
+    void TalkActionSlot();
+    void WCBFActionSlot();
+    void ZJBFActionSlot();
+    void CFActionSlot();
+    void ChgChannlNameActionSlot();
+    void TUAddDevActionSlot();
+    void TUModifyDevActionSlot();
+    void LogicAreaMngActionSlot();
+    void TUDelDevActionSlot();
+    void MaintenaceMngActionActionSlot();
+    void RemoteDownloadActionActionSlot();
+    void AiSwitchActionSlot();
+    void DevMapPosActionSlot();
+    void DoorMngActionSlot();
+    void AddAreaActionSlot();
+    void DelAreaActionSlot();
+    void ModifyAreaActionSlot();
+    void DevUnBindAllUserActionSlot();
+    void DevUnBindUserActionSlot();
+    void AddUserActionSlot();
+    void DelSelsActionSlot();
+    void QueryDevInfoActionSlot();
+    void CleanLogSelItemActionSlot();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void InitMenus();
+    void StartDrag();
+    // The current row's payload, null when there is none.
+    CtreeitemData* CurrentPayload() const;
+    // Opens (close false) or closes the channels of a device row, or one channel row.
+    void EmitPreview(CtreeitemData* p, bool close, int stream);
+    void ApplyDeviceRules(CtreeitemData* p, quint64 word);
+    void ApplyChannelRules(CtreeitemData* p, quint64 word);
     QTreeViewModel* SearchModel() const;
     QModelIndex FindOptRecord(COptLogData* p) const;
+    QModelIndex FindOptRecord(OptRecordId id) const;
+    void SetOptLogResultAt(const QModelIndex& rec, const QString& text);
+    void SetOptLogColumnAt(const QModelIndex& rec, int column, const QString& text, int flag);
+    void SetOptLogSubResultAt(const QModelIndex& rec, const QString& key, int column, const QString& text,
+                              int flag, bool wholeRow, OptKeyMatch match);
     void RewriteDeviceHeader();
     void RewriteUserHeader();
     void ChannelRequestTimedOut(uint32_t requestId);
@@ -136,5 +219,13 @@ private:
     int m_nAreaCount = 0;
     QMenu* m_pContextMenu = nullptr;
     QMenu* m_pHeaderMenu = nullptr;
+    QMenu* m_pPreviewMenu = nullptr;
+    QMenu* m_pAddDevMenu = nullptr;
+    QMenu* m_pAreaMenu = nullptr;
+    QMenu* m_pUnbindMenu = nullptr;
+    QMenu* m_pUserMenu = nullptr;
+    QMenu* m_pAlarmMenu = nullptr;
+    QAction* m_actions[ActionCount + 1] = {};
+    bool m_bForVessa = false;
     QSet<QString> m_pendingChannelRequests;
 };

@@ -466,7 +466,7 @@ QVariant QTreeViewModel::data(const QModelIndex& index, int role) const {
         break;
     }
 
-    if (role < RolePayload || role > RoleUserKeyTextMatch)
+    if (role < RolePayload || role > RoleOptRecordId)
         return QVariant();
     if (role == RolePayload || role == RoleOptPayload)
         return item->data(0, RolePayload);
@@ -512,6 +512,12 @@ QVariant QTreeViewModel::data(const QModelIndex& index, int role) const {
         if (type == TreeNodeOptRecord || type == TreeNodeOptSubRecord) {
             if (auto* opt = dynamic_cast<const COptLogData*>(p))
                 return opt->m_strKey;
+        }
+        return QVariant();
+    case RoleOptRecordId:
+        if (type == TreeNodeOptRecord || type == TreeNodeOptSubRecord) {
+            if (auto* opt = dynamic_cast<const COptLogData*>(p))
+                return QVariant::fromValue<qulonglong>(opt->m_recordId.value);
         }
         return QVariant();
     case RoleAlarmLogKeyMatch:

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/TextCodec.h"
@@ -85,6 +87,18 @@ QString WithoutSign(const QString& text) {
 
 QStringList SplitChannelNames(const QString& text) {
     return text.split(QStringLiteral("`'~0"), Qt::SkipEmptyParts);
+}
+
+void WriteText(char* field, size_t width, const QString& text) {
+    if (!field || width == 0)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    size_t n = std::min(static_cast<size_t>(utf8.size()), width - 1);
+    // Back off to the first byte of a character that would be cut.
+    while (n > 0 && n < static_cast<size_t>(utf8.size()) && (static_cast<uchar>(utf8.at(n)) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(field, utf8.constData(), n);
+    std::memset(field + n, 0, width - n);
 }
 
 }  // namespace record

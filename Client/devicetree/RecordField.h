@@ -27,6 +27,15 @@ T Value(const char* rec, size_t recordSize, size_t offset) {
     return value;
 }
 
+// Writes text as UTF-8 into a field of width bytes, the one way texts go into platform records:
+// cut at a character boundary so that the terminating zero always fits, the rest zeroed.
+void WriteText(char* field, size_t width, const QString& text);
+
+template <size_t N>
+void WriteText(char (&field)[N], const QString& text) {
+    WriteText(field, N, text);
+}
+
 // Local time "yyyy-MM-dd hh:mm:ss" in the English locale.
 QString DateText(int64_t secondsSince1970);
 

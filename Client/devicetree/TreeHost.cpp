@@ -73,6 +73,12 @@ QString TreeHost::NetworkTypeText(int code) { return NetworkTypeTextTable.value(
 QString TreeHost::AlarmEventText(const QString& eventCode) { return AlarmEventTextTable.value(eventCode); }
 QString TreeHost::PredistributionResultText(int) { return QString(); }
 void TreeHost::ShowNoteMsg(const QString&, int) {}
+QString TreeHost::JurisdictionText() { return QString(); }
+bool TreeHost::IsAreaPageShown() { return false; }
+int TreeHost::LiveViewPaneCount() { return 0; }
+bool TreeHost::LiveViewHasPane(const QString&, int, bool) { return false; }
+void TreeHost::StopAllLiveViewPreviews() {}
+bool TreeHost::IsTalkingTo(const QString&) { return false; }
 void TreeHost::PreviewInMainView(bool, const QString&, int, int) {}
 int TreeHost::GetDevChnnlInfo(ChannelInfoCallback cb, const char* devId, void* user) {
 #ifdef TARSEL_HAVE_OSTREL

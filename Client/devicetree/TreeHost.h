@@ -47,6 +47,18 @@ public:
     // Asks the main live view to open or close (close = true) a channel's stream.
     virtual void PreviewInMainView(bool close, const QString& devId, int channel, int stream);
 
+    // The operator's rights (JurisdictionFlags); empty until they are known.
+    virtual QString JurisdictionText();
+    // Whether the main window shows its area administration page.
+    virtual bool IsAreaPageShown();
+    // The main live view for the tree's live actions: the current template's pane count, whether
+    // a pane shows the channel (or, with takeFree, a free pane could take it), closing every pane.
+    virtual int LiveViewPaneCount();
+    virtual bool LiveViewHasPane(const QString& devId, int channel, bool takeFree);
+    virtual void StopAllLiveViewPreviews();
+    // Whether a talk with the device is open.
+    virtual bool IsTalkingTo(const QString& devId);
+
     // Issues the platform's channel-information request (OSTREL_GetDevChnnlInfo); 1 when issued.
     virtual int GetDevChnnlInfo(ChannelInfoCallback cb, const char* devId, void* user);
 

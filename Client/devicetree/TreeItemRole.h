@@ -25,6 +25,7 @@ enum TreeItemRole : int {
     RoleOnlineDevice = Qt::UserRole + 14,      // 270
     RoleAlarmKey = Qt::UserRole + 15,          // 271
     RoleUserKeyTextMatch = Qt::UserRole + 16,  // 272
+    RoleOptRecordId = Qt::UserRole + 17,       // 273: the OptRecordId value of an operation row
 };
 
 // Flags of every "find the row again" search: wrap and recurse.

@@ -148,6 +148,16 @@ CtreeitemData* DeviceListLoader::AreaItem(int areaId) const
     return m_mapAreaItems.value(areaId, nullptr);
 }
 
+bool DeviceListLoader::AreaName(int areaId, QString* name) const
+{
+    QMutexLocker lock(&m_mutexAreaItems);
+    const CtreeitemData* area = m_mapAreaItems.value(areaId, nullptr);
+    if (!area)
+        return false;
+    *name = area->m_strName;
+    return true;
+}
+
 QList<int> DeviceListLoader::AreaIds(int listType) const
 {
     QMutexLocker lock(&m_mutexAreaNodes);

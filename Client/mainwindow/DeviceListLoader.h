@@ -66,6 +66,9 @@ public:
     QStringList DeviceIds(int listType) const;
     // Area row payload of the main tree, or null.
     CtreeitemData* AreaItem(int areaId) const;
+    // Copy of the area's name taken under the area table's lock, so worker threads may ask while
+    // the GUI thread reloads the lists; false, name untouched, for an unknown area.
+    bool AreaName(int areaId, QString* name) const;
     QList<int> AreaIds(int listType) const;
 
 signals:

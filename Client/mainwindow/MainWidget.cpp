@@ -1,5 +1,6 @@
 #include "MainWidget.h"
 
+#include "AccountPageLink.h"
 #include "AlarmStatusWidget.h"
 #include "CAlarmMsgData.h"
 #include "CTreeItemAlarmLogData.h"
@@ -9,10 +10,13 @@
 #include "CDevAHostStatusSendBuffer.h"
 #include "ClientPaths.h"
 #include "CtreeitemData.h"
+#include "DesktopLockPause.h"
 #include "DeviceListLoader.h"
 #include "GuideTour.h"
 #include "HelpWidget.h"
 #include "LanguageLoader.h"
+#include "MainWindowMapLinks.h"
+#include "MapLinks.h"
 #include "MainWindowRules.h"
 #include "MsgWidget.h"
 #include "OutsideModules.h"
@@ -21,13 +25,24 @@
 #include "ProcessOfflineDevThread.h"
 #include "ProcessProbes.h"
 #include "QAppEventFilter.h"
+#include "QDevMapWidget.h"
+#include "QGetPositionWidget.h"
 #include "QGuideFrame.h"
 #include "QLeftPanelCtrlButton.h"
+#include "QLocalPropertyWidget.h"
 #include "QMessageBoxEx.h"
 #include "QMySplitter.h"
 #include "QNoteMsgWidget.h"
 #include "QPngLineEdit.h"
+#include "OptionIni.h"
+#include "liveview/LiveViewScreenTable.h"
+#include "liveview/PreviewWidget.h"
+#include "liveview/QView.h"
+#include "liveview/QPtzButton.h"
+#include "liveview/ViewModelTemplate.h"
+#include "liveview/VoiceState.h"
 #include "QTreeViewModel.h"
+#include "QUserMngWidget.h"
 #include "RecordField.h"
 #include "QAboutDialog.h"
 #include "RequestTable.h"
@@ -35,10 +50,14 @@
 #include "TextTables.h"
 #include "TreeItemRole.h"
 #include "Ui_MainWidget.h"
+#include "UnreadAlarmCountQuery.h"
 
 #include "Ostrel/Ostrel.h"
 #include "platform/Tick.h"
 
+#include <QHeaderView>
+#include <QWindow>
+#include <QToolButton>
 #include <QApplication>
 #include <QBitmap>
 #include <QButtonGroup>
@@ -139,6 +158,8 @@ MainWindowPlatform MainWindowPlatform::Ostrel()
     calls.setChannelAnalog = &OSTREL_SetChannelAnalog;
     calls.setRegServerConnStateCallback = &OSTREL_SetRegServerConnStateCallback;
     calls.setAlarmInfoReaded = &OSTREL_SetAlarmInfoReaded;
+    calls.queryNoReadAlarmInfo = &OSTREL_QueryNoReadAlarmInfo;
+    calls.isInputDesktopLocked = &IsInputDesktopLocked;
     return calls;
 }
 
@@ -149,6 +170,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     g_pMainWindowLink = this;
     PanelHost::Register(this);
     SetTreeHost(this);
+    SetLiveViewHost(this);
     m_restartProgram = [] {
         QCoreApplication::exit(0);
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
@@ -169,10 +191,27 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     qRegisterMetaType<_ALARMHOST_STATUS_INFO*>("_ALARMHOST_STATUS_INFO*");
     qRegisterMetaType<QDevTreeView*>("QDevTreeView*");
 
+    // Page 2 of the stack: the maps take the place the form keeps for them.
+    InstallMainWindowMapLinks(this);
+    m_pDevMapWidget = new QDevMapWidget();
+    ui->stackedWidget->insertWidget(ui->stackedWidget->indexOf(ui->map), m_pDevMapWidget);
+    ui->stackedWidget->removeWidget(ui->map);
+    delete ui->map;
+    ui->map = m_pDevMapWidget;
+    m_pDevMapWidget->setObjectName("map");
+    if (!m_pGetPositionWidget) {
+        m_pGetPositionWidget = new QGetPositionWidget(ClientPaths::ProgramFolder() + "/GetPosition.html");
+        m_pGetPositionWidget->setAttribute(Qt::WA_ShowModal);
+        m_pGetPositionWidget->setWindowFlags(m_pGetPositionWidget->windowFlags() | Qt::FramelessWindowHint);
+        m_pGetPositionWidget->m_pOpener = this;
+        m_pGetPositionWidget->hide();
+    }
+
     m_pMsgWidget = new MsgWidget(this);
     m_pMsgWidget->hide();
     connect(m_pMsgWidget, &MsgWidget::SwitchScreenMsgListSignal, this, &MainWidget::SwitchScreenMsgList);
     m_pOptResultWidget = m_pMsgWidget->OptResultWidget();
+    m_pAccountPageLink = std::make_unique<AccountPageLink>(this);
     m_pAlarmMsgWidget = m_pMsgWidget->AlarmMsgWidget();
     if (m_platform.setRegServerConnStateCallback)
         m_platform.setRegServerConnStateCallback(&OnConnStateCallback, this);
@@ -202,6 +241,9 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     m_pSearchTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pSearchTree->InitModel(false);
     m_pSearchTree->hide();
+    connect(m_pSearchTree, QOverload<bool, QString, int, int, QView*>::of(&QDevTreeView::PreViewSignal), ui->m_pVideoView,
+            QOverload<bool, QString, int, int, QView*>::of(&PreviewWidget::PreviewSlot));
+    connect(m_pSearchTree, &QDevTreeView::SetFocusViewSignal, ui->m_pVideoView, &PreviewWidget::SetFocusViewSlot);
 
     m_pSearchEdit = new QPngLineEdit(QString(), ui->m_pLeSearch, ":/Resources/searchbtn.png");
     connect(m_pSearchEdit, &QPngLineEdit::BtnClickedSignal, this, &MainWidget::OnStopSearchSlot);
@@ -277,23 +319,38 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
             mask.first->setMask(picture.mask());
     }
     for (const char* name : kPtzButtons) {
-        auto* button = findChild<QPushButton*>(name);
-        connect(button, &QPushButton::pressed, this, &MainWidget::OnPtzMousePressEventSlot);
-        connect(button, &QPushButton::released, this, &MainWidget::OnPtzMouseReleaseEventSlot);
+        auto* button = findChild<QPtzButton*>(name);
+        connect(button, &QPtzButton::MousePressEventSignal, this, &MainWidget::OnPtzMousePressEventSlot);
+        connect(button, &QPtzButton::MouseReleaseEventSignal, this, &MainWidget::OnPtzMouseReleaseEventSlot);
     }
 
     ui->widget_24->show();
     ui->widget_36->hide();
     SetStatusText(QString("Version quellinV%1").arg(OptionValue("LocalBase/version", "6.0.0.0").toString()));
 
+    // The live view: its tool row shows only on extra screens; the window's own chooser lists the
+    // same templates and drives the live view's.
+    PreviewWidget* liveView = ui->m_pVideoView;
+    liveView->SetSubWidgetVisible(false);
+    connect(ui->m_pToolButton, &QToolButton::clicked, liveView, &PreviewWidget::ShowMutilScreenMenuSlot);
     ui->cbxViewMode->clear();
     QStringList templateTexts;
     const int templateCount = OptionValue("ViewModel/cnt", 0).toInt();
     for (int k = 0; k < templateCount; ++k)
-        templateTexts << OptionValue(QString("ViewModel/m%1").arg(k), QString()).toString();
+        templateTexts << OptionIni::TextValue(QString("ViewModel/m%1").arg(k));
     for (const auto& entry : MainWindowRules::ViewTemplates(templateTexts))
         ui->cbxViewMode->addItem(entry.first, entry.second);
-    ui->cbxViewMode->setCurrentIndex(OptionValue("ViewModel/lastModelIndex", 0).toInt());
+    int lastTemplate = OptionIni::TextValue("ViewModel/lastModelIndex", "0").toInt();
+    if (lastTemplate < 0 || lastTemplate >= ui->cbxViewMode->count())
+        lastTemplate = 0;
+    ui->cbxViewMode->setCurrentIndex(lastTemplate);
+    connect(ui->cbxViewMode, QOverload<int>::of(&QComboBox::currentIndexChanged), liveView, &PreviewWidget::SetViewModel);
+    liveView->RebuildGrid(0, true);
+    connect(liveView, &PreviewWidget::FocusViewSignal, m_pSearchTree, &QDevTreeView::OnFocusViewTreeItemSlot,
+            Qt::UniqueConnection);
+    connect(liveView, &PreviewWidget::SetNVRMenuStateSignal, m_pSearchTree, &QDevTreeView::SetNVRMenuStateSlot,
+            Qt::UniqueConnection);
+    LiveViewScreenTable::Fill(liveView);
 
     // The customer edition that keeps the logo tile names its web host here.
     const QString logoHost = OptionValue("Others/logoHost", QString()).toString();
@@ -310,6 +367,10 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     connect(m_pListLoader, &DeviceListLoader::AreaRequestEndedSignal, this,
             [this] { ui->m_pBtnRefrushDevList->setEnabled(true); });
     connect(m_pListLoader, &DeviceListLoader::FinishedSignal, this, &MainWidget::FinishListLoading);
+
+    m_pUnreadCountQuery = new UnreadAlarmCountQuery(
+        m_platform.queryNoReadAlarmInfo, [this](int count) { SetUnreadAlarmCount(count); }, this);
+    m_pDesktopLockPause = std::make_unique<DesktopLockPause>(m_platform.isInputDesktopLocked);
 }
 
 MainWidget::~MainWidget()
@@ -319,8 +380,15 @@ MainWidget::~MainWidget()
     g_pMainWidget = nullptr;
     PanelHost::Unregister(this);
     SetTreeHost(nullptr);
+    SetLiveViewHost(nullptr);
+    m_pAccountPageLink.reset();
     ReleaseRequestTable();
     m_pOutsideModules.reset();
+    // The updater outlives the window (it may be the one ending it): a destroyed QProcess kills its child.
+    if (m_pUpdaterProcess)
+        m_pUpdaterProcess->setParent(nullptr);
+    delete m_pGetPositionWidget;
+    ResetMapLinks();
     delete m_pHelpWidget;
     delete ui;
 }
@@ -344,8 +412,14 @@ bool MainWidget::InitAfterLogin()
 
     m_dtCountDay = QDateTime::currentDateTime();
     auto* dayCheck = new QTimer(this);
+    dayCheck->setObjectName("DayCheckTimer");
     connect(dayCheck, &QTimer::timeout, this, &MainWidget::OnDayCheck);
     dayCheck->start(5000);
+    QueryUnreadAlarmCount();
+    auto* desktopLockCheck = new QTimer(this);
+    desktopLockCheck->setObjectName("DesktopLockTimer");
+    connect(desktopLockCheck, &QTimer::timeout, this, [this] { m_pDesktopLockPause->Poll(); });
+    desktopLockCheck->start(500);
 
     const struct {
         CToolButton* tile;
@@ -433,6 +507,10 @@ void MainWidget::ApplyScreenSizes()
         column->setFixedWidth(S);
     ui->m_pWidgetBottom->setFixedHeight(H * 50 / 1050);
     ui->m_pWidgetMainTitle->setFixedHeight(H * 50 / 1050);
+    // The row of the logout and lock links shrinks with the title, so that on a short screen the
+    // links stay inside it.
+    ui->widget_16->setMinimumHeight(H * 20 / 1050);
+    ui->widget_17->setMinimumHeight(H * 25 / 1050);
     FixSize(ui->widget_14, W * 42 / 1680, H * 42 / 1050);
     ui->m_pWidgetButtomCtrlBar->setStyleSheet(
         QString("QWidget#m_pWidgetButtomCtrlBar > QPushButton { min-width:%1px; min-height:%2px; max-width:%1px; "
@@ -489,6 +567,16 @@ void MainWidget::InitDeviceTree(QDevTreeView* tree, const QString& header)
     connect(tree, &QDevTreeView::HideNoteMsgWidgetSignal, this, &MainWidget::OnHideNoteMsgWidgetSlot,
             Qt::UniqueConnection);
     connect(tree, &QDevTreeView::SetFocusViewSignal, this, &MainWidget::SetFocusViewSlot, Qt::UniqueConnection);
+    connect(tree, &QDevTreeView::SetFocusViewSignal, ui->m_pVideoView, &PreviewWidget::SetFocusViewSlot,
+            Qt::UniqueConnection);
+    connect(tree, QOverload<bool, QString, int, int, QView*>::of(&QDevTreeView::PreViewSignal), ui->m_pVideoView,
+            QOverload<bool, QString, int, int, QView*>::of(&PreviewWidget::PreviewSlot), Qt::UniqueConnection);
+    connect(ui->m_pVideoView, &PreviewWidget::FocusViewSignal, tree, &QDevTreeView::OnFocusViewTreeItemSlot,
+            Qt::UniqueConnection);
+    connect(ui->m_pVideoView, &PreviewWidget::SetNVRMenuStateSignal, tree, &QDevTreeView::SetNVRMenuStateSlot,
+            Qt::UniqueConnection);
+    connect(tree->header(), &QHeaderView::customContextMenuRequested, tree, &QDevTreeView::OnShowContextmenuSlot,
+            Qt::UniqueConnection);
     tree->header()->setDefaultSectionSize(24);
     tree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
 }
@@ -530,6 +618,7 @@ void MainWidget::LoadDeviceLists()
 void MainWidget::FinishListLoading()
 {
     m_pNoteMsgWidget->hide();
+    m_pDevMapWidget->LoadDevMap();
     emit CloseSplashDlgSignal();
     const int type = m_session.userType;
     if (type == 1 || type == 3) {
@@ -658,11 +747,14 @@ void MainWidget::ShowOnTop()
 {
     if (isMinimized())
         showNormal();
-    // A brief stay-on-top lifts the window over the others without keeping it there.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A brief stay-on-top lifts the window over the others without keeping it there. The flag is
+    // changed on the native window: changing the widget's flags would make a new one, and the
+    // video panes' own windows would not survive it.
     show();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    show();
+    if (QWindow* handle = windowHandle()) {
+        handle->setFlag(Qt::WindowStaysOnTopHint, true);
+        handle->setFlag(Qt::WindowStaysOnTopHint, false);
+    }
     raise();
     activateWindow();
 }
@@ -804,10 +896,17 @@ void MainWidget::OnChangePageSlot(int nIndex)
     if (!page)
         return;
     const bool administrator = m_session.userType == 1 || m_session.userType == 3;
+    if (page == ui->m_pUserMngWidget && !administrator) {
+        // Other operators reach only their own account: the page stays hidden and opens it.
+        m_pAccountPageLink->Page(true)->QueryAccountPage(false);
+        return;
+    }
     if ((page == ui->m_pUserMngWidget || page == ui->m_pDevMngPage) && !administrator)
         return;
     ui->stackedWidget->setCurrentIndex(nIndex);
     m_pCurrentPage = page;
+    if (page == m_pDevMapWidget)
+        m_pDevMapWidget->FocusCurrentMap();
     if (m_pGuideFrame && m_pGuideFrame->isVisible() &&
         (page == ui->m_pDevMngPage || page == ui->m_pUserMngWidget || nIndex == 0)) {
         // The tour's next step points into the device trees.
@@ -821,6 +920,8 @@ void MainWidget::OnChangePageSlot(int nIndex)
     if (titles.contains(nIndex)) {
         const char* title = nIndex == 2 && m_bViewMode ? "OA系统" : titles.value(nIndex);
         SetGuideLabel(Tr("当前位置"), Tr(title), QString(), QString());
+        if (page == ui->m_pUserMngWidget)
+            SetGuideLabel(Tr("当前位置"), Tr(title), m_pAccountPageLink->Page(true)->CurrentPageName(), QString());
         ui->widget_24->hide();
         ui->widget_36->show();
     } else if (nIndex == 0) {
@@ -925,8 +1026,14 @@ void MainWidget::AlarmInfoCallbackSlot(_ALARM_INFO* pAlarmInfo)
         m_playSound(OptionValue(soundKey, QString()).toString());
 
     MainWindowRules::CopyAlarmPosition(alarm.get());
-    if (!armStateAlarm && OptionValue("LocalBase/autoPosMap", false).toBool())
-        OnChangePageSlot(2);  // the alarm map itself joins with the map page
+    if (!armStateAlarm && OptionValue("LocalBase/autoPosMap", false).toBool()) {
+        OnChangePageSlot(2);
+        m_pDevMapWidget->SetCurrentMap(0);
+    }
+    {
+        const CAlarmMsgData marker(alarm.get());
+        m_pDevMapWidget->AddAlarmMarker(const_cast<CAlarmMsgData*>(&marker));
+    }
 
     const QByteArray eventText = AlarmEventTextTable.value(eventCodeText).toUtf8();
     std::memset(alarm->szEventText, 0, sizeof alarm->szEventText);
@@ -974,9 +1081,31 @@ void MainWidget::OnCloseSlot()
 void MainWidget::CloseAll()
 {
     m_bClosing = true;
+    for (LiveViewScreenEntry& entry : LiveViewScreenTable::Entries())
+        if (entry.window && qobject_cast<PreviewWidget*>(entry.window.data()))
+            entry.window->close();
     if (m_pStatusThread)
         m_pStatusThread->StopAndWait();
     close();
+    if (m_pDevMapWidget)
+        m_pDevMapWidget->CloseMaps();
+}
+
+void MainWidget::RemoveMapOverlay()
+{
+    if (m_pDevMapWidget)
+        m_pDevMapWidget->RemoveOverlay();
+}
+
+void MainWidget::GetPositionSlot(QString strDevID, double dbLongitude, double dbLatitude, QString strLocation)
+{
+    if (!m_pGetPositionWidget)
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_pGetPositionWidget->move(screen->geometry().center() - m_pGetPositionWidget->rect().center());
+    m_pGetPositionWidget->show();
+    m_pGetPositionWidget->setFocus();
+    m_pGetPositionWidget->SetDatas(strDevID, dbLongitude, dbLatitude, strLocation, qobject_cast<QWidget*>(sender()));
 }
 
 void MainWidget::SetStatusThread(ProcessOfflineDevThread* thread)
@@ -1001,8 +1130,14 @@ void MainWidget::StartUpdaterProcess(const QStringList& arguments)
     m_pUpdaterProcess = new QProcess(this);
     connect(m_pUpdaterProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &MainWidget::ExternalProcessQuitSlot);
+    // Its debug lines go where ours go rather than piling up unread in this process.
+    m_pUpdaterProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     m_pUpdaterProcess->start(ClientPaths::ProgramFolder() + "/Quorvex", arguments, QIODevice::ReadWrite);
-    m_pUpdaterProcess->waitForStarted(30000);
+    // An updater that does not start would otherwise block every later check until a restart.
+    if (!m_pUpdaterProcess->waitForStarted(30000)) {
+        m_pUpdaterProcess->deleteLater();
+        m_pUpdaterProcess = nullptr;
+    }
 }
 
 void MainWidget::ExternalProcessQuitSlot(int, QProcess::ExitStatus exitStatus)
@@ -1048,8 +1183,15 @@ void MainWidget::OnDayCheck()
     if (m_bClosing)
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    if (now.date() != m_dtCountDay.date())
+    if (now.date() != m_dtCountDay.date()) {
         m_dtCountDay = now;
+        QueryUnreadAlarmCount();
+    }
+}
+
+void MainWidget::QueryUnreadAlarmCount()
+{
+    m_pUnreadCountQuery->Send();
 }
 
 void MainWidget::OnHideNoteMsgWidgetSlot()
@@ -1140,17 +1282,48 @@ void MainWidget::OnChgListSlot()
 // Batch adding of devices joins with the device administration page.
 void MainWidget::OnClubAddDevSlot() {}
 
-// The local settings dialog joins with the local settings folder; until then it cannot be created.
-void MainWidget::OnShowLocalCfgSlot() {}
+// Built anew at each opening, so it shows what Option.ini holds now; nothing unsaved survives it.
+void MainWidget::OnShowLocalCfgSlot()
+{
+    if (m_pLocalCfgDlg)
+        return;
+    m_pLocalCfgDlg = new QLocalPropertyWidget();
+    LocalSettingsActions actions;
+    actions.checkForUpdate = [this] { StartUpdaterProcess({}); };
+    actions.closeAll = [this] { CloseAll(); };
+    actions.startNewCopy = [this] {
+        if (m_restartProgram)
+            m_restartProgram();
+    };
+    m_pLocalCfgDlg->SetActions(actions);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    m_pLocalCfgDlg->move((screen.width() - m_pLocalCfgDlg->width()) / 2,
+                         (screen.height() - m_pLocalCfgDlg->height()) / 2);
+    m_pLocalCfgDlg->exec();
+    delete m_pLocalCfgDlg;
+    m_pLocalCfgDlg = nullptr;
+}
 
 void MainWidget::ExportSlot()
 {
     // The list pages that export take the two actions as they join the window.
     QMenu menu(this);
-    menu.addAction(Tr("导出当前页记录"));
-    menu.addAction(Tr("导出所有页记录"));
+    QAction* currentPage = menu.addAction(Tr("导出当前页记录"));
+    QAction* allPages = menu.addAction(Tr("导出所有页记录"));
     auto* button = qobject_cast<QWidget*>(sender());
-    menu.exec(button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos());
+    QAction* chosen = menu.exec(button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos());
+    QUserMngWidget* accounts = m_pAccountPageLink->Page(false);
+    if (chosen && accounts && m_pCurrentPage == ui->m_pUserMngWidget) {
+        if (chosen == currentPage)
+            accounts->OnExportCurrPageSlot();
+        else if (chosen == allPages)
+            accounts->OnExportAllPageSlot();
+    }
+}
+
+void MainWidget::AddNewAccountSlot(CTreeItemAccountData* pData)
+{
+    m_pAccountPageLink->Page(true)->AddAccountItem(pData);
 }
 
 void MainWidget::LeftWidgetBtnActionSlot()
@@ -1187,9 +1360,11 @@ void MainWidget::OnPresetOptSlot()
 
 void MainWidget::SetListenButtonState(bool idle, const QString& caption, const QString&)
 {
-    // While listening the tip names the device and channel, which the live view supplies.
-    if (idle)
-        ui->m_pBtnListen->setToolTip(caption);
+    const VoiceState& voice = CurrentVoiceState();
+    ui->m_pBtnListen->setToolTip(idle ? caption
+                                      : QString("%1,%2%3(%4),%5%6")
+                                            .arg(caption, Tr("设备"), voice.deviceName, voice.deviceId, Tr("通道"),
+                                                 voice.listenChannelName));
     ui->m_pBtnListen->setProperty("statusProperty", !idle);
     ui->m_pBtnListen->setStyleSheet(
         StatusStyleSheet("m_pBtnListen", PlayCtrlImages("listen"), PlayCtrlImages("listen_on")));
@@ -1197,8 +1372,9 @@ void MainWidget::SetListenButtonState(bool idle, const QString& caption, const Q
 
 void MainWidget::SetTalkButtonState(bool idle, const QString& caption, const QString&)
 {
-    if (idle)
-        ui->m_pBtnTalk->setToolTip(caption);
+    const VoiceState& voice = CurrentVoiceState();
+    ui->m_pBtnTalk->setToolTip(idle ? caption
+                                    : QString("%1,%2%3(%4)").arg(caption, Tr("设备"), voice.deviceName, voice.deviceId));
     ui->m_pBtnTalk->setProperty("statusProperty", !idle);
     ui->m_pBtnTalk->setStyleSheet(StatusStyleSheet("m_pBtnTalk", PlayCtrlImages("talk"), PlayCtrlImages("talk_on")));
 }
@@ -1214,6 +1390,58 @@ void MainWidget::SetRecordButtonState(const QString& caption)
 void MainWidget::SetVolumeSliderValue(int value)
 {
     m_pMainSlider->setValue(int(quint16(value)));
+}
+
+void MainWidget::EnableListenButton(bool enabled)
+{
+    ui->m_pBtnListen->setEnabled(enabled && !CurrentVoiceState().talking);
+}
+
+void MainWidget::EnableTalkButton(bool enabled)
+{
+    ui->m_pBtnTalk->setEnabled(enabled && !CurrentVoiceState().talking);
+}
+
+void MainWidget::SetLocked(bool locked)
+{
+    m_bLocked = locked;
+    ui->m_pVideoView->SuspendAll(locked);
+}
+
+void MainWidget::ShowAdImage(const QImage& picture)
+{
+    ui->m_pVideoView->ShowAdImage(picture);
+}
+
+void MainWidget::RestoreAfterAd()
+{
+    ui->m_pVideoView->RestoreAfterAd();
+}
+
+int MainWidget::LiveViewPaneCount()
+{
+    return ui->m_pVideoView->GetPaneCount();
+}
+
+bool MainWidget::LiveViewHasPane(const QString& devId, int channel, bool takeFree)
+{
+    return ui->m_pVideoView->FindView(devId, QString("%1_%2").arg(devId).arg(channel), takeFree) != nullptr;
+}
+
+void MainWidget::StopAllLiveViewPreviews()
+{
+    ui->m_pVideoView->StopAllPreviews();
+}
+
+bool MainWidget::IsTalkingTo(const QString& devId)
+{
+    const VoiceState& voice = CurrentVoiceState();
+    return voice.talking && voice.deviceId == devId;
+}
+
+void MainWidget::PreviewInMainView(bool close, const QString& devId, int channel, int stream)
+{
+    ::PreviewInMainView(close, devId, channel, stream);
 }
 
 void MainWidget::EnableRecordButton(bool enabled)
@@ -1267,11 +1495,7 @@ void MainWidget::OnRightPanelTabSlot(QAbstractButton* button)
 
 bool MainWidget::AreaName(int areaId, QString* name)
 {
-    CtreeitemData* area = m_pListLoader->AreaItem(areaId);
-    if (!area)
-        return false;
-    *name = area->m_strName;
-    return true;
+    return m_pListLoader->AreaName(areaId, name);
 }
 
 QString MainWidget::AlarmStateText(int state, bool* found)

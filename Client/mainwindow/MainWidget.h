@@ -1,6 +1,7 @@
 #pragma once
 #include "DeviceStatusTable.h"
 #include "GuideTour.h"
+#include "liveview/LiveViewHost.h"
 #include "MainWindowLink.h"
 #include "PanelHost.h"
 #include "TreeHost.h"
@@ -22,8 +23,11 @@
 #include <functional>
 #include <memory>
 
+class AccountPageLink;
 class CNormalSendBuffer;
+class CTreeItemAccountData;
 class CtreeitemData;
+class DesktopLockPause;
 class DeviceListLoader;
 class HelpWidget;
 class MsgWidget;
@@ -31,12 +35,16 @@ class OutsideModules;
 class PlayerHandoff;
 class ProcessOfflineDevThread;
 class TreeItem;
+class UnreadAlarmCountQuery;
 class QAlarmMsgWidget;
 class QAbstractButton;
 class QButtonGroup;
 class QDevTreeView;
+class QDevMapWidget;
+class QGetPositionWidget;
 class QGuideFrame;
 class QLeftPanelCtrlButton;
+class QLocalPropertyWidget;
 class QNoteMsgWidget;
 class QOptResultWidget;
 class QPngLineEdit;
@@ -72,6 +80,10 @@ struct MainWindowPlatform {
                             void* user) = nullptr;
     void (*setRegServerConnStateCallback)(ConnStateCallback, void* user) = nullptr;
     int (*setAlarmInfoReaded)(ConstResultCallback, const char* alarmKey, void* user) = nullptr;
+    int (*queryNoReadAlarmInfo)(ResponseCallback<_GET_DEV_ALARMLIST_RESPONSE>, char countOnly, const char* idText,
+                                const char* nameText, int alarmType, int64_t begin, int64_t end, int firstIndex,
+                                int count, void* user) = nullptr;
+    bool (*isInputDesktopLocked)() = nullptr;
 
     static MainWindowPlatform Ostrel();
 };
@@ -79,7 +91,7 @@ struct MainWindowPlatform {
 // The one top-level window of the program after login: title bar, navigation tiles, device trees,
 // centre pages and right panel. Pages and panels reach it through g_pMainWidget, the core (login
 // pushes, screen lock, idle show) through g_pMainWindowLink.
-class MainWidget : public QWidget, public PanelHost, public TreeHost, public MainWindowLink
+class MainWidget : public QWidget, public PanelHost, public TreeHost, public MainWindowLink, public LiveViewHost
 {
     Q_OBJECT
 public:
@@ -95,7 +107,7 @@ public:
     QDevTreeView* GetMainDeviceTree() const;
     QDevTreeView* GetDeviceTreeByListType(int listType) const;
     // The two connection texts of a device of the main list; false (texts untouched) when absent.
-    bool LookupDeviceNode(const QString& deviceId, QString& text1, QString& text2) const;
+    bool LookupDeviceNode(const QString& deviceId, QString& text1, QString& text2) const override;
     // Name of the main tree's row with that numeric id, else of its first top-level row.
     QString GetDeviceName(int id) const;
     // Puts the busy banner over the lower 100 pixels of the trees' holder.
@@ -112,17 +124,23 @@ public:
     void SetHostStatusInTree(QDevTreeView* tree, const QString& deviceId, quint64 status);
     // Repaints the device's channel row in the trees of the user type (and the search tree).
     void RefreshDeviceInTrees(const QString& channel, const QString& deviceId);
+    void RefreshDeviceInTrees(int channel, const QString& deviceId) override
+    {
+        RefreshDeviceInTrees(QString::number(channel), deviceId);
+    }
     void RepaintDeviceRowsInTree(QDevTreeView* tree, int channel, const QString& deviceId);
     // Repaints the current row of the shown tree (a device row: its channel rows).
-    void RepaintCurrentTreeItem();
+    void RepaintCurrentTreeItem() override;
     // The live view reports its listen, talk and record states and its volume; the buttons of the
     // preview bar follow.
-    void SetListenButtonState(bool idle, const QString& caption, const QString& unused);
-    void SetTalkButtonState(bool idle, const QString& caption, const QString& unused);
-    void SetRecordButtonState(const QString& caption);
-    void SetVolumeSliderValue(int value);
-    void EnableRecordButton(bool enabled);
-    void EnableSnapshotButton(bool enabled);
+    void SetListenButtonState(bool idle, const QString& caption, const QString& unused) override;
+    void SetTalkButtonState(bool idle, const QString& caption, const QString& unused) override;
+    void SetRecordButtonState(const QString& caption) override;
+    void SetVolumeSliderValue(int value) override;
+    void EnableListenButton(bool enabled) override;
+    void EnableTalkButton(bool enabled);
+    void EnableRecordButton(bool enabled) override;
+    void EnableSnapshotButton(bool enabled) override;
     void SetUnreadAlarmCount(int count);
     // Brings the window to the front over every other window (after the lists are loaded, on alarms).
     void ShowOnTop();
@@ -134,6 +152,8 @@ public:
                             CtreeitemData* payload, bool liveRow);
     // Today's alarm count for the alarm gauge.
     void RequestDayAlarmCount();
+    // The unread alarm count for the alarm gauge (the log page's query).
+    void QueryUnreadAlarmCount();
     void SetRightsRequestTimeLimit(int milliseconds) { m_nRightsTimeLimitMs = milliseconds; }
     // Replaces what a confirmed logout runs after hiding the window: end the event loop and start a
     // new copy of the program (tests).
@@ -145,6 +165,8 @@ public:
     // Starts "<program folder>/Quorvex -c" once; a program that does not start is not reported.
     void StartUpdater();
     QProcess* UpdaterProcess() const { return m_pUpdaterProcess; }
+    // Removes every marker of the alarm map (the alarm list empties itself).
+    void RemoveMapOverlay();
 
     // MainWindowLink
     bool IsClosing() const override { return m_bClosing; }
@@ -157,12 +179,13 @@ public:
     }
     QWidget* Window() override { return this; }
     bool IsLocked() const override { return m_bLocked; }
-    void SetLocked(bool locked) override { m_bLocked = locked; }
+    // A locked screen pauses the live view's streams until it is unlocked.
+    void SetLocked(bool locked) override;
     bool IsViewMode() const override { return m_bViewMode; }
     QString AccountName() const override { return m_session.userName; }
     // The preview grid joins the window with the live view; until then there is no pane to fill.
-    void ShowAdImage(const QImage&) override {}
-    void RestoreAfterAd() override {}
+    void ShowAdImage(const QImage& picture) override;
+    void RestoreAfterAd() override;
 
     // PanelHost
     void ToggleMsgPanel() override;
@@ -174,9 +197,17 @@ public:
     QDevTreeView* MainDeviceTree() override { return GetMainDeviceTree(); }
     QDevTreeView* DeviceTreeByListType(int listType) override { return GetDeviceTreeByListType(listType); }
     QDevTreeView* CurrentDeviceList() override { return m_pCurrentListTree; }
+    QDevTreeView* LiveViewDeviceTree() override { return m_pSearchTree; }
+    QString JurisdictionText() override { return m_strJurisdiction; }
+    int LiveViewPaneCount() override;
+    bool LiveViewHasPane(const QString& devId, int channel, bool takeFree) override;
+    void StopAllLiveViewPreviews() override;
+    bool IsTalkingTo(const QString& devId) override;
+    void PreviewInMainView(bool close, const QString& devId, int channel, int stream) override;
     int CurrentUserType() override { return m_session.userType; }
     bool ViewModeFlag() override { return m_bViewMode; }
     QString CurrentAccountName() override { return m_session.userName; }
+    const LoginSession& Session() const { return m_session; }
     bool AreaName(int areaId, QString* name) override;
     QString OperateRightText(int level) override { return OperateRightTextMap.value(level); }
     QString PredistributionStateText(int state) override { return PredistributionStateTextMap.value(state); }
@@ -198,6 +229,9 @@ public:
     QPngLineEdit* m_pSearchEdit = nullptr;
     QTimer* m_pClockTimer = nullptr;
     QLeftPanelCtrlButton* m_pLeftPanelCtrlButton = nullptr;
+    // Page 2 (the maps) and the position picker, which lives as long as the window.
+    QDevMapWidget* m_pDevMapWidget = nullptr;
+    QGetPositionWidget* m_pGetPositionWidget = nullptr;
     // The local recording player, once started; its end is handled by ExternalProcessQuitSlot.
     QProcess* m_pPlayerProcess = nullptr;
     DeviceListLoader* m_pListLoader = nullptr;
@@ -265,6 +299,10 @@ public slots:
     void SearchDevTextChanged(const QString& text);
     void OnSearchDevSlot();
     void ExternalProcessQuitSlot(int exitCode, QProcess::ExitStatus exitStatus);
+    // Hands an account created in the account form to the account list page, which takes it over.
+    void AddNewAccountSlot(CTreeItemAccountData* pData);
+    // A device administration page asks for a picked position (its GetPositionSignal).
+    void GetPositionSlot(QString strDevID, double dbLongitude, double dbLatitude, QString strLocation);
 
 protected:
     bool event(QEvent* event) override;
@@ -339,6 +377,10 @@ private:
     QHash<uint32_t, AlarmReadRow> m_alarmReadRows;
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
+    std::unique_ptr<AccountPageLink> m_pAccountPageLink;
+    UnreadAlarmCountQuery* m_pUnreadCountQuery = nullptr;
+    std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
+    QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;
 };
 
 // The main window of the running program; null before it is built and once it is being torn down.

@@ -1,3 +1,4 @@
+#include "liveview/ViewModelTemplate.h"
 #include "MainWindowRules.h"
 
 #include "Ostrel/OstrelRecords.h"
@@ -93,12 +94,13 @@ QString TreeHeaderText(int filterFlags, const QStringList& deviceIds,
 QVector<QPair<QString, int>> ViewTemplates(const QStringList& templateTexts)
 {
     QVector<QPair<QString, int>> templates;
+    // The same templates the live view lists, so that positions in both choosers agree.
     for (const QString& text : templateTexts) {
-        const QStringList parts = text.split('@');
-        if (parts.size() != 5)
+        if (!ViewModelTemplate::HasFiveFields(text))
             continue;
-        templates.append({QString("%1%2").arg(parts[0], QCoreApplication::translate("MainWidget", "窗口")),
-                          parts[0].toInt(nullptr, 10)});
+        const QString caption = ViewModelTemplate::Caption(text);
+        templates.append({QString("%1%2").arg(caption, QCoreApplication::translate("MainWidget", "窗口")),
+                          caption.toInt(nullptr, 10)});
     }
     return templates;
 }

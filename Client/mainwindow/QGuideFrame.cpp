@@ -53,7 +53,13 @@ void QGuideFrame::ShowStep(const QString& text, const QRect& focus, const QStrin
     ui->m_pLaMsg->setText(text);
     ui->m_pFocusFrame->setGeometry(focus);
 
-    const int stripHeight = ui->m_pMsgFrame->height();
+    // The strip keeps the form's height unless a long step text needs more lines at the tour's font.
+    static const int formStripHeight = ui->m_pMsgFrame->height();
+    const QMargins margins = ui->m_pMsgFrame->layout()->contentsMargins();
+    const int frameBorders = 2 * ui->m_pMsgFrame->frameWidth();
+    const int textHeight =
+        ui->m_pLaMsg->heightForWidth(screen.width() - margins.left() - margins.right() - frameBorders);
+    const int stripHeight = qMax(formStripHeight, textHeight + margins.top() + margins.bottom() + frameBorders);
     ui->m_pMsgFrame->setGeometry(0, screen.height() - 2 * stripHeight, screen.width(), stripHeight);
     ui->m_pCtrlWidget->move((screen.width() - ui->m_pCtrlWidget->width()) / 2, screen.height() - stripHeight);
 

@@ -1,5 +1,8 @@
 #include "Ui_MainWidget.h"
 
+#include "liveview/PreviewWidget.h"
+#include "liveview/QPtzButton.h"
+
 #include <utility>
 
 namespace {
@@ -55,7 +58,9 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     // Title bar
     m_pWidgetMainTitle = Make<QWidget>(MainWidget, "m_pWidgetMainTitle");
     m_pWidgetMainTitle->setFixedHeight(52);
-    auto* gridLayout_2 = MakeLayout<QGridLayout>(m_pWidgetMainTitle, "gridLayout_2", -1, QMargins(11, 4, 11, 4));
+    // No margin above or below: the two rows of the operator's name and links fill the title's
+    // height, which is 36 pixels on a 768-pixel screen.
+    auto* gridLayout_2 = MakeLayout<QGridLayout>(m_pWidgetMainTitle, "gridLayout_2", -1, QMargins(11, 0, 11, 0));
     widget_13 = Make<QWidget>(m_pWidgetMainTitle, "widget_13");
     widget_13->setMinimumWidth(200);
     auto* gridLayout_26 = MakeLayout<QGridLayout>(widget_13, "gridLayout_26", 6, kNoMargins);
@@ -119,10 +124,12 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
 
     m_pWidgetLeft = Make<QWidget>(m_pBodySplitter, "m_pWidgetLeft");
     m_pWidgetLeft->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    auto* verticalLayout = MakeLayout<QVBoxLayout>(m_pWidgetLeft, "verticalLayout");
+    // The left column and its device-list block have no margins: the list buttons' bar is exactly as
+    // wide as the column's minimum width.
+    auto* verticalLayout = MakeLayout<QVBoxLayout>(m_pWidgetLeft, "verticalLayout", 0, kNoMargins);
     widget_4 = Make<QWidget>(m_pWidgetLeft, "widget_4");
     widget_4->setFixedHeight(45);
-    auto* horizontalLayout_2 = MakeLayout<QHBoxLayout>(widget_4, "horizontalLayout_2", 5, QMargins(0, 1, 0, 1));
+    auto* horizontalLayout_2 = MakeLayout<QHBoxLayout>(widget_4, "horizontalLayout_2", 5, QMargins(11, 1, 11, 1));
     m_pLeSearch = Make<QLineEdit>(widget_4, "m_pLeSearch");
     horizontalLayout_2->addWidget(m_pLeSearch);
     widget_6 = Make<QWidget>(widget_4, "widget_6");
@@ -133,7 +140,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
 
     widget_8 = Make<QWidget>(m_pWidgetLeft, "widget_8");
     widget_8->setMinimumHeight(90);
-    auto* verticalLayout_4 = MakeLayout<QVBoxLayout>(widget_8, "verticalLayout_4");
+    auto* verticalLayout_4 = MakeLayout<QVBoxLayout>(widget_8, "verticalLayout_4", 0, kNoMargins);
     widget_12 = Make<QWidget>(widget_8, "widget_12");
     widget_12->setFixedHeight(37);
     auto* horizontalLayout_20 = MakeLayout<QHBoxLayout>(widget_12, "horizontalLayout_20", 3, QMargins(11, 0, 8, 0));
@@ -211,7 +218,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     widget_35 = Make<QWidget>(page_6, "widget_35");
     widget_35->setMinimumSize(210, 200);
     auto ptz = [&](const char* name, QRect geometry) {
-        auto* button = Make<QPushButton>(widget_35, name);
+        auto* button = Make<QPtzButton>(widget_35, name);
         button->setGeometry(geometry);
         return button;
     };
@@ -250,19 +257,22 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     page_8 = new QWidget();
     page_8->setObjectName("page_8");
     auto* gridLayout_9 = MakeLayout<QGridLayout>(page_8, "gridLayout_9", 6, QMargins(1, 30, 1, 30));
+    // The colour page's layouts name their spacing only: no margins, so that the four slider
+    // columns and their captions fit the panel's width down to small screens.
     widget_30 = Make<QWidget>(page_8, "widget_30");
-    auto* gridLayout_12 = MakeLayout<QGridLayout>(widget_30, "gridLayout_12", 6);
+    auto* gridLayout_12 = MakeLayout<QGridLayout>(widget_30, "gridLayout_12", 6, kNoMargins);
     widget_5 = Make<QWidget>(widget_30, "widget_5");
     widget_5->setMinimumWidth(200);
-    auto* gridLayout_13 = MakeLayout<QGridLayout>(widget_5, "gridLayout_13", 6);
+    auto* gridLayout_13 = MakeLayout<QGridLayout>(widget_5, "gridLayout_13", 6, kNoMargins);
     widget_7 = Make<QWidget>(widget_5, "widget_7");
     widget_7->setMinimumHeight(20);
-    auto* gridLayout_7 = MakeLayout<QGridLayout>(widget_7, "gridLayout_7", 6);
+    auto* gridLayout_7 = MakeLayout<QGridLayout>(widget_7, "gridLayout_7", 6, kNoMargins);
     gridLayout_7->setHorizontalSpacing(20);
     auto column = [&](const char* holderName, const char* labelName, const char* sliderName, int minimum,
                       int maximum, int col, QLabel** labelOut, QSlider** sliderOut) {
         auto* holder = Make<QWidget>(widget_7, holderName);
-        auto* layout = MakeLayout<QVBoxLayout>(holder, (QByteArray("verticalLayout_") + holderName).constData(), 6);
+        auto* layout =
+            MakeLayout<QVBoxLayout>(holder, (QByteArray("verticalLayout_") + holderName).constData(), 6, kNoMargins);
         *labelOut = Make<QLabel>(holder, labelName);
         layout->addWidget(*labelOut, 0, Qt::AlignHCenter);
         *sliderOut = ColourSlider(holder, sliderName, minimum, maximum);
@@ -315,7 +325,9 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     widget_22->setFixedHeight(45);
     auto* horizontalLayout_18 = MakeLayout<QHBoxLayout>(widget_22, "horizontalLayout_18", 6, QMargins(11, 3, 11, 3));
     widget_23 = Make<QWidget>(widget_22, "widget_23");
-    auto* horizontalLayout_6 = MakeLayout<QHBoxLayout>(widget_23, "horizontalLayout_6", 6);
+    // The page path and the template choice have no margins of their own: the bar is 32 pixels high
+    // on a 768-pixel screen.
+    auto* horizontalLayout_6 = MakeLayout<QHBoxLayout>(widget_23, "horizontalLayout_6", 6, kNoMargins);
     const std::pair<QLabel**, const char*> breadcrumb[] = {
         {&label_2, "label_2"},   {&label_6, "label_6"},   {&label_10, "label_10"}, {&label_11, "label_11"},
         {&label_13, "label_13"}, {&label_17, "label_17"}, {&label_15, "label_15"}};
@@ -326,7 +338,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     horizontalLayout_18->addWidget(widget_23);
     horizontalLayout_18->addItem(new QSpacerItem(164, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     widget_36 = Make<QWidget>(widget_22, "widget_36");
-    auto* horizontalLayout_23 = MakeLayout<QHBoxLayout>(widget_36, "horizontalLayout_23", 12);
+    auto* horizontalLayout_23 = MakeLayout<QHBoxLayout>(widget_36, "horizontalLayout_23", 12, kNoMargins);
     pushButton = Make<QPushButton>(widget_36, "pushButton");
     m_pBtnExport = Make<QPushButton>(widget_36, "m_pBtnExport");
     m_pBtnSMS = Make<QPushButton>(widget_36, "m_pBtnSMS");
@@ -335,7 +347,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
         horizontalLayout_23->addWidget(button);
     horizontalLayout_18->addWidget(widget_36);
     widget_24 = Make<QWidget>(widget_22, "widget_24");
-    auto* horizontalLayout_17 = MakeLayout<QHBoxLayout>(widget_24, "horizontalLayout_17", 6);
+    auto* horizontalLayout_17 = MakeLayout<QHBoxLayout>(widget_24, "horizontalLayout_17", 6, kNoMargins);
     labelViewMode = Make<QLabel>(widget_24, "labelViewMode");
     labelViewMode->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     horizontalLayout_17->addWidget(labelViewMode);
@@ -362,7 +374,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     auto* gridLayout_6 = MakeLayout<QGridLayout>(m_pMainView, "gridLayout_6");
     m_pWidgetRight = Make<QWidget>(m_pMainView, "m_pWidgetRight");
     auto* gridLayout_4 = MakeLayout<QGridLayout>(m_pWidgetRight, "gridLayout_4");
-    m_pVideoView = Make<QWidget>(m_pWidgetRight, "m_pVideoView");
+    m_pVideoView = Make<PreviewWidget>(m_pWidgetRight, "m_pVideoView");
     m_pVideoView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     gridLayout_4->addWidget(m_pVideoView, 1, 1);
     m_pWidgetSpliter = Make<QCoolSpliterWidget>(m_pWidgetRight, "m_pWidgetSpliter");
@@ -487,7 +499,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     horizontalLayout_5->addWidget(widget_19);
     widget_20 = Make<QWidget>(widget_9, "widget_20");
     widget_20->setMinimumWidth(100);
-    auto* widget_20Layout = MakeLayout<QHBoxLayout>(widget_20, "horizontalLayout_widget_20", 6, QMargins(11, 0, 11, 0));
+    auto* widget_20Layout = MakeLayout<QHBoxLayout>(widget_20, "horizontalLayout_widget_20", 6, kNoMargins);
     label_16 = Make<QLabel>(widget_20, "label_16");
     label_16->setMinimumWidth(66);
     widget_20Layout->addWidget(label_16);

@@ -27,6 +27,7 @@
 
 // The main window's form. Pages of the centre stack whose folders have not landed yet are empty
 // widgets with the pages' object names; they are replaced as those folders join the program.
+class PreviewWidget;
 class Ui_MainWidget
 {
 public:
@@ -146,7 +147,7 @@ public:
     QWidget* preview;
     QWidget* m_pMainView;
     QWidget* m_pWidgetRight;
-    QWidget* m_pVideoView;
+    PreviewWidget* m_pVideoView;
     QCoolSpliterWidget* m_pWidgetSpliter;
     QWidget* playback;
     QWidget* map;

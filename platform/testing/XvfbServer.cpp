@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <cstring>
 
 namespace testing_support {
 
-XvfbServer::XvfbServer(const std::string& screen) {
+XvfbServer::XvfbServer(const std::string& screen, int screens) {
     if (const char* d = std::getenv("DISPLAY")) {
         hadDisplay_ = true;
         previousDisplay_ = d;
@@ -30,8 +32,19 @@ XvfbServer::XvfbServer(const std::string& screen) {
         dup2(devnull, STDERR_FILENO);
         std::string fd = std::to_string(fds[1]);
         // -displayfd picks a free display number and writes it back, so parallel tests never collide.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "+extension", "GLX", "+extension", "MIT-SHM", "-noreset", static_cast<char*>(nullptr));
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "+extension", "GLX",
+                                         "+extension", "MIT-SHM", "-noreset"};
+        for (int i = 0; i < std::max(1, screens); ++i) {
+            args.insert(args.end(), {"-screen", std::to_string(i), screen});
+        }
+        // Without RandR every X screen keeps its own name, as programs tell monitors apart.
+        if (screens > 1)
+            args.insert(args.end(), {"-extension", "RANDR"});
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -2,6 +2,7 @@
 // Control and observation of the simulated platform's streams, for tests, benchmarks and demo
 // set-ups. Ostrel never calls these. Safe to call from any thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ TARSEL_EXPORT void SetMediaFolder(const std::string& folder);
 TARSEL_EXPORT void SetP2PConnectDelay(int ms);
 // The next P2P request reports failure (a null handle) after the connect delay.
 TARSEL_EXPORT void FailNextP2PConnect();
+// While set, every P2P request fails so; clearing it also drops a pending FailNextP2PConnect.
+TARSEL_EXPORT void FailP2PConnects(bool fail);
 
 struct StreamCounts {
     int live = 0;        // open live streams (IPNC_OpenStream, not yet closed)
@@ -28,6 +31,19 @@ struct StreamCounts {
     int recordings = 0;  // streams being recorded
 };
 TARSEL_EXPORT StreamCounts CurrentStreamCounts();
+
+// A video frame handed to a data callback: its stream's device and channel, its frame number in
+// the sample clip (the number the clip shows) and the steady-clock time of the hand-over.
+struct VideoHandOver {
+    std::string devId;
+    int channel = 0;
+    int clipFrame = 0;
+    uint64_t steadyNs = 0;
+};
+// Called on the delivery threads for every video frame, just before the hand-over; empty stops.
+TARSEL_EXPORT void SetVideoHandOverObserver(std::function<void(const VideoHandOver&)> observer);
+// While held, open streams hand nothing over (no first picture comes); for time-out tests.
+TARSEL_EXPORT void HoldDelivery(bool hold);
 
 // Packets handed to data callbacks since the platform started.
 TARSEL_EXPORT uint64_t DeliveredPacketCount();

@@ -371,6 +371,18 @@ void Cross(QPainter& p, const QColor& c) {
     p.drawLine(QPointF(24, 8), QPointF(8, 24));
 }
 
+void Screens(QPainter& p, const QColor& c) {  // a second screen, and the way over to it
+    p.setPen(Stroke(c, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(3, 6, 15, 11));
+    p.drawRect(QRectF(14, 15, 15, 11));
+    p.drawLine(QPointF(7, 24), QPointF(7, 29));
+    p.drawLine(QPointF(4, 29), QPointF(10, 29));
+    p.setPen(Stroke(c, 2.6));
+    p.drawLine(QPointF(20, 4), QPointF(27, 4));
+    p.drawLine(QPointF(27, 4), QPointF(27, 10));
+}
+
 void Minus(QPainter& p, const QColor& c) {
     p.setPen(Stroke(c, 2.6));
     p.drawLine(QPointF(8, 20), QPointF(24, 20));
@@ -464,12 +476,14 @@ QImage PtzSector(const QRect& button, int direction) {
     const QPointF at = kPadCentre + QPointF(std::cos(rad), -std::sin(rad)) * 81;
     p.translate(at);
     p.rotate(direction * 45);
-    // A narrow head, so that the diagonal pieces read plainly as pointing outwards.
-    QPolygonF head;
-    head << QPointF(0, -9) << QPointF(6.5, 6) << QPointF(-6.5, 6);
+    // A head on a shaft: a bare triangle turned by 45 degrees shows two edges along the axes and
+    // reads as a corner pointing back at the centre; the shaft says which end leads.
+    QPolygonF arrow;
+    arrow << QPointF(0, -11) << QPointF(7, -2) << QPointF(2, -2) << QPointF(2, 10) << QPointF(-2, 10)
+          << QPointF(-2, -2) << QPointF(-7, -2);
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
-    p.drawPolygon(head);
+    p.drawPolygon(arrow);
     return image;
 }
 
@@ -490,6 +504,21 @@ QImage PtzCentre(const QRect& button) {
     p.setPen(QPen(kBlue, 2.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(kPadCentre, 17, 17);
+    return image;
+}
+
+// A scroll-bar arrow: a small solid triangle; direction 0 up, then clockwise in quarter turns.
+QImage ScrollArrow(int direction) {
+    QImage image = Canvas(9, 9);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(4.5, 4.5);
+    p.rotate(direction * 90);
+    QPolygonF head;
+    head << QPointF(0, -2.5) << QPointF(4, 2) << QPointF(-4, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPolygon(head);
     return image;
 }
 
@@ -534,6 +563,44 @@ QImage UserPicture(int size) {
 
 QImage Tile(const Glyph& glyph, bool on) { return Icon(32, 32, glyph, on ? kWhite : kBlue); }
 
+// The background of an idle video pane: a dark 16:9 field with a faint camera. Large, so that
+// panes only ever scale it down and it fills their width.
+QImage PaneBackground() {
+    QImage image(1280, 720, QImage::Format_RGB32);
+    image.fill(QColor(38, 44, 52));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(640 - 96, 360 - 96);
+    p.scale(6, 6);
+    Camera(p, QColor(58, 66, 76));
+    return image;
+}
+
+void Check(QPainter& p, const QColor& c) {
+    p.setPen(Stroke(c, 3.4));
+    p.setBrush(Qt::NoBrush);
+    QPolygonF tick;
+    tick << QPointF(7, 17) << QPointF(13, 23) << QPointF(25, 9);
+    p.drawPolyline(tick);
+}
+
+void MutedSpeaker(QPainter& p, const QColor& c) {
+    Speaker(p, c);
+    p.setPen(Stroke(kRed, 2.4));
+    p.drawLine(QPointF(4, 28), QPointF(28, 4));
+}
+
+// The drag cursor: a hand of a pane being moved.
+QImage DragCursor() {
+    return Icon(32, 32, [](QPainter& p, const QColor& c) {
+        p.setPen(Stroke(Qt::black, 1.2));
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(6, 10, 20, 16), 3, 3);
+        p.setBrush(Qt::black);
+        p.drawPolygon(QPolygonF() << QPointF(16, 2) << QPointF(11, 8) << QPointF(21, 8));
+    }, kWhite);
+}
+
 std::map<QString, std::function<QImage()>> Pictures() {
     std::map<QString, std::function<QImage()>> all;
     // PTZ pad: the button rectangles of the PTZ page.
@@ -563,6 +630,7 @@ std::map<QString, std::function<QImage()>> Pictures() {
     all["images/gdgl.png"] = [] { return FeaturePage(Checklist); };
     all["images/tjfx.png"] = [] { return FeaturePage(BarChart); };
     all["images/recordstatus.png"] = [] { return Icon(16, 16, RecordDot, kRed); };
+    all["images/viewDefBk.png"] = [] { return PaneBackground(); };
     all["images/xx.png"] = [] { return Icon(16, 16, Magnifier, kInk); };
 
     const std::pair<const char*, Glyph> tiles[] = {
@@ -579,6 +647,10 @@ std::map<QString, std::function<QImage()>> Pictures() {
     all["images/title/min.png"] = [] { return Icon(16, 16, Minus, kWhite); };
     all["images/title/setting.png"] = [] { return Icon(16, 16, Gear, kWhite); };
     all["images/title/user.png"] = [] { return UserPicture(42); };
+
+    // The message panel's bar: close, and move to another screen.
+    all["images/msgpanel/close.png"] = [] { return Icon(14, 14, Cross, kInk); };
+    all["images/msgpanel/switch.png"] = [] { return Icon(18, 18, Screens, kInk); };
 
     all["images/tree/adddev.png"] = [] { return Icon(18, 18, Plus, kBlue); };
     all["images/tree/refresh.png"] = [] { return Icon(18, 18, Refresh, kBlue); };
@@ -617,6 +689,17 @@ std::map<QString, std::function<QImage()>> Pictures() {
             p.drawRect(QRectF(13, 13, 6, 6));
         }, QColor(0, 0, 220));
     };
+    all["Resources/QPlayCtrlBar/volume.png"] = [] { return Icon(32, 28, Speaker, kWhite); };
+    all["Resources/QPlayCtrlBar/volume_disable.png"] = [] { return Icon(32, 28, MutedSpeaker, kOffline); };
+    all["Resources/fullscreen.png"] = [] { return Icon(16, 16, Check, kInk); };
+    all["Resources/empty.png"] = [] { return Canvas(16, 16); };
+    all["cursor.png"] = [] { return DragCursor(); };
+    const char* const scrollArrows[] = {"up", "right", "down", "left"};
+    for (int direction = 0; direction < 4; ++direction) {
+        all[QStringLiteral("Resources/scrollbar/%1.png").arg(scrollArrows[direction])] = [=] {
+            return ScrollArrow(direction);
+        };
+    }
     all["Resources/searchbtn.png"] = [] { return Icon(18, 16, Magnifier, kInk); };
     all["Resources/searchcancel.png"] = [] { return Icon(18, 16, Cross, kInk); };
     return all;

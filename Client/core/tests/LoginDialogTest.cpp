@@ -130,6 +130,36 @@ private slots:
         QCOMPARE(dialog.GetUserType(), 0);
     }
 
+    // The wait animation and the message line appear and go while the operator types: the fields,
+    // buttons and links stay where they are, and the line shows whole.
+    void formStaysStillWhileMessagesShow() {
+        TestFolder folder;
+        QLoginWidget dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto places = [&dialog] {
+            QCoreApplication::sendPostedEvents();
+            QList<QRect> rects;
+            for (QWidget* w : QList<QWidget*>{dialog.label_4, dialog.label_5, dialog.m_pComboxUser, dialog.m_pLePwd,
+                                              dialog.m_pBtnLogin, dialog.m_pLabelReg, dialog.m_pLaCheckUpdate})
+                rects << QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+            return rects;
+        };
+        const QList<QRect> still = places();
+        pembrook::DelayNextAnswer(300);
+        Login(dialog, "admin", "wrong");
+        QVERIFY(dialog.m_pGif->isVisible());
+        QCOMPARE(places(), still);
+        QTRY_VERIFY(InputsEnabled(dialog));
+        QCOMPARE(dialog.m_pLabel->text(), Red(QString::fromUtf8("密码不正确.")));
+        QCOMPARE(places(), still);
+        QVERIFY(dialog.m_pLabel->height() >= dialog.m_pLabel->sizeHint().height());
+        dialog.LoginTimeoutSlot();
+        QCOMPARE(places(), still);
+        dialog.HideWaitWidgets();
+        QCOMPARE(places(), still);
+    }
+
     void returnWhileWaitingSendsNoSecondLogin() {
         TestFolder folder;
         QLoginWidget dialog;
@@ -468,6 +498,19 @@ private slots:
         QCOMPARE(dialog.UpdaterProcess(), first);
         QTRY_COMPARE_WITH_TIMEOUT(dialog.UpdaterProcess(), static_cast<QProcess*>(nullptr), 10000);
         QCOMPARE(folder.read("starts"), QByteArray("started\n"));
+    }
+
+    void updaterOutlivesTheLoginDialog() {
+        TestFolder folder;
+        folder.write("Quorvex", "#!/bin/sh\nsleep 1\necho finished >> \"$(dirname \"$0\")/ends\"\n");
+        QFile(folder.file("Quorvex")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        {
+            QLoginWidget dialog;
+            emit dialog.m_pLaCheckUpdate->linkActivated(QString::fromUtf8("检查更新"));
+            QVERIFY(dialog.UpdaterProcess());
+            QVERIFY(dialog.UpdaterProcess()->state() == QProcess::Running);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(folder.read("ends"), QByteArray("finished\n"), 10000);
     }
 
     void brandTextsAndTitle() {

@@ -256,6 +256,37 @@ private slots:
         QVERIFY(found.load() <= 2 * kRequests);
     }
 
+    // An answer and a time-out that race for one request: exactly one of them gets it.
+    void takeGivesEachRequestToExactlyOneSide() {
+        RequestTable table;
+        constexpr int kRequests = 3000;
+        std::vector<uint32_t> ids;
+        std::vector<CNormalSendBuffer*> requests;
+        for (int i = 0; i < kRequests; ++i) {
+            requests.push_back(new CNormalSendBuffer("D", this, i, 0, 0));
+            ids.push_back(table.Register(QVariant::fromValue(requests.back())));
+        }
+        std::vector<std::atomic<int>> takers(kRequests);
+        std::atomic<bool> start{false};
+        auto side = [&] {
+            while (!start) std::this_thread::yield();
+            for (int i = 0; i < kRequests; ++i)
+                table.Take(ids[i], [&, i](QSendToServerBuffer* request) {
+                    if (request == requests[i]) ++takers[i];
+                });
+        };
+        std::thread answers(side);
+        std::thread timeouts(side);
+        start = true;
+        side();
+        answers.join();
+        timeouts.join();
+        for (int i = 0; i < kRequests; ++i)
+            QCOMPARE(takers[i].load(), 1);
+        QCOMPARE(table.Count(), 0);
+        for (CNormalSendBuffer* request : requests) delete request;
+    }
+
     void processTableSurvivesRelease() {
         InitRequestTable();
         CNormalSendBuffer request("D", nullptr, 0, 0, 0);

@@ -202,6 +202,7 @@ private slots:
         node(new CTreeItemAccountData(&info), source->root(), {"me", "", "", ""});
         view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(QString(), FilterWidget::FixedString, Qt::CaseInsensitive));
         QCOMPARE(proxy->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+        QVERIFY(!proxy->index(2, 0).data(Qt::BackgroundRole).isValid());  // readable text
     }
 
     void sortingByTimeAndByLocale() {

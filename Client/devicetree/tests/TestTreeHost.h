@@ -46,6 +46,16 @@ public:
         lastUser = user;
         return channelInfo ? channelInfo(cb, devId, user) : issueResult;
     }
+    QString JurisdictionText() override { return rights; }
+    int LiveViewPaneCount() override { return paneCount; }
+    bool LiveViewHasPane(const QString& devId, int channel, bool takeFree) override {
+        const QString key = QStringLiteral("%1_%2").arg(devId).arg(channel);
+        if (shownChannels.contains(key))
+            return true;
+        return takeFree && shownChannels.size() < paneCount;
+    }
+    void StopAllLiveViewPreviews() override { ++stopAllCalls; }
+    bool IsTalkingTo(const QString& devId) override { return devId == talkingTo; }
     QString ProgramFolder() override { return QStringLiteral(TARSEL_BIN_DIR); }
     QString OptionIniPath() override { return optionIni; }
 
@@ -59,6 +69,11 @@ public:
     QDevTreeView* mainTree = nullptr;
     QDevTreeView* currentList = nullptr;
     QDevTreeView* liveViewTree = nullptr;
+    QString rights;
+    int paneCount = 0;
+    QStringList shownChannels;  // "<id>_<channel>" shown in panes
+    int stopAllCalls = 0;
+    QString talkingTo;
     int userType = 1;
     bool viewMode = false;
     QString accountName;

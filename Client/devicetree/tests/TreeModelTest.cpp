@@ -11,6 +11,7 @@
 #include "CTreeItemAlarmLogData.h"
 #include "COptLogData.h"
 #include "Ostrel/OstrelRecords.h"
+#include "DeviceStatusTable.h"
 #include "QDevTreeView.h"
 #include "QTreeViewModel.h"
 #include "TestTreeHost.h"
@@ -52,6 +53,30 @@ QRgb centre(const QVariant& v) {
 class TreeModelTest : public QObject {
     Q_OBJECT
 private slots:
+    void statusMasksStayInTheirGroup_data() {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<qulonglong>("preview");
+        QTest::addColumn<qulonglong>("listen");
+        QTest::addColumn<qulonglong>("record");
+        QTest::newRow("first") << 0 << (1ull << 10) << (1ull << 26) << (1ull << 42);
+        QTest::newRow("last of a group") << 15 << (1ull << 25) << (1ull << 41) << (1ull << 57);
+        QTest::newRow("16 has no preview bit") << 16 << 0ull << 0ull << (1ull << 58);
+        QTest::newRow("last recordable") << 21 << 0ull << 0ull << (1ull << 63);
+        QTest::newRow("22 has no bit at all") << 22 << 0ull << 0ull << 0ull;
+        QTest::newRow("far beyond") << 200 << 0ull << 0ull << 0ull;
+        QTest::newRow("negative") << -1 << 0ull << 0ull << 0ull;
+    }
+    void statusMasksStayInTheirGroup() {
+        QFETCH(int, channel);
+        QFETCH(qulonglong, preview);
+        QFETCH(qulonglong, listen);
+        QFETCH(qulonglong, record);
+        QCOMPARE(qulonglong(DeviceStatusTable::PreviewMask(channel)), preview);
+        QCOMPARE(qulonglong(DeviceStatusTable::ListenMask(channel)), listen);
+        QCOMPARE(qulonglong(DeviceStatusTable::RecordMask(channel)), record);
+        QCOMPARE(DeviceStatusTable::IsRecording(~0ull, channel), record != 0);
+    }
+
     void init() {
         host = new TestTreeHost;
         iniDir.reset(new QTemporaryDir);

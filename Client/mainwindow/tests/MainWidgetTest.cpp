@@ -1,7 +1,9 @@
 #include "MainWidget.h"
 
+#include "AccountHost.h"
 #include "AlarmStatusWidget.h"
 #include "CAlarmMsgData.h"
+#include "CTreeItemAccountData.h"
 #include "CTreeItemAlarmLogData.h"
 #include "ClientPaths.h"
 #include "CtreeitemData.h"
@@ -11,6 +13,7 @@
 #include "MsgWidget.h"
 #include "QGuideFrame.h"
 #include "QTreeViewModel.h"
+#include "QUserMngWidget.h"
 #include "RequestTable.h"
 #include "TreeItemRole.h"
 #include "Ui_MainWidget.h"
@@ -496,6 +499,8 @@ private slots:
         QTest::newRow("devices refused to area user") << 2 << 8 << 0 << "平台客户端";
         QTest::newRow("devices for super user") << 1 << 8 << 8 << "设备管理";
         QTest::newRow("lock does not switch") << 1 << 5 << 0 << "平台客户端";
+        QTest::newRow("accounts for super user") << 1 << 6 << 6 << "用户管理";
+        QTest::newRow("accounts: own account only") << 4 << 6 << 0 << "平台客户端";
     }
 
     void pageSwitching()
@@ -510,6 +515,38 @@ private slots:
         QCOMPARE(f.ui()->label_10->text().isEmpty() ? f.ui()->label_2->text() : f.ui()->label_10->text(),
                  Utf8(title.toUtf8()));
         QCOMPARE(f.window->m_bLocked, page == 5);
+    }
+
+    // The account list page is made on first use inside the window's page, once, and serves the
+    // account pages as their host while the window lives.
+    void accountPageMadeOnFirstUse()
+    {
+        {
+            WindowFixture f(1);
+            QVERIFY(!f.ui()->m_pUserMngWidget->findChild<QUserMngWidget*>());
+            f.window->OnChangePageSlot(6);
+            auto* page = f.ui()->m_pUserMngWidget->findChild<QUserMngWidget*>();
+            QVERIFY(page);
+            QCOMPARE(UserMngWidgetInstance, page);
+            QCOMPARE(f.ui()->label_13->text(), Utf8("运营用户"));
+            f.window->OnChangePageSlot(0);
+            f.window->OnChangePageSlot(6);
+            QCOMPARE(f.ui()->m_pUserMngWidget->findChildren<QUserMngWidget*>().size(), 1);
+
+            QCOMPARE(accountHost().OptResultWidget(), f.window->m_pOptResultWidget);
+            QCOMPARE(accountHost().CurrentAccountName(), QString("op1"));
+            f.window->m_strJurisdiction = "0101";
+            QCOMPARE(accountHost().OwnRights(), QString("0101"));
+            accountHost().SetOwnRights("1111");
+            QCOMPARE(f.window->m_strJurisdiction, QString("1111"));
+
+            _ADDNEWACCOUNTINFO record{};
+            std::memcpy(record.accountId, "newbie", 6);
+            f.window->AddNewAccountSlot(new CTreeItemAccountData(&record));
+            QCOMPARE(page->VisibleList()->currentIndex().siblingAtColumn(1).data().toString(), QString("newbie"));
+        }
+        QVERIFY(!accountHost().OptResultWidget());  // the window's host went with it
+        QVERIFY(!UserMngWidgetInstance);
     }
 
     void searchShowsAtMostSixteenDevices()

@@ -232,7 +232,11 @@ private slots:
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         auto* strip = Child<QFrame>(tour.frame, "m_pMsgFrame");
         auto* buttons = Child<QWidget>(tour.frame, "m_pCtrlWidget");
-        const int h = 81;
+        // The form's 81 pixels, or more where the step text needs another line at the tour's font.
+        const int h = strip->height();
+        QVERIFY(h >= 81);
+        auto* text = Child<QLabel>(tour.frame, "m_pLaMsg");
+        QVERIFY(text->heightForWidth(text->width()) <= text->height());
         QCOMPARE(strip->geometry(), QRect(0, screen.height() - 2 * h, screen.width(), h));
         QCOMPARE(buttons->pos(), QPoint((screen.width() - 341) / 2, screen.height() - h));
         QCOMPARE(tour.Gif()->geometry().bottom() + 1, strip->y());

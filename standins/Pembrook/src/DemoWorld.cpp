@@ -1,6 +1,8 @@
 #include "DemoWorld.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace pembrook {
 namespace {
@@ -41,18 +43,99 @@ WorldDevice Device(const std::string& id, const std::string& name, uint32_t type
     return device;
 }
 
+WorldAccount Login(const char* name, const char* password, const char* alias, int type, int area,
+                   const std::string& rights) {
+    WorldAccount account;
+    account.name = name;
+    account.password = password;
+    account.alias = alias;
+    account.userType = type;
+    account.areaId = area;
+    account.rights = rights;
+    return account;
+}
+
+constexpr int64_t kJan2024 = 1704067200;  // 2024-01-01 00:00:00 UTC
+constexpr int64_t kDay = 86400;
+
+WorldContact Contact(const std::string& name, int n, const std::string& address) {
+    const std::string digits = std::to_string(10000000 + n);
+    return {name, "139" + digits, "0755" + digits, address};
+}
+
+// Details for every account, and enough operations users for two pages of the account list.
+void AddDemoAccounts(World* world) {
+    for (WorldAccount& account : world->accounts) {
+        account.email = account.name + "@example.com";
+        account.contact1 = Contact("值班室", 1, "深圳市南山区科技园1号");
+        account.createTime = kJan2024;
+        account.expireTime = kJan2024 + 3650 * kDay;
+    }
+    const char* const surnames[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄"};
+    for (int i = 1; i <= 40; ++i) {
+        WorldAccount club;
+        char name[16];
+        std::snprintf(name, sizeof name, "club%02d", i);
+        club.name = name;
+        club.password = "123456";
+        club.alias = "运营商" + std::to_string(i);
+        club.userType = 3;
+        club.areaId = 1 + (i - 1) % 6;
+        club.rights = std::string(40, '1');
+        club.email = club.name + "@example.com";
+        club.contact1 = Contact(std::string(surnames[i % 8]) + "经理", i, "深圳市福田区" + std::to_string(i) + "号");
+        club.contact2 = Contact(std::string(surnames[(i + 3) % 8]) + "主管", 100 + i, "广州市天河区");
+        club.remarks = i % 5 == 0 ? "重点客户" : "";
+        club.createTime = kJan2024 + i * kDay;
+        club.expireTime = club.createTime + 3 * 365 * kDay;
+        club.score = 1000 + i * 10;
+        club.smsCount = 100 + i;
+        world->accounts.push_back(club);
+    }
+    const struct {
+        const char* name;
+        const char* alias;
+        int type;
+        bool weChat;
+    } others[] = {
+        {"alarm02", "接警员二", 4, false},  {"terminal02", "终端用户二", 5, true},
+        {"tester01", "测试员一", 7, false}, {"maint01", "维护员一", 8, false},
+        {"retail01", "散户一", 9, true},    {"retail02", "散户二", 9, false},
+    };
+    int n = 200;
+    for (const auto& other : others) {
+        WorldAccount account;
+        account.name = other.name;
+        account.password = "123456";
+        account.alias = other.alias;
+        account.userType = other.type;
+        account.areaId = 1 + n % 6;
+        account.rights = std::string(32, '1');
+        account.email = account.name + "@example.com";
+        account.contact1 = Contact("联系人" + std::to_string(n), n, "深圳市宝安区");
+        account.createTime = kJan2024 + n * kDay;
+        account.expireTime = account.createTime + 2 * 365 * kDay;
+        account.weChatBound = other.weChat;
+        world->accounts.push_back(account);
+        ++n;
+    }
+}
+
 } // namespace
 
 World DemoWorld::Build() {
     World world;
     world.source = "demo world";
 
-    const std::string allRights(64, '1');
+    // Rights texts reach position 68, the last right the pages test.
+    constexpr size_t kRightsLength = 69;
+    const std::string allRights(kRightsLength, '1');
     world.accounts = {
-        {"admin", "123456", "超级管理员", 1, 0, allRights, ""},
-        {"operator", "654321", "接警员", 4, 2, std::string(32, '1') + std::string(32, '0'), ""},
-        {"terminal", "888888", "终端用户", 5, 3, std::string(16, '1') + std::string(48, '0'), ""},
+        Login("admin", "123456", "超级管理员", 1, 0, allRights),
+        Login("operator", "654321", "接警员", 4, 2, std::string(32, '1') + std::string(kRightsLength - 32, '0')),
+        Login("terminal", "888888", "终端用户", 5, 3, std::string(16, '1') + std::string(kRightsLength - 16, '0')),
     };
+    AddDemoAccounts(&world);
 
     world.areas = {
         {1, 0, "总部", kAllDeviceLists},   {2, 1, "一号楼", kAllDeviceLists},
@@ -97,6 +180,22 @@ World DemoWorld::Build() {
                                Kind(hostKinds[i]), 1 + i, 0, i != 2);
         d.armState = i % 4;
         for (int z = 1; z <= 8; ++z) d.zones.push_back({z, "防区" + std::to_string(z)});
+        d.latitude = 22.53 + i * 0.007;
+        d.longitude = 113.95 - i * 0.006;
+        // Two floors of the site, with the first four zones placed on them.
+        d.logicAreas = {{0, "一楼", ""}, {1, "二楼", ""}};
+        for (int z = 0; z < 4; ++z) {
+            _RELATEIPC zone{};
+            zone.nZone = static_cast<int16_t>(z);
+            const std::string name = "防区" + std::to_string(z + 1);
+            std::copy(name.begin(), name.end(), zone.szName);
+            zone.byRelateNo = 255;
+            zone.nLogicArea = z / 2;
+            zone.nPosX = 40 + 80 * (z % 2);
+            zone.nPosY = 60;
+            zone.nDetectorType = z;
+            d.logicZones.push_back(zone);
+        }
         world.devices.push_back(d);
     }
     // Devices without channel rows, and an access-control device.
@@ -106,6 +205,22 @@ World DemoWorld::Build() {
         Device(Numbered("ACD26", serial++), "门禁1", Kind(kAccessControl, 2), 6, 2));
     // A device outside every area.
     world.devices.push_back(Device(Numbered("IPC26", serial++), "未分区摄像机", Kind(kCamera, 1), 0, 1));
+
+    // Alarms the platform already keeps: a few of the last hours, most unread, and unread ones of
+    // the last days, so that the alarm gauge shows counts from the first login.
+    const struct {
+        int device;
+        int64_t secondsAgo;
+        int state;
+    } alarms[] = {{18, 5 * 60, 3},         {19, 20 * 60, 3},        {0, 45 * 60, 0},
+                  {22, 90 * 60, 3},        {7, 2 * 3600, 2},        {20, 26 * 3600, 3},
+                  {1, 2 * 86400, 3},       {21, 3 * 86400, 3},      {9, 6 * 86400, 1}};
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    int alarmSerial = 1;
+    for (const auto& alarm : alarms) {
+        world.alarms.push_back({"D" + std::to_string(alarmSerial++), world.devices[alarm.device].id,
+                                now - alarm.secondsAgo, alarm.state});
+    }
     return world;
 }
 

@@ -3,8 +3,11 @@
 #include "Pembrook/Pembrook.h"
 #include "Pembrook/PembrookControl.h"
 #include "ParamCalls.h"
+#include "AlarmCountCalls.h"
 #include "Simulator.h"
+#include "AccountCalls.h"
 #include "StreamRegistry.h"
+#include "MapCalls.h"
 #include "WorldCalls.h"
 
 using pembrook::FormatArgument;
@@ -86,7 +89,7 @@ PEMBROOK_API int IPNC_AddNewAccount(ResultCallback callback, _ADDNEWACCOUNTINFO&
         sim.Enter("IPNC_AddNewAccount", {FormatArgument(callback), FormatArgument(info),
                                          FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::AddNewAccount(gate, callback, info, user);
 }
 
 PEMBROOK_API int IPNC_ModifyAccountInfo(ResultCallback callback, _ADDNEWACCOUNTINFO& info,
@@ -96,7 +99,7 @@ PEMBROOK_API int IPNC_ModifyAccountInfo(ResultCallback callback, _ADDNEWACCOUNTI
         sim.Enter("IPNC_ModifyAccountInfo", {FormatArgument(callback), FormatArgument(info),
                                              FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::ModifyAccountInfo(gate, callback, info, user);
 }
 
 PEMBROOK_API int IPNC_GetAccountInfo(ResponseCallback<_GET_ACCOUNT_INFO_RESPONSE> callback,
@@ -106,7 +109,7 @@ PEMBROOK_API int IPNC_GetAccountInfo(ResponseCallback<_GET_ACCOUNT_INFO_RESPONSE
         sim.Enter("IPNC_GetAccountInfo", {FormatArgument(callback), FormatArgument(request),
                                           FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::GetAccountInfo(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_DeleteAccount(ResultCallback callback, char* account, void* user,
@@ -116,7 +119,7 @@ PEMBROOK_API int IPNC_DeleteAccount(ResultCallback callback, char* account, void
         sim.Enter("IPNC_DeleteAccount", {FormatArgument(callback), FormatArgument(account),
                                          FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::DeleteAccount(gate, callback, account, user);
 }
 
 PEMBROOK_API int IPNC_ChangeUserType(ResultCallback callback, char* account, void* user,
@@ -126,7 +129,7 @@ PEMBROOK_API int IPNC_ChangeUserType(ResultCallback callback, char* account, voi
         sim.Enter("IPNC_ChangeUserType", {FormatArgument(callback), FormatArgument(account),
                                           FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::ChangeUserType(gate, callback, account, user);
 }
 
 PEMBROOK_API int IPNC_WeChatUnbind(ResultCallback callback, char* account, void* user,
@@ -136,7 +139,7 @@ PEMBROOK_API int IPNC_WeChatUnbind(ResultCallback callback, char* account, void*
         sim.Enter("IPNC_WeChatUnbind", {FormatArgument(callback), FormatArgument(account),
                                         FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::WeChatUnbind(gate, callback, account, user);
 }
 
 PEMBROOK_API int IPNC_GetJurisdiction(RightsTextCallback callback, char* account, void* user,
@@ -146,7 +149,7 @@ PEMBROOK_API int IPNC_GetJurisdiction(RightsTextCallback callback, char* account
         sim.Enter("IPNC_GetJurisdiction", {FormatArgument(callback), FormatArgument(account),
                                            FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return pembrook::WorldCalls::GetJurisdiction(gate, callback, account, user);
+    return pembrook::AccountCalls::GetJurisdiction(gate, callback, account, user);
 }
 
 PEMBROOK_API int IPNC_ModifyJurisdiction(ResultCallback callback, char* account,
@@ -157,7 +160,8 @@ PEMBROOK_API int IPNC_ModifyJurisdiction(ResultCallback callback, char* account,
                   {FormatArgument(callback), FormatArgument(account), FormatArgument(rightsText),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AccountCalls::ModifyJurisdiction(gate, callback, account, rightsText,
+                                                     user);
 }
 
 PEMBROOK_API int IPNC_GetAreaList(ResponseCallback<_AREA_NODE> callback, char listType, void* user,
@@ -409,7 +413,8 @@ PEMBROOK_API int IPNC_QueryNoReadAlarmInfo(ResponseCallback<_GET_DEV_ALARMLIST_R
                    FormatArgument(endTime), FormatArgument(value2), FormatArgument(value3),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmCountCalls::QueryNoReadAlarmInfo(gate, callback, value, text1, text2,
+                                                           beginTime, endTime, user);
 }
 
 PEMBROOK_API int IPNC_SetAlarmInfoReaded(ConstResultCallback callback, const char* alarmKey,
@@ -429,7 +434,7 @@ PEMBROOK_API int IPNC_GetDayAlarms(ValueResultCallback callback, int64_t day, vo
         sim.Enter("IPNC_GetDayAlarms", {FormatArgument(callback), FormatArgument(day),
                                         FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmCountCalls::GetDayAlarms(gate, callback, day, user);
 }
 
 PEMBROOK_API int IPNC_SetAlarmEnable(ConstResultCallback callback, const char* devId, char value1,
@@ -690,7 +695,7 @@ PEMBROOK_API int IPNC_GetDevPos(ResponseCallback<_GETDEVPOSINFO> callback, char*
         "IPNC_GetDevPos", {FormatArgument(callback), FormatArgument(devId), FormatArgument(value1),
                            FormatArgument(value2), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetDevPos(gate, callback, devId, value1, user);
 }
 
 PEMBROOK_API int IPNC_GetRelateIpc(ResponseCallback<_GETRELATEINFO> callback, char* devId,
@@ -703,7 +708,7 @@ PEMBROOK_API int IPNC_GetRelateIpc(ResponseCallback<_GETRELATEINFO> callback, ch
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetRelateIpc(gate, callback, devId, user);
 }
 
 PEMBROOK_API int IPNC_SetRelateIpc(ResultCallback callback, char* devId, _RELATEIPC* relate,
@@ -714,7 +719,7 @@ PEMBROOK_API int IPNC_SetRelateIpc(ResultCallback callback, char* devId, _RELATE
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(relate),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::SetRelateIpc(gate, callback, devId, relate, user);
 }
 
 PEMBROOK_API int IPNC_GetLogicAreaInfo(ResponseCallback<_GETLOGICAREAINFO> callback, char* devId,
@@ -727,7 +732,7 @@ PEMBROOK_API int IPNC_GetLogicAreaInfo(ResponseCallback<_GETLOGICAREAINFO> callb
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::GetLogicAreaInfo(gate, callback, devId, user);
 }
 
 PEMBROOK_API int IPNC_OperateLogicAreaInfo(ValueResultCallback callback, char* devId,
@@ -739,7 +744,8 @@ PEMBROOK_API int IPNC_OperateLogicAreaInfo(ValueResultCallback callback, char* d
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(area),
                    FormatArgument(operation), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::MapCalls::OperateLogicAreaInfo(gate, callback, devId, area, operation,
+                                                   user);
 }
 
 PEMBROOK_API int IPNC_SetFishEyePresetPos(ValueResultCallback callback, char* devId, char value1,

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 
 #include "DemoWorld.h"
 #include "RecordBuilder.h"
@@ -66,7 +67,10 @@ bool PushAlarm(const AlarmPush& alarm, std::string* error) {
             why = "no device has the id \"" + alarm.devId + "\"";
             return false;
         }
-        return RecordBuilder::Alarm(*device, alarm, key, record.get(), &why);
+        if (!RecordBuilder::Alarm(*device, alarm, key, record.get(), &why)) return false;
+        // The platform keeps what it pushes: the alarm counts include it, unread.
+        world.alarms.push_back({key, alarm.devId, static_cast<int64_t>(std::time(nullptr)), 3});
+        return true;
     });
     if (!built) return SetError(error, why);
     const bool posted = sim.PostPush([record, &sim] {

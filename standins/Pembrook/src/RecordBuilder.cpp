@@ -1,6 +1,7 @@
 #include "RecordBuilder.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/TextCodec.h"
 
@@ -67,6 +68,32 @@ void RecordBuilder::DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO*
     account->serviceType = device.serviceType;
     account->latitude = device.latitude;
     account->longitude = device.longitude;
+}
+
+void RecordBuilder::Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* account) {
+    std::memset(account, 0, sizeof *account);
+    account->accountType = static_cast<uint8_t>(world.userType);
+    Put(account->accountId, world.name);
+    Put(account->password, world.password);
+    Put(account->alias, world.alias);
+    account->expireTime = world.expireTime;
+    account->areaId = world.areaId;
+    Put(account->email, world.email);
+    const std::pair<const WorldContact*, _ACCOUNT_CONTACT*> contacts[] = {
+        {&world.contact1, &account->contact1}, {&world.contact2, &account->contact2}};
+    for (const auto& c : contacts) {
+        Put(c.second->name, c.first->name);
+        Put(c.second->mobile, c.first->mobile);
+        Put(c.second->phone, c.first->phone);
+        Put(c.second->address, c.first->address);
+    }
+    Put(account->remarks, world.remarks);
+    account->createTime = world.createTime;
+    account->weChatBound = world.weChatBound ? 1 : 0;
+    if (world.userType == 3) {
+        account->score = world.score;
+        account->smsCount = world.smsCount;
+    }
 }
 
 bool RecordBuilder::Alarm(const WorldDevice& device, const AlarmPush& push,

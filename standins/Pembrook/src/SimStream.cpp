@@ -1,11 +1,16 @@
 #include "SimStream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
 #include <cstring>
 #include <ctime>
 
 #include "Dorvalis/DorvalisRecordFormat.h"
 #include "StreamRegistry.h"
+#include "Pembrook/PembrookStreamControl.h"
 
 namespace pembrook {
 namespace {
@@ -219,8 +224,9 @@ void SimStream::Run() {
                 videoBaseMs += clip->durationMs;
             }
             const bool key = unit.key;
+            const int clipFrame = static_cast<int>(unitIndex == 0 ? clip->units.size() - 1 : unitIndex - 1);
             lock.unlock();
-            Deliver(packet.data(), static_cast<uint32_t>(packet.size()), key);
+            Deliver(packet.data(), static_cast<uint32_t>(packet.size()), key, clipFrame);
             lock.lock();
         } else {
             packet.assign(kAudioPacketSize, 0);
@@ -238,10 +244,35 @@ void SimStream::Run() {
     }
 }
 
-void SimStream::Deliver(const uint8_t* packet, uint32_t length, bool keyFrame) {
+namespace {
+
+std::mutex g_handOverMutex;
+std::function<void(const VideoHandOver&)> g_handOverObserver;
+std::atomic<bool> g_deliveryHeld{false};
+
+}  // namespace
+
+void SetVideoHandOverObserver(std::function<void(const VideoHandOver&)> observer) {
+    std::lock_guard<std::mutex> lock(g_handOverMutex);
+    g_handOverObserver = std::move(observer);
+}
+
+void HoldDelivery(bool hold) { g_deliveryHeld = hold; }
+
+void SimStream::Deliver(const uint8_t* packet, uint32_t length, bool keyFrame, int clipFrame) {
+    if (g_deliveryHeld)
+        return;
     {
         std::lock_guard<std::mutex> lock(deliveryMutex_);
         if (dataCallback_) {
+            if (clipFrame >= 0) {
+                std::lock_guard<std::mutex> observerLock(g_handOverMutex);
+                if (g_handOverObserver)
+                    g_handOverObserver({setup_.devId, setup_.channel, clipFrame,
+                                        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                                  std::chrono::steady_clock::now().time_since_epoch())
+                                                                  .count())});
+            }
             // The receiver may read the packet only during the call; it is ours again after.
             const auto started = std::chrono::steady_clock::now();
             dataCallback_(this, const_cast<uint8_t*>(packet), length, dataUser_, 0);

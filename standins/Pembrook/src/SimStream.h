@@ -72,7 +72,8 @@ private:
     double VirtualNowLocked(std::chrono::steady_clock::time_point now) const;
     void RebaseLocked();
     int SecondOfDay(double streamMs) const;
-    void Deliver(const uint8_t* packet, uint32_t length, bool keyFrame);
+    // clipFrame: the video frame's number in its clip, -1 for sound.
+    void Deliver(const uint8_t* packet, uint32_t length, bool keyFrame, int clipFrame = -1);
     void Record(const uint8_t* packet, uint32_t length, bool keyFrame);
     void CloseRecordFileLocked();
 

@@ -120,9 +120,16 @@ void StreamRegistry::FailNextP2P() {
     failNextP2P_ = true;
 }
 
+void StreamRegistry::FailAllP2P(bool fail) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failAllP2P_ = fail;
+    if (!fail)
+        failNextP2P_ = false;
+}
+
 bool StreamRegistry::TakeP2PFailure() {
     std::lock_guard<std::mutex> lock(mutex_);
-    const bool fail = failNextP2P_;
+    const bool fail = failNextP2P_ || failAllP2P_;
     failNextP2P_ = false;
     return fail;
 }
@@ -132,6 +139,7 @@ bool StreamRegistry::TakeP2PFailure() {
 void SetMediaFolder(const std::string& folder) { ClipLibrary::Instance().SetFolder(folder); }
 void SetP2PConnectDelay(int ms) { StreamRegistry::Instance().SetP2PDelay(ms); }
 void FailNextP2PConnect() { StreamRegistry::Instance().FailNextP2P(); }
+void FailP2PConnects(bool fail) { StreamRegistry::Instance().FailAllP2P(fail); }
 StreamCounts CurrentStreamCounts() { return StreamRegistry::Instance().Counts(); }
 uint64_t DeliveredPacketCount() { return StreamRegistry::Instance().Delivered(); }
 DeliveryTiming CurrentDeliveryTiming() { return StreamRegistry::Instance().Timing(); }

@@ -54,6 +54,7 @@ public:
     void SetP2PDelay(int ms);
     int P2PDelay();
     void FailNextP2P();
+    void FailAllP2P(bool fail);
     bool TakeP2PFailure();
 
 private:
@@ -65,6 +66,7 @@ private:
     std::vector<std::string> recordFiles_;
     int p2pDelayMs_ = 50;
     bool failNextP2P_ = false;
+    bool failAllP2P_ = false;
     std::atomic<uint64_t> delivered_{0};
     std::atomic<uint64_t> timedPackets_{0};
     std::atomic<uint64_t> timedNanoseconds_{0};

@@ -12,6 +12,13 @@ const WorldAccount* World::FindAccount(const std::string& name) const {
     return nullptr;
 }
 
+WorldAccount* World::FindAccount(const std::string& name) {
+    for (WorldAccount& account : accounts) {
+        if (account.name == name) return &account;
+    }
+    return nullptr;
+}
+
 WorldDevice* World::FindDevice(const std::string& id) {
     for (WorldDevice& device : devices) {
         if (device.id == id) return &device;

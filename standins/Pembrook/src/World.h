@@ -11,6 +11,13 @@ namespace pembrook {
 
 // The simulated platform's data: accounts, the area tree and the devices behind it. Texts are
 // UTF-8 here; records built from them carry ids in GBK and names in UTF-8.
+struct WorldContact {
+    std::string name;
+    std::string mobile;
+    std::string phone;
+    std::string address;
+};
+
 struct WorldAccount {
     std::string name;
     std::string password;
@@ -20,6 +27,16 @@ struct WorldAccount {
     std::string rights;  // rights text handed out by the rights query
     std::string weChatCode;  // non-empty: the login waits for this WeChat check code
     bool pushServerFirst = false;  // the login result comes from the push server first (type 2)
+    // The rest of the account record.
+    std::string email;
+    WorldContact contact1;
+    WorldContact contact2;
+    std::string remarks;
+    int64_t createTime = 0;  // seconds since 1970
+    int64_t expireTime = 0;
+    bool weChatBound = false;
+    int score = 0;     // operations points of a type 3 account
+    int smsCount = 0;  // SMS count of a type 3 account
 };
 
 // Device list types (0 bound .. 6 shared by the account) a record belongs to, one bit each.
@@ -46,6 +63,14 @@ struct WorldZone {
     std::string name;
 };
 
+// A logic area of a device (a named part of a site with a picture) and the zones placed on it.
+// Zones keep the record as the client sent it, so what it carries unchanged comes back unchanged.
+struct WorldLogicArea {
+    int number = 0;
+    std::string name;
+    std::string picUrl;
+};
+
 struct WorldDevice {
     std::string id;
     uint8_t lists = kAllDeviceLists;
@@ -63,6 +88,8 @@ struct WorldDevice {
     int serviceType = 0;
     double latitude = 0;
     double longitude = 0;
+    std::vector<WorldLogicArea> logicAreas;
+    std::vector<_RELATEIPC> logicZones;  // at most one per zone number, in the order stored
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);
@@ -71,11 +98,21 @@ struct WorldDevice {
     bool IsAlarmHost() const { return Kind() == 0x60 || Kind() == 0x62 || Kind() == 0x82; }
 };
 
+// One alarm the platform keeps: the pushed ones and those a world file lists. The count queries of
+// the alarm gauge are answered from these.
+struct WorldAlarm {
+    std::string key;    // the alarm's id text
+    std::string devId;
+    int64_t time = 0;   // seconds since 1970
+    int state = 3;      // 0 not processed, 1 processing, 2 processed, 3 unread
+};
+
 struct World {
     std::string source;  // file name, or "demo world"
     std::vector<WorldAccount> accounts;
     std::vector<WorldArea> areas;  // parents before children
     std::vector<WorldDevice> devices;
+    std::vector<WorldAlarm> alarms;
     int checkCode = 123456;  // the code every SMS check-code request "sends"
     std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
     std::vector<uint8_t> lastRegistration;
@@ -85,6 +122,7 @@ struct World {
     bool scheduledPushes = false;  // bytes of the last sign-up or reset record received
 
     const WorldAccount* FindAccount(const std::string& name) const;
+    WorldAccount* FindAccount(const std::string& name);
     WorldDevice* FindDevice(const std::string& id);
     WorldArea* FindArea(int id);
     // One more than the highest id; 0 when the highest is INT32_MAX.

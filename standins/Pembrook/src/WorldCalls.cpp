@@ -158,27 +158,6 @@ int WorldCalls::LogoutPlatform(const CallGate& gate, ResultCallback callback, vo
     });
 }
 
-int WorldCalls::GetJurisdiction(const CallGate& gate, RightsTextCallback callback, char* account,
-                                void* user) {
-    std::string name = Text(account);
-    Simulator& sim = Simulator::Instance();
-    if (name.empty()) name = sim.CurrentSession().account;
-    return sim.Answer(gate, callback, user, [name, callback, user, &sim] {
-        std::string rights;
-        const bool found = sim.WithWorld([&](World& world) {
-            const WorldAccount* account = world.FindAccount(name);
-            if (account) rights = account->rights;
-            return account != nullptr;
-        });
-        std::vector<char> text(rights.begin(), rights.end());
-        text.push_back('\0');
-        if (callback) {
-            callback(found ? PLATFORM_OK : PLATFORM_NO_SUCH_USER, found ? text.data() : nullptr,
-                     user);
-        }
-    });
-}
-
 int WorldCalls::GetAreaList(const CallGate& gate, ResponseCallback<_AREA_NODE> callback,
                             char listType, void* user) {
     Simulator& sim = Simulator::Instance();

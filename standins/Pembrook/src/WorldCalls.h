@@ -20,8 +20,6 @@ public:
                                   void* user);
     static int RegisterUser(const CallGate& gate, ResultCallback callback, _REGNEWACCOUNTINFO& info,
                             void* user);
-    static int GetJurisdiction(const CallGate& gate, RightsTextCallback callback, char* account,
-                               void* user);
     static int GetAreaList(const CallGate& gate, ResponseCallback<_AREA_NODE> callback,
                            char listType, void* user);
     static int AddArea(const CallGate& gate, ValueResultCallback callback, int parentId, char* name,

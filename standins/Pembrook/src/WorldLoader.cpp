@@ -1,5 +1,7 @@
 #include "WorldLoader.h"
 
+#include <ctime>
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,6 +22,9 @@ constexpr size_t kAreaNameBytes = sizeof(_AREA_NODE::szAreaName) - 1;
 constexpr size_t kAccountNameBytes = sizeof(_ADDNEWACCOUNTINFO::accountId) - 1;
 constexpr size_t kPasswordBytes = sizeof(_ADDNEWACCOUNTINFO::password) - 1;
 constexpr size_t kAliasBytes = sizeof(_ADDNEWACCOUNTINFO::alias) - 1;
+constexpr size_t kEmailBytes = sizeof(_ADDNEWACCOUNTINFO::email) - 1;
+constexpr size_t kRemarksBytes = sizeof(_ADDNEWACCOUNTINFO::remarks) - 1;
+constexpr size_t kAlarmKeyBytes = sizeof(_ALARM_INFO::szAlarmKey) - 1;
 // The channel count travels in the device record's names-present byte, where 0 means no names.
 constexpr size_t kMaxChannels = 255;
 
@@ -136,6 +141,20 @@ std::string Index(const std::string& path, size_t i) {
     return path + "[" + std::to_string(i) + "]";
 }
 
+// "contact1": {"name": ..., "mobile": ..., "phone": ..., "address": ...}, every member optional.
+bool ReadContact(Reader& r, const JsonValue& item, const std::string& path, const char* key,
+                 WorldContact* contact) {
+    const JsonValue* value = item.Find(key);
+    if (!value) return true;
+    const std::string field = path + "." + key;
+    if (!value->IsObject()) return r.Fail(*value, field, "must be an object");
+    return r.Text(*value, field, "name", sizeof(_ACCOUNT_CONTACT::name) - 1, &contact->name) &&
+           r.Text(*value, field, "mobile", sizeof(_ACCOUNT_CONTACT::mobile) - 1, &contact->mobile) &&
+           r.Text(*value, field, "phone", sizeof(_ACCOUNT_CONTACT::phone) - 1, &contact->phone) &&
+           r.Text(*value, field, "address", sizeof(_ACCOUNT_CONTACT::address) - 1,
+                  &contact->address);
+}
+
 bool ReadAccounts(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "accounts", &ok);
@@ -153,7 +172,16 @@ bool ReadAccounts(Reader& r, const JsonValue& root, World* world) {
             !r.Text(item, path, "weChatCode", 32, &account.weChatCode) ||
             !r.Bool(item, path, "pushServerFirst", &account.pushServerFirst) ||
             !r.Int(item, path, "userType", 1, 9, &account.userType, true) ||
-            !r.Int(item, path, "areaId", 0, INT32_MAX, &account.areaId)) {
+            !r.Int(item, path, "areaId", 0, INT32_MAX, &account.areaId) ||
+            !r.Text(item, path, "email", kEmailBytes, &account.email) ||
+            !r.Text(item, path, "remarks", kRemarksBytes, &account.remarks) ||
+            !ReadContact(r, item, path, "contact1", &account.contact1) ||
+            !ReadContact(r, item, path, "contact2", &account.contact2) ||
+            !r.Int(item, path, "createTime", INT64_MIN, INT64_MAX, &account.createTime) ||
+            !r.Int(item, path, "expireTime", INT64_MIN, INT64_MAX, &account.expireTime) ||
+            !r.Bool(item, path, "weChatBound", &account.weChatBound) ||
+            !r.Int(item, path, "score", INT32_MIN, INT32_MAX, &account.score) ||
+            !r.Int(item, path, "smsCount", INT32_MIN, INT32_MAX, &account.smsCount)) {
             return false;
         }
         if (account.name.empty()) return r.Fail(*item.Find("name"), path + ".name", "is empty");
@@ -246,6 +274,65 @@ bool ReadZones(Reader& r, const JsonValue& item, const std::string& path, WorldD
     return true;
 }
 
+// "logicAreas": [{"number", "name", "picUrl"}] and "logicZones": [{"zone", "name", "area", "x",
+// "y", "detectorType", "remark", "relateId", "relateNo"}]: the device's areas and the zones on them.
+bool ReadLogicAreas(Reader& r, const JsonValue& item, const std::string& path, WorldDevice* device) {
+    bool ok;
+    const JsonValue* areas = r.Array(item, path, "logicAreas", &ok);
+    if (!ok) return false;
+    std::set<int> numbers;
+    for (size_t i = 0; areas && i < areas->Items().size(); ++i) {
+        const JsonValue& value = areas->Items()[i];
+        const std::string field = Index(path + ".logicAreas", i);
+        if (!value.IsObject()) return r.Fail(value, field, "must be an object");
+        WorldLogicArea area;
+        if (!r.Int(value, field, "number", 0, INT16_MAX, &area.number, true) ||
+            !r.Text(value, field, "name", sizeof(_LOGICAREAINFO::szName) - 1, &area.name, true) ||
+            !r.Text(value, field, "picUrl", sizeof(_LOGICAREAINFO::szPicUrl) - 1, &area.picUrl)) {
+            return false;
+        }
+        if (!numbers.insert(area.number).second)
+            return r.Fail(value, field + ".number", std::to_string(area.number) + " repeats");
+        device->logicAreas.push_back(area);
+    }
+    const JsonValue* zones = r.Array(item, path, "logicZones", &ok);
+    if (!ok) return false;
+    numbers.clear();
+    for (size_t i = 0; zones && i < zones->Items().size(); ++i) {
+        const JsonValue& value = zones->Items()[i];
+        const std::string field = Index(path + ".logicZones", i);
+        if (!value.IsObject()) return r.Fail(value, field, "must be an object");
+        int zone = 0, area = 0, x = 0, y = 0, detector = 0, relateNo = 255;
+        std::string name, remark, relateId;
+        if (!r.Int(value, field, "zone", 0, 255, &zone, true) ||
+            !r.Text(value, field, "name", sizeof(_RELATEIPC::szName) - 1, &name, true) ||
+            !r.Int(value, field, "area", INT32_MIN, INT32_MAX, &area) ||
+            !r.Int(value, field, "x", INT32_MIN, INT32_MAX, &x) ||
+            !r.Int(value, field, "y", INT32_MIN, INT32_MAX, &y) ||
+            !r.Int(value, field, "detectorType", INT32_MIN, INT32_MAX, &detector) ||
+            !r.Text(value, field, "remark", sizeof(_RELATEIPC::szRemark) - 1, &remark) ||
+            !r.Text(value, field, "relateId", sizeof(_RELATEIPC::szRelateId) - 1, &relateId) ||
+            !r.Int(value, field, "relateNo", 0, 255, &relateNo)) {
+            return false;
+        }
+        if (name.empty()) return r.Fail(value, field + ".name", "is empty");
+        if (!numbers.insert(zone).second)
+            return r.Fail(value, field + ".zone", std::to_string(zone) + " repeats");
+        _RELATEIPC record{};
+        record.nZone = static_cast<int16_t>(zone);
+        std::copy(name.begin(), name.end(), record.szName);
+        std::copy(relateId.begin(), relateId.end(), record.szRelateId);
+        record.byRelateNo = static_cast<uint8_t>(relateNo);
+        record.nLogicArea = area;
+        record.nPosX = x;
+        record.nPosY = y;
+        record.nDetectorType = detector;
+        std::copy(remark.begin(), remark.end(), record.szRemark);
+        device->logicZones.push_back(record);
+    }
+    return true;
+}
+
 bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "devices", &ok);
@@ -273,6 +360,7 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
             !r.Number(item, path, "latitude", &device.latitude) ||
             !r.Number(item, path, "longitude", &device.longitude) ||
             !ReadChannels(r, item, path, &device) || !ReadZones(r, item, path, &device) ||
+            !ReadLogicAreas(r, item, path, &device) ||
             !ReadLists(r, item, path, &device.lists)) {
             return false;
         }
@@ -302,6 +390,41 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     return true;
 }
 
+// "alarms": the alarms the platform already keeps, by device; "time" in seconds since 1970, or
+// "ago" in seconds before the world is loaded, so that a demo world always has today's alarms.
+bool ReadAlarms(Reader& r, const JsonValue& root, World* world) {
+    bool ok;
+    const JsonValue* list = r.Array(root, "world", "alarms", &ok);
+    if (!ok || !list) return ok;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    std::set<std::string> keys;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& item = list->Items()[i];
+        const std::string path = Index("alarms", i);
+        if (!item.IsObject()) return r.Fail(item, path, "must be an object");
+        WorldAlarm alarm;
+        alarm.key = "W" + std::to_string(i + 1);
+        int64_t ago = -1;
+        alarm.time = -1;
+        if (!r.Text(item, path, "device", 4 * kDeviceIdBytes, &alarm.devId, true) ||
+            !r.Text(item, path, "key", kAlarmKeyBytes, &alarm.key) ||
+            !r.Int(item, path, "time", 0, INT64_MAX, &alarm.time) ||
+            !r.Int(item, path, "ago", 0, now, &ago) || !r.Int(item, path, "state", 0, 3, &alarm.state)) {
+            return false;
+        }
+        if ((alarm.time < 0) == (ago < 0)) return r.Fail(item, path, "needs either \"time\" or \"ago\"");
+        if (ago >= 0) alarm.time = now - ago;
+        if (!world->FindDevice(alarm.devId)) {
+            return r.Fail(*item.Find("device"), path + ".device",
+                          "no device has the id \"" + alarm.devId + "\"");
+        }
+        if (alarm.key.empty() || !keys.insert(alarm.key).second)
+            return r.Fail(item, path + ".key", "\"" + alarm.key + "\" is empty or repeats");
+        world->alarms.push_back(std::move(alarm));
+    }
+    return true;
+}
+
 } // namespace
 
 bool WorldLoader::FromText(const std::string& text, const std::string& sourceName, World* world,
@@ -327,6 +450,7 @@ bool WorldLoader::FromText(const std::string& text, const std::string& sourceNam
     std::set<int> areaIds;
     if (areas && !ReadAreaList(r, *areas, "areas", 0, 0, &areaIds, &loaded)) return false;
     if (!ReadDevices(r, root, &loaded)) return false;
+    if (!ReadAlarms(r, root, &loaded)) return false;
     *world = std::move(loaded);
     return true;
 }

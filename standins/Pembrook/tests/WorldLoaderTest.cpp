@@ -92,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "\" is 20 bytes, longer than its 19-byte field"},
         BadWorld{"UnknownCodec", DeviceWorld("\"codec\": \"MJPEG\""),
                  "w.json:4: devices[0].codec: must be \"H.264\" or \"H.265\""},
+        BadWorld{"RepeatedLogicArea",
+                 DeviceWorld("\"logicAreas\": [{\"number\": 1, \"name\": \"a\"}, {\"number\": 1, \"name\": \"b\"}]"),
+                 "w.json:4: devices[0].logicAreas[1].number: 1 repeats"},
+        BadWorld{"ZoneNumberPastItsRange",
+                 DeviceWorld("\"logicZones\": [{\"zone\": 256, \"name\": \"z\"}]"),
+                 "w.json:4: devices[0].logicZones[0].zone: 256 lies outside 0..255"},
+        BadWorld{"UnnamedZone", DeviceWorld("\"logicZones\": [{\"zone\": 3, \"name\": \"\"}]"),
+                 "w.json:4: devices[0].logicZones[0].name: is empty"},
         BadWorld{"UnknownArea", DeviceWorld("\"area\": 5"),
                  "w.json:4: devices[0].area: no area has the id 5"},
         BadWorld{"TypeTooWide",
@@ -134,7 +142,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "w.json:4: devices[0].channels: must be a list"},
         BadWorld{"ChannelCountPastItsByte",
                  DeviceWorld("\"channels\": [" + Repeat("\"c\", ", 255) + "\"c\"]"),
-                 "w.json:4: devices[0].channels: 256 channels, more than 255"}),
+                 "w.json:4: devices[0].channels: 256 channels, more than 255"},
+        BadWorld{"AlarmOfUnknownDevice",
+                 "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
+                 "\"alarms\": [{\"time\": 5,\n\"device\": \"D2\"}]}",
+                 "w.json:3: alarms[0].device: no device has the id \"D2\""},
+        BadWorld{"AlarmWithoutTime", "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
+                                     "\"alarms\": [{\"device\": \"D1\"}]}",
+                 "w.json:2: alarms[0]: needs either \"time\" or \"ago\""},
+        BadWorld{"AlarmWithTimeAndAgo",
+                 "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
+                 "\"alarms\": [{\"device\": \"D1\", \"time\": 5, \"ago\": 5}]}",
+                 "w.json:2: alarms[0]: needs either \"time\" or \"ago\""},
+        BadWorld{"AlarmKeyRepeats",
+                 "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n\"alarms\": ["
+                 "{\"device\": \"D1\", \"time\": 5, \"key\": \"K\"},\n"
+                 "{\"device\": \"D1\", \"time\": 6, \"key\": \"K\"}]}",
+                 "w.json:3: alarms[1].key: \"K\" is empty or repeats"},
+        BadWorld{"AlarmStateOutOfRange",
+                 "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
+                 "\"alarms\": [{\"device\": \"D1\", \"time\": 5, \"state\": 4}]}",
+                 "w.json:2: alarms[0].state: 4 lies outside 0..3"}),
     [](const ::testing::TestParamInfo<BadWorld>& info) { return std::string(info.param.label); });
 
 TEST(PembrookWorldLoader, ValuesAtTheirLimitsLoadWhole) {

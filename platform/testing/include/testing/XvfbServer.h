@@ -8,7 +8,9 @@ namespace testing_support {
 // native code, GLX through Mesa) and points DISPLAY at it. The server ends with the object.
 class XvfbServer {
 public:
-    explicit XvfbServer(const std::string& screen = "1920x1080x24");
+    // screens > 1 starts that many X screens of the given size; each is a screen of its own to
+    // the programs (as separate monitors are).
+    explicit XvfbServer(const std::string& screen = "1920x1080x24", int screens = 1);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -1,0 +1,3 @@
+#include "LiveViewLink.h"
+
+LiveViewLink* g_pMainLiveView = nullptr;

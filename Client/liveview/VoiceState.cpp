@@ -1,0 +1,7 @@
+#include "VoiceState.h"
+
+VoiceState& CurrentVoiceState()
+{
+    static VoiceState state;
+    return state;
+}

@@ -1,0 +1,142 @@
+#include "WebEngineMapBrowser.h"
+
+#include "MapWebEngine.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// The commands of the map pages (case as the engine reports schemes: lower).
+const char* const kCommandSchemes[] = {"loadok", "rmblastaddr", "popupalarmpickup", "devaction", "savepositiondata"};
+
+bool g_prepared = false;
+
+// A page's commands arrive as requests for the command schemes, from the frames the page makes
+// for them; each is handed to the browser and then refused, so nothing is loaded.
+class CommandSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    CommandSchemeHandler(WebEngineMapBrowser* browser, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), m_pBrowser(browser) {}
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        bool cancel = false;
+        emit m_pBrowser->CommandSignal(WebEngineMapBrowser::AddressOf(job->requestUrl()), &cancel);
+        job->fail(QWebEngineUrlRequestJob::RequestAborted);
+    }
+
+private:
+    WebEngineMapBrowser* m_pBrowser;
+};
+
+class MapWebPage : public QWebEnginePage {
+public:
+    MapWebPage(WebEngineMapBrowser* browser, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), m_pBrowser(browser) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        bool cancel = false;
+        emit m_pBrowser->CommandSignal(WebEngineMapBrowser::AddressOf(url), &cancel);
+        return !cancel;
+    }
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override {
+        if (level == ErrorMessageLevel)
+            qDebug() << "map page:" << source << line << message;
+    }
+
+private:
+    WebEngineMapBrowser* m_pBrowser;
+};
+
+} // namespace
+
+void MapWebEngine::PrepareProcess() {
+    if (g_prepared)
+        return;
+    g_prepared = true;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium refuses to start its sandbox as root; the pages are the program's own local files.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Software rendering: the maps need no GPU, and servers and CI have none.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-gpu"))
+        flags += flags.isEmpty() ? "--disable-gpu" : " --disable-gpu";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    // The engine hands navigations to schemes it knows to the page; the command names become
+    // schemes of their own so that they reach acceptNavigationRequest.
+    for (const char* name : kCommandSchemes) {
+        QWebEngineUrlScheme scheme(name);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+bool MapWebEngine::IsPrepared() { return g_prepared; }
+
+MapBrowser* MapWebEngine::CreateBrowser(QWidget* parent) { return new WebEngineMapBrowser(parent); }
+
+WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
+    : MapBrowser(parent), m_pView(new QWebEngineView(this)), m_pProfile(new QWebEngineProfile(this)) {
+    // A profile of its own (kept in memory only), so that its command handlers know this browser.
+    auto* handler = new CommandSchemeHandler(this, m_pProfile);
+    for (const char* name : kCommandSchemes)
+        m_pProfile->installUrlSchemeHandler(name, handler);
+    m_pPage = new MapWebPage(this, m_pProfile, m_pView);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pView);
+    m_pView->setPage(m_pPage);
+    m_pView->setContextMenuPolicy(Qt::NoContextMenu);
+    QWebEngineSettings* settings = m_pPage->settings();
+    // Local pages read their scripts and js/dev-data.js beside them; nothing reaches the network.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    setFocusProxy(m_pView);
+    connect(m_pPage, &QWebEnginePage::loadFinished, this, &MapBrowser::LoadFinishedSignal);
+}
+
+WebEngineMapBrowser::~WebEngineMapBrowser() {
+    // The page goes before the profile it was made with.
+    delete m_pView;
+}
+
+QString WebEngineMapBrowser::AddressOf(const QUrl& url) { return QString::fromLatin1(url.toEncoded()); }
+
+void WebEngineMapBrowser::Load(const QString& pathOrAddress) {
+    const QUrl address(pathOrAddress);
+    // A plain path (no scheme, or a one-letter drive-like scheme) is a local file.
+    if (address.scheme().size() > 1)
+        m_pPage->load(address);
+    else
+        m_pPage->load(QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath()));
+}
+
+void WebEngineMapBrowser::RunScript(const QString& script) { m_pPage->runJavaScript(script); }
+
+void WebEngineMapBrowser::Evaluate(const QString& script, std::function<void(const QVariant&)> done) {
+    m_pPage->runJavaScript(script, [done](const QVariant& result) {
+        if (done)
+            done(result);
+    });
+}

@@ -1,0 +1,168 @@
+// The map pages in the real browser, on a private X server: commands reach the program as
+// cancelled navigations, scripts reach the page, markers can be read back, and a mouse click on
+// the picker's map picks a position that "保存" hands over.
+#include "CAlarmMsgData.h"
+#include "ClientPaths.h"
+#include "MapLinks.h"
+#include "MapWebEngine.h"
+#include "QDevMapWidget.h"
+#include "QGetPositionWidget.h"
+#include "WebEngineMapBrowser.h"
+
+#include "testing/XvfbServer.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+constexpr int kPageTimeoutMs = 30000;
+
+// Waits for a script's result; an invalid variant when the page gives none in time.
+QVariant Evaluate(WebEngineMapBrowser* browser, const QString& script) {
+    QVariant result;
+    bool done = false;
+    browser->Evaluate(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < kPageTimeoutMs)
+        QTest::qWait(20);
+    return result;
+}
+
+// The pages and scripts beside the built program, copied into a scratch program folder.
+bool CopyPages(const QString& to) {
+    const QString from = TARSEL_BIN_DIR;
+    for (const char* page : {"/AlarmMarker.html", "/GetPosition.html", "/position.html"})
+        if (!QFile::copy(from + page, to + page))
+            return false;
+    QDirIterator files(from + "/js", QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+class WebEngineMapsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        QVERIFY(CopyPages(folder.path()));
+        ClientPaths::SetProgramFolderForTesting(folder.path());
+        mapLinks().isClosing = [] { return false; };
+        mapLinks().viewMode = [] { return false; };
+    }
+
+    void commandsAndScriptsCrossTheBridge() {
+        WebEngineMapBrowser browser;
+        browser.resize(800, 600);
+        browser.show();
+        QStringList commands;
+        connect(&browser, &MapBrowser::CommandSignal, this, [&commands](const QString& address, bool* cancel) {
+            commands << address;
+            if (address.startsWith("loadok:") || address.startsWith("rmblastaddr:"))
+                *cancel = true;
+        });
+        browser.Load(folder.path() + "/AlarmMarker.html");
+        QTRY_VERIFY2_WITH_TIMEOUT(commands.contains("loadok:0"), qPrintable(commands.join(" ")), kPageTimeoutMs);
+        browser.RunScript("InsertMarker('D1','大门','A1','2026-12-17 10:00:00','入侵',113.948,22.53,1)");
+        browser.RunScript("InsertMarker('D2','x','A2','t','e',114.05,22.54,0)");
+        QCOMPARE(Evaluate(&browser, "markerCount()").toInt(), 2);
+        browser.RunScript("RemoveOneoverlay('D1','A1')");
+        QCOMPARE(Evaluate(&browser, "markerCount()").toInt(), 1);
+        QCOMPARE(Evaluate(&browser, "callLog.map(function(c){return c[0];}).join(',')").toString(),
+                 QString("InsertMarker,InsertMarker,RemoveOneoverlay"));
+        // A command with non-ASCII text arrives percent-encoded, each field once.
+        browser.RunScript("posByAddr('深圳')");
+        QTRY_VERIFY_WITH_TIMEOUT(commands.contains("rmblastaddr:%E6%B7%B1%E5%9C%B3@114.0579@22.5431"), kPageTimeoutMs);
+    }
+
+    void alarmReachesTheAlarmMapAsAMarker() {
+        QDevMapWidget page;
+        page.resize(900, 650);
+        page.show();
+        auto* alarmMap = dynamic_cast<WebEngineMapBrowser*>(page.AlarmMap());
+        QVERIFY(alarmMap);
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(alarmMap, "typeof markerCount").toString(), QString("function"),
+                                  kPageTimeoutMs);
+        _ALARM_INFO record{};
+        std::strcpy(reinterpret_cast<char*>(&record), "A9");
+        std::strcpy(reinterpret_cast<char*>(&record) + 32, "NVR260001");
+        const float longitude = 113.93f, latitude = 22.54f;
+        std::memcpy(reinterpret_cast<char*>(&record) + 740, &longitude, 4);
+        std::memcpy(reinterpret_cast<char*>(&record) + 744, &latitude, 4);
+        CAlarmMsgData alarm(&record);
+        page.AddAlarmMarker(&alarm);
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(alarmMap, "markerCount()").toInt(), 1, kPageTimeoutMs);
+        QCOMPARE(Evaluate(alarmMap, "alarmMarkers['A9'].devId").toString(), QString("NVR260001"));
+    }
+
+    void clickOnThePickerMapIsSavedToTheOpener() {
+        QStringList saved;
+        mapLinks().setPositionData = [&saved](QWidget*, double lon, double lat, const QString& where) {
+            saved << QString("%1,%2,%3").arg(lon).arg(lat).arg(where);
+        };
+        QGetPositionWidget picker(folder.path() + "/GetPosition.html");
+        picker.show();
+        auto* map = dynamic_cast<WebEngineMapBrowser*>(picker.m_pAxWidget);
+        QVERIFY(map);
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(map, "typeof SetDatas").toString(), QString("function"), kPageTimeoutMs);
+        QWidget opener;
+        picker.SetDatas("D1", 114.0579, 22.5431, "深圳", &opener);
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(map, "callLog.length").toInt(), 1, kPageTimeoutMs);
+        // A real click on the map surface.
+        QWidget* surface = map->View()->focusProxy();
+        QVERIFY(surface);
+        const QPoint at = surface->rect().center() + QPoint(40, 25);
+        QTest::mouseMove(surface, at);
+        QTest::mousePress(surface, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, at, 50);
+        QTRY_VERIFY_WITH_TIMEOUT(picker.m_dbLongitude != 0, kPageTimeoutMs);
+        QVERIFY(picker.m_dbLongitude > 114.0579 && picker.m_dbLongitude < 114.2);
+        QVERIFY(picker.m_dbLatitude < 22.5431 && picker.m_dbLatitude > 22.3);
+        QVERIFY(!picker.m_strLocation.isEmpty());
+        // For a look at the window: TARSEL_SHOT_DIR names a folder for a picture of the screen.
+        if (qEnvironmentVariableIsSet("TARSEL_SHOT_DIR")) {
+            QTest::qWait(500);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("TARSEL_SHOT_DIR") +
+                                                                 "/19-picker-click.png");
+        }
+        QTest::mouseClick(picker.pushButton_2, Qt::LeftButton);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved[0], QString("%1,%2,%3").arg(picker.m_dbLongitude).arg(picker.m_dbLatitude).arg(picker.m_strLocation));
+        QVERIFY(picker.isHidden());
+    }
+
+private:
+    QTemporaryDir folder;
+};
+
+int main(int argc, char** argv) {
+    testing_support::XvfbServer xvfb("1280x1024x24");
+    if (!xvfb.ok()) {
+        std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    MapWebEngine::PrepareProcess();
+    QApplication app(argc, argv);
+    WebEngineMapsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "WebEngineMapsTest.moc"

@@ -1,0 +1,38 @@
+#include "ClientTestSkin.h"
+
+#include "LanguageLoader.h"
+#include "ProgramFont.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+// Waits for the first event of any widget: by then the application object is complete, and no
+// widget has measured its text yet.
+class SkinOnFirstWidget : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent*) override {
+        if (!watched->isWidgetType()) return false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+        const QString skin = ClientTestSkin::SkinFile();
+        ProgramFont::Apply();
+        if (skin != QLatin1String("none")) LanguageLoader::LoadSkin(skin);
+        return false;
+    }
+};
+
+void InstallSkinHook() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QCoreApplication::instance()->installEventFilter(new SkinOnFirstWidget);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallSkinHook)
+
+QString ClientTestSkin::SkinFile() {
+    const QString chosen = qEnvironmentVariable("TARSEL_TEST_SKIN");
+    return chosen.isEmpty() ? QStringLiteral(TARSEL_CLIENT_SKIN_FILE) : chosen;
+}

@@ -1,0 +1,155 @@
+// The updater program itself, run as a process: the list-writing mode, the quiet check, and the
+// self-update hand-over through its script to a restarted updater that finishes by itself.
+#include "ClientProcesses.h"
+#include "FileMd5.h"
+#include "SelfUpdateScript.h"
+#include "UpdateFixture.h"
+#include "UpdateList.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// The updater as built, copied into a program folder.
+bool InstallUpdater(const QString& folder, const QByteArray& trailer = {}) {
+    QByteArray program = testfiles::Read(QUORVEX_PROGRAM);
+    if (program.isEmpty()) return false;
+    // Bytes after the ELF image change the file's MD5, not what it runs.
+    program += trailer;
+    if (!testfiles::Write(folder + "/Quorvex", program)) return false;
+    return QFile::setPermissions(folder + "/Quorvex", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+struct Run {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+Run RunUpdater(const QString& program, const QStringList& arguments, bool display) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    if (display)
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+    else
+        environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Run run;
+    run.finished = process.waitForStarted(10000) && process.waitForFinished(60000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    run.exitCode = process.exitCode();
+    run.errors = process.readAllStandardError();
+    return run;
+}
+} // namespace
+
+class UpdaterProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesTheListWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-m version") << QStringList{"-m", "6.1.0.2"};
+        QTest::newRow("further arguments ignored") << QStringList{"-m", "6.1.0.2", "7.0", "-c"};
+    }
+
+    void writesTheListWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        QVERIFY(InstallUpdater(folder.path()));
+        QVERIFY(testfiles::Write(folder.filePath("updater.qss"), "QWidget { color: red; }"));
+        QVERIFY(testfiles::Write(folder.filePath("langs/zh_CN.qm"), "not a translation"));
+        QVERIFY(testfiles::Write(folder.filePath(U("子目录/a b.dll")), "library"));
+        const Run run = RunUpdater(folder.filePath("Quorvex"), arguments, false);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        const UpdateList list = ReadUpdateListFile(folder.filePath("Update.xml"), "0");
+        QCOMPARE(list.version, QString("6.1.0.2"));
+        QStringList paths;
+        for (const UpdateListItem& item : list.items) paths << item.decodedPath;
+        paths.sort();
+        QCOMPARE(paths, (QStringList{"Client/6.1.0.2/Quorvex", "Client/6.1.0.2/langs/zh_CN.qm",
+                                     "Client/6.1.0.2/updater.qss", U("Client/6.1.0.2/子目录/a b.dll")}));
+        QVERIFY(list.rejectedPaths.isEmpty());
+    }
+
+    void listModeWithoutVersionShowsUsage() {
+        QTemporaryDir folder;
+        QVERIFY(InstallUpdater(folder.path()));
+        const Run run = RunUpdater(folder.filePath("Quorvex"), {"-m"}, false);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.errors.contains("usage: Quorvex -m <version>"));
+        QVERIFY(!QFileInfo::exists(folder.filePath("Update.xml")));
+    }
+
+    void quietCheckEndsByItselfOnTheInstalledVersion() {
+        UpdateFixture f;
+        f.Old("Option.ini", "[LocalBase]\nversion=6.1.0.2\n");
+        f.Old("a.dll", "installed");
+        f.New("a.dll", "released");
+        QVERIFY(f.Publish());
+        QVERIFY(InstallUpdater(f.install));
+        const Run run = RunUpdater(f.install + "/Quorvex", {"-c"}, true);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(f.server->log().contains("GET /Update.xml"));
+        QCOMPARE(testfiles::Read(f.install + "/a.dll"), QByteArray("installed"));
+    }
+
+    void selfUpdateScriptRestartsTheNewUpdater() {
+        UpdateFixture f;
+        f.Old("a.dll", "old");
+        QVERIFY(InstallUpdater(f.install));
+        QVERIFY(InstallUpdater(f.release, "\nnew build\n"));
+        f.New("a.dll", "new");
+        QVERIFY(f.Publish());
+        // What the first run left behind: the new updater in the cache, the request to go on.
+        QVERIFY(testfiles::Write(f.install + "/tmp/Quorvex", testfiles::Read(f.release + "/Quorvex")));
+        {
+            QSettings config(f.install + "/ConfigInfo.ini", QSettings::IniFormat);
+            config.setValue("UPDATE/AUTOUPDATE", 1);
+        }
+        // The script waits for the old updater; a sleep stands in for it.
+        QProcess oldUpdater;
+        oldUpdater.start("sleep", {"30"});
+        QVERIFY(oldUpdater.waitForStarted(5000));
+        const QString script = f.install + "/tmp/tmp.sh";
+        QVERIFY(SelfUpdateScript::Write(script, SelfUpdateScript::Text(f.install, f.install + "/tmp/Quorvex",
+                                                                      f.install + "/Quorvex", script,
+                                                                      static_cast<pid_t>(oldUpdater.processId()))));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QVERIFY(SelfUpdateScript::StartDetached(script));
+        // Nothing moves while the old updater runs.
+        QTest::qWait(300);
+        QCOMPARE(testfiles::Read(f.install + "/Quorvex"), testfiles::Read(QUORVEX_PROGRAM));
+        QVERIFY(QFileInfo::exists(script));
+        oldUpdater.kill();
+        QVERIFY(oldUpdater.waitForFinished(5000));
+
+        QTRY_COMPARE_WITH_TIMEOUT(f.Setting("Option.ini", "LocalBase/version").toString(), QString("6.1.0.2"), 60000);
+        QCOMPARE(FileMd5(f.install + "/Quorvex"), FileMd5(f.release + "/Quorvex"));
+        QVERIFY(QFileInfo(f.install + "/Quorvex").isExecutable());
+        QCOMPARE(testfiles::Read(f.install + "/a.dll"), QByteArray("new"));
+        QCOMPARE(f.Setting("ConfigInfo.ini", "UPDATE/AUTOUPDATE").toInt(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(script), 10000);
+
+        // The restarted updater stays open with its note; it is this test's to end.
+        const ClientProcesses::Scan restarted = ClientProcesses::FindRunning(f.install + "/Quorvex");
+        QCOMPARE(restarted.pids.size(), 1);
+        QVERIFY(ClientProcesses::End(restarted.pids));
+    }
+};
+
+QTEST_GUILESS_MAIN(UpdaterProgramTest)
+#include "UpdaterProgramTest.moc"
