@@ -11,7 +11,7 @@ void CPlaceholderView::BuildUI() {
     SetBackgroundColor(kPageColour);
     const RECT box{0, 0, 800, 600};
     auto* label = new zvUILabel(0, -1, name_, &box, 15, this);
-    label->SetTextFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    label->SetTextFormat(DT_CENTER | DT_VCENTER);
     label->SetTextColor(RGB(120, 120, 120));
     AddChild(label);
 }
@@ -26,7 +26,7 @@ void CPlaceholderDialog::BuildUI() {
     SetTitleText(name_, 0);
     const RECT box{0, 32, 800, 550};
     auto* label = new zvUILabel(0, -1, name_, &box, 15, this);
-    label->SetTextFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    label->SetTextFormat(DT_CENTER | DT_VCENTER);
     label->SetTextColor(RGB(120, 120, 120));
     AddChild(label);
 }

@@ -168,6 +168,12 @@ QFont MakeQFont(const LOGFONT& lf) {
         if (cell > 0) f.setPixelSize(std::max(1, int(std::lround(double(h) * h / cell))));
     }
     f.setBold(lf.lfWeight >= 600);
+    if (lf.lfWidth > 0) {
+        // A width asks for that average character width (over the lower-case letters): the font is
+        // stretched or condensed to it.
+        const double natural = QFontMetricsF(f).horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26;
+        if (natural > 0) f.setStretch(std::clamp(int(std::lround(100.0 * lf.lfWidth / natural)), 1, 4000));
+    }
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);

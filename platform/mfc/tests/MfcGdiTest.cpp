@@ -76,6 +76,30 @@ private slots:
         QVERIFY(!::RestoreDC(m.dc, -1));
     }
 
+    void aFontWidthSetsTheAverageCharacterWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("condensed to 6") << 6;
+        QTest::newRow("widened to 14") << 14;
+    }
+    void aFontWidthSetsTheAverageCharacterWidth() {
+        QFETCH(int, width);
+        MemoryDc m(400, 100);
+        HFONT natural = ::CreateFont(18, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Microsoft Yahei");
+        HFONT sized = ::CreateFont(18, width, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Microsoft Yahei");
+        const wchar_t* text = L"abcdefghijklmnopqrstuvwxyz";
+        SIZE naturalExtent{}, sizedExtent{};
+        ::SelectObject(m.dc, natural);
+        ::GetTextExtentPoint32(m.dc, text, 26, &naturalExtent);
+        ::SelectObject(m.dc, sized);
+        ::GetTextExtentPoint32(m.dc, text, 26, &sizedExtent);
+        // The letters average the asked width (within a pixel); the height stays.
+        QVERIFY2(std::abs(int(sizedExtent.cx) - 26 * width) <= 26, qPrintable(QString::number(sizedExtent.cx)));
+        QCOMPARE(sizedExtent.cy, naturalExtent.cy);
+        ::SelectObject(m.dc, ::GetStockObject(SYSTEM_FONT));
+        ::DeleteObject(natural);
+        ::DeleteObject(sized);
+    }
+
     void drawTextMeasuresBreaksAndElides() {
         MemoryDc m(400, 200);
         ::SelectObject(m.dc, ::GetStockObject(DEFAULT_GUI_FONT));
