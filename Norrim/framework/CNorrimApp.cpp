@@ -10,6 +10,8 @@
 #include "platform/ModulePath.h"
 #include "platform/mfc/CDialog.h"
 
+#include <QCoreApplication>
+
 #include <cwctype>
 
 CNorrimApp& GetNorrimApp() {
@@ -49,6 +51,9 @@ bool CNorrimApp::EnsureInitialised() {
     if (initialised_) return !failed_;
     initialised_ = true;
     failed_ = !InitInstance();
+    // The library's singletons go with the caller's application object, while the GUI they own
+    // can still be taken down (at the library's unload it would be gone already).
+    if (QCoreApplication::instance()) qAddPostRoutine([] { GetNorrimApp().ExitInstance(); });
     return !failed_;
 }
 

@@ -14,6 +14,8 @@ public:
     // Loads "ZVCliProcUI/ZVCliProcUI.xml" under the module folder into the UI manager and fills the
     // view registry. FALSE when the skin cannot be read (nothing of Norrim opens then).
     BOOL InitInstance() override;
+    // Runs the exit cleanups (UI manager, language texts) and takes down the result notifier; runs
+    // once, as the caller's application object ends.
     int ExitInstance() override;
 
     // Splits an information word: type byte in bits 24-31, feature byte 2 in 16-23, feature byte 1
