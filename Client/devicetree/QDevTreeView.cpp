@@ -21,6 +21,7 @@
 #include "CAlarmMsgData.h"
 #include "COptLogData.h"
 #include "CTreeItemAccountData.h"
+#include "DeviceParameters.h"
 #include "DeviceStatusTable.h"
 #include "JurisdictionFlags.h"
 #include "RecordField.h"
@@ -752,9 +753,25 @@ void QDevTreeView::OnFocusViewTreeItemSlot(QString strDevID, int nChnnlIndex) {
     }
 }
 
+// The device parameter dialogs (parameter menu, switch dialog) of the current row's device; the
+// call returns when they close.
+namespace {
+void OpenParameterDialogs(CtreeitemData* p, int mode) {
+#ifdef TARSEL_HAVE_NORRIM
+    if (p && (p->m_nNodeType == TreeNodeDevice || p->m_nNodeType == TreeNodeChannel))
+        DeviceParameters::Open(p->m_strID, mode, p->m_nDevKind);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(mode);
+#endif
+}
+} // namespace
+
+void QDevTreeView::RemoteDevCfgActionSlot() { OpenParameterDialogs(CurrentPayload(), DeviceParameters::kParameterMenu); }
+void QDevTreeView::AiSwitchActionSlot() { OpenParameterDialogs(CurrentPayload(), DeviceParameters::kSwitchDialog); }
+
 // Actions that open pages and dialogs of their own; each page connects here as it joins.
 void QDevTreeView::RecordActionSlot() {}
-void QDevTreeView::RemoteDevCfgActionSlot() {}
 void QDevTreeView::RemotePlaybackActionActionSlot() {}
 void QDevTreeView::LocalPlaybackActionSlot() {}
 void QDevTreeView::TalkActionSlot() {}
@@ -768,7 +785,6 @@ void QDevTreeView::LogicAreaMngActionSlot() {}
 void QDevTreeView::TUDelDevActionSlot() {}
 void QDevTreeView::MaintenaceMngActionActionSlot() {}
 void QDevTreeView::RemoteDownloadActionActionSlot() {}
-void QDevTreeView::AiSwitchActionSlot() {}
 void QDevTreeView::DevMapPosActionSlot() {}
 void QDevTreeView::DoorMngActionSlot() {}
 void QDevTreeView::AddAreaActionSlot() {}
