@@ -231,6 +231,7 @@ void PlayBackPage::StartRePlay(const QDateTime& at)
         return;
     m_libs.openStream(m_hPlayHandle);
     m_bReplayActive = true;
+    ui->m_pView->Tile()->SetDrawnByPlayer(true);
     m_libs.setReplayMark(m_hPlayHandle, &PlayBackPage::OnReplayTime, 1,
                          reinterpret_cast<void*>(uintptr_t(m_nGeneration.load())));
     m_libs.startRePlay(Key(key), &date, &time, 0, 0, &PlayBackPage::OnReplayData, m_hPlayHandle);
@@ -289,6 +290,7 @@ void PlayBackPage::OnStopSlot()
     m_pScales->update();
     ui->m_pBtnPlay->setStyleSheet(PlayButtonStyle);
     m_bReplayActive = false;
+    ui->m_pView->Tile()->SetDrawnByPlayer(false);
     ++m_nGeneration;
     ui->m_pCbxSpeed->setCurrentIndex(2);
     ui->m_pBtnStop->setEnabled(false);

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QSettings>
@@ -133,6 +135,24 @@ void QVideoWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (const quintptr window = internalWinId())
         emit NativeWindowResizedSignal(window);
+}
+
+void QVideoWidget::SetDrawnByPlayer(bool drawn)
+{
+    m_bDrawnByPlayer = drawn;
+    update();
+}
+
+void QVideoWidget::paintEvent(QPaintEvent* event)
+{
+    // The tile has no background of its own (it is see-through for the library's drawing): an idle
+    // tile left unpainted shows whatever the screen held there before, other programs' windows
+    // among them, where no compositor stands behind the page.
+    if (m_bDrawnByPlayer)
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(event->rect(), QColor(37, 42, 51));
 }
 
 void QVideoWidget::contextMenuEvent(QContextMenuEvent* event)

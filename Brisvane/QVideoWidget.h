@@ -7,8 +7,8 @@ class QMenu;
 class QMovie;
 class QView;
 
-// The player's video tile: its native window is where the display library draws the replay. It
-// paints nothing itself, offers full screen in its context menu and grows to the whole desktop with
+// The player's video tile: its native window is where the display library draws the replay. While
+// nothing is drawn into it, it paints itself dark; it offers full screen in its context menu and grows to the whole desktop with
 // the animation that Option.ini's "Fullscreen" group sets. GUI thread.
 class QVideoWidget : public QWidget
 {
@@ -22,6 +22,10 @@ public:
     // The easing type and duration (ms) of the animation to full screen, from the ini file
     // ("<application folder>/Option.ini"); 0 for a missing key or a value that is no number.
     static void FullScreenAnimation(const QString& iniPath, int* style, int* duration);
+    // Whether the display library draws into the tile's window; while it does, the tile paints
+    // nothing over its picture.
+    void SetDrawnByPlayer(bool drawn);
+    bool IsDrawnByPlayer() const { return m_bDrawnByPlayer; }
 
 signals:
     // The window system replaced the tile's native window (a change of its window flags does so):
@@ -37,6 +41,7 @@ public slots:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -50,4 +55,5 @@ private:
     QAction* m_pFullScreenAction = nullptr;
     QMenu* m_pMenu = nullptr;
     QView* m_pOwnerView = nullptr;
+    bool m_bDrawnByPlayer = false;
 };

@@ -232,12 +232,17 @@ private slots:
         const QDateTime at(QDate(2026, 12, 17), QTime(8, 30, 7));
         page.Ruler()->SetCurrentTime(at);
         Rec().Take();
+        // An idle tile paints itself dark; while the library draws into it, it paints nothing.
+        QVideoWidget* tile = ui->m_pView->Tile();
+        QVERIFY(!tile->IsDrawnByPlayer());
+        QCOMPARE(tile->grab().toImage().pixelColor(2, 2), QColor(37, 42, 51));
 
         ui->m_pBtnPlay->click();  // idle → starting
         QCOMPARE(Rec().Take(), (QStringList{"DVL_StopRePlay(abc_1)", "PLAYAPI_RemovePlayWnd", "PLAYAPI_AddPlayWnd",
                                             "PLAYAPI_OpenStream", "PLAYAPI_SetReplayMark(1)",
                                             "DVL_StartRePlay(abc_1,2026-12-17,8:30:7)"}));
         QVERIFY(page.ReplayActive());
+        QVERIFY(tile->IsDrawnByPlayer());
         QVERIFY(!page.IsPauseLook());
         QVERIFY(!ui->m_pBtnStop->isEnabled());
         QCOMPARE(Rec().windows.count(page.Form()->m_pView->m_hVideoWnd), size_t(1));
@@ -268,6 +273,7 @@ private slots:
         QCOMPARE(Rec().Take(), (QStringList{"DVL_StopRePlay(abc_1)", "PLAYAPI_RemovePlayWnd", "PLAYAPI_CloseStream",
                                             "DVL_SetSpeed(abc_1,2)"}));
         QVERIFY(!page.ReplayActive());
+        QVERIFY(!tile->IsDrawnByPlayer());
         QVERIFY(!ui->m_pBtnStop->isEnabled());
         QVERIFY(!page.Ruler()->m_dtPlayedFrom.isValid());
         QVERIFY(Rec().windows.empty());
