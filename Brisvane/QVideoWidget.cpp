@@ -36,8 +36,10 @@ QVideoWidget::QVideoWidget(QWidget* parent) : QWidget(parent), m_pOwnerView(qobj
     // The replay is drawn into this window; it is made with the window that holds it.
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_DontCreateNativeAncestors);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque rather than see-through: on X11 a see-through native child gets a 32-bit visual, into
+    // which the toolkit cannot copy its own painting, so an idle tile would show stale screen.
     setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_pMovie = new QMovie(QStringLiteral(":/Resources/wait.gif"), QByteArray(), this);
     m_pGif->setMovie(m_pMovie);
     m_pFullScreenAction = new QAction(Tr("全屏显示(&F)"), this);
@@ -145,9 +147,8 @@ void QVideoWidget::SetDrawnByPlayer(bool drawn)
 
 void QVideoWidget::paintEvent(QPaintEvent* event)
 {
-    // The tile has no background of its own (it is see-through for the library's drawing): an idle
-    // tile left unpainted shows whatever the screen held there before, other programs' windows
-    // among them, where no compositor stands behind the page.
+    // The tile has no background of its own: left unpainted, an idle tile would show whatever the
+    // screen held there before, other programs' windows among them.
     if (m_bDrawnByPlayer)
         return;
     QPainter painter(this);
