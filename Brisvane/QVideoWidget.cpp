@@ -46,9 +46,6 @@ QVideoWidget::QVideoWidget(QWidget* parent) : QWidget(parent), m_pOwnerView(qobj
     m_pFullScreenAction->setShortcut(QKeySequence());
     connect(m_pFullScreenAction, &QAction::triggered, this, &QVideoWidget::FullScreenChanged);
     m_pMenu = new QMenu(this);
-    // A popup does not take the tile's see-through background: without a compositing window
-    // manager it would show black.
-    m_pMenu->setAttribute(Qt::WA_TranslucentBackground, false);
     m_pMenu->addAction(m_pFullScreenAction);
 }
 
