@@ -21,6 +21,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -265,6 +266,14 @@ private slots:
             10000));
         qInfo("page %d,%d %dx%d, tile %d,%d %dx%d", page.x, page.y, page.width, page.height, tile.x, tile.y, tile.width,
               tile.height);
+        // Idle, the tile shows its own dark picture, not whatever the screen held there before.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const Picture idle = Grab(m_display, tile);
+                const auto dark = std::count(idle.samples.begin(), idle.samples.end(), 0x252A33u);
+                return !idle.samples.isEmpty() && dark * 10 >= idle.samples.size() * 9;
+            },
+            10000));
 
         // The ruler lies under the pane, as wide; its time runs from today 00:00:00 at offset 0.
         const double W = tile.width;
