@@ -8,6 +8,7 @@
 #include "AccountCalls.h"
 #include "StreamRegistry.h"
 #include "MapCalls.h"
+#include "RecordingCalls.h"
 #include "WorldCalls.h"
 
 using pembrook::FormatArgument;
@@ -671,7 +672,7 @@ PEMBROOK_API int IPNC_GetRecordDateInfo(ResponseCallback<_REPLAYDATEINFORES> cal
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::RecordingCalls::GetRecordDateInfo(gate, callback, devId, value1, value2, value3, user);
 }
 
 PEMBROOK_API int IPNC_GetRecordDateTimeInfo(ResponseCallback<_REPLAY_TIMELINE_RES> callback,
@@ -684,7 +685,7 @@ PEMBROOK_API int IPNC_GetRecordDateTimeInfo(ResponseCallback<_REPLAY_TIMELINE_RE
                    FormatArgument(date), FormatArgument(value2), FormatArgument(user),
                    FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::RecordingCalls::GetRecordDateTimeInfo(gate, callback, devId, value1, date, user);
 }
 
 PEMBROOK_API int IPNC_GetDevPos(ResponseCallback<_GETDEVPOSINFO> callback, char* devId,
