@@ -298,6 +298,7 @@ private:
         m_pLabelMsg->setTextFormat(Qt::RichText);
         m_pBtnDistrubuteDev = Make<QPushButton>(widget_11, "m_pBtnDistrubuteDev");
         m_pBtnDistrubuteDev->setMinimumSize(125, 25);
+        m_pBtnDistrubuteDev->setMaximumWidth(160);
         status->addWidget(m_pGif);
         status->addWidget(m_pLabelMsg, 1);
         status->addWidget(m_pBtnDistrubuteDev);
