@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "COptLogData.h"
+#include "Ostrel/OstrelRecords.h"
 #include "QSendToServerBuffer.h"
 
 class QDevManageWidget;
@@ -19,5 +20,6 @@ public:
     OptRecordId m_optRow;
     int m_nSubRows = 0;  // users named in the request
     uint8_t m_nOperation = 0;
+    _BIND_DEV_TO_USER_REQUEST m_request;  // as sent
     QPointer<QDevManageWidget> m_pOwner;
 };

@@ -113,7 +113,7 @@ void PredistributionDevItemWidget::mousePressEvent(QMouseEvent* event) { Framele
 void PredistributionDevItemWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape)
         return;
-    if (m_pAreaPopup->isVisible())
+    if (!m_pAreaPopup->isHidden())
         m_pAreaPopup->hide();
     else
         hide();
@@ -437,7 +437,7 @@ QModelIndex PredistributionDevItemWidget::FindAreaIndex(int areaId) const {
 }
 
 void PredistributionDevItemWidget::OnStopSearchSlot() {
-    if (m_pAreaPopup->isVisible()) {
+    if (!m_pAreaPopup->isHidden()) {
         m_pAreaButton->SetPngImage(QStringLiteral(":/Resources/searchbtn.png"));
         m_pAreaPopup->hide();
         return;

@@ -183,7 +183,7 @@ void QClubAddDevWidget::InitAreaTree() {
 }
 
 void QClubAddDevWidget::OnStopSearchSlot() {
-    if (m_pAreaPopup->isVisible()) {
+    if (!m_pAreaPopup->isHidden()) {
         m_pAreaButton->SetPngImage(QStringLiteral(":/Resources/searchbtn.png"));
         m_pAreaPopup->hide();
         return;

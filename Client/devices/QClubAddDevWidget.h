@@ -32,6 +32,8 @@ public:
     void InitAreaTree();
     QDevTreeView* AreaPopup() const { return m_pAreaPopup; }
     int ChosenAreaId() const { return m_nAreaId; }
+    // The node buffer as the last OSTREL_AddDevices call read it.
+    const _DEVICE_INIT_STORAGE_NODE* NodeBuffer() const { return m_nodes; }
     // The status texts of a failed device's code.
     static QString FailureText(int code);
 

@@ -296,7 +296,7 @@ void QDevManageWidget::CreateAreaPopupTree(QWidget* parent) {
 }
 
 void QDevManageWidget::OnStopSearchSlot() {
-    if (m_pAreaPopup->isVisible()) {
+    if (!m_pAreaPopup->isHidden()) {
         m_pAreaButton->SetPngImage(QStringLiteral(":/Resources/searchbtn.png"));
         m_pAreaPopup->hide();
         return;
@@ -391,6 +391,9 @@ void QDevManageWidget::SearchTextFilterChanged() {
     const QString header = QStringLiteral("%1%2[%3/%4]").arg(tr("所有前32个匹配的"), kind);
     result->ResetModel({header.arg(0).arg(kSearchHits)}, true, true);
     qDebug().noquote() << QString::asprintf("Clean time elapsed: %9.3f ms \n", phase.nsecsElapsed() / 1e6);
+    // With the text gone the source list is back and its twin stays empty, counting 0.
+    if (text.isEmpty())
+        return;
 
     phase.restart();
     QTreeViewModel* model = source->TreeModel();
@@ -912,6 +915,7 @@ bool QDevManageWidget::SendBinding(uint8_t operation, const QString& devId, cons
     pending->m_optRow = rowId;
     pending->m_nSubRows = static_cast<int>(userIds.size());
     pending->m_nOperation = operation;
+    pending->m_request = request;
     const uint32_t id = RegisterRequest(QVariant::fromValue(pending));
     pending->m_nRequestID = id;
     if (OSTREL_BindOrUnbindDev(&BindOrUnbindDevCallback, &request, UserValueOf(id)) != 1) {

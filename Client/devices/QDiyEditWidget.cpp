@@ -29,6 +29,7 @@
 namespace {
 
 std::atomic<int> temporaryAreaCounter{-1};
+int failedRowLingerMs = 3000;
 
 QString Yellow(const QString& text) { return deviceforms::Coloured(QStringLiteral("#ffff33"), text); }
 
@@ -118,6 +119,8 @@ int QDiyEditWidget::NextTemporaryAreaId() {
 }
 
 void QDiyEditWidget::ResetTemporaryAreaIdsForTesting() { temporaryAreaCounter = -1; }
+
+void QDiyEditWidget::SetFailedRowLingerForTesting(int ms) { failedRowLingerMs = ms; }
 
 bool QDiyEditWidget::IsBusy() const {
     return (m_pAddTimer && m_pAddTimer->isActive()) || (m_pModifyTimer && m_pModifyTimer->isActive());
@@ -218,7 +221,7 @@ void QDiyEditWidget::AddAreaFailed(const QString& text, int rowId, AreaRequestCo
     if (row.isValid())
         const_cast<QAbstractItemModel*>(row.model())->setData(row, text, Qt::EditRole);
     // The failed row stays long enough to be read, then goes; it is found again by its id.
-    QTimer::singleShot(3000, this, [this, rowId] {
+    QTimer::singleShot(failedRowLingerMs, this, [this, rowId] {
         const QModelIndex failed = RowById(rowId);
         if (failed.isValid())
             const_cast<QAbstractItemModel*>(failed.model())->removeRows(failed.row(), 1, failed.parent());

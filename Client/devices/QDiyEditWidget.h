@@ -60,6 +60,8 @@ public:
     // The next temporary id of a new area row: -1, -2, ... -10000, then -1 again.
     static int NextTemporaryAreaId();
     static void ResetTemporaryAreaIdsForTesting();
+    // How long a failed new row stays, showing why, before it goes (3000 ms).
+    static void SetFailedRowLingerForTesting(int ms);
 
     void AddAreaFailed(const QString& text, int rowId, AreaRequestContext* context);
 

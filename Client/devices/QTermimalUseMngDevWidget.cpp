@@ -666,7 +666,7 @@ void QTermimalUseMngDevWidget::FillAreaPopupTree() {
 }
 
 void QTermimalUseMngDevWidget::OnStopSearchSlot() {
-    if (m_pAreaPopup->isVisible()) {
+    if (!m_pAreaPopup->isHidden()) {
         m_pAreaPopup->hide();
         m_pAreaButton->SetPngImage(QStringLiteral(":/Resources/searchbtn.png"));
         return;
