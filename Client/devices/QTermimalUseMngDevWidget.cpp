@@ -426,6 +426,11 @@ bool QTermimalUseMngDevWidget::CheckInput() {
 }
 
 void QTermimalUseMngDevWidget::OnSubmitSlot() {
+    if (!m_bAddMode && !m_bDetailsArrived) {
+        // Without this device's details the held record is empty: nothing may be sent from it.
+        ShowNote(Red(tr("设备资料尚未获取, 无法修改.")));
+        return;
+    }
     if (!CheckInput())
         return;
     if (m_bAddMode)
@@ -548,11 +553,6 @@ void QTermimalUseMngDevWidget::AddDevCallbackSlot(int nResult, void* pUserData) 
 }
 
 void QTermimalUseMngDevWidget::SubmitModify() {
-    if (!m_bDetailsArrived) {
-        // Without this device's details the held record is empty: nothing may be sent from it.
-        ShowNote(Red(tr("设备资料尚未获取, 无法修改.")));
-        return;
-    }
     SetBusy(true);
     _ADDNEWACCOUNTINFO& r = m_record;
     record::WriteText(r.alias, ui->m_pLeNickname->text());

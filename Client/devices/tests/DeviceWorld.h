@@ -16,9 +16,14 @@ namespace device_world {
 // Accounts: admin (1), club (3, one point), term (5, area 2), u1..u3 (5), ab and abc (9), op (4).
 // Areas: 总部 (1) with 一号楼 (2), 分部 (3). Devices: D1 (area 2), D2 (area 2, owned by term, bound
 // to u1, telephone "+8801"), D3 (area 3, owned by club); R00..R99 under the root for batches (R05 offline).
-// Requests: count pending ones P01.. for D1 to term, and request 900 already agreed.
-inline QByteArray World(int pendingRequests) {
+// Requests: count pending ones for D1 to term, and request 900 already agreed. Optionally devices
+// O000.. owned by term and bound to abc.
+inline QByteArray World(int pendingRequests, int boundToAbc = 0) {
     QString roots;
+    for (int i = 0; i < boundToAbc; ++i)
+        roots += QString(R"(, {"id": "O%1", "name": "绑%1", "type": 33554433, "lists": [], "owner": "term",
+                            "boundUsers": ["abc"]})")
+                     .arg(i, 3, 10, QChar('0'));
     for (int i = 0; i < 100; ++i)
         roots += QString(R"(, {"id": "R%1", "name": "新%1", "type": 33554433, "lists": [], "online": %2})")
                      .arg(i, 2, 10, QChar('0'))
@@ -58,9 +63,10 @@ inline QByteArray World(int pendingRequests) {
     return text.toUtf8();
 }
 
-inline bool Load(int pendingRequests = 3) {
+inline bool Load(int pendingRequests = 3, int boundToAbc = 0) {
     std::string error;
-    const bool ok = pembrook::LoadWorldText(World(pendingRequests).toStdString(), "devices.json", &error);
+    const bool ok =
+        pembrook::LoadWorldText(World(pendingRequests, boundToAbc).toStdString(), "devices.json", &error);
     if (!ok)
         qWarning("%s", error.c_str());
     return ok;

@@ -286,6 +286,14 @@ int DeviceAdminCalls::GetDeviceAccounts(const CallGate& gate, ResponseCallback<_
             const WorldAccount* target = world.FindAccount(name);
             if (!self) {
                 result = PLATFORM_NO_RIGHT;
+            } else if (query.userType == 6) {
+                // Any operator looks a device up; by its whole id, never a part of it.
+                if (const WorldDevice* device = world.FindDevice(platform::GbkToUtf8(name))) {
+                    const WorldAccount* owner = world.FindAccount(device->owner);
+                    _ADDNEWACCOUNTINFO record;
+                    RecordBuilder::DeviceAccount(*device, &record, owner ? owner->alias : std::string());
+                    found.push_back(record);
+                }
             } else if (!target) {
                 result = PLATFORM_NO_SUCH_USER;
             } else if (target != self && !Administers(self)) {

@@ -35,7 +35,8 @@ public:
 
     static int DistributionDev(const CallGate& gate, ResultCallback callback, _PREDISTRIBUTIONDEV* record,
                                unsigned char operation, void* user);
-    // Device accounts bound to (selector 20) or distributed to (21) an account.
+    // Device accounts bound to (selector 20) or distributed to (21) an account, or the one device
+    // whose id a type 6 query names.
     static int GetDeviceAccounts(const CallGate& gate, ResponseCallback<_GET_ACCOUNT_INFO_RESPONSE> callback,
                                  _GET_ACCOUNT_INFO_REQUEST* request, void* user);
     // A modification of a device account (a record of type 6).

@@ -111,8 +111,11 @@ PEMBROOK_API int IPNC_GetAccountInfo(ResponseCallback<_GET_ACCOUNT_INFO_RESPONSE
         sim.Enter("IPNC_GetAccountInfo", {FormatArgument(callback), FormatArgument(request),
                                           FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    // Selectors 20 and 21 list the devices bound or distributed to an account.
-    if (request && (request->userType == 20 || request->userType == 21))
+    // Selectors 20 and 21 list the devices bound or distributed to an account; a query of type 6
+    // without rows asked for looks one device up by its id.
+    const bool deviceLookup = request && request->userType == 6 && !request->countOnly &&
+                              request->firstRow == 0 && request->rowCount == 0;
+    if (request && (request->userType == 20 || request->userType == 21 || deviceLookup))
         return pembrook::DeviceAdminCalls::GetDeviceAccounts(gate, callback, request, user);
     return pembrook::AccountCalls::GetAccountInfo(gate, callback, request, user);
 }

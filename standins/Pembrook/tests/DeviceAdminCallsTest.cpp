@@ -329,6 +329,9 @@ TEST_F(DeviceAdminCalls, DeviceListsOfAnAccountNeedTheRightToReachIt) {
     EXPECT_EQ(DevicesOf("retail", 20, &result), (std::vector<std::string>{"D2"}));
     EXPECT_EQ(DevicesOf("nobody", 21, &result), std::vector<std::string>{});
     EXPECT_EQ(result, 3);
+    // A type 6 query without rows looks one device up by its whole id.
+    EXPECT_EQ(DevicesOf("D2", 6), (std::vector<std::string>{"D2"}));
+    EXPECT_EQ(DevicesOf("D", 6), std::vector<std::string>{});
     LogIn("retail");
     DevicesOf("user", 21, &result);
     EXPECT_EQ(result, 14);
