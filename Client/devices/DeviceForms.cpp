@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QSettings>
+#include <QWidget>
+
+#include <algorithm>
 
 #include "ClientPaths.h"
 
@@ -77,6 +80,20 @@ void StartWait(QLabel* gif, QMovie* movie) {
 void StopWait(QLabel* gif, QMovie* movie) {
     gif->hide();
     movie->stop();
+}
+
+QRect PopupRect(const QRect& field, const QSize& form, int height) {
+    const int below = form.height() - (field.bottom() + 1);
+    const int above = field.top();
+    if (height <= below || below >= above)
+        return QRect(field.left(), field.bottom() + 1, field.width(), std::min(height, std::max(below, 0)));
+    const int shown = std::min(height, above);
+    return QRect(field.left(), field.top() - shown, field.width(), shown);
+}
+
+void PlacePopup(QWidget* popup, const QWidget* field, const QWidget* form, int height) {
+    const QRect inForm(field->mapTo(form, QPoint(0, 0)), field->size());
+    popup->setGeometry(PopupRect(inForm, form->size(), height));
 }
 
 }  // namespace deviceforms

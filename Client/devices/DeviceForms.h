@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QLocale>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 class QDateTimeEdit;
 class QLabel;
 class QMovie;
+class QWidget;
 
 // Texts and conversions the device administration forms share.
 namespace deviceforms {
@@ -47,5 +49,13 @@ QString NumberWithoutFlag(const QString& stored, bool* call);
 // The wait animation of a status line.
 void StartWait(QLabel* gif, QMovie* movie);
 void StopWait(QLabel* gif, QMovie* movie);
+
+// Where an area pick list of that height opens for a field (the field's rectangle in the form):
+// below the field, as wide as it. A list that would run past the form's bottom edge opens above
+// the field when it fits there, else on the roomier side cut to the room there, so that every
+// area stays within reach.
+QRect PopupRect(const QRect& field, const QSize& form, int height);
+// Places the pick list (a child of form) for the field by PopupRect.
+void PlacePopup(QWidget* popup, const QWidget* field, const QWidget* form, int height);
 
 }  // namespace deviceforms

@@ -443,8 +443,7 @@ void PredistributionDevItemWidget::OnStopSearchSlot() {
         return;
     }
     m_pAreaButton->SetPngImage(QStringLiteral(":/Resources/searchcancel.png"));
-    const QPoint corner = ui->m_pLeArea->mapTo(this, QPoint(0, ui->m_pLeArea->height()));
-    m_pAreaPopup->setGeometry(corner.x(), corner.y(), ui->m_pLeArea->width(), 311);
+    PlacePopup(m_pAreaPopup, ui->m_pLeArea, this, 311);
     m_pAreaPopup->raise();
     m_pAreaPopup->show();
 }

@@ -36,6 +36,28 @@ QAreaMngWidget::QAreaMngWidget(QWidget* parent) : QWidget(parent) {
             [this] { DeviceAdminActions::DeleteAreaAction(m_pAreaTreeWidget); });
     connect(m_pAreaTreeWidget->Action(QDevTreeView::ActModifyArea), &QAction::triggered, this,
             [this] { DeviceAdminActions::ModifyAreaAction(m_pAreaTreeWidget); });
+    // The header counts the areas shown, also after the editor adds or removes one.
+    QAbstractItemModel* model = m_pAreaTreeWidget->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &QAreaMngWidget::UpdateAreaCount);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &QAreaMngWidget::UpdateAreaCount);
+}
+
+int QAreaMngWidget::AreaCount() const {
+    const QAbstractItemModel* model = m_pAreaTreeWidget->model();
+    int count = 0;
+    QList<QModelIndex> parents{QModelIndex()};
+    while (!parents.isEmpty()) {
+        const QModelIndex parent = parents.takeLast();
+        const int rows = model->rowCount(parent);
+        count += rows;
+        for (int row = 0; row < rows; ++row)
+            parents << model->index(row, 0, parent);
+    }
+    return count;
+}
+
+void QAreaMngWidget::UpdateAreaCount() {
+    m_pAreaTreeWidget->SetHeaderText(QStringLiteral("%1[%2]").arg(tr("所有区域")).arg(AreaCount()), 0);
 }
 
 QAreaMngWidget::~QAreaMngWidget() = default;
@@ -60,6 +82,6 @@ void QAreaMngWidget::ReloadAreaTree() {
         if (!view->AddItemToParent(copy, static_cast<uint>(copy->m_nParentID)))
             delete copy;
     }
-    view->ResetHeaderText(true);
+    UpdateAreaCount();
     view->expandAll();
 }

@@ -189,8 +189,7 @@ void QClubAddDevWidget::OnStopSearchSlot() {
         return;
     }
     m_pAreaButton->SetPngImage(QStringLiteral(":/Resources/searchcancel.png"));
-    const QPoint corner = m_pLeArea->mapTo(this, QPoint(0, m_pLeArea->height()));
-    m_pAreaPopup->setGeometry(corner.x(), corner.y(), m_pLeArea->width(), 311);
+    deviceforms::PlacePopup(m_pAreaPopup, m_pLeArea, this, 311);
     m_pAreaPopup->raise();
     m_pAreaPopup->show();
 }

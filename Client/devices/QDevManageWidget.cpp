@@ -302,10 +302,12 @@ void QDevManageWidget::OnStopSearchSlot() {
         return;
     }
     m_pAreaButton->SetPngImage(QStringLiteral(":/Resources/searchcancel.png"));
-    QWidget* parent = m_pAreaPopup->parentWidget();
-    const QPoint corner = parent ? ui->m_pLeArea->mapTo(parent, QPoint(0, ui->m_pLeArea->height()))
-                                 : ui->m_pLeArea->mapToGlobal(QPoint(0, ui->m_pLeArea->height()));
-    m_pAreaPopup->setGeometry(corner.x(), corner.y(), ui->m_pLeArea->width(), 311);
+    if (QWidget* parent = m_pAreaPopup->parentWidget()) {
+        PlacePopup(m_pAreaPopup, ui->m_pLeArea, parent, 311);
+    } else {
+        const QPoint corner = ui->m_pLeArea->mapToGlobal(QPoint(0, ui->m_pLeArea->height()));
+        m_pAreaPopup->setGeometry(corner.x(), corner.y(), ui->m_pLeArea->width(), 311);
+    }
     m_pAreaPopup->raise();
     m_pAreaPopup->show();
     FillAreaPopupTree();

@@ -173,7 +173,8 @@ private slots:
         QAreaMngWidget page;
         page.ReloadAreaTree();
         QAbstractItemModel* m = page.AreaTree()->model();
-        QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), U("所有区域[0]"));
+        // The header counts the areas shown at every level, not the view's area count (0 here).
+        QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), U("所有区域[4]"));
         QCOMPARE(m->rowCount(), 3);
         QCOMPARE(m->index(0, 0).data().toString(), U("总部"));
         QCOMPARE(m->index(1, 0).data().toString(), U("早于父"));
@@ -187,7 +188,9 @@ private slots:
         page.ReloadAreaTree();
         QDevTreeView* view = page.AreaTree();
         view->setCurrentIndex(RowNamed(view->model(), U("总部")));
+        QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), U("所有区域[3]"));
         QVERIFY(DeviceAdminActions::AddAreaAction(view));
+        QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), U("所有区域[4]"));
         // The new row is sent at once under its temporary id, with the name "新区域".
         QDiyEditWidget* editor = DeviceAdminActions::ExistingAreaEditor(view);
         QVERIFY(editor && editor->IsBusy());
@@ -229,6 +232,7 @@ private slots:
         view->setCurrentIndex(view->FindIndexById(4));
         QVERIFY(DeviceAdminActions::DeleteAreaAction(view));
         QTRY_VERIFY(!view->FindIndexById(4).isValid());
+        QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), U("所有区域[3]"));
         QVERIFY(!host->mainTree.FindIndexById(4).isValid());
         QVERIFY(!host->AreaName(4, &name));
         QVERIFY(editor->isHidden());

@@ -15,6 +15,7 @@
 
 #include "ClientClock.h"
 #include "DeviceAdminTestHost.h"
+#include "DeviceForms.h"
 #include "DeviceWorld.h"
 #include "QClubAddDevWidget.h"
 #include "QDeviceInfoWidget.h"
@@ -154,6 +155,41 @@ private slots:
             QCOMPARE(window.tableWidget->item(0, 2)->text(), U("等待添加"));
         }
         QCOMPARE(window.lineEdit->text(), fieldAfter);
+    }
+
+    // --- area pick lists ----------------------------------------------------------------------------
+
+    void pickListOpensWhereItStaysInTheForm_data() {
+        QTest::addColumn<QRect>("field");
+        QTest::addColumn<int>("formHeight");
+        QTest::addColumn<QRect>("list");
+        QTest::addRow("room below") << QRect(10, 20, 100, 30) << 600 << QRect(10, 50, 100, 311);
+        QTest::addRow("just room below") << QRect(10, 20, 100, 30) << 361 << QRect(10, 50, 100, 311);
+        QTest::addRow("room only above") << QRect(10, 500, 100, 30) << 560 << QRect(10, 189, 100, 311);
+        QTest::addRow("neither, more above") << QRect(10, 250, 100, 30) << 400 << QRect(10, 0, 100, 250);
+        QTest::addRow("neither, more below") << QRect(10, 100, 100, 30) << 400 << QRect(10, 130, 100, 270);
+    }
+    void pickListOpensWhereItStaysInTheForm() {
+        QFETCH(QRect, field);
+        QFETCH(int, formHeight);
+        QFETCH(QRect, list);
+        QCOMPARE(deviceforms::PopupRect(field, QSize(400, formHeight), 311), list);
+    }
+
+    void batchPickListStaysInsideTheWindow() {
+        // The area field sits near the bottom of the batch window: its list opens above it.
+        FillAreaTable();
+        QClubAddDevWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.OnStopSearchSlot();
+        const QRect list = window.AreaPopup()->geometry();
+        QVERIFY(!window.AreaPopup()->isHidden());
+        QVERIFY2(window.rect().contains(list), qPrintable(QStringLiteral("list %1,%2 %3x%4 in %5x%6")
+                                                              .arg(list.x()).arg(list.y()).arg(list.width())
+                                                              .arg(list.height()).arg(window.width()).arg(window.height())));
+        QCOMPARE(list.height(), 311);
+        QCOMPARE(list.bottom() + 1, window.m_pLeArea->mapTo(&window, QPoint(0, 0)).y());
     }
 
     void anIdContainedInAQueuedIdSelectsIt() {
