@@ -130,6 +130,10 @@ void QClubAddDevWidget::setupUi() {
     m_pGif->setScaledContents(true);
     m_pLabelNoteMsg = Make<QLabel>(this, "m_pLabelNoteMsg");
     m_pLabelNoteMsg->setTextFormat(Qt::RichText);
+    // The hidden note keeps its room, so that the buttons keep their size when it shows.
+    QSizePolicy notePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    notePolicy.setRetainSizeWhenHidden(true);
+    m_pLabelNoteMsg->setSizePolicy(notePolicy);
     m_pBtnAgree = Make<QPushButton>(this, "m_pBtnAgree");
     m_pBtnAgree->setText(tr("添加"));
     bottom->addWidget(m_pBtnAgree_2);
@@ -263,6 +267,8 @@ void QClubAddDevWidget::OnReturnPressedSlot() {
         tableWidget->setItem(row, 1, area);
         tableWidget->setItem(row, 2, new QTableWidgetItem(Waiting()));
     }
+    // An accepted entry clears the note of an earlier refused one.
+    m_pLabelNoteMsg->clear();
     if (scanned)
         lineEdit->clear();
 }

@@ -155,6 +155,11 @@ private slots:
             QCOMPARE(window.tableWidget->item(0, 2)->text(), U("等待添加"));
         }
         QCOMPARE(window.lineEdit->text(), fieldAfter);
+        // A later accepted entry clears the note of a refused one.
+        if (area) {
+            Queue(window, "R99");
+            QCOMPARE(window.m_pLabelNoteMsg->text(), QString());
+        }
     }
 
     // --- area pick lists ----------------------------------------------------------------------------
