@@ -5,11 +5,9 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMovie>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QStyleOption>
 #include <QTimer>
 
 #include <cstring>
@@ -150,12 +148,8 @@ void QTermimalUseMngDevWidget::keyPressEvent(QKeyEvent* event) {
         close();
 }
 
-void QTermimalUseMngDevWidget::paintEvent(QPaintEvent*) {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-}
+// The window is translucent: its panel is painted here, as the other frameless windows paint theirs.
+void QTermimalUseMngDevWidget::paintEvent(QPaintEvent*) { FramelessWindow::PaintRoundedPanel(this); }
 
 QList<QWidget*> QTermimalUseMngDevWidget::SixteenFields() const {
     return {ui->m_pLeDevID,      ui->m_pLeNickname,     ui->m_pLePwd,          ui->m_pLeEmail,

@@ -1,5 +1,6 @@
 #include "DeviceAdminPageLink.h"
 
+#include <QAction>
 #include <QGridLayout>
 
 #include <algorithm>
@@ -64,6 +65,24 @@ QClubAddDevWidget* DeviceAdminPageLink::ClubAddDevWidget(bool create) {
         m_pClubAddDevWidget->setWindowModality(Qt::ApplicationModal);
     }
     return m_pClubAddDevWidget;
+}
+
+void DeviceAdminPageLink::ConnectTreeActions(QDevTreeView* view) {
+    // Once per view, whichever page sets it up again.
+    if (!view || view->property("deviceAdminCommands").toBool())
+        return;
+    view->setProperty("deviceAdminCommands", true);
+    auto run = [view](QDevTreeView::MenuAction action, auto command) {
+        if (QAction* item = view->Action(action))
+            QObject::connect(item, &QAction::triggered, view, [view, command] { command(view); });
+    };
+    run(QDevTreeView::ActAddTerminalDevice, [](QDevTreeView* v) { DeviceAdminActions::OpenTerminalDeviceForm(v, true); });
+    run(QDevTreeView::ActModifyDevice, [](QDevTreeView* v) { DeviceAdminActions::OpenTerminalDeviceForm(v, false); });
+    run(QDevTreeView::ActChannelName, [](QDevTreeView* v) { DeviceAdminActions::ChangeChannelNameAction(v); });
+    run(QDevTreeView::ActAddArea, [](QDevTreeView* v) { DeviceAdminActions::AddAreaAction(v); });
+    run(QDevTreeView::ActDeleteArea, [](QDevTreeView* v) { DeviceAdminActions::DeleteAreaAction(v); });
+    run(QDevTreeView::ActModifyArea, [](QDevTreeView* v) { DeviceAdminActions::ModifyAreaAction(v); });
+    run(QDevTreeView::ActQueryDevInfo, [](QDevTreeView* v) { DeviceAdminActions::ShowDeviceInfo(v, v->currentIndex()); });
 }
 
 int DeviceAdminPageLink::CurrentUserType() { return m_pWindow->Session().userType; }

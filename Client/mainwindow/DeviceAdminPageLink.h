@@ -7,6 +7,7 @@ class MainWidget;
 class QAreaMngWidget;
 class QClubAddDevWidget;
 class QDevManageWidget;
+class QDevTreeView;
 class QTermimalUseMngDevWidget;
 
 // Joins the device administration pages to the main window: it is their host (session, area
@@ -24,6 +25,11 @@ public:
     QTermimalUseMngDevWidget* MakeTerminalDeviceForm();
     // The batch window, made on first use.
     QClubAddDevWidget* ClubAddDevWidget(bool create);
+    // Runs the device administration commands of the view's menus: the device account form
+    // ("添加设备", "修改设备资料"), the area and channel editors and the device information window
+    // ("查看用户关联设备资料"). For the window's device trees and the account lists; the area page
+    // runs its own area commands.
+    static void ConnectTreeActions(QDevTreeView* view);
 
     int CurrentUserType() override;
     QString CurrentAccountName() override;

@@ -561,6 +561,7 @@ void MainWidget::InitDeviceTree(QDevTreeView* tree, const QString& header)
 {
     // The device trees reach the one device account form; it comes with the first of them.
     m_pDeviceAdminLink->MakeTerminalDeviceForm();
+    DeviceAdminPageLink::ConnectTreeActions(tree);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (tree->TreeModel())
         tree->ResetModel({header}, true, true);
