@@ -27,6 +27,8 @@
 #include "QRegUserDialog.h"
 #include "QSplashDialog.h"
 #include "QUnlockDialog.h"
+#include "MySortFilterProxyModel.h"
+#include "QUserMngWidget.h"
 #include "RequestTable.h"
 #include "Ui_MainWidget.h"
 
@@ -34,6 +36,7 @@
 #include "Pembrook/PembrookControl.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -72,6 +75,18 @@ int LogInAsAdministrator() {
         return -101;
     for (int i = 0; i < 1000 && loginResult == -100; ++i) QTest::qWait(5);
     return loginResult;
+}
+
+// The first row, at any depth, that shows the text in one of its columns.
+QModelIndex FindText(const QAbstractItemModel* model, const QString& text, const QModelIndex& parent = {}) {
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int column = 0; column < model->columnCount(parent); ++column)
+            if (model->index(row, column, parent).data().toString() == text)
+                return model->index(row, 0, parent);
+        if (const QModelIndex inner = FindText(model, text, model->index(row, 0, parent)); inner.isValid())
+            return inner;
+    }
+    return {};
 }
 
 } // namespace
@@ -350,6 +365,46 @@ private slots:
         QTRY_VERIFY(form->HasDeviceDetails());
         Look(form, "modifying a device");
         form->hide();
+
+        // The window's device tree runs "修改设备资料" itself, for its current device row.
+        QDevTreeView* tree = deviceAdminHost().MainDeviceTree();
+        QModelIndex deviceRow = tree->FindDevIndex("NVR0001");
+        if (tree->SortFilterModel())
+            deviceRow = tree->SortFilterModel()->mapFromSource(deviceRow);
+        QVERIFY(deviceRow.isValid());
+        tree->setCurrentIndex(deviceRow);
+        tree->Action(QDevTreeView::ActModifyDevice)->trigger();
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY(form->HasDeviceDetails());
+        QCOMPARE(form->ui->m_pLeDevID->text(), QString("NVR0001"));
+        form->hide();
+
+        // The account list runs "查看用户关联设备资料": a terminal user's distributed devices, modally.
+        window.OnChangePageSlot(6);
+        auto* accounts = window.findChild<QUserMngWidget*>();
+        QVERIFY(accounts);
+        accounts->UserTypeGroup()->button(5)->click();
+        QDevTreeView* accountList = accounts->VisibleList();
+        QModelIndex terminal;
+        QTRY_VERIFY((terminal = FindText(accountList->model(), "terminal01")).isValid());
+        accountList->setCurrentIndex(terminal);
+        QString shownTitle;
+        int shownRows = -1;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* info = qobject_cast<QDeviceInfoWidget*>(top);
+                if (!info || !info->isVisible())
+                    continue;
+                QAbstractItemModel* list = info->m_pTreeDistrubute->model();
+                QTest::qWaitFor([list] { return list->rowCount() > 0; }, 5000);
+                shownTitle = info->m_pLabelTitle->text();
+                shownRows = list->rowCount();
+                info->close();
+            }
+        });
+        accountList->Action(QDevTreeView::ActQueryDevInfo)->trigger();
+        QCOMPARE(shownTitle, Utf8("terminal01的设备信息"));
+        QCOMPARE(shownRows, 1);
 
         window.OnClubAddDevSlot();
         QClubAddDevWidget* batch = nullptr;
