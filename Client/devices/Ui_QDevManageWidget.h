@@ -296,6 +296,10 @@ private:
         m_pGif->setScaledContents(true);
         m_pLabelMsg = Make<QLabel>(widget_11, "m_pLabelMsg");
         m_pLabelMsg->setTextFormat(Qt::RichText);
+        // The hidden message keeps its room: the button stays at the right edge.
+        QSizePolicy messagePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        messagePolicy.setRetainSizeWhenHidden(true);
+        m_pLabelMsg->setSizePolicy(messagePolicy);
         m_pBtnDistrubuteDev = Make<QPushButton>(widget_11, "m_pBtnDistrubuteDev");
         m_pBtnDistrubuteDev->setMinimumSize(125, 25);
         m_pBtnDistrubuteDev->setMaximumWidth(160);
