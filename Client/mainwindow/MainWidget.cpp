@@ -25,7 +25,11 @@
 #include "ProcessOfflineDevThread.h"
 #include "ProcessProbes.h"
 #include "QAppEventFilter.h"
+#include "DeviceAdminPageLink.h"
+#include "QClubAddDevWidget.h"
+#include "QDevManageWidget.h"
 #include "QDevMapWidget.h"
+#include "QProcessPredistributionDev.h"
 #include "QGetPositionWidget.h"
 #include "QGuideFrame.h"
 #include "QLeftPanelCtrlButton.h"
@@ -220,6 +224,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     connect(m_pMsgWidget, &MsgWidget::SwitchScreenMsgListSignal, this, &MainWidget::SwitchScreenMsgList);
     m_pOptResultWidget = m_pMsgWidget->OptResultWidget();
     m_pAccountPageLink = std::make_unique<AccountPageLink>(this);
+    m_pDeviceAdminLink = std::make_unique<DeviceAdminPageLink>(this);
     m_pAlarmMsgWidget = m_pMsgWidget->AlarmMsgWidget();
     if (m_platform.setRegServerConnStateCallback)
         m_platform.setRegServerConnStateCallback(&OnConnStateCallback, this);
@@ -390,6 +395,7 @@ MainWidget::~MainWidget()
     SetTreeHost(nullptr);
     SetLiveViewHost(nullptr);
     m_pAccountPageLink.reset();
+    m_pDeviceAdminLink.reset();
     ReleaseRequestTable();
     m_pOutsideModules.reset();
     // The updater outlives the window (it may be the one ending it): a destroyed QProcess kills its child.
@@ -418,6 +424,7 @@ bool MainWidget::InitAfterLogin()
                                                                           : QString());
     ApplyUserType();
     m_pPlayBackPage->HideRestrictedControl();
+    m_pDeviceAdminLink->DevicePage()->SetResetFactoryVisible(false);
 
     m_dtCountDay = QDateTime::currentDateTime();
     auto* dayCheck = new QTimer(this);
@@ -561,6 +568,9 @@ void MainWidget::ApplyScreenSizes()
 
 void MainWidget::InitDeviceTree(QDevTreeView* tree, const QString& header)
 {
+    // The device trees reach the one device account form; it comes with the first of them.
+    m_pDeviceAdminLink->MakeTerminalDeviceForm();
+    DeviceAdminPageLink::ConnectTreeActions(tree);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (tree->TreeModel())
         tree->ResetModel({header}, true, true);
@@ -627,6 +637,7 @@ void MainWidget::LoadDeviceLists()
 void MainWidget::FinishListLoading()
 {
     m_pNoteMsgWidget->hide();
+    m_pDeviceAdminLink->DevicePage()->CreateAreaPopupTree(m_pDeviceAdminLink->DevicePage());
     m_pDevMapWidget->LoadDevMap();
     emit CloseSplashDlgSignal();
     const int type = m_session.userType;
@@ -931,6 +942,8 @@ void MainWidget::OnChangePageSlot(int nIndex)
         SetGuideLabel(Tr("当前位置"), Tr(title), QString(), QString());
         if (page == ui->m_pUserMngWidget)
             SetGuideLabel(Tr("当前位置"), Tr(title), m_pAccountPageLink->Page(true)->CurrentPageName(), QString());
+        if (page == ui->m_pDevMngPage)
+            SetGuideLabel(Tr("当前位置"), Tr(title), m_pDeviceAdminLink->DevicePage()->CurrentPageName(), QString());
         ui->widget_24->hide();
         ui->widget_36->show();
     } else if (nIndex == 0) {
@@ -1289,7 +1302,16 @@ void MainWidget::OnChgListSlot()
 }
 
 // Batch adding of devices joins with the device administration page.
-void MainWidget::OnClubAddDevSlot() {}
+void MainWidget::OnClubAddDevSlot()
+{
+    QClubAddDevWidget* batch = m_pDeviceAdminLink->ClubAddDevWidget(true);
+    if (!batch->isVisible()) {
+        const QSize screen = PrimaryScreenSize();
+        batch->move((screen.width() - batch->width()) / 2, (screen.height() - batch->height()) / 2);
+    }
+    batch->show();
+    batch->InitAreaTree();
+}
 
 // Built anew at each opening, so it shows what Option.ini holds now; nothing unsaved survives it.
 void MainWidget::OnShowLocalCfgSlot()
@@ -1327,6 +1349,14 @@ void MainWidget::ExportSlot()
             accounts->OnExportCurrPageSlot();
         else if (chosen == allPages)
             accounts->OnExportAllPageSlot();
+    }
+    // The device administration page exports its pre-distribution list.
+    QProcessPredistributionDev* requests = m_pDeviceAdminLink->DevicePage()->PredistributionPage();
+    if (chosen && m_pCurrentPage == ui->m_pDevMngPage) {
+        if (chosen == currentPage)
+            requests->OnExportCurrPageSlot();
+        else if (chosen == allPages)
+            requests->OnExportAllPageSlot();
     }
 }
 
@@ -1512,6 +1542,16 @@ QString MainWidget::AlarmStateText(int state, bool* found)
     if (found)
         *found = AlarmStateTextMap.contains(state);
     return AlarmStateTextMap.value(state);
+}
+
+QString MainWidget::PredistributionResultText(int code)
+{
+    return QProcessPredistributionDev::ProcessResultText(code);
+}
+
+bool MainWidget::IsAreaPageShown()
+{
+    return ui->stackedWidget->currentWidget() == ui->m_pAreaMngWidget;
 }
 
 void MainWidget::ShowNoteMsg(const QString& richText, int seconds)

@@ -24,6 +24,7 @@
 #include <memory>
 
 class AccountPageLink;
+class DeviceAdminPageLink;
 class CNormalSendBuffer;
 class CTreeItemAccountData;
 class CtreeitemData;
@@ -213,6 +214,8 @@ public:
     QString OperateRightText(int level) override { return OperateRightTextMap.value(level); }
     QString PredistributionStateText(int state) override { return PredistributionStateTextMap.value(state); }
     QString IndustryText(int industry) override { return IndustryTextMap.value(industry); }
+    QString PredistributionResultText(int code) override;
+    bool IsAreaPageShown() override;
     QString AlarmStateText(int state, bool* found) override;
     void ShowNoteMsg(const QString& richText, int seconds) override;
 
@@ -381,6 +384,7 @@ private:
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
     std::unique_ptr<AccountPageLink> m_pAccountPageLink;
+    std::unique_ptr<DeviceAdminPageLink> m_pDeviceAdminLink;
     UnreadAlarmCountQuery* m_pUnreadCountQuery = nullptr;
     std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
     QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;

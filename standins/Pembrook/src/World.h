@@ -91,6 +91,19 @@ struct WorldDevice {
     double longitude = 0;
     std::vector<WorldLogicArea> logicAreas;
     std::vector<_RELATEIPC> logicZones;  // at most one per zone number, in the order stored
+    // The device account: the owner a distribution gave the device and what it said of it.
+    std::string owner;  // account name; empty while the device is not distributed
+    int ownerRight = 0;  // 0 advanced (may configure the device remotely), 1 normal
+    std::string password;
+    std::string email;
+    WorldContact contact1;
+    WorldContact contact2;
+    std::string remarks;
+    std::string location;
+    int64_t createTime = 0;  // seconds since 1970
+    int64_t expireTime = 0;
+    bool isPublic = false;
+    std::vector<std::string> boundUsers;  // accounts the owner's device is bound to
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);
@@ -127,6 +140,8 @@ struct World {
     std::vector<WorldDevice> devices;
     std::vector<WorldAlarm> alarms;
     std::vector<WorldRecordingDay> recordings;
+    // Pre-distribution requests as the platform keeps them, in the order submitted.
+    std::vector<_PREDISTRIBUTIONDEV> predistributions;
     int checkCode = 123456;  // the code every SMS check-code request "sends"
     std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
     std::vector<uint8_t> lastRegistration;

@@ -198,8 +198,9 @@ TEST_F(PembrookRecordings, AReplayStartsOnlyInsideASectionOfTheListedDeviceChann
         ASSERT_NE(handle, nullptr);
         ASSERT_TRUE(reports.WaitFor([](const auto& items) { return !items.empty(); }));
         EXPECT_EQ(reports.items[0].first, c.result) << c.device << " " << time.wHour << ":" << int(time.byMinute);
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ(reports.items[0].second, unsigned(time.wHour * 3600 + time.byMinute * 60 + time.bySecond));
+        }
         IPNC_StopRePlay(handle, nullptr, nullptr, 0);
     }
 }
