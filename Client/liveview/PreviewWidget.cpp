@@ -2,6 +2,7 @@
 
 #include "LiveViewHost.h"
 #include "LiveViewScreenTable.h"
+#include "PendingViewer.h"
 #include "P2PSessionTable.h"
 #include "QVideoWidget.h"
 #include "QView.h"
@@ -106,6 +107,21 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent), ui(new Ui_Previ
     ui->m_pLeVolume->setText(QString::number(ui->m_pSliderVolume->value()));
     connect(ui->m_pToolButton, &QToolButton::clicked, this, &PreviewWidget::ShowMutilScreenMenuSlot);
     ui->m_pBtnQuit->hide();
+
+    connect(ui->m_pBtnListen, &QPushButton::clicked, this, &PreviewWidget::OnListenSlot);
+    connect(ui->m_pBtnTalk, &QPushButton::clicked, this, &PreviewWidget::OnTalkSlot);
+    connect(ui->m_pBtnLocalRecord, &QPushButton::clicked, this, &PreviewWidget::OnRecordSlot);
+    connect(ui->m_pBtnSnapshot, &QPushButton::clicked, this, &PreviewWidget::OnSnapshotSlot);
+    connect(ui->m_pSliderVolume, &QSlider::valueChanged, this, &PreviewWidget::OnVolumeChangedSlot);
+    // Clicked, not toggled: showing a volume checks the box without muting anything.
+    connect(ui->m_pCbxMuteEnable, &QCheckBox::clicked, this, &PreviewWidget::OnVolumeMuteSlot);
+    connect(this, &PreviewWidget::SwitchVoiceStateCallbackSignal, this, &PreviewWidget::SwitchVoiceStateCallbackSlot);
+    connect(this, &PreviewWidget::StartTalkCallbackSignal, this, &PreviewWidget::StartTalkCallbackSlot);
+    connect(this, &PreviewWidget::StopTalkCallbackSignal, this, &PreviewWidget::StopTalkCallbackSlot);
+    connect(this, &PreviewWidget::SnapshotCallbackSignal, this, &PreviewWidget::SnapshotCallbackSlot);
+    m_nRestoreVolume = m_nVolumeBeforeMute = ui->m_pSliderVolume->value();
+    m_pImageViewer = new ImageViewer(nullptr);
+    m_pImageViewer->hide();
 }
 
 PreviewWidget::~PreviewWidget()
@@ -116,6 +132,7 @@ PreviewWidget::~PreviewWidget()
         g_pFirstLiveView = nullptr;
         g_pMainLiveView = nullptr;
     }
+    delete m_pImageViewer;
     delete ui;
 }
 

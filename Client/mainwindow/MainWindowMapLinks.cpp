@@ -2,6 +2,7 @@
 
 #include "MainWidget.h"
 #include "MapLinks.h"
+#include "devicetree/QDevTreeView.h"
 #include "PendingWidgets.h"
 
 #include <QPoint>
@@ -29,6 +30,10 @@ void InstallMainWindowMapLinks(MainWidget* window) {
         return window->m_pAlarmMsgWidget && window->m_pAlarmMsgWidget->PopupAlarmById(alarmId);
     };
 #endif
+    links.devActionFromMap = [window](const QString& deviceId) {
+        if (window->m_pCurrentListTree)
+            window->m_pCurrentListTree->DevActionFromMap(deviceId);
+    };
 #ifdef TARSEL_HAVE_PREVIEW_DIALOG
     links.previewDevice = [](QWidget* parent, const QString& id, const QString& name, const QString& latitude,
                              const QString& longitude) {
@@ -38,7 +43,7 @@ void InstallMainWindowMapLinks(MainWidget* window) {
             return false;
         }
         dialog->show();
-        const int open = int(PreviewDialogDeviceIds.size());
+        const int open = int(OpenPreviewDialogIds.size());
         dialog->move((open + 2) * 50, (open + 2) * 50);
         return true;
     };

@@ -256,6 +256,16 @@ int AccountCalls::DeleteAccount(const CallGate& gate, ResultCallback callback, c
         const int result = sim.WithWorld([&](World& world) {
             WorldAccount* target = nullptr;
             const int reach = Reach(world, caller, name, &target);
+            // A device's account goes by the device id; with it the device leaves the platform.
+            if (reach == PLATFORM_NO_SUCH_USER) {
+                const std::string deviceId = platform::GbkToUtf8(name);
+                WorldDevice* device = world.FindDevice(deviceId);
+                if (!device) return reach;
+                const WorldAccount* self = OperatorAccount(world, caller);
+                if (!self || (self->userType != 1 && self->userType != 3)) return int(PLATFORM_NO_RIGHT);
+                world.devices.erase(world.devices.begin() + (device - world.devices.data()));
+                return int(PLATFORM_OK);
+            }
             if (reach != PLATFORM_OK) return reach;
             // Nobody deletes their own account, and only administrators delete at all.
             if (target->name == caller.name) return int(PLATFORM_NO_RIGHT);

@@ -171,6 +171,21 @@ World DemoWorld::Build() {
         WorldDevice d = Device(Numbered("FEC26", serial++), "鱼眼摄像机" + std::to_string(i + 1),
                                Kind(i % 2 ? kFisheyeB : kFisheye, 1), 2 + i, 1);
         d.hasSound = true;
+        // Preset points bound to the camera's zones, spread over the picture: two replies' worth.
+        const struct {
+            int x, y;
+        } places[] = {{60, 60}, {300, 70}, {190, 190}, {70, 310}, {320, 320}};
+        for (int p = 0; p < 5; ++p) {
+            WorldPreset preset;
+            preset.id = d.nextPresetId++;
+            preset.name = "预置点" + std::to_string(p + 1);
+            preset.x = places[p].x;
+            preset.y = places[p].y;
+            preset.remark = "防区" + std::to_string(p + 1) + "的画面";
+            preset.zone = p + 1;
+            d.presets.push_back(preset);
+            d.zones.push_back({p + 1, "防区" + std::to_string(p + 1)});
+        }
         world.devices.push_back(d);
     }
     // Alarm hosts with zones and arm states.
@@ -205,6 +220,25 @@ World DemoWorld::Build() {
         Device(Numbered("ACD26", serial++), "门禁1", Kind(kAccessControl, 2), 6, 2));
     // A device outside every area.
     world.devices.push_back(Device(Numbered("IPC26", serial++), "未分区摄像机", Kind(kCamera, 1), 0, 1));
+
+    // Every device has its account: owned by the super user (the last camera by a retail user),
+    // installed on its site, with the site's two contacts.
+    int n = 0;
+    for (WorldDevice& d : world.devices) {
+        WorldDeviceAccount& account = d.account;
+        const bool retail = &d == &world.devices.back();
+        account.ownerId = retail ? "retail01" : "admin";
+        account.ownerName = retail ? "散户一" : "超级管理员";
+        account.location = "深圳市南山区科技园" + std::to_string(n + 1) + "栋";
+        account.email = "site" + std::to_string(n + 1) + "@example.com";
+        account.remarks = n % 4 == 0 ? "夜间重点巡查" : "";
+        account.contact1 = Contact("保安室", 300 + n, "深圳市南山区科技园" + std::to_string(n + 1) + "栋一楼");
+        account.contact2 = Contact("物业经理", 400 + n, "深圳市南山区物业中心");
+        account.createTime = kJan2024 + n * kDay;
+        account.expireTime = account.createTime + 3 * 365 * kDay;
+        d.serviceType = 1 + n % 3;
+        ++n;
+    }
 
     // Alarms the platform already keeps: a few of the last hours, most unread, and unread ones of
     // the last days, so that the alarm gauge shows counts from the first login.

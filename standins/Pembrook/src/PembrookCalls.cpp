@@ -5,6 +5,7 @@
 #include "AlarmCountCalls.h"
 #include "Simulator.h"
 #include "AccountCalls.h"
+#include "DeviceActionCalls.h"
 #include "StreamRegistry.h"
 #include "MapCalls.h"
 #include "WorldCalls.h"
@@ -264,7 +265,7 @@ PEMBROOK_API int IPNC_DistributionDev(ResultCallback callback, _PREDISTRIBUTIOND
                   {FormatArgument(callback), FormatArgument(record), FormatArgument(operation),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceActionCalls::DistributionDev(gate, callback, record, operation, user);
 }
 
 PEMBROOK_API int IPNC_SubmitPredistributionDev(ResultCallback callback, _PREDISTRIBUTIONDEV* record,
@@ -444,7 +445,7 @@ PEMBROOK_API int IPNC_SetAlarmEnable(ConstResultCallback callback, const char* d
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(value1),
                    FormatArgument(value2), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceActionCalls::SetAlarmEnable(gate, callback, devId, value1, value2, user);
 }
 
 PEMBROOK_API int IPNC_GetAlarmEnable(ConstValueResultCallback callback, const char* devId,
@@ -755,7 +756,8 @@ PEMBROOK_API int IPNC_SetFishEyePresetPos(ValueResultCallback callback, char* de
                    FormatArgument(value4), FormatArgument(text2), FormatArgument(value5),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceActionCalls::SetFishEyePresetPos(gate, callback, devId, value1, value2, text1, value3,
+                                                          value4, text2, value5, user);
 }
 
 PEMBROOK_API int IPNC_GetFishEyePresetPos(ResponseCallback<_GETFISHEYEPRESETPOSINFO> callback,
@@ -768,7 +770,7 @@ PEMBROOK_API int IPNC_GetFishEyePresetPos(ResponseCallback<_GETFISHEYEPRESETPOSI
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceActionCalls::GetFishEyePresetPos(gate, callback, devId, user);
 }
 
 }  // extern "C"

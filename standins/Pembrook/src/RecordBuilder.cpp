@@ -68,6 +68,22 @@ void RecordBuilder::DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO*
     account->serviceType = device.serviceType;
     account->latitude = device.latitude;
     account->longitude = device.longitude;
+    const WorldDeviceAccount& details = device.account;
+    Put(account->ownerId, details.ownerId);
+    Put(account->ownerName, details.ownerName);
+    Put(account->location, details.location);
+    Put(account->email, details.email);
+    Put(account->remarks, details.remarks);
+    const std::pair<const WorldContact*, _ACCOUNT_CONTACT*> contacts[] = {
+        {&details.contact1, &account->contact1}, {&details.contact2, &account->contact2}};
+    for (const auto& c : contacts) {
+        Put(c.second->name, c.first->name);
+        Put(c.second->mobile, c.first->mobile);
+        Put(c.second->phone, c.first->phone);
+        Put(c.second->address, c.first->address);
+    }
+    account->createTime = details.createTime;
+    account->expireTime = details.expireTime;
 }
 
 void RecordBuilder::Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* account) {

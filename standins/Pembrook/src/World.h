@@ -70,6 +70,30 @@ struct WorldLogicArea {
     std::string picUrl;
 };
 
+// The device account the platform keeps for a device: who owns it, where it is installed and whom
+// to call. The account query of type 6 answers from it.
+struct WorldDeviceAccount {
+    std::string ownerId;
+    std::string ownerName;
+    std::string location;
+    std::string email;
+    std::string remarks;
+    WorldContact contact1;
+    WorldContact contact2;
+    int64_t createTime = 0;  // seconds since 1970
+    int64_t expireTime = 0;
+};
+
+// A fisheye preset point: a place on the 420 x 420 view, bound to an alarm zone.
+struct WorldPreset {
+    int id = 0;
+    std::string name;
+    int x = 0;
+    int y = 0;
+    std::string remark;
+    int zone = -1;  // kept as the byte it travels as, read back signed
+};
+
 struct WorldDevice {
     std::string id;
     uint8_t lists = kAllDeviceLists;
@@ -89,6 +113,9 @@ struct WorldDevice {
     double longitude = 0;
     std::vector<WorldLogicArea> logicAreas;
     std::vector<_RELATEIPC> logicZones;  // at most one per zone number, in the order stored
+    WorldDeviceAccount account;
+    std::vector<WorldPreset> presets;
+    int nextPresetId = 1;
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);

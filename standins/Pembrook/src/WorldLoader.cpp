@@ -333,6 +333,46 @@ bool ReadLogicAreas(Reader& r, const JsonValue& item, const std::string& path, W
     return true;
 }
 
+// "account": the device account's owner, site and contacts, every member optional.
+bool ReadDeviceAccount(Reader& r, const JsonValue& item, const std::string& path, WorldDeviceAccount* account) {
+    const JsonValue* value = item.Find("account");
+    if (!value) return true;
+    const std::string field = path + ".account";
+    if (!value->IsObject()) return r.Fail(*value, field, "must be an object");
+    return r.Text(*value, field, "ownerId", sizeof(_ADDNEWACCOUNTINFO::ownerId) - 1, &account->ownerId) &&
+           r.Text(*value, field, "ownerName", sizeof(_ADDNEWACCOUNTINFO::ownerName) - 1, &account->ownerName) &&
+           r.Text(*value, field, "location", sizeof(_ADDNEWACCOUNTINFO::location) - 1, &account->location) &&
+           r.Text(*value, field, "email", kEmailBytes, &account->email) &&
+           r.Text(*value, field, "remarks", kRemarksBytes, &account->remarks) &&
+           ReadContact(r, *value, field, "contact1", &account->contact1) &&
+           ReadContact(r, *value, field, "contact2", &account->contact2) &&
+           r.Int(*value, field, "createTime", INT64_MIN, INT64_MAX, &account->createTime) &&
+           r.Int(*value, field, "expireTime", INT64_MIN, INT64_MAX, &account->expireTime);
+}
+
+// "presets": fisheye preset points, each {"name", "x", "y", "remark", "zone"}; ids are given in
+// order from 1.
+bool ReadPresets(Reader& r, const JsonValue& item, const std::string& path, WorldDevice* device) {
+    bool ok;
+    const JsonValue* list = r.Array(item, path, "presets", &ok);
+    if (!ok || !list) return ok;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& value = list->Items()[i];
+        const std::string field = Index(path + ".presets", i);
+        if (!value.IsObject()) return r.Fail(value, field, "must be an object");
+        WorldPreset preset;
+        if (!r.Text(value, field, "name", sizeof(_FISHEYEPRESETPOS::szName) - 1, &preset.name, true) ||
+            !r.Text(value, field, "remark", sizeof(_FISHEYEPRESETPOS::szRemark) - 1, &preset.remark) ||
+            !r.Int(value, field, "x", 0, UINT16_MAX, &preset.x) || !r.Int(value, field, "y", 0, UINT16_MAX, &preset.y) ||
+            !r.Int(value, field, "zone", -128, 255, &preset.zone)) {
+            return false;
+        }
+        preset.id = device->nextPresetId++;
+        device->presets.push_back(preset);
+    }
+    return true;
+}
+
 bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "devices", &ok);
@@ -360,7 +400,8 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
             !r.Number(item, path, "latitude", &device.latitude) ||
             !r.Number(item, path, "longitude", &device.longitude) ||
             !ReadChannels(r, item, path, &device) || !ReadZones(r, item, path, &device) ||
-            !ReadLogicAreas(r, item, path, &device) ||
+            !ReadLogicAreas(r, item, path, &device) || !ReadDeviceAccount(r, item, path, &device.account) ||
+            !ReadPresets(r, item, path, &device) ||
             !ReadLists(r, item, path, &device.lists)) {
             return false;
         }
