@@ -174,6 +174,8 @@ private:
     // Registers a listen request (on or off) for the channel and sends it.
     void SendListenRequest(const QString& devId, const QString& devName, int channel, const QString& channelName,
                            bool on);
+    // The listen buttons of every live view and of the main window.
+    void SetListenButtonsEnabled(bool enabled);
     // Whether the talk or listen button shows an open talk or listening (volume changes apply).
     bool VoiceActive() const;
     // The stream selector of the pane that plays the channel, 0 when none does.

@@ -3,6 +3,7 @@
 #include "PreviewWidget.h"
 
 #include "LiveViewHost.h"
+#include "LiveViewScreenTable.h"
 #include "PendingViewer.h"
 #include "QView.h"
 #include "Ui_PreviewWidget.h"
@@ -283,7 +284,7 @@ void PreviewWidget::StartTalkCallbackSlot(int nResult, void* pUserData)
         voice.deviceName = request->m_strText2;
         voice.talking = true;
         SetTalkTextOnAllScreens(false, Tr("停止对讲"), request->m_strDevID);
-        liveViewHost().EnableListenButton(false);
+        SetListenButtonsEnabled(false);
         const QString devId = request->m_strDevID;
         QTimer::singleShot(TalkVolumeDelayMs, this, [devId] {
             unsigned long volume = 0;
@@ -295,7 +296,7 @@ void PreviewWidget::StartTalkCallbackSlot(int nResult, void* pUserData)
         treeHost().DeviceStatus().ModifyExisting(devId, [](quint64 w) { return w | DeviceStatusTable::TalkBit; });
     } else {
         voice.talking = false;
-        liveViewHost().EnableListenButton(true);
+        SetListenButtonsEnabled(true);
         SetTalkTextOnAllScreens(true, Tr("开始对讲"), QString());
         voice.deviceId.clear();
         voice.deviceName.clear();
@@ -314,19 +315,30 @@ void PreviewWidget::StopTalkCallbackSlot(int nResult, void* pData)
     VoiceState& voice = CurrentVoiceState();
     if (nResult != 0) {
         SetTalkTextOnAllScreens(false, Tr("停止对讲"), voice.deviceId);
-        liveViewHost().EnableListenButton(false);
+        SetListenButtonsEnabled(false);
     } else {
         voice.talking = false;
         voice.deviceId.clear();
         voice.deviceName.clear();
         SetTalkTextOnAllScreens(true, Tr("开始对讲"), QString());
-        liveViewHost().EnableListenButton(true);
+        SetListenButtonsEnabled(true);
         treeHost().DeviceStatus().ModifyExisting(request->m_strDevID,
                                                  [](quint64 w) { return w & ~DeviceStatusTable::TalkBit; });
         if (next.IsSet())
             StartTalk(next.deviceId, next.deviceName);
     }
     delete request;
+}
+
+void PreviewWidget::SetListenButtonsEnabled(bool enabled)
+{
+    // While a talk is open no live view offers listening.
+    QList<PreviewWidget*> views = LiveViewScreenTable::LiveViews();
+    if (!views.contains(this))
+        views.prepend(this);
+    for (PreviewWidget* view : views)
+        view->ui->m_pBtnListen->setEnabled(enabled);
+    liveViewHost().EnableListenButton(enabled);
 }
 
 // --- volume --------------------------------------------------------------------------------------------

@@ -269,22 +269,20 @@ void QVideoWidget::mouseDoubleClickEvent(QMouseEvent* event)
 bool QVideoWidget::event(QEvent* event)
 {
     // The pointer input a native window would get from the system goes to the tile's window too,
-    // for the display library's views drawn there (a window without them ignores it).
+    // for the display library's views drawn there (a window without them ignores it); the release
+    // reaches them as 1126 below.
     namespace message = platform::message;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: {
+    case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
         UINT input = 0;
         if (event->type() == QEvent::MouseMove)
             input = message::kMouseMove;
         else if (mouse->button() == Qt::LeftButton)
-            input = event->type() == QEvent::MouseButtonPress      ? message::kLButtonDown
-                    : event->type() == QEvent::MouseButtonDblClick ? message::kLButtonDoubleClick
-                                                                   : message::kLButtonUp;
+            input = event->type() == QEvent::MouseButtonPress ? message::kLButtonDown : message::kLButtonDoubleClick;
         if (input && m_hWnd)
             message::PostMessage(HWND(m_hWnd), input, 0, message::PointParam(at.x(), at.y()));
         break;
