@@ -380,14 +380,20 @@ bool PreviewWidget::StartRelayedStream(QView* pane, const QString& devId, int ch
     pane->SetVideoTileEnabled(true);
     auto* request = new CNormalSendBuffer(devId, this, channel, 0, 0, this);
     request->m_pTarget = pane;
+    request->m_hSession = WindowOf(pane);  // the window the stream is asked for
     const uint32_t id = Register(request);
     QByteArray id8 = devId.toUtf8(), t1 = text1.toUtf8(), t2 = text2.toUtf8();
     if (OSTREL_StartPreView(&StartPreViewCallback, id8.data(), stream, channel, WindowOf(pane), t1.data(), t2.data(),
                             UserId(id)) == 1) {
         QPointer<QView> target(pane);
-        WatchRequestTimeout(request, RelayStartLimitMs, [target] {
-            if (!target)
+        void* window = WindowOf(pane);
+        WatchRequestTimeout(request, RelayStartLimitMs, [target, devId, channel, window] {
+            if (!target) {
+                // The pane went with its dialog: its window leaves the stream all the same.
+                QByteArray dev = devId.toUtf8();
+                OSTREL_StopPreView(nullptr, dev.data(), channel, window, nullptr);
                 return;
+            }
             if (target->StreamState() != 1) {
                 QByteArray dev = target->GetDevId().toUtf8();
                 OSTREL_StopPreView(&StopPreViewCallback, dev.data(), target->GetChannel(), WindowOf(target), target);
@@ -423,8 +429,14 @@ void PreviewWidget::StartPreViewCallbackSlot(int nResult, void*, CNormalSendBuff
     const bool sameStream =
         pane && pane->GetDevId() == devId && pane->GetStreamKey() == StreamKeyOf(devId, channel);
     if (!sameStream) {
-        if (nResult != 0)
+        if (nResult != 0) {
             CloseChannel(devId, channel, false);
+        } else {
+            // The pane went on (or went) while the stream opened: its window leaves the stream it
+            // no longer shows, or the stream would play on with nobody to close it.
+            QByteArray id = devId.toUtf8();
+            OSTREL_StopPreView(nullptr, id.data(), channel, request->m_hSession, nullptr);
+        }
         delete request;
         return;
     }

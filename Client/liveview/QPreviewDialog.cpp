@@ -264,6 +264,20 @@ QLineEdit* QPreviewDialog::Field(const char* objectName) const
     return m_pDevDetailWidget->findChild<QLineEdit*>(QLatin1String(objectName));
 }
 
+QPreviewDialog* QPreviewDialog::OpenCascaded(QWidget* parent, const QString& devId, const QString& devName,
+                                             const QString& third, const QString& fourth)
+{
+    auto* dialog = new QPreviewDialog(parent);
+    if (!dialog->ShowDevice(devId, devName, third, fourth)) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->show();
+    const int open = int(OpenPreviewDialogIds.size());
+    dialog->move((open + 2) * 50, (open + 2) * 50);
+    return dialog;
+}
+
 bool QPreviewDialog::ShowDevice(QString strDevID, QString strDevName, QString strThird, QString strFourth)
 {
     if (OpenPreviewDialogIds.contains(strDevID))
@@ -424,6 +438,8 @@ void QPreviewDialog::OnCloseSlot()
     if (m_bClosed)
         return;
     m_bClosed = true;
+    // An answer still to come would open the video of a closed dialog: it is dropped.
+    ForgetChildRequests(this);
     emit PreviewSignal(true, m_strDevID, 0, 1, m_pView);
     hide();
     OpenPreviewDialogIds.removeOne(m_strDevID);

@@ -37,6 +37,10 @@ public:
     explicit QPreviewDialog(QWidget* parent = nullptr);
     ~QPreviewDialog() override;
 
+    // A dialog for the device opened as the map opens it, shown and cascaded by the number of open
+    // dialogs; null (nothing opened) when one for the device is open already.
+    static QPreviewDialog* OpenCascaded(QWidget* parent, const QString& devId, const QString& devName,
+                                        const QString& third, const QString& fourth);
     // False, changing nothing, when a dialog for the device is open already.
     bool ShowDevice(QString strDevID, QString strDevName, QString strThird, QString strFourth);
     void RequestAccountInfo(QString strDevID);

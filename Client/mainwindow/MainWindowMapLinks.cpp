@@ -37,15 +37,7 @@ void InstallMainWindowMapLinks(MainWidget* window) {
 #ifdef TARSEL_HAVE_PREVIEW_DIALOG
     links.previewDevice = [](QWidget* parent, const QString& id, const QString& name, const QString& latitude,
                              const QString& longitude) {
-        auto* dialog = new QPreviewDialog(parent);
-        if (!dialog->ShowDevice(id, name, latitude, longitude)) {
-            delete dialog;
-            return false;
-        }
-        dialog->show();
-        const int open = int(OpenPreviewDialogIds.size());
-        dialog->move((open + 2) * 50, (open + 2) * 50);
-        return true;
+        return QPreviewDialog::OpenCascaded(parent, id, name, latitude, longitude) != nullptr;
     };
 #endif
     links.setPositionData = [](QWidget* opener, double longitude, double latitude, const QString& location) {
