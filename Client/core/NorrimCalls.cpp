@@ -4,6 +4,9 @@
 
 #ifdef TARSEL_HAVE_NORRIM
 #include "Norrim/Norrim.h"
+#include "platform/TextCodec.h"
+
+#include <string>
 #endif
 
 namespace {
@@ -30,7 +33,11 @@ NorrimCalls StartCalls() {
     NorrimCalls calls;
 #ifdef TARSEL_HAVE_NORRIM
     calls.setLangFile = [](int language) { INIT_SetLangFile(language); };
-    calls.velmarDialog = [](char* devId, int mode, int deviceInfo) { INIT_VelmarDialog(devId, mode, deviceInfo); };
+    calls.velmarDialog = [](char* devId, int mode, int deviceInfo) {
+        // Norrim reads the id in the ANSI code page (GBK), as the platform carries device ids.
+        std::string gbk = platform::Utf8ToGbk(devId ? devId : "");
+        INIT_VelmarDialog(gbk.data(), mode, deviceInfo);
+    };
 #else
     calls.setLangFile = &RecordSetLangFile;
     calls.velmarDialog = &RecordVelmarDialog;
@@ -46,6 +53,11 @@ NorrimCalls& norrimCalls() {
 }
 
 void ResetNorrimCalls() { norrimCalls() = StartCalls(); }
+
+void UseNorrimCallRecorder() {
+    norrimCalls().setLangFile = &RecordSetLangFile;
+    norrimCalls().velmarDialog = &RecordVelmarDialog;
+}
 
 QStringList RecordedNorrimCalls() { return Recorded(); }
 void ClearRecordedNorrimCalls() { Recorded().clear(); }

@@ -15,6 +15,8 @@ struct NorrimCalls {
 NorrimCalls& norrimCalls();
 // Restores the calls in force at start.
 void ResetNorrimCalls();
+// Puts the recorder below in place of Norrim's exports, so that no dialog opens.
+void UseNorrimCallRecorder();
 
 // The recorder: every call it received, "INIT_SetLangFile(1)" and
 // "INIT_VelmarDialog(<device id>,<mode>,<information word in hexadecimal>)", oldest first.

@@ -195,6 +195,20 @@ bool QDevTreeView::HasItemWithId(CtreeitemData* p) const {
     return !model->match(model->index(0, 0), RoleIdText, p->m_strID, 1, Qt::MatchFixedString).isEmpty();
 }
 
+namespace {
+
+// The live-view tree's rows share their payloads with the other trees: a row taken out of it is
+// freed with its descendants, their payloads kept.
+void DeleteTakenRowKeepingPayloads(TreeItem* item) {
+    for (TreeItem* child : item->m_children)
+        DeleteTakenRowKeepingPayloads(child);
+    item->m_children.clear();
+    item->m_payload = QVariant();
+    delete item;
+}
+
+} // namespace
+
 void QDevTreeView::RemoveItemByData(CtreeitemData* p) {
     // The rows a filtering page shows are those of its proxy's source.
     QTreeViewModel* model = m_pProxy ? qobject_cast<QTreeViewModel*>(m_pProxy->sourceModel()) : m_pModel;
@@ -205,9 +219,10 @@ void QDevTreeView::RemoveItemByData(CtreeitemData* p) {
     if (hits.isEmpty())
         return;
     const QModelIndex hit = hits.first();
-    if (this == treeHost().LiveViewDeviceTree())
-        model->TakeRows(hit.row(), 1, hit.parent());
-    else
+    if (this == treeHost().LiveViewDeviceTree()) {
+        for (TreeItem* taken : model->TakeRows(hit.row(), 1, hit.parent()))
+            DeleteTakenRowKeepingPayloads(taken);
+    } else
         model->removeRows(hit.row(), 1, hit.parent());
 }
 

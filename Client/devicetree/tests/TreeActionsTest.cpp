@@ -464,12 +464,13 @@ private slots:
             QSettings ini(host.optionIni, QSettings::IniFormat);
             ini.setValue("LocalBase/language", language);
         }
-        ResetNorrimCalls();
+        UseNorrimCallRecorder();
         ClearRecordedNorrimCalls();
         CtreeitemData* host1 = Row(TreeNodeDevice, "ALH1");
         host1->m_nDevKind = 0x60000000;
         SelectRow(view->AddTreeItem(host1, true));
         view->Action(QDevTreeView::MenuAction(action))->trigger();
+        ResetNorrimCalls();
         QCOMPARE(RecordedNorrimCalls(), calls);
     }
 

@@ -7,6 +7,7 @@
 
 #include "DemoWorld.h"
 #include "RecordBuilder.h"
+#include "ParamCalls.h"
 #include "Simulator.h"
 #include "WorldLoader.h"
 #include "platform/TextCodec.h"
@@ -133,7 +134,10 @@ void DelayNextAnswer(int ms) { Simulator::Instance().DelayNext(ms); }
 void FailNextAnswer(int result) { Simulator::Instance().FailNext(result); }
 void RefuseNextCall(int returnValue) { Simulator::Instance().RefuseNext(returnValue); }
 void FailNextInit() { Simulator::Instance().FailNextInit(); }
-void ResetShaping() { Simulator::Instance().ResetShaping(); }
+void ResetShaping() {
+    Simulator::Instance().ResetShaping();
+    ParamCalls::ResetShaping();
+}
 
 std::vector<CallRecord> CallLog() { return Simulator::Instance().Log(); }
 void ClearCallLog() { Simulator::Instance().ClearLog(); }
