@@ -267,6 +267,41 @@ typedef struct _REPLAY_TIME {
 } REPLAY_TIME;
 static_assert(sizeof(_REPLAY_TIME) == 4, "_REPLAY_TIME size");
 
+// The days of one month that hold recordings: this header, then nCount _REPLAYDATE entries
+// (8 + 4 x nCount bytes). Belongs to the platform library; valid only during its callback.
+typedef struct _REPLAYDATEINFORES {
+    int32_t nReserved;
+    int32_t nCount;
+} REPLAYDATEINFORES;
+static_assert(sizeof(_REPLAYDATEINFORES) == 8, "_REPLAYDATEINFORES header size");
+
+// One recorded segment of a day.
+typedef struct _REPLAY_SEGMENT {
+    _REPLAY_TIME start;
+    _REPLAY_TIME end;
+} REPLAY_SEGMENT;
+static_assert(sizeof(_REPLAY_SEGMENT) == 8, "_REPLAY_SEGMENT size");
+
+// The recorded segments of one day: this header, then nCount segments (12 + 8 x nCount bytes).
+typedef struct _REPLAY_TIMELINE_RES {
+    int32_t nReserved;
+    int32_t nCount;
+    _REPLAYDATE date;
+} REPLAY_TIMELINE_RES;
+static_assert(sizeof(_REPLAY_TIMELINE_RES) == 12, "_REPLAY_TIMELINE_RES header size");
+
+constexpr size_t ReplayDateInfoSize(int count) { return sizeof(_REPLAYDATEINFORES) + 4u * size_t(count); }
+constexpr size_t ReplayTimelineSize(int count) { return sizeof(_REPLAY_TIMELINE_RES) + 8u * size_t(count); }
+static_assert(ReplayDateInfoSize(3) == 20 && ReplayTimelineSize(2) == 28, "replay reply sizes");
+
+// The entries that follow a reply's header.
+inline const _REPLAYDATE* ReplayDays(const _REPLAYDATEINFORES* reply) {
+    return reinterpret_cast<const _REPLAYDATE*>(reply + 1);
+}
+inline const _REPLAY_SEGMENT* ReplaySegments(const _REPLAY_TIMELINE_RES* reply) {
+    return reinterpret_cast<const _REPLAY_SEGMENT*>(reply + 1);
+}
+
 #pragma pack(pop)
 
 // --- The account query: one request, answered by a count or by lists of account records. --------

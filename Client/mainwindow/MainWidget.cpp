@@ -45,6 +45,7 @@
 #include "liveview/QPtzButton.h"
 #include "liveview/ViewModelTemplate.h"
 #include "liveview/VoiceState.h"
+#include "playback/PlayBackPage.h"
 #include "QTreeViewModel.h"
 #include "QUserMngWidget.h"
 #include "RecordField.h"
@@ -205,6 +206,13 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     delete ui->map;
     ui->map = m_pDevMapWidget;
     m_pDevMapWidget->setObjectName("map");
+    // Page 1 of the stack: remote playback in the place the form keeps for it.
+    m_pPlayBackPage = new PlayBackPage();
+    m_pPlayBackPage->setObjectName("playback");
+    ui->stackedWidget->insertWidget(ui->stackedWidget->indexOf(ui->playback), m_pPlayBackPage);
+    ui->stackedWidget->removeWidget(ui->playback);
+    delete ui->playback;
+    ui->playback = m_pPlayBackPage;
     if (!m_pGetPositionWidget) {
         m_pGetPositionWidget = new QGetPositionWidget(ClientPaths::ProgramFolder() + "/GetPosition.html");
         m_pGetPositionWidget->setAttribute(Qt::WA_ShowModal);
@@ -423,6 +431,7 @@ bool MainWidget::InitAfterLogin()
     ui->m_pLabelUserType->setText(typeTexts.contains(m_session.userType) ? Tr(typeTexts.value(m_session.userType))
                                                                           : QString());
     ApplyUserType();
+    m_pPlayBackPage->HideRestrictedControl();
 
     m_dtCountDay = QDateTime::currentDateTime();
     auto* dayCheck = new QTimer(this);

@@ -32,6 +32,7 @@ class DeviceListLoader;
 class HelpWidget;
 class MsgWidget;
 class OutsideModules;
+class PlayBackPage;
 class PlayerHandoff;
 class TreePageActions;
 class ProcessOfflineDevThread;
@@ -233,6 +234,8 @@ public:
     // Page 2 (the maps) and the position picker, which lives as long as the window.
     QDevMapWidget* m_pDevMapWidget = nullptr;
     QGetPositionWidget* m_pGetPositionWidget = nullptr;
+    // Page 1: remote playback, without its own title bar.
+    PlayBackPage* m_pPlayBackPage = nullptr;
     // The local recording player, once started; its end is handled by ExternalProcessQuitSlot.
     QProcess* m_pPlayerProcess = nullptr;
     DeviceListLoader* m_pListLoader = nullptr;

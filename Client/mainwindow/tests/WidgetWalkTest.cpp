@@ -17,6 +17,9 @@
 #include "QUnlockDialog.h"
 #include "RequestTable.h"
 #include "Ui_MainWidget.h"
+#include "playback/DownloadWidget.h"
+#include "playback/PlayBackPage.h"
+#include "playback/Ui_DownloadWidget.h"
 
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
@@ -198,6 +201,28 @@ private slots:
             }
         }
         emit guide->CancelSignal();
+        VerifyNothingClipped();
+    }
+
+    // Remote playback and record download, as a device tree opens them, and the playback page as
+    // the main window hosts it.
+    void playbackAndDownloadDialogs() {
+        PlayBackPage page;
+        Show(&page);
+        Look(&page, "remote playback");
+        page.HideRestrictedControl();
+        Look(&page, "remote playback in the main window");
+        page.OpenForAlarm(QStringLiteral("WALK0001"), 1, 0, QStringLiteral("2026-01-01 08:00:00"));
+        Look(&page, "an alarm's recording");
+
+        DownloadWidget download;
+        Show(&download);
+        Look(&download, "record download");
+        download.AddQueryRow(QStringLiteral("NVR00001"), 0, QStringLiteral("2026-01-01 08:00:00"),
+                             QStringLiteral("2026-01-01 09:00:00"), 0);
+        download.Form()->m_pCbxCheckAllRemote->click();
+        download.Form()->pushButton_2->click();
+        Look(&download, "record download with a plan");
         VerifyNothingClipped();
     }
 

@@ -1,5 +1,7 @@
 #include "DemoWorld.h"
 
+#include "RecordingWorld.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -255,6 +257,7 @@ World DemoWorld::Build() {
         world.alarms.push_back({"D" + std::to_string(alarmSerial++), world.devices[alarm.device].id,
                                 now - alarm.secondsAgo, alarm.state});
     }
+    AddDemoRecordings(&world);
     return world;
 }
 

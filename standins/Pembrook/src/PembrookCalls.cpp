@@ -9,6 +9,7 @@
 #include "DeviceActionCalls.h"
 #include "StreamRegistry.h"
 #include "MapCalls.h"
+#include "RecordingCalls.h"
 #include "WorldCalls.h"
 
 using pembrook::FormatArgument;
@@ -672,7 +673,7 @@ PEMBROOK_API int IPNC_GetRecordDateInfo(ResponseCallback<_REPLAYDATEINFORES> cal
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::RecordingCalls::GetRecordDateInfo(gate, callback, devId, value1, value2, value3, user);
 }
 
 PEMBROOK_API int IPNC_GetRecordDateTimeInfo(ResponseCallback<_REPLAY_TIMELINE_RES> callback,
@@ -685,7 +686,7 @@ PEMBROOK_API int IPNC_GetRecordDateTimeInfo(ResponseCallback<_REPLAY_TIMELINE_RE
                    FormatArgument(date), FormatArgument(value2), FormatArgument(user),
                    FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::RecordingCalls::GetRecordDateTimeInfo(gate, callback, devId, value1, date, user);
 }
 
 PEMBROOK_API int IPNC_GetDevPos(ResponseCallback<_GETDEVPOSINFO> callback, char* devId,

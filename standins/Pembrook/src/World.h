@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Ostrel/OstrelRecords.h"
@@ -132,6 +133,18 @@ struct WorldAlarm {
     std::string devId;
     int64_t time = 0;   // seconds since 1970
     int state = 3;      // 0 not processed, 1 processing, 2 processed, 3 unread
+    int channel = 0;    // the camera channel whose recording shows the alarm
+};
+
+// The recordings a device keeps for one channel on one day: sections as seconds of the day, each
+// from its start up to, not including, its end, in time order and apart.
+struct WorldRecordingDay {
+    std::string devId;
+    int channel = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    std::vector<std::pair<int, int>> sections;
 };
 
 struct World {
@@ -140,6 +153,7 @@ struct World {
     std::vector<WorldArea> areas;  // parents before children
     std::vector<WorldDevice> devices;
     std::vector<WorldAlarm> alarms;
+    std::vector<WorldRecordingDay> recordings;
     int checkCode = 123456;  // the code every SMS check-code request "sends"
     std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
     std::vector<uint8_t> lastRegistration;

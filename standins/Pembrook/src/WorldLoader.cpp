@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "JsonValue.h"
+#include "RecordingWorld.h"
 #include "platform/TextCodec.h"
 
 namespace pembrook {
@@ -450,7 +451,8 @@ bool ReadAlarms(Reader& r, const JsonValue& root, World* world) {
         if (!r.Text(item, path, "device", 4 * kDeviceIdBytes, &alarm.devId, true) ||
             !r.Text(item, path, "key", kAlarmKeyBytes, &alarm.key) ||
             !r.Int(item, path, "time", 0, INT64_MAX, &alarm.time) ||
-            !r.Int(item, path, "ago", 0, now, &ago) || !r.Int(item, path, "state", 0, 3, &alarm.state)) {
+            !r.Int(item, path, "ago", 0, now, &ago) || !r.Int(item, path, "state", 0, 3, &alarm.state) ||
+            !r.Int(item, path, "channel", 0, static_cast<int64_t>(kMaxChannels) - 1, &alarm.channel)) {
             return false;
         }
         if ((alarm.time < 0) == (ago < 0)) return r.Fail(item, path, "needs either \"time\" or \"ago\"");
@@ -492,6 +494,7 @@ bool WorldLoader::FromText(const std::string& text, const std::string& sourceNam
     if (areas && !ReadAreaList(r, *areas, "areas", 0, 0, &areaIds, &loaded)) return false;
     if (!ReadDevices(r, root, &loaded)) return false;
     if (!ReadAlarms(r, root, &loaded)) return false;
+    if (!ReadRecordings(root, sourceName, &loaded, error)) return false;
     *world = std::move(loaded);
     return true;
 }
