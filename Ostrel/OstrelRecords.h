@@ -686,3 +686,37 @@ static_assert(sizeof(_DEVICE_INIT_STORAGE_NODE) == 18, "_DEVICE_INIT_STORAGE_NOD
 static_assert(offsetof(_DEVICE_INIT_STORAGE_NODE, result) == 17, "result");
 
 #pragma pack(pop)
+
+// --- Fisheye preset points: one reply of the query, count entries after an 8-byte head. ----------
+
+typedef struct _FISHEYEPRESETPOS {
+    uint32_t nPosId;
+    char szName[256];
+    uint16_t x;  // pixels of the 420 x 420 view the point was set on
+    uint16_t y;
+    char szRemark[768];
+    int8_t byZone;  // the zone number travels as one signed byte
+    uint8_t reserved[3];
+} FISHEYEPRESETPOS;
+
+static_assert(sizeof(_FISHEYEPRESETPOS) == 1036, "_FISHEYEPRESETPOS size");
+static_assert(offsetof(_FISHEYEPRESETPOS, szName) == 4, "name");
+static_assert(offsetof(_FISHEYEPRESETPOS, x) == 260, "x");
+static_assert(offsetof(_FISHEYEPRESETPOS, y) == 262, "y");
+static_assert(offsetof(_FISHEYEPRESETPOS, szRemark) == 264, "remark");
+static_assert(offsetof(_FISHEYEPRESETPOS, byZone) == 1032, "zone");
+
+// The head of a reply; nCount _FISHEYEPRESETPOS entries follow it directly (FishEyePresetEntry).
+// The reply belongs to the platform library and is valid only during the callback.
+typedef struct _GETFISHEYEPRESETPOSINFO {
+    int32_t nReserved;
+    int32_t nCount;
+} GETFISHEYEPRESETPOSINFO;
+
+static_assert(sizeof(_GETFISHEYEPRESETPOSINFO) == 8, "_GETFISHEYEPRESETPOSINFO head");
+
+// Entry i of a reply whose head is at info; the caller keeps i below nCount.
+inline const _FISHEYEPRESETPOS* FishEyePresetEntry(const _GETFISHEYEPRESETPOSINFO* info, int i) {
+    return reinterpret_cast<const _FISHEYEPRESETPOS*>(reinterpret_cast<const char*>(info) +
+                                                       sizeof(_GETFISHEYEPRESETPOSINFO)) + i;
+}

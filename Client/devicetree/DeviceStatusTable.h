@@ -13,6 +13,7 @@ public:
     static constexpr quint64 ArmedAwayBit = 1ull << 1;
     static constexpr quint64 ArmedAtHomeBit = 1ull << 2;
     static constexpr quint64 ArmBitsMask = 0x1FEull;  // bits 1 to 8
+    static constexpr quint64 TalkBit = 1ull << 9;
     static constexpr int PreviewBase = 10;
     static constexpr int ListenBase = 26;
     static constexpr int RecordBase = 42;

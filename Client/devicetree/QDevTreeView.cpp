@@ -21,7 +21,6 @@
 #include "CAlarmMsgData.h"
 #include "COptLogData.h"
 #include "CTreeItemAccountData.h"
-#include "DeviceParameters.h"
 #include "DeviceStatusTable.h"
 #include "JurisdictionFlags.h"
 #include "RecordField.h"
@@ -32,7 +31,9 @@
 #include "Ostrel/OstrelRecords.h"
 #include "QTreeViewModel.h"
 #include "RecordField.h"
+#include "RequestRelay.h"
 #include "RequestTable.h"
+#include "TreePageHost.h"
 #include "TreeHost.h"
 #include "TreeItemRole.h"
 #include "TreeRowBuilder.h"
@@ -104,6 +105,10 @@ QDevTreeView::QDevTreeView(QWidget* parent) : QTreeView(parent) {
     connect(this, &QDevTreeView::GetDevChnnlInfoCallbackSignal, this,
             &QDevTreeView::GetDevChnnlInfoCallbackSlot);
     connect(this, &QTreeView::collapsed, this, &QDevTreeView::OnCollapsedSlot);
+    connect(this, &QDevTreeView::AlarmEnableCallbackSignal, this, &QDevTreeView::AlarmEnableCallbackSlot);
+    connect(this, &QDevTreeView::DeleteAccountCallbackSignal, this, &QDevTreeView::DeleteAccountCallbackSlot);
+    connect(this, &QDevTreeView::TUCancelDistributeDevResultSignal, this,
+            &QDevTreeView::TUCancelDistributeDevResultSlot);
     setRootIsDecorated(false);
     // The view owns the plain style it lends its scroll bar. style() may answer the style-sheet proxy
     // that Qt manages itself, so it must never be re-parented.
@@ -125,6 +130,7 @@ QDevTreeView::~QDevTreeView() {
             if (request->m_nRequestID)
                 RemoveRequest(request->m_nRequestID);
     }
+    ForgetChildRequests(this);
 }
 
 // --- model set-up --------------------------------------------------------------------------------
@@ -326,10 +332,9 @@ void QDevTreeView::SetNVRMenuStateSlot(const QModelIndex& index, quint64 state, 
 }
 
 void QDevTreeView::OnCollapsedSlot(const QModelIndex&) {
-    if (m_pAreaEditor && m_pAreaEditor->isVisible())
-        m_pAreaEditor->hide();
-    if (m_pChannelNameEditor && m_pChannelNameEditor->isVisible())
-        m_pChannelNameEditor->hide();
+    for (TreeRowEditor* editor : {m_pAreaEditor.get(), m_pChannelNameEditor.get()})
+        if (editor && editor->Widget() && editor->Widget()->isVisible())
+            editor->Widget()->hide();
 }
 
 void QDevTreeView::ExpandRecursively(const QModelIndex& parent, int count) {
@@ -705,12 +710,12 @@ void QDevTreeView::OnItemClicked(const QModelIndex& index) {
     if (!p)
         return;
     if (p->m_nNodeType == TreeNodeChannel || (p->m_nNodeType == TreeNodeDevice && !m_bKeyTextMode)) {
-        if (m_pChannelNameEditor && m_pChannelNameEditor->isVisible())
-            QMetaObject::invokeMethod(m_pChannelNameEditor, "HideIfIdle");
+        if (m_pChannelNameEditor && m_pChannelNameEditor->Widget() && m_pChannelNameEditor->Widget()->isVisible())
+            m_pChannelNameEditor->HideIfIdle();
         emit SetFocusViewSignal(p);
     } else if (p->m_nNodeType == TreeNodeNewArea) {
-        if (m_pAreaEditor && m_pAreaEditor->isVisible())
-            QMetaObject::invokeMethod(m_pAreaEditor, "HideIfIdle");
+        if (m_pAreaEditor && m_pAreaEditor->Widget() && m_pAreaEditor->Widget()->isVisible())
+            m_pAreaEditor->HideIfIdle();
     } else if (p->m_nNodeType == TreeNodeDevice && m_bKeyTextMode) {
         emit GetBindedUserlistSignal(p->m_strID, p->m_strName);
     }
@@ -723,7 +728,19 @@ void QDevTreeView::OnItemDoubleClicked(const QModelIndex& index) {
     if (treeHost().ViewModeFlag() && userType != 1 && userType != 3)
         return;
     CtreeitemData* p = PayloadOf(index.data(RolePayload));
-    if (!p || p->m_nNodeType != TreeNodeChannel)
+    if (!p)
+        return;
+    if (p->m_nNodeType == TreeNodeAccount) {
+        OpenAccountEditor(index);
+        return;
+    }
+    if (p->m_nNodeType == TreeNodePreDistribution) {
+        const QModelIndex source = m_pProxy && index.model() == m_pProxy ? m_pProxy->mapToSource(index) : index;
+        QTreeViewModel* sourceModel = qobject_cast<QTreeViewModel*>(const_cast<QAbstractItemModel*>(source.model()));
+        treePageHost().OpenPredistributionItem(this, p, source, sourceModel ? sourceModel->getItem(source) : nullptr);
+        return;
+    }
+    if (p->m_nNodeType != TreeNodeChannel)
         return;
     CtreeitemData* row = p;
     QDevTreeView* currentList = treeHost().CurrentDeviceList();
@@ -753,58 +770,14 @@ void QDevTreeView::OnFocusViewTreeItemSlot(QString strDevID, int nChnnlIndex) {
     }
 }
 
-// The device parameter dialogs (parameter menu, switch dialog) of the current row's device; the
-// call returns when they close.
-namespace {
-void OpenParameterDialogs(CtreeitemData* p, int mode) {
-#ifdef TARSEL_HAVE_NORRIM
-    if (p && (p->m_nNodeType == TreeNodeDevice || p->m_nNodeType == TreeNodeChannel))
-        DeviceParameters::Open(p->m_strID, mode, p->m_nDevKind);
-#else
-    Q_UNUSED(p);
-    Q_UNUSED(mode);
-#endif
-}
-} // namespace
-
-void QDevTreeView::RemoteDevCfgActionSlot() { OpenParameterDialogs(CurrentPayload(), DeviceParameters::kParameterMenu); }
-void QDevTreeView::AiSwitchActionSlot() { OpenParameterDialogs(CurrentPayload(), DeviceParameters::kSwitchDialog); }
-
-// Actions that open pages and dialogs of their own; each page connects here as it joins.
-void QDevTreeView::RecordActionSlot() {}
-void QDevTreeView::RemotePlaybackActionActionSlot() {}
-void QDevTreeView::LocalPlaybackActionSlot() {}
-void QDevTreeView::TalkActionSlot() {}
-void QDevTreeView::WCBFActionSlot() {}
-void QDevTreeView::ZJBFActionSlot() {}
-void QDevTreeView::CFActionSlot() {}
-void QDevTreeView::ChgChannlNameActionSlot() {}
-void QDevTreeView::TUAddDevActionSlot() {}
-void QDevTreeView::TUModifyDevActionSlot() {}
-void QDevTreeView::LogicAreaMngActionSlot() {}
-void QDevTreeView::TUDelDevActionSlot() {}
-void QDevTreeView::MaintenaceMngActionActionSlot() {}
-void QDevTreeView::RemoteDownloadActionActionSlot() {}
-void QDevTreeView::DevMapPosActionSlot() {}
-void QDevTreeView::DoorMngActionSlot() {}
-void QDevTreeView::AddAreaActionSlot() {}
-void QDevTreeView::DelAreaActionSlot() {}
-void QDevTreeView::ModifyAreaActionSlot() {}
-void QDevTreeView::DevUnBindAllUserActionSlot() {}
-void QDevTreeView::DevUnBindUserActionSlot() {}
-void QDevTreeView::AddUserActionSlot() {}
-void QDevTreeView::DelSelsActionSlot() {}
-void QDevTreeView::QueryDevInfoActionSlot() {}
-void QDevTreeView::CleanLogSelItemActionSlot() {}
-
 // --- drag of cameras and devices -------------------------------------------------------------------
 
 void QDevTreeView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (!indexAt(at).isValid()) {
-        for (QWidget* editor : {m_pAreaEditor, m_pChannelNameEditor})
+        for (TreeRowEditor* editor : {m_pAreaEditor.get(), m_pChannelNameEditor.get()})
             if (editor)
-                QMetaObject::invokeMethod(editor, "HideIfIdle");
+                editor->HideIfIdle();
     }
     if (event->button() == Qt::LeftButton) {
         m_nPressX = at.x();

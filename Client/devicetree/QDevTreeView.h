@@ -6,11 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "CDelUserSendBuffer.h"
+#include "CDistributeDevData.h"
 #include "COptLogData.h"
+#include "QSetAHostStatusSendBuffer.h"
 #include "TreeItem.h"
+#include "platform/WinTypes.h"
 
 class CtreeitemData;
 class COptLogData;
+class TreeRowEditor;
 class CUpdateDevChnnlInfoSendBuffer;
 class MySortFilterProxyModel;
 class QAction;
@@ -47,6 +52,21 @@ public:
     int GetCheckedDataListForBind(QString& ids) const;
     bool InsertTopItem(CtreeitemData* p);
     void DoubleClickItem(const QModelIndex& index);
+
+    // --- account and device administration ---
+    // Opens the shared account form for the account row at index (a row of this view).
+    void OpenAccountEditor(const QModelIndex& index);
+    // The device account form for the device's row, as "修改设备资料" opens it; false when the
+    // device has no row here. True, opening nothing, while there is no form.
+    bool DevActionFromMap(const QString& devId);
+    // Sends an arming request (mode 0 away, 1 at home, 2 disarm) for the current row's device.
+    void SendAlarmEnable(const QString& operationText, char zeroByte, char mode);
+    // The numeric id the next new area row takes: -1, -2, ... -10000, then -1 again.
+    static int TakeTemporaryAreaId();
+    static void ResetTemporaryAreaIdsForTesting();
+    // Request limits of the arming and deletion requests.
+    static constexpr int AlarmEnableLimitMs = 15000;
+    static constexpr int DeleteLimitMs = 5000;
 
     // --- header ---
     void SetHeaderText(const QString& text, int column);
@@ -122,6 +142,10 @@ signals:
                                        const CUpdateDevChnnlInfoSendBuffer* pUserData);
     void CollapsedSignal(QModelIndex index);
     void HideNoteMsgWidgetSignal();
+    // Results of the view's requests, on the GUI thread with the request taken out of the table.
+    void AlarmEnableCallbackSignal(int nFlag, const QSetAHostStatusSendBuffer* pUserData);
+    void DeleteAccountCallbackSignal(int nResult, CDelUserSendBuffer* pSendBuffer);
+    void TUCancelDistributeDevResultSignal(int nResult, CDistributeDevData* pSendBuffer);
 
 public slots:
     void SetTreeHeaderTextSlot(QDevTreeView* pTree, int section, Qt::Orientation orientation,
@@ -178,6 +202,10 @@ public slots:
     void QueryDevInfoActionSlot();
     void CleanLogSelItemActionSlot();
 
+    void AlarmEnableCallbackSlot(int nResult, const QSetAHostStatusSendBuffer* pSendBuffer);
+    void DeleteAccountCallbackSlot(int nResult, CDelUserSendBuffer* pSendBuffer);
+    void TUCancelDistributeDevResultSlot(int nResult, CDistributeDevData* pSendBuffer);
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -187,6 +215,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static void CALLBACK AlarmEnableCallback(int result, const void* user);
+    static void CALLBACK DeleteAccountCallback(int result, void* user);
+    static void CALLBACK CancelDistributeDevCallback(int result, void* user);
+    // One account deletion (OSTREL_DeleteAccount) with its operation row; payload's row goes on
+    // success.
+    void SendDeleteAccount(const QString& id, const QString& operationText, CtreeitemData* payload);
+    // The retail operator's deletion of the current device: its distribution is cancelled.
+    void SendCancelDistribution(CtreeitemData* payload);
+    // The view's two in-place editors, made at first use.
+    TreeRowEditor* AreaEditor();
+    TreeRowEditor* ChannelNameEditor();
+    // Puts an editor over the row at index: the row's left and top (below the header), its height
+    // plus one, and the name's width plus 500.
+    void PlaceEditor(TreeRowEditor* editor, const QModelIndex& index, const QString& name);
     void InitMenus();
     void StartDrag();
     // The current row's payload, null when there is none.
@@ -209,8 +251,8 @@ private:
 
     QTreeViewModel* m_pModel = nullptr;
     MySortFilterProxyModel* m_pProxy = nullptr;
-    QWidget* m_pAreaEditor = nullptr;
-    QWidget* m_pChannelNameEditor = nullptr;
+    std::unique_ptr<TreeRowEditor> m_pAreaEditor;
+    std::unique_ptr<TreeRowEditor> m_pChannelNameEditor;
     bool m_bKeyTextMode = false;
     int m_nOnlineCount = 0;
     int m_nRowCount = 0;

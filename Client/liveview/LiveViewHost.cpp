@@ -19,6 +19,7 @@ void LiveViewHost::SetTalkButtonState(bool, const QString&, const QString&) {}
 void LiveViewHost::SetRecordButtonState(const QString&) {}
 void LiveViewHost::SetVolumeSliderValue(int) {}
 void LiveViewHost::EnableListenButton(bool) {}
+void LiveViewHost::EnableTalkButton(bool) {}
 void LiveViewHost::EnableRecordButton(bool) {}
 void LiveViewHost::EnableSnapshotButton(bool) {}
 void LiveViewHost::RefreshDeviceInTrees(int, const QString&) {}

@@ -19,6 +19,7 @@ public:
     virtual void SetRecordButtonState(const QString& text);
     virtual void SetVolumeSliderValue(int value);
     virtual void EnableListenButton(bool enabled);
+    virtual void EnableTalkButton(bool enabled);
     virtual void EnableRecordButton(bool enabled);
     virtual void EnableSnapshotButton(bool enabled);
 

@@ -2,6 +2,7 @@
 
 #include "LiveViewHost.h"
 #include "LiveViewScreenTable.h"
+#include "PendingViewer.h"
 #include "P2PSessionTable.h"
 #include "QVideoWidget.h"
 #include "QView.h"
@@ -106,6 +107,21 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent), ui(new Ui_Previ
     ui->m_pLeVolume->setText(QString::number(ui->m_pSliderVolume->value()));
     connect(ui->m_pToolButton, &QToolButton::clicked, this, &PreviewWidget::ShowMutilScreenMenuSlot);
     ui->m_pBtnQuit->hide();
+
+    connect(ui->m_pBtnListen, &QPushButton::clicked, this, &PreviewWidget::OnListenSlot);
+    connect(ui->m_pBtnTalk, &QPushButton::clicked, this, &PreviewWidget::OnTalkSlot);
+    connect(ui->m_pBtnLocalRecord, &QPushButton::clicked, this, &PreviewWidget::OnRecordSlot);
+    connect(ui->m_pBtnSnapshot, &QPushButton::clicked, this, &PreviewWidget::OnSnapshotSlot);
+    connect(ui->m_pSliderVolume, &QSlider::valueChanged, this, &PreviewWidget::OnVolumeChangedSlot);
+    // Clicked, not toggled: showing a volume checks the box without muting anything.
+    connect(ui->m_pCbxMuteEnable, &QCheckBox::clicked, this, &PreviewWidget::OnVolumeMuteSlot);
+    connect(this, &PreviewWidget::SwitchVoiceStateCallbackSignal, this, &PreviewWidget::SwitchVoiceStateCallbackSlot);
+    connect(this, &PreviewWidget::StartTalkCallbackSignal, this, &PreviewWidget::StartTalkCallbackSlot);
+    connect(this, &PreviewWidget::StopTalkCallbackSignal, this, &PreviewWidget::StopTalkCallbackSlot);
+    connect(this, &PreviewWidget::SnapshotCallbackSignal, this, &PreviewWidget::SnapshotCallbackSlot);
+    m_nRestoreVolume = m_nVolumeBeforeMute = ui->m_pSliderVolume->value();
+    m_pImageViewer = new ImageViewer(nullptr);
+    m_pImageViewer->hide();
 }
 
 PreviewWidget::~PreviewWidget()
@@ -116,6 +132,7 @@ PreviewWidget::~PreviewWidget()
         g_pFirstLiveView = nullptr;
         g_pMainLiveView = nullptr;
     }
+    delete m_pImageViewer;
     delete ui;
 }
 
@@ -363,14 +380,20 @@ bool PreviewWidget::StartRelayedStream(QView* pane, const QString& devId, int ch
     pane->SetVideoTileEnabled(true);
     auto* request = new CNormalSendBuffer(devId, this, channel, 0, 0, this);
     request->m_pTarget = pane;
+    request->m_hSession = WindowOf(pane);  // the window the stream is asked for
     const uint32_t id = Register(request);
     QByteArray id8 = devId.toUtf8(), t1 = text1.toUtf8(), t2 = text2.toUtf8();
     if (OSTREL_StartPreView(&StartPreViewCallback, id8.data(), stream, channel, WindowOf(pane), t1.data(), t2.data(),
                             UserId(id)) == 1) {
         QPointer<QView> target(pane);
-        WatchRequestTimeout(request, RelayStartLimitMs, [target] {
-            if (!target)
+        void* window = WindowOf(pane);
+        WatchRequestTimeout(request, RelayStartLimitMs, [target, devId, channel, window] {
+            if (!target) {
+                // The pane went with its dialog: its window leaves the stream all the same.
+                QByteArray dev = devId.toUtf8();
+                OSTREL_StopPreView(nullptr, dev.data(), channel, window, nullptr);
                 return;
+            }
             if (target->StreamState() != 1) {
                 QByteArray dev = target->GetDevId().toUtf8();
                 OSTREL_StopPreView(&StopPreViewCallback, dev.data(), target->GetChannel(), WindowOf(target), target);
@@ -406,8 +429,14 @@ void PreviewWidget::StartPreViewCallbackSlot(int nResult, void*, CNormalSendBuff
     const bool sameStream =
         pane && pane->GetDevId() == devId && pane->GetStreamKey() == StreamKeyOf(devId, channel);
     if (!sameStream) {
-        if (nResult != 0)
+        if (nResult != 0) {
             CloseChannel(devId, channel, false);
+        } else {
+            // The pane went on (or went) while the stream opened: its window leaves the stream it
+            // no longer shows, or the stream would play on with nobody to close it.
+            QByteArray id = devId.toUtf8();
+            OSTREL_StopPreView(nullptr, id.data(), channel, request->m_hSession, nullptr);
+        }
         delete request;
         return;
     }

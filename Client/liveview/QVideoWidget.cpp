@@ -2,6 +2,7 @@
 
 #include "LiveViewHost.h"
 #include "PreviewWidget.h"
+#include "QLensEffectsDialog.h"
 #include "QView.h"
 #include "Ui_PreviewWidget.h"
 
@@ -10,6 +11,7 @@
 #include "devicetree/TreeHost.h"
 #include "devicetree/TreeItemRole.h"
 #include "CtreeitemData.h"
+#include "MainWindowLink.h"
 #include "Ostrel/Ostrel.h"
 #include "platform/message/WindowMessages.h"
 
@@ -266,6 +268,28 @@ void QVideoWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool QVideoWidget::event(QEvent* event)
 {
+    // The pointer input a native window would get from the system goes to the tile's window too,
+    // for the display library's views drawn there (a window without them ignores it); the release
+    // reaches them as 1126 below.
+    namespace message = platform::message;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        UINT input = 0;
+        if (event->type() == QEvent::MouseMove)
+            input = message::kMouseMove;
+        else if (mouse->button() == Qt::LeftButton)
+            input = event->type() == QEvent::MouseButtonPress ? message::kLButtonDown : message::kLButtonDoubleClick;
+        if (input && m_hWnd)
+            message::PostMessage(HWND(m_hWnd), input, 0, message::PointParam(at.x(), at.y()));
+        break;
+    }
+    default:
+        break;
+    }
     if (event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         const bool ok = platform::message::PostMessage(HWND(WindowHandle()), WheelMessage, 0, LPARAM(delta));
@@ -407,5 +431,12 @@ void QVideoWidget::RecordActionSlot()
 
 void QVideoWidget::LensEffectsActionSlot()
 {
-    // The fisheye dialog joins with the fisheye views of the live view.
+    if (!m_pView)
+        return;
+    if (CurrentFishEyeDialog && CurrentFishEyeDialog->isVisible())
+        CurrentFishEyeDialog->OnCloseSlot();
+    QWidget* mainWindow = g_pMainWindowLink ? g_pMainWindowLink->Window() : window();
+    auto* dialog = new QLensEffectsDialog(mainWindow);
+    dialog->show();
+    dialog->ShowFishEye(m_pView, m_pView->GetDevId(), m_pView->m_nStream, m_pView->GetChannel(), WindowHandle());
 }

@@ -72,9 +72,12 @@ void DeviceAdminPageLink::ConnectTreeActions(QDevTreeView* view) {
     if (!view || view->property("deviceAdminCommands").toBool())
         return;
     view->setProperty("deviceAdminCommands", true);
+    // These commands run the administration's own forms and editors in place of the tree's.
     auto run = [view](QDevTreeView::MenuAction action, auto command) {
-        if (QAction* item = view->Action(action))
+        if (QAction* item = view->Action(action)) {
+            QObject::disconnect(item, &QAction::triggered, view, nullptr);
             QObject::connect(item, &QAction::triggered, view, [view, command] { command(view); });
+        }
     };
     run(QDevTreeView::ActAddTerminalDevice, [](QDevTreeView* v) { DeviceAdminActions::OpenTerminalDeviceForm(v, true); });
     run(QDevTreeView::ActModifyDevice, [](QDevTreeView* v) { DeviceAdminActions::OpenTerminalDeviceForm(v, false); });

@@ -41,6 +41,10 @@
 #include "OptionIni.h"
 #include "liveview/LiveViewScreenTable.h"
 #include "liveview/PreviewWidget.h"
+#include "liveview/QLensEffectsDialog.h"
+#include "TreePageActions.h"
+#include "CLogicButton.h"
+#include "platform/message/WindowMessages.h"
 #include "liveview/QView.h"
 #include "liveview/QPtzButton.h"
 #include "liveview/ViewModelTemplate.h"
@@ -198,6 +202,8 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
 
     // Page 2 of the stack: the maps take the place the form keeps for them.
     InstallMainWindowMapLinks(this);
+    m_pTreePageActions = std::make_unique<TreePageActions>(this);
+    SetTreePageHost(m_pTreePageActions.get());
     m_pDevMapWidget = new QDevMapWidget();
     ui->stackedWidget->insertWidget(ui->stackedWidget->indexOf(ui->map), m_pDevMapWidget);
     ui->stackedWidget->removeWidget(ui->map);
@@ -359,6 +365,12 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     ui->cbxViewMode->setCurrentIndex(lastTemplate);
     connect(ui->cbxViewMode, QOverload<int>::of(&QComboBox::currentIndexChanged), liveView, &PreviewWidget::SetViewModel);
     liveView->RebuildGrid(0, true);
+    // The preview bar drives the live view; its volume slider sets what is heard.
+    connect(ui->m_pBtnRecord, &QPushButton::clicked, liveView, &PreviewWidget::OnRecordSlot);
+    connect(ui->m_pBtnTalk, &QPushButton::clicked, liveView, &PreviewWidget::OnTalkSlot);
+    connect(ui->m_pBtnListen, &QPushButton::clicked, liveView, &PreviewWidget::OnListenSlot);
+    connect(ui->m_pBtnSnapshot, &QPushButton::clicked, liveView, &PreviewWidget::OnSnapshotSlot);
+    connect(m_pMainSlider, &QSlider::valueChanged, liveView, &PreviewWidget::SetVolumeOfSelected);
     connect(liveView, &PreviewWidget::FocusViewSignal, m_pSearchTree, &QDevTreeView::OnFocusViewTreeItemSlot,
             Qt::UniqueConnection);
     connect(liveView, &PreviewWidget::SetNVRMenuStateSignal, m_pSearchTree, &QDevTreeView::SetNVRMenuStateSlot,
@@ -394,6 +406,8 @@ MainWidget::~MainWidget()
     PanelHost::Unregister(this);
     SetTreeHost(nullptr);
     SetLiveViewHost(nullptr);
+    SetTreePageHost(nullptr);
+    m_pTreePageActions.reset();
     m_pAccountPageLink.reset();
     m_pDeviceAdminLink.reset();
     ReleaseRequestTable();
@@ -1064,6 +1078,14 @@ void MainWidget::AlarmInfoCallbackSlot(_ALARM_INFO* pAlarmInfo)
 
     // The live alarm list and the alarm map take the alarm once their pages join the window.
     ui->page_5->UpdateAlarmCount(true);
+
+    // An open fisheye view turns to the preset point bound to the alarm's zone.
+    if (QLensEffectsDialog* fisheye = CurrentFishEyeDialog; fisheye && fisheye->isVisible()) {
+        const int zone = int(int8_t(alarm->byZone));
+        if (CLogicButton* marker = fisheye->FindPresetButtonByZone(zone); marker && marker->m_pPrePoint)
+            platform::message::PostMessage(fisheye->MessageWindow(), QLensEffectsDialog::PresetMessage,
+                                           WPARAM(marker->m_pPrePoint->x), LPARAM(marker->m_pPrePoint->y));
+    }
 }
 
 void MainWidget::OnLogoutSlot()
@@ -1428,6 +1450,8 @@ void MainWidget::SetRecordButtonState(const QString& caption)
 
 void MainWidget::SetVolumeSliderValue(int value)
 {
+    // The live view shows a volume it has read or set: nothing is set again.
+    const QSignalBlocker quiet(m_pMainSlider);
     m_pMainSlider->setValue(int(quint16(value)));
 }
 

@@ -35,6 +35,7 @@ class MsgWidget;
 class OutsideModules;
 class PlayBackPage;
 class PlayerHandoff;
+class TreePageActions;
 class ProcessOfflineDevThread;
 class TreeItem;
 class UnreadAlarmCountQuery;
@@ -140,7 +141,7 @@ public:
     void SetRecordButtonState(const QString& caption) override;
     void SetVolumeSliderValue(int value) override;
     void EnableListenButton(bool enabled) override;
-    void EnableTalkButton(bool enabled);
+    void EnableTalkButton(bool enabled) override;
     void EnableRecordButton(bool enabled) override;
     void EnableSnapshotButton(bool enabled) override;
     void SetUnreadAlarmCount(int count);
@@ -388,6 +389,7 @@ private:
     UnreadAlarmCountQuery* m_pUnreadCountQuery = nullptr;
     std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
     QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;
+    std::unique_ptr<TreePageActions> m_pTreePageActions;
 };
 
 // The main window of the running program; null before it is built and once it is being torn down.

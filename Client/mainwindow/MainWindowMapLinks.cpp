@@ -2,6 +2,7 @@
 
 #include "MainWidget.h"
 #include "MapLinks.h"
+#include "devicetree/QDevTreeView.h"
 #include "PendingWidgets.h"
 
 #include <QPoint>
@@ -29,18 +30,14 @@ void InstallMainWindowMapLinks(MainWidget* window) {
         return window->m_pAlarmMsgWidget && window->m_pAlarmMsgWidget->PopupAlarmById(alarmId);
     };
 #endif
+    links.devActionFromMap = [window](const QString& deviceId) {
+        if (window->m_pCurrentListTree)
+            window->m_pCurrentListTree->DevActionFromMap(deviceId);
+    };
 #ifdef TARSEL_HAVE_PREVIEW_DIALOG
     links.previewDevice = [](QWidget* parent, const QString& id, const QString& name, const QString& latitude,
                              const QString& longitude) {
-        auto* dialog = new QPreviewDialog(parent);
-        if (!dialog->ShowDevice(id, name, latitude, longitude)) {
-            delete dialog;
-            return false;
-        }
-        dialog->show();
-        const int open = int(PreviewDialogDeviceIds.size());
-        dialog->move((open + 2) * 50, (open + 2) * 50);
-        return true;
+        return QPreviewDialog::OpenCascaded(parent, id, name, latitude, longitude) != nullptr;
     };
 #endif
     links.setPositionData = [](QWidget* opener, double longitude, double latitude, const QString& location) {

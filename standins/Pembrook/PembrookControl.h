@@ -30,6 +30,8 @@ TARSEL_EXPORT std::string WorldSummary();
 // The 352 bytes of the last sign-up or password-reset record the platform received (empty when
 // none since the world was loaded).
 TARSEL_EXPORT std::vector<uint8_t> LastRegistration();
+// The 4224 bytes of the last record of a cancelled distribution (empty when none was received).
+TARSEL_EXPORT std::vector<uint8_t> LastDistributionRecord();
 
 // --- Pushes to the logged-in session ------------------------------------------------------------
 struct AlarmPush {

@@ -16,7 +16,9 @@ public:
     ~TestTreeHost() override { SetTreeHost(nullptr); }
 
     QDevTreeView* MainDeviceTree() override { return mainTree; }
-    QDevTreeView* DeviceTreeByListType(int listType) override { return listType == 1 ? mainTree : nullptr; }
+    QDevTreeView* DeviceTreeByListType(int listType) override {
+        return listType == 1 ? mainTree : (listType == 0 ? listTypeZero : nullptr);
+    }
     QDevTreeView* CurrentDeviceList() override { return currentList; }
     QDevTreeView* LiveViewDeviceTree() override { return liveViewTree; }
     int CurrentUserType() override { return userType; }
@@ -67,6 +69,7 @@ public:
     }
 
     QDevTreeView* mainTree = nullptr;
+    QDevTreeView* listTypeZero = nullptr;
     QDevTreeView* currentList = nullptr;
     QDevTreeView* liveViewTree = nullptr;
     QString rights;

@@ -19,6 +19,10 @@
 #include "Ui_MainWidget.h"
 
 #include "Quillon.h"
+#include "CLogicButton.h"
+#include "liveview/QLenEffectPresetDlg.h"
+#include "liveview/QLensEffectsDialog.h"
+#include "platform/message/WindowMessages.h"
 
 #include <QMenu>
 #include <QSettings>
@@ -438,6 +442,49 @@ private slots:
         QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_4")->text(), QString("1"));
         QCOMPARE(sounds, played.isEmpty() ? QStringList() : QStringList{played});
         QCOMPARE(f.window->DeviceStatus().Word("HOST1"), word);
+    }
+
+    void aVisibleFisheyeViewTurnsToTheAlarmsZone()
+    {
+        WindowFixture f(1);
+        auto* dialog = new QLensEffectsDialog(f.window.get());
+        dialog->show();
+        dialog->ShowFishEye(dialog->SourceView(), "FISH1", 1, 0, 0);
+        auto* point = new PRE_POINT();
+        point->nZone = -56;  // zone 200 as the platform reports it
+        point->x = 330;
+        point->y = 310;
+        dialog->PresetDialog()->AddPrePointButton(point);
+        static std::vector<std::tuple<UINT, WPARAM, LPARAM>> posted;
+        posted.clear();
+        const HWND window = dialog->MessageWindow();
+        const platform::message::WindowBinding saved = platform::message::Subclass(
+            window,
+            [](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                posted.emplace_back(message, wParam, lParam);
+                return 0;
+            },
+            nullptr);
+        auto push = [&f](uint8_t zone) {
+            auto* alarm = new _ALARM_INFO();
+            std::snprintf(alarm->szDevId, sizeof alarm->szDevId, "FISH1");
+            std::snprintf(alarm->szEventCode, sizeof alarm->szEventCode, "1130");
+            alarm->byZone = zone;
+            emit f.window->AlarmInfoCallbackSignal(alarm);
+            QCoreApplication::processEvents();
+            platform::message::Flush();
+        };
+        push(200);
+        QCOMPARE(posted.size(), size_t(1));
+        QCOMPARE(std::get<0>(posted[0]), QLensEffectsDialog::PresetMessage);
+        QCOMPARE(std::get<1>(posted[0]), WPARAM(330));
+        QCOMPARE(std::get<2>(posted[0]), LPARAM(310));
+        push(7);  // a zone without a point
+        dialog->hide();
+        push(200);  // a hidden view is not turned
+        QCOMPARE(posted.size(), size_t(1));
+        platform::message::Restore(window, saved);
+        delete dialog;
     }
 
     void playerRequestGoesToTheSharedSegment()

@@ -74,11 +74,15 @@ std::vector<_ADDNEWACCOUNTINFO> Matching(World& world, const Caller& caller,
     const std::string name = Field(request.accountName);
     if (request.userType == 6) {
         // Devices are accounts of type 6; any operator may look one up.
-        for (const WorldDevice& device : world.devices) {
-            if (!Contains(device.id, id) || !Contains(device.name, name)) continue;
-            _ADDNEWACCOUNTINFO record;
-            RecordBuilder::DeviceAccount(device, &record);
-            records.push_back(record);
+        // The device of exactly that id comes first: a look-up by id wants it, not its namesakes.
+        for (int exact = 1; exact >= 0; --exact) {
+            for (const WorldDevice& device : world.devices) {
+                if (!Contains(device.id, id) || !Contains(device.name, name)) continue;
+                if ((device.id == id) != (exact == 1)) continue;
+                _ADDNEWACCOUNTINFO record;
+                RecordBuilder::DeviceAccount(device, &record);
+                records.push_back(record);
+            }
         }
         return records;
     }
@@ -155,7 +159,9 @@ int AccountCalls::GetAccountInfo(const CallGate& gate,
             callback(PLATFORM_OK, &reply, user);
             return;
         }
-        std::vector<_ADDNEWACCOUNTINFO> rows = Page(all, query.firstRow, query.rowCount);
+        // A device is looked up by its id without paging: the request leaves both at 0.
+        const bool deviceLookup = query.userType == 6 && query.firstRow == 0 && query.rowCount == 0;
+        std::vector<_ADDNEWACCOUNTINFO> rows = deviceLookup ? all : Page(all, query.firstRow, query.rowCount);
         for (size_t at = 0; at < rows.size(); at += kRecordsPerReply) {
             const size_t n = std::min(rows.size() - at, static_cast<size_t>(kRecordsPerReply));
             _GET_ACCOUNT_INFO_RESPONSE reply{static_cast<int32_t>(n), rows.data() + at};
@@ -256,6 +262,16 @@ int AccountCalls::DeleteAccount(const CallGate& gate, ResultCallback callback, c
         const int result = sim.WithWorld([&](World& world) {
             WorldAccount* target = nullptr;
             const int reach = Reach(world, caller, name, &target);
+            // A device's account goes by the device id; with it the device leaves the platform.
+            if (reach == PLATFORM_NO_SUCH_USER) {
+                const std::string deviceId = platform::GbkToUtf8(name);
+                WorldDevice* device = world.FindDevice(deviceId);
+                if (!device) return reach;
+                const WorldAccount* self = OperatorAccount(world, caller);
+                if (!self || (self->userType != 1 && self->userType != 3)) return int(PLATFORM_NO_RIGHT);
+                world.devices.erase(world.devices.begin() + (device - world.devices.data()));
+                return int(PLATFORM_OK);
+            }
             if (reach != PLATFORM_OK) return reach;
             // Nobody deletes their own account, and only administrators delete at all.
             if (target->name == caller.name) return int(PLATFORM_NO_RIGHT);

@@ -235,6 +235,21 @@ World DemoWorld::Build() {
         WorldDevice d = Device(Numbered("FEC26", serial++), "鱼眼摄像机" + std::to_string(i + 1),
                                Kind(i % 2 ? kFisheyeB : kFisheye, 1), 2 + i, 1);
         d.hasSound = true;
+        // Preset points bound to the camera's zones, spread over the picture: two replies' worth.
+        const struct {
+            int x, y;
+        } places[] = {{60, 60}, {300, 70}, {190, 190}, {70, 310}, {320, 320}};
+        for (int p = 0; p < 5; ++p) {
+            WorldPreset preset;
+            preset.id = d.nextPresetId++;
+            preset.name = "预置点" + std::to_string(p + 1);
+            preset.x = places[p].x;
+            preset.y = places[p].y;
+            preset.remark = "防区" + std::to_string(p + 1) + "的画面";
+            preset.zone = p + 1;
+            d.presets.push_back(preset);
+            d.zones.push_back({p + 1, "防区" + std::to_string(p + 1)});
+        }
         world.devices.push_back(d);
     }
     // Alarm hosts with zones and arm states.

@@ -7,6 +7,7 @@
 #include "Simulator.h"
 #include "AccountCalls.h"
 #include "DeviceAdminCalls.h"
+#include "DeviceActionCalls.h"
 #include "StreamRegistry.h"
 #include "MapCalls.h"
 #include "RecordingCalls.h"
@@ -281,6 +282,7 @@ PEMBROOK_API int IPNC_DistributionDev(ResultCallback callback, _PREDISTRIBUTIOND
                   {FormatArgument(callback), FormatArgument(record), FormatArgument(operation),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
+    pembrook::DeviceActionCalls::RememberDistributionRecord(record);
     return pembrook::DeviceAdminCalls::DistributionDev(gate, callback, record, operation, user);
 }
 
@@ -462,7 +464,7 @@ PEMBROOK_API int IPNC_SetAlarmEnable(ConstResultCallback callback, const char* d
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(value1),
                    FormatArgument(value2), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceActionCalls::SetAlarmEnable(gate, callback, devId, value1, value2, user);
 }
 
 PEMBROOK_API int IPNC_GetAlarmEnable(ConstValueResultCallback callback, const char* devId,
@@ -777,7 +779,8 @@ PEMBROOK_API int IPNC_SetFishEyePresetPos(ValueResultCallback callback, char* de
                    FormatArgument(value4), FormatArgument(text2), FormatArgument(value5),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceActionCalls::SetFishEyePresetPos(gate, callback, devId, value1, value2, text1, value3,
+                                                          value4, text2, value5, user);
 }
 
 PEMBROOK_API int IPNC_GetFishEyePresetPos(ResponseCallback<_GETFISHEYEPRESETPOSINFO> callback,
@@ -790,7 +793,7 @@ PEMBROOK_API int IPNC_GetFishEyePresetPos(ResponseCallback<_GETFISHEYEPRESETPOSI
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceActionCalls::GetFishEyePresetPos(gate, callback, devId, user);
 }
 
 }  // extern "C"

@@ -72,6 +72,16 @@ struct WorldLogicArea {
     std::string picUrl;
 };
 
+// A fisheye preset point: a place on the 420 x 420 view, bound to an alarm zone.
+struct WorldPreset {
+    int id = 0;
+    std::string name;
+    int x = 0;
+    int y = 0;
+    std::string remark;
+    int zone = -1;  // kept as the byte it travels as, read back signed
+};
+
 struct WorldDevice {
     std::string id;
     uint8_t lists = kAllDeviceLists;
@@ -104,6 +114,8 @@ struct WorldDevice {
     int64_t expireTime = 0;
     bool isPublic = false;
     std::vector<std::string> boundUsers;  // accounts the owner's device is bound to
+    std::vector<WorldPreset> presets;
+    int nextPresetId = 1;
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);

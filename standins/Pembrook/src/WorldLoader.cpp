@@ -372,6 +372,29 @@ bool ReadDeviceAccount(Reader& r, const JsonValue& item, const std::string& path
     return true;
 }
 
+// "presets": fisheye preset points, each {"name", "x", "y", "remark", "zone"}; ids are given in
+// order from 1.
+bool ReadPresets(Reader& r, const JsonValue& item, const std::string& path, WorldDevice* device) {
+    bool ok;
+    const JsonValue* list = r.Array(item, path, "presets", &ok);
+    if (!ok || !list) return ok;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& value = list->Items()[i];
+        const std::string field = Index(path + ".presets", i);
+        if (!value.IsObject()) return r.Fail(value, field, "must be an object");
+        WorldPreset preset;
+        if (!r.Text(value, field, "name", sizeof(_FISHEYEPRESETPOS::szName) - 1, &preset.name, true) ||
+            !r.Text(value, field, "remark", sizeof(_FISHEYEPRESETPOS::szRemark) - 1, &preset.remark) ||
+            !r.Int(value, field, "x", 0, UINT16_MAX, &preset.x) || !r.Int(value, field, "y", 0, UINT16_MAX, &preset.y) ||
+            !r.Int(value, field, "zone", -128, 255, &preset.zone)) {
+            return false;
+        }
+        preset.id = device->nextPresetId++;
+        device->presets.push_back(preset);
+    }
+    return true;
+}
+
 bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "devices", &ok);
@@ -401,7 +424,8 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
             !ReadChannels(r, item, path, &device) || !ReadZones(r, item, path, &device) ||
             !ReadLogicAreas(r, item, path, &device) ||
             !ReadLists(r, item, path, &device.lists) ||
-            !ReadDeviceAccount(r, item, path, *world, &device)) {
+            !ReadDeviceAccount(r, item, path, *world, &device) ||
+            !ReadPresets(r, item, path, &device)) {
             return false;
         }
         device.typeWord = static_cast<uint32_t>(typeWord);
