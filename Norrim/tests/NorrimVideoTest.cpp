@@ -15,6 +15,7 @@
 #include "video/IpcChannelRecord.h"
 
 #include "framework/CNorrimApp.h"
+#include "framework/CTabDialog.h"
 #include "framework/ExtRequest.h"
 #include "framework/ParamMessages.h"
 #include "framework/TextConversions.h"
@@ -27,6 +28,7 @@
 #include "platform/mfc/CDateTimeCtrl.h"
 #include "platform/mfc/CIPAddressCtrl.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/CSliderCtrl.h"
 
 #include "../framework/zv/tests/ZvTestSupport.h"
 
@@ -80,7 +82,7 @@ T* Control(CWnd* page, UINT id) {
 HWND Item(CWnd* page, UINT id) { return ::GetDlgItem(page->m_hWnd, int(id)); }
 void Command(CWnd* page, int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 void Notify(CWnd* page, UINT id, int code) {
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)));
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(Item(page, id)));
 }
 void Select(CWnd* page, UINT id, int entry) {
     ::SendMessage(Item(page, id), CB_SETCURSEL, WPARAM(entry), 0);
@@ -112,6 +114,17 @@ void Store(const Device& d, int type, const T& block) {
     QVERIFY2(pembrook::SetParamBlock(Id(d), type, bytes, &error), error.c_str());
 }
 
+// Three cameras on the network recorder, as fresh (made-up streams, default password).
+void ResetCameras() {
+    std::vector<pembrook::IpCamera> cameras(3);
+    for (int i = 0; i < 3; ++i) {
+        cameras[size_t(i)].address = "10.0.0." + std::to_string(21 + i);
+        cameras[size_t(i)].port = 8000 + i;
+    }
+    std::string error;
+    QVERIFY2(pembrook::SetIpCameras(Id(kNetwork4), cameras, &error), error.c_str());
+}
+
 int CallsNamed(const char* name) {
     int n = 0;
     for (const pembrook::CallRecord& call : pembrook::CallLog()) n += call.name == name ? 1 : 0;
@@ -127,12 +140,49 @@ void When(std::function<bool()> ready, std::function<void()> f) {
         if (ready() || deadline.hasExpired()) {
             timer->stop();
             timer->deleteLater();
-            if (!deadline.hasExpired()) f();
-            else if (QWidget* modal = QApplication::activeModalWidget())
-                ::PostMessage(::HandleFromWidget(modal), WM_CLOSE, 0, 0);
+            if (!deadline.hasExpired()) {
+                f();
+                return;
+            }
+            QWARN("gave up waiting; closing the open dialogs");
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->isModal()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
         }
     });
     timer->start();
+}
+
+// The rows of the overview's two lists (a list that is not shown counts none), read while it
+// runs; column texts of the first row of each.
+struct OverviewRows {
+    int encoding = -1, binding = -1;
+    QStringList firstEncoding, firstBinding, lastBinding;
+};
+OverviewRows RunOverview(int mode, const IpcBindingBlock& binding, const EncodingBlock& encoding) {
+    CChannelCheckDlg dialog;
+    dialog.SetMode(mode);
+    dialog.SetBlocks(binding, encoding);
+    OverviewRows rows;
+    auto rowTexts = [](zvListCtrl& list, int row, int columns) {
+        QStringList texts;
+        for (int k = 0; k < columns; ++k) texts << QString::fromStdWString(list.GetItemText(row, k).str());
+        return texts;
+    };
+    When([&] { return dialog.m_hWnd && QApplication::activeModalWidget() == ::WidgetFromHandle(dialog.m_hWnd); },
+         [&] {
+             zvListCtrl& e = dialog.EncodingList();
+             zvListCtrl& b = dialog.BindingList();
+             rows.encoding = ::IsWindowVisible(e.m_hWnd) ? e.GetItemCount() : 0;
+             rows.binding = ::IsWindowVisible(b.m_hWnd) ? b.GetItemCount() : 0;
+             if (rows.encoding > 0) rows.firstEncoding = rowTexts(e, 0, 5);
+             if (rows.binding > 0) {
+                 rows.firstBinding = rowTexts(b, 0, 4);
+                 rows.lastBinding = rowTexts(b, rows.binding - 1, 4);
+             }
+             dialog.OnCancel();
+         });
+    dialog.DoModal();
+    return rows;
 }
 
 }  // namespace
@@ -170,6 +220,7 @@ private slots:
             return IDYES;
         });
         QVERIFY(ParamResultNotifier::Create());
+        zvModalWnd::SetBlocksOtherWindows(true);  // as the library runs its dialogs
         RegisterAllViews();
         host_ = new RecordingPane(700, 500);
         QVERIFY(host_->Make());
@@ -348,8 +399,7 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::newRow("70 letters") << QString(70, 'a') << QByteArray(62, 'a');
         // 40 two-byte characters: 31 fit in 62 bytes.
-        QTest::newRow("40 Chinese") << QString(40, QChar(0x901A)) << QByteArray().fill('\0', 0).append(
-            QByteArray("\xCD\xA8").repeated(31));
+        QTest::newRow("40 Chinese") << QString(40, QChar(0x901A)) << QByteArray("\xCD\xA8").repeated(31);
         QTest::newRow("one byte then Chinese") << ("a" + QString(40, QChar(0x901A)))
                                                 << QByteArray("a").append(QByteArray("\xCD\xA8").repeated(30));
     }
@@ -607,27 +657,21 @@ private slots:
     void theSearchFrameIsTwelveBytesAndAsksForEveryReply() {
         const uint8_t body[4] = {0, 0, 0, 0};
         const ExtRequest frame(ExtCommand::IpcSearch, body, sizeof body);
-        QCOMPARE(int(frame.Size()), 12);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(frame.Data()), 12),
+        QCOMPARE(frame.Length(), 12);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(frame.Bytes()), 12),
                  QByteArray("\x55\xAA\x04\x00\x00\x00\x00\x9F\x00\x00\x00\x00", 12));
         IpcChannelRecord record{};
         record.port = 80;
         const ExtRequest command = IpcCommandFrame(record, IpcOperation::Login);
-        QCOMPARE(int(command.Size()), 516);
-        QCOMPARE(int(command.Data()[6]), 0x02);
-        QCOMPARE(int(command.Data()[7]), 0x9F);
-        QCOMPARE(int(command.Data()[8 + 504]), 7);
+        QCOMPARE(command.Length(), 516);
+        QCOMPARE(int(command.Bytes()[6]), 0x02);
+        QCOMPARE(int(command.Bytes()[7]), 0x9F);
+        QCOMPARE(int(command.Bytes()[8 + 504]), 7);
     }
 
     void threeCamerasAnsweringGiveThreeRows() {
         UseDevice(kNetwork4);
-        std::vector<pembrook::IpCamera> cameras(3);
-        for (int i = 0; i < 3; ++i) {
-            cameras[size_t(i)].address = "10.0.0." + std::to_string(21 + i);
-            cameras[size_t(i)].port = 8000 + i;
-        }
-        std::string error;
-        QVERIFY2(pembrook::SetIpCameras(Id(kNetwork4), cameras, &error), error.c_str());
+        ResetCameras();
         auto* pane = Make<CIPCSearchPane>(1302);
         QCOMPARE(dynamic_cast<zvUIBtn*>(pane->FindElement(CIPCSearchPane::kLogIn))->GetState(), 3);
         for (int round = 0; round < 2; ++round) {  // a second search empties the list first
@@ -648,7 +692,7 @@ private slots:
                 if (call.name == "IPNC_ExtGetDevParam") {
                     sawSearch = true;
                     QCOMPARE(QString::fromStdString(call.args[2]), QString("<12 bytes>"));
-                    QCOMPARE(QString::fromStdString(call.args.back()), QString("1"));
+                    QCOMPARE(QString::fromStdString(call.args[5]), QString("1"));  // several replies
                 }
             QVERIFY(sawSearch);
         }
@@ -671,7 +715,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         UseDevice(kNetwork4);
-        GetNorrimApp().m_hCameraPaneWnd = nullptr;
+        GetNorrimApp().m_hCameraPaneWnd = 0;
         auto* pane = Make<CDeviceAndIpcPane>(1301);
         SetText(pane, CDeviceAndIpcPane::kRemoteChannelEdit, typed);
         QCOMPARE(Text(Item(pane, CDeviceAndIpcPane::kRemoteChannelEdit)), shown);
@@ -700,7 +744,6 @@ private slots:
 
     void theBindingPaneAppliesToTheTreesBlockAndSavesIt() {
         UseDevice(kNetwork4);
-        pembrook::SetIpCameras(Id(kNetwork4), {}, nullptr);
         CNVRTreeCameraPane* tree = TreeWithChannelClicked(2);
         QVERIFY(tree && tree->IsBindingReceived());
         QCOMPARE(tree->IsIpcChannelSelected(), 1);
@@ -853,6 +896,7 @@ private slots:
         QFETCH(QString, bitRate);
         QFETCH(int, stored);
         UseDevice(kNetwork4);
+        ResetCameras();
         bool ran = false;
         WithCameraParameterDialog([&](CIPCLoginDlg&, CWnd& dialog) {
             ran = true;
@@ -867,7 +911,6 @@ private slots:
             QCOMPARE(Selection(streams, CIPCVideoParamPane::kMainResolution), 3);
             Select(streams, CIPCVideoParamPane::kMainResolution, 2);
             SetText(streams, CIPCVideoParamPane::kMainBitRate, bitRate);
-            // A range whose maximum lies below its minimum keeps the maximum.
             g_boxes.clear();
             Command(streams, CIPCVideoParamPane::kSave);
             QVERIFY(QTest::qWaitFor([] { return !g_boxes.empty(); }, 10000));
@@ -889,42 +932,44 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("encodingRows");
         QTest::addColumn<int>("bindingRows");
-        QTest::newRow("mode 1") << 1 << 9 << 0;
-        QTest::newRow("mode 2") << 2 << 0 << 9;
-        QTest::newRow("mode 3") << 3 << 4 << 4;
+        QTest::addColumn<int>("firstBoundChannel");
+        QTest::newRow("mode 1") << 1 << 9 << 0 << 0;
+        QTest::newRow("mode 2") << 2 << 0 << 9 << 1;
+        // Mixed recorders take IP cameras on their upper half: the binding rows are those channels.
+        QTest::newRow("mode 3") << 3 << 4 << 4 << 5;
     }
     void theOverviewListsByMode() {
         QFETCH(int, mode);
         QFETCH(int, encodingRows);
         QFETCH(int, bindingRows);
+        QFETCH(int, firstBoundChannel);
         UseDevice(kHybrid9);
-        CChannelCheckDlg dialog;
-        dialog.SetMode(mode);
-        const IpcBindingBlock binding{};
-        const EncodingBlock encoding{};
-        dialog.SetBlocks(binding, encoding);
-        When([&] { return dialog.m_hWnd && QApplication::activeModalWidget() == ::WidgetFromHandle(dialog.m_hWnd); },
-             [&] {
-                 const int encodingShown = ::IsWindowVisible(dialog.EncodingList().m_hWnd) ? dialog.EncodingList().GetItemCount() : 0;
-                 const int bindingShown = ::IsWindowVisible(dialog.BindingList().m_hWnd) ? dialog.BindingList().GetItemCount() : 0;
-                 QCOMPARE(encodingShown, encodingRows);
-                 QCOMPARE(bindingShown, bindingRows);
-                 // Zero blocks: the codes 0 of each column.
-                 if (encodingRows) {
-                     QCOMPARE(QString::fromStdWString(dialog.EncodingList().GetItemText(0, 0).str()), QString("1"));
-                     QCOMPARE(QString::fromStdWString(dialog.EncodingList().GetItemText(0, 2).str()), QString("D1"));
-                     QCOMPARE(QString::fromStdWString(dialog.EncodingList().GetItemText(0, 3).str()), QString("QCIF"));
-                     QCOMPARE(QString::fromStdWString(dialog.EncodingList().GetItemText(0, 4).str()), Lang(302213));
-                 }
-                 if (bindingRows) {
-                     QCOMPARE(QString::fromStdWString(dialog.BindingList().GetItemText(bindingRows - 1, 0).str()),
-                              QString::number(bindingRows));
-                     QCOMPARE(QString::fromStdWString(dialog.BindingList().GetItemText(0, 2).str()), QString("ONVIF"));
-                     QCOMPARE(QString::fromStdWString(dialog.BindingList().GetItemText(0, 3).str()), Lang(302211));
-                 }
-                 dialog.OnCancel();
-             });
-        dialog.DoModal();
+        // Zero blocks: the codes 0 of each column.
+        const OverviewRows rows = RunOverview(mode, IpcBindingBlock{}, EncodingBlock{});
+        QCOMPARE(rows.encoding, encodingRows);
+        QCOMPARE(rows.binding, bindingRows);
+        if (encodingRows) QCOMPARE(rows.firstEncoding, (QStringList{"1", "", "D1", "QCIF", Lang(302213)}));
+        if (bindingRows) {
+            QCOMPARE(rows.firstBinding, (QStringList{QString::number(firstBoundChannel), "", "ONVIF", Lang(302211)}));
+            QCOMPARE(rows.lastBinding[0], QString::number(firstBoundChannel + bindingRows - 1));
+        }
+    }
+
+    void overviewShowsTheRecordsFields() {
+        UseDevice(kNetwork4);
+        IpcBindingBlock binding{};
+        std::strcpy(binding.channels[2].address, "10.1.2.3");
+        binding.channels[2].protocol = IpcProtocol::Quellin;
+        binding.channels[2].enabled = 1;
+        EncodingBlock encoding{};
+        std::strcpy(encoding.channels[0].name, "\xB4\xF3\xC3\xC5");
+        encoding.channels[0].mainResolution = EncodingResolution::R1080P;
+        encoding.channels[0].subResolution = 2;
+        encoding.recordMask = 1;
+        OverviewRows rows = RunOverview(2, binding, encoding);
+        QCOMPARE(rows.binding, 4);
+        rows = RunOverview(1, binding, encoding);
+        QCOMPARE(rows.firstEncoding, (QStringList{"1", QString::fromUtf8("大门"), "1080P", "D1", Lang(302212)}));
     }
 
     void overviewCodesWithoutNameShowNothing() {
@@ -934,18 +979,23 @@ private slots:
         QCOMPARE(QString::fromWCharArray(CChannelCheckDlg::SubResolutionName(3)), QString());
     }
 
+    void overviewRowsStopAtTheBlocksRecords_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("encodingRows");
+        QTest::addColumn<int>("bindingRows");
+        QTest::newRow("mode 1") << 1 << 32 << 0;
+        QTest::newRow("mode 2") << 2 << 0 << 16;
+        // The upper half begins at channel 128: the binding block has no record there.
+        QTest::newRow("mode 3") << 3 << 32 << 0;
+    }
     void overviewRowsStopAtTheBlocksRecords() {
-        UseDevice(Device{L"HVR0057", 0x570008FF});  // 255 channels, all IP
-        CChannelCheckDlg dialog;
-        dialog.SetMode(3);
-        dialog.SetBlocks(IpcBindingBlock{}, EncodingBlock{});
-        When([&] { return dialog.m_hWnd && QApplication::activeModalWidget() == ::WidgetFromHandle(dialog.m_hWnd); },
-             [&] {
-                 QCOMPARE(dialog.EncodingList().GetItemCount(), 32);
-                 QCOMPARE(dialog.BindingList().GetItemCount(), 16);
-                 dialog.OnCancel();
-             });
-        dialog.DoModal();
+        QFETCH(int, mode);
+        QFETCH(int, encodingRows);
+        QFETCH(int, bindingRows);
+        UseDevice(Device{L"HVR0057", 0x570004FF});  // 255 channels
+        const OverviewRows rows = RunOverview(mode, IpcBindingBlock{}, EncodingBlock{});
+        QCOMPARE(rows.encoding, encodingRows);
+        QCOMPARE(rows.binding, bindingRows);
     }
 };
 
