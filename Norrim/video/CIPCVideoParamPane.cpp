@@ -93,9 +93,11 @@ void CIPCVideoParamPane::BuildUI() {
         page::AddAnchor(this, c.bitRate, RECT{cx, 220, cx + 30, 244}, 7);
         page::AddLabel(this, L"GOV Length", RECT{lx, 260, lx + 60, 285});
         page::AddAnchor(this, c.gov, RECT{cx, 260, cx + 30, 284}, 7);
+        // The ranges keep their width: stretched, the main stream's would paint over the sub
+        // stream's labels each time their text changes. Both are wide enough for "(1 - 200)".
         const int rx = rangeLeft[s];
-        c.bitRateRange = page::AddLabel(this, s == 0 ? L"(2-50)" : L"", RECT{rx, 220, rx + (s == 0 ? 50 : 30), 245});
-        c.govRange = page::AddLabel(this, s == 0 ? L"(0-0)" : L"", RECT{rx, 260, rx + (s == 0 ? 50 : 30), 285});
+        c.bitRateRange = page::AddLabel(this, s == 0 ? L"(2-50)" : L"", RECT{rx, 220, rx + 50, 245}, 3);
+        c.govRange = page::AddLabel(this, s == 0 ? L"(0-0)" : L"", RECT{rx, 260, rx + 50, 285}, 3);
     }
     page::AddButton(this, kRead, 301262, RECT{170, 330, 250, 355}, 3);
     page::AddButton(this, kSave, 301263, RECT{420, 330, 500, 355}, 3);

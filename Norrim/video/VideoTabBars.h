@@ -12,12 +12,13 @@ public:
                         RECT{5, 32, 120, 64}, 0, 40) {}
 };
 
-// One-tab bars of the encoding dialog and of the views.
+// One-tab bars of the encoding dialog and of the views. The two whose caption begins with four
+// blanks have a wider button, so that the caption is not cut.
 class CVideoCodeSetTabBar : public CLayoutTabBar {
 public:
     static constexpr int kId = 4610;
     CVideoCodeSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
-        : CLayoutTabBar(kId, rect, anchors, parent, {{4611, 301010, 4}}, RECT{1, 5, 86, 28}, 86, 0) {}
+        : CLayoutTabBar(kId, rect, anchors, parent, {{4611, 301010, 4}}, RECT{1, 5, 111, 28}, 86, 0) {}
 };
 
 class CVideoDispatchTabBar : public CLayoutTabBar {
@@ -31,7 +32,7 @@ class CVideoPTZSetTabBar : public CLayoutTabBar {
 public:
     static constexpr int kId = 4630;
     CVideoPTZSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
-        : CLayoutTabBar(kId, rect, anchors, parent, {{4631, 301102, 4}}, RECT{1, 5, 86, 28}, 90, 0) {}
+        : CLayoutTabBar(kId, rect, anchors, parent, {{4631, 301102, 4}}, RECT{1, 5, 111, 28}, 90, 0) {}
 };
 
 class CVideoColorTabBar : public CLayoutTabBar {
