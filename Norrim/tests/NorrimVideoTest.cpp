@@ -13,6 +13,7 @@
 #include "video/CVideoCodeSetPane.h"
 #include "video/CVideoPTZSetPane.h"
 #include "video/IpcChannelRecord.h"
+#include "video/IpcCommands.h"
 
 #include "framework/CNorrimApp.h"
 #include "framework/CTabDialog.h"
@@ -39,6 +40,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -130,6 +132,19 @@ int CallsNamed(const char* name) {
     for (const pembrook::CallRecord& call : pembrook::CallLog()) n += call.name == name ? 1 : 0;
     return n;
 }
+
+// A page that keeps the replies posted to it.
+class ReplyRecorder : public CParamPage {
+public:
+    ReplyRecorder() : CParamPage(0, nullptr, 0) {}
+    std::vector<QByteArray> replies;
+
+protected:
+    bool RequestParam() override { return true; }
+    void OnOtherReply(const uint8_t* data, size_t length) override {
+        replies.push_back(QByteArray(reinterpret_cast<const char*>(data), int(length)));
+    }
+};
 
 // Runs f once ready() holds, polling the event loop (the modal loops of the dialogs run it).
 void When(std::function<bool()> ready, std::function<void()> f) {
@@ -924,6 +939,61 @@ private slots:
         QCOMPARE(payload.main.bitRate, stored);
         QCOMPARE(payload.main.width, 1280);
         QCOMPARE(payload.main.height, 720);
+    }
+
+    void aNetworkWriteReplyIsPostedOneByteLongerAndNothingPastIt() {
+        auto* page = Make<ReplyRecorder>(1);
+        QVERIFY(page);
+        // A whole reply, and one cut short, each in a buffer of exactly its length.
+        std::vector<char> whole(8 + 508);
+        for (size_t i = 0; i < whole.size(); ++i) whole[i] = char(1 + i % 200);
+        std::vector<char> cut(whole.begin(), whole.begin() + 8 + 100);
+        std::thread([&] {
+            OnIpcNetworkWriteResult(0, whole.data(), int(whole.size()), reinterpret_cast<void*>(page->m_hWnd));
+            OnIpcNetworkWriteResult(0, cut.data(), int(cut.size()), reinterpret_cast<void*>(page->m_hWnd));
+            OnIpcNetworkWriteResult(-1, nullptr, 0, reinterpret_cast<void*>(page->m_hWnd));
+        }).join();
+        QVERIFY(g_boxes.empty());  // nothing is shown on the library's thread
+        DeliverPosted();
+        QCOMPARE(int(page->replies.size()), 2);
+        QCOMPARE(page->replies[0].size(), 509);
+        QCOMPARE(page->replies[0].left(508), QByteArray(whole.data() + 8, 508));
+        QCOMPARE(int(page->replies[0][508]), 0);
+        QCOMPARE(page->replies[1].size(), 101);
+        QCOMPARE(page->replies[1].left(100), QByteArray(cut.data() + 8, 100));
+        QCOMPARE(g_boxes, std::vector<QString>{Lang(kTextReadFailed)});
+        Destroy(page);
+    }
+
+    void channelListsStopAtTheBlocksRecords() {
+        UseDevice(Device{L"NVR005A", 0x5A0000FF});  // 255 channels
+        auto* schedule = Make<CNewDispatchPane>(4621);
+        auto* ptz = Make<CVideoPTZSetPane>(4631);
+        auto* colour = Make<CNewColorSetPane>(4641);
+        UseDevice(Device{L"HVR0057", 0x570004FF});  // the lower 127 channels have their own encoders
+        auto* encoding = Make<CVideoCodeSetPane>(4611);
+        QTRY_VERIFY_WITH_TIMEOUT(schedule->IsLoaded() && ptz->IsLoaded() && colour->IsLoaded() && encoding->IsLoaded(), 10000);
+        g_boxes.clear();  // the encoding record shown may hold times past their limits
+        QCOMPARE(Entries(schedule, CNewDispatchPane::kChannelCombo).size(), 33);  // 32 and all channels
+        QCOMPARE(Entries(ptz, CVideoPTZSetPane::kChannelCombo).size(), 33);
+        QCOMPARE(Entries(encoding, CVideoCodeSetPane::kChannelCombo).size(), 32);
+        QCOMPARE(Check(colour, CNewColorSetPane::kFirstChannelCheck + 31)->GetState(), 0);
+        // Everything to all channels: the block's 32 and the whole mask, nothing past them.
+        Command(schedule, CNewDispatchPane::kDefault);
+        Command(schedule, CNewDispatchPane::kApply);
+        QCOMPARE(schedule->Block().changedChannels, 0xFFFFFFFFu);
+        QCOMPARE(int(schedule->Block().periods[31][7][0][0].end), 23 * 60 + 59);
+        Select(ptz, CVideoPTZSetPane::kChannelCombo, 32);
+        Command(ptz, CVideoPTZSetPane::kApply);
+        QCOMPARE(ptz->Block().changedChannels, 0xFFFFFFFFu);
+        Select(colour, CNewColorSetPane::kPeriodCombo, 0);
+        Command(colour, CNewColorSetPane::kApply);
+        QCOMPARE(colour->Block().appliedFlags & 9u, 9u);
+        QVERIFY(g_boxes.empty());
+        Destroy(encoding);
+        Destroy(colour);
+        Destroy(ptz);
+        Destroy(schedule);
     }
 
     // --- Overview ------------------------------------------------------------------------------
