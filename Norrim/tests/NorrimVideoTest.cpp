@@ -902,16 +902,35 @@ private slots:
 
     void streamSavesAreHeldToTheCamerasRanges_data() {
         QTest::addColumn<QString>("bitRate");
+        QTest::addColumn<int>("minimum");  // 0: the camera's own range, 2 to 50
+        QTest::addColumn<int>("maximum");
         QTest::addColumn<int>("stored");
-        QTest::newRow("999 in 2-50") << "999" << 50;
-        QTest::newRow("x in 2-50") << "x" << 2;
-        QTest::newRow("30 kept") << "30" << 30;
+        QTest::newRow("999 in 2-50") << "999" << 0 << 0 << 50;
+        QTest::newRow("x in 2-50") << "x" << 0 << 0 << 2;
+        QTest::newRow("30 kept") << "30" << 0 << 0 << 30;
+        QTest::newRow("maximum below minimum") << "7" << 10 << 5 << 5;
     }
     void streamSavesAreHeldToTheCamerasRanges() {
         QFETCH(QString, bitRate);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
         QFETCH(int, stored);
         UseDevice(kNetwork4);
         ResetCameras();
+        if (minimum || maximum) {
+            IpcStreamPayload payload{};
+            payload.main.resolutionMask = (1u << 3) | (1u << 5) | (1u << 9) | (1u << 14);
+            payload.main.width = 1920;
+            payload.main.height = 1080;
+            payload.main.bitRate = 8;
+            payload.main.bitRateMin = minimum;
+            payload.main.bitRateMax = maximum;
+            std::vector<pembrook::IpCamera> cameras = pembrook::IpCameras(Id(kNetwork4));
+            cameras[0].streams.assign(reinterpret_cast<const uint8_t*>(&payload),
+                                      reinterpret_cast<const uint8_t*>(&payload) + sizeof payload);
+            std::string error;
+            QVERIFY2(pembrook::SetIpCameras(Id(kNetwork4), cameras, &error), error.c_str());
+        }
         bool ran = false;
         WithCameraParameterDialog([&](CIPCLoginDlg&, CWnd& dialog) {
             ran = true;
