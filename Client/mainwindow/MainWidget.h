@@ -24,6 +24,7 @@
 #include <memory>
 
 class AccountPageLink;
+class DeviceAdminPageLink;
 class CNormalSendBuffer;
 class CTreeItemAccountData;
 class CtreeitemData;
@@ -32,6 +33,7 @@ class DeviceListLoader;
 class HelpWidget;
 class MsgWidget;
 class OutsideModules;
+class PlayBackPage;
 class PlayerHandoff;
 class ProcessOfflineDevThread;
 class TreeItem;
@@ -212,6 +214,8 @@ public:
     QString OperateRightText(int level) override { return OperateRightTextMap.value(level); }
     QString PredistributionStateText(int state) override { return PredistributionStateTextMap.value(state); }
     QString IndustryText(int industry) override { return IndustryTextMap.value(industry); }
+    QString PredistributionResultText(int code) override;
+    bool IsAreaPageShown() override;
     QString AlarmStateText(int state, bool* found) override;
     void ShowNoteMsg(const QString& richText, int seconds) override;
 
@@ -232,6 +236,8 @@ public:
     // Page 2 (the maps) and the position picker, which lives as long as the window.
     QDevMapWidget* m_pDevMapWidget = nullptr;
     QGetPositionWidget* m_pGetPositionWidget = nullptr;
+    // Page 1: remote playback, without its own title bar.
+    PlayBackPage* m_pPlayBackPage = nullptr;
     // The local recording player, once started; its end is handled by ExternalProcessQuitSlot.
     QProcess* m_pPlayerProcess = nullptr;
     DeviceListLoader* m_pListLoader = nullptr;
@@ -378,6 +384,7 @@ private:
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
     std::unique_ptr<AccountPageLink> m_pAccountPageLink;
+    std::unique_ptr<DeviceAdminPageLink> m_pDeviceAdminLink;
     UnreadAlarmCountQuery* m_pUnreadCountQuery = nullptr;
     std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
     QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;

@@ -1,7 +1,10 @@
 #include "DemoWorld.h"
 
+#include "RecordingWorld.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace pembrook {
@@ -121,6 +124,67 @@ void AddDemoAccounts(World* world) {
     }
 }
 
+// Device accounts for every device, two devices of terminal02 bound to two users, devices waiting
+// under the root node for a batch, and pre-distribution requests for two pages of the list.
+void AddDemoDeviceAdministration(World* world) {
+    int n = 0;
+    for (WorldDevice& device : world->devices) {
+        device.password = "123456";
+        device.email = "device@example.com";
+        device.contact1 = Contact("值班室", 300 + n, "深圳市南山区科技园1号");
+        device.location = "深圳市南山区";
+        device.createTime = kJan2024 + n * kDay;
+        device.expireTime = kJan2024 + 3650 * kDay;
+        device.serviceType = 1 + n % 3;
+        ++n;
+    }
+    for (int i : {6, 7}) {
+        WorldDevice& device = world->devices[static_cast<size_t>(i)];
+        device.owner = "terminal02";
+        device.boundUsers = {"alarm02", "retail01"};
+    }
+    // On no list until a batch places them in an area; two are offline, one is owned already.
+    for (int i = 1; i <= 12; ++i) {
+        WorldDevice device = Device(Numbered("NEW26", i), "新设备" + std::to_string(i), Kind(kCamera, 1), 0, 1,
+                                    i != 5 && i != 11);
+        device.lists = 0;
+        device.password = "123456";
+        if (i == 12) device.owner = "terminal02";
+        world->devices.push_back(device);
+    }
+    const char* const owners[] = {"terminal", "terminal02", "retail01", "retail02"};
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    for (int i = 0; i < 33; ++i) {
+        _PREDISTRIBUTIONDEV request;
+        std::memset(&request, 0, sizeof request);
+        _ADDNEWACCOUNTINFO& account = request.account;
+        account.accountType = 6;
+        // Mostly devices waiting for a batch; every eleventh names a device the platform does not know.
+        const std::string devId = i % 11 == 10 ? Numbered("XXX26", i) : Numbered("NEW26", 1 + i % 11);
+        std::snprintf(account.accountId, sizeof account.accountId, "%s", devId.c_str());
+        std::snprintf(account.password, sizeof account.password, "%s", "123456");
+        std::snprintf(account.alias, sizeof account.alias, "预分配设备%d", i + 1);
+        account.expireTime = now + 365 * kDay;
+        account.areaId = 1 + i % 6;
+        std::snprintf(account.email, sizeof account.email, "owner%d@example.com", i + 1);
+        const WorldContact contact = Contact("联系人" + std::to_string(i + 1), 500 + i, "深圳市福田区");
+        std::snprintf(account.contact1.name, sizeof account.contact1.name, "%s", contact.name.c_str());
+        std::snprintf(account.contact1.mobile, sizeof account.contact1.mobile, "%s", contact.mobile.c_str());
+        std::snprintf(account.contact1.phone, sizeof account.contact1.phone, "%s", contact.phone.c_str());
+        std::snprintf(account.contact1.address, sizeof account.contact1.address, "%s", contact.address.c_str());
+        account.serviceType = 1 + i % 3;
+        std::snprintf(account.location, sizeof account.location, "%s", "深圳市");
+        account.latitude = 22.5 + i * 0.001;
+        account.longitude = 113.9 + i * 0.001;
+        std::snprintf(account.ownerId, sizeof account.ownerId, "%s", owners[i % 4]);
+        request.operationRight = static_cast<uint8_t>(i % 2);
+        std::snprintf(request.submitter, sizeof request.submitter, "club%02d", 1 + i % 40);
+        request.submitTime = now - (33 - i) * 3600;
+        request.requestId = 1001 + i;
+        world->predistributions.push_back(request);
+    }
+}
+
 } // namespace
 
 World DemoWorld::Build() {
@@ -230,6 +294,8 @@ World DemoWorld::Build() {
         world.devices.push_back(d);
     }
 
+    AddDemoDeviceAdministration(&world);
+
     // Alarms the platform already keeps: a few of the last hours, most unread, and unread ones of
     // the last days, so that the alarm gauge shows counts from the first login.
     const struct {
@@ -245,6 +311,7 @@ World DemoWorld::Build() {
         world.alarms.push_back({"D" + std::to_string(alarmSerial++), world.devices[alarm.device].id,
                                 now - alarm.secondsAgo, alarm.state});
     }
+    AddDemoRecordings(&world);
     return world;
 }
 

@@ -59,15 +59,33 @@ void RecordBuilder::Device(const WorldDevice& device, int total, int index, _DEV
     node->nIndex = index;
 }
 
-void RecordBuilder::DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO* account) {
+void RecordBuilder::DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO* account,
+                                  const std::string& ownerName) {
     std::memset(account, 0, sizeof *account);
     account->accountType = 6;  // devices are accounts of the device kind
     Put(account->accountId, platform::Utf8ToGbk(device.id));
+    Put(account->password, device.password);
     Put(account->alias, device.name);
+    account->expireTime = device.expireTime;
     account->areaId = device.areaId;
+    Put(account->email, device.email);
+    const std::pair<const WorldContact*, _ACCOUNT_CONTACT*> contacts[] = {
+        {&device.contact1, &account->contact1}, {&device.contact2, &account->contact2}};
+    for (const auto& c : contacts) {
+        Put(c.second->name, c.first->name);
+        Put(c.second->mobile, c.first->mobile);
+        Put(c.second->phone, c.first->phone);
+        Put(c.second->address, c.first->address);
+    }
+    Put(account->remarks, device.remarks);
+    account->createTime = device.createTime;
     account->serviceType = device.serviceType;
+    Put(account->location, device.location);
     account->latitude = device.latitude;
     account->longitude = device.longitude;
+    Put(account->ownerId, device.owner);
+    Put(account->ownerName, ownerName);
+    account->isPublic = device.isPublic ? 1 : 0;
 }
 
 void RecordBuilder::Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* account) {

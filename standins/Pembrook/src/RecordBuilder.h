@@ -13,7 +13,9 @@ class RecordBuilder {
 public:
     static void Area(const WorldArea& area, int total, int index, _AREA_NODE* node);
     static void Device(const WorldDevice& device, int total, int index, _DEVICE_NODE* node);
-    static void DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO* account);
+    // The device's account record; ownerName is the alias of the owner account, when it has one.
+    static void DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO* account,
+                              const std::string& ownerName = std::string());
     // A user account, texts in UTF-8; the tail after offset 3200 is written for type 3 only.
     static void Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* account);
     // False with *error set when a text does not fit its field.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Ostrel/OstrelRecords.h"
@@ -90,6 +91,19 @@ struct WorldDevice {
     double longitude = 0;
     std::vector<WorldLogicArea> logicAreas;
     std::vector<_RELATEIPC> logicZones;  // at most one per zone number, in the order stored
+    // The device account: the owner a distribution gave the device and what it said of it.
+    std::string owner;  // account name; empty while the device is not distributed
+    int ownerRight = 0;  // 0 advanced (may configure the device remotely), 1 normal
+    std::string password;
+    std::string email;
+    WorldContact contact1;
+    WorldContact contact2;
+    std::string remarks;
+    std::string location;
+    int64_t createTime = 0;  // seconds since 1970
+    int64_t expireTime = 0;
+    bool isPublic = false;
+    std::vector<std::string> boundUsers;  // accounts the owner's device is bound to
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);
@@ -105,6 +119,18 @@ struct WorldAlarm {
     std::string devId;
     int64_t time = 0;   // seconds since 1970
     int state = 3;      // 0 not processed, 1 processing, 2 processed, 3 unread
+    int channel = 0;    // the camera channel whose recording shows the alarm
+};
+
+// The recordings a device keeps for one channel on one day: sections as seconds of the day, each
+// from its start up to, not including, its end, in time order and apart.
+struct WorldRecordingDay {
+    std::string devId;
+    int channel = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    std::vector<std::pair<int, int>> sections;
 };
 
 struct World {
@@ -113,6 +139,9 @@ struct World {
     std::vector<WorldArea> areas;  // parents before children
     std::vector<WorldDevice> devices;
     std::vector<WorldAlarm> alarms;
+    std::vector<WorldRecordingDay> recordings;
+    // Pre-distribution requests as the platform keeps them, in the order submitted.
+    std::vector<_PREDISTRIBUTIONDEV> predistributions;
     int checkCode = 123456;  // the code every SMS check-code request "sends"
     std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
     std::vector<uint8_t> lastRegistration;
