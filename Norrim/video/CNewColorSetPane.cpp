@@ -82,7 +82,7 @@ void CNewColorSetPane::BuildUI() {
     for (int k = 0; k < kChannelChecks; ++k) {
         const int column = k % 8, row = k / 8;
         const RECT box{115 + 55 * column, 280 + 30 * row, 155 + 55 * column, 305 + 30 * row};
-        m_channels[k] = page::AddCheckBox(this, kFirstChannelCheck + k, page::Decimal(k + 1), box, 7);
+        m_channels[k] = page::AddCheckBox(this, kFirstChannelCheck + k, page::Decimal(k + 1), box, 3);  // side by side: not stretched
         // Channels the device does not have are never changed by the page.
         if (k >= usable) m_channels[k]->SetState(zvUIBtn::kDisabled, 0);
     }

@@ -128,9 +128,11 @@ void CVideoCodeSetPane::BuildUI() {
     };
     row(55, 300976, m_name);
     row(80, 300977, m_streamType);
-    m_audio = page::AddCheckBox(this, kAudioCheck, GetLangText(300978), RECT{130, 105, 250, 129}, 7);
-    m_showName = page::AddCheckBox(this, kShowNameCheck, GetLangText(300979), RECT{270, 105, 410, 129}, 7);
-    m_showTime = page::AddCheckBox(this, kShowTimeCheck, GetLangText(300980), RECT{430, 105, 570, 129}, 7);
+    // Three boxes on one row keep their width: stretched, each would paint over its neighbour's box
+    // when it is ticked.
+    m_audio = page::AddCheckBox(this, kAudioCheck, GetLangText(300978), RECT{130, 105, 250, 129}, 3);
+    m_showName = page::AddCheckBox(this, kShowNameCheck, GetLangText(300979), RECT{270, 105, 410, 129}, 3);
+    m_showTime = page::AddCheckBox(this, kShowTimeCheck, GetLangText(300980), RECT{430, 105, 570, 129}, 3);
     row(150, 300982, m_mainResolution);
     row(177, 300983, m_mainQuality);
     row(205, 300984, m_mainFrameRate);
