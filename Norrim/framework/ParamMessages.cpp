@@ -5,6 +5,7 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/WindowClass.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,14 @@ bool PostParamReply(HWND page, const void* data, size_t length) {
     }
     // The message owns the copy from here: it is freed after delivery or with the message.
     return ::PostMessageOwning(page, WM_GETPARAM_VALUE, WPARAM(length), copy, FreeReply);
+}
+
+bool PostParamReplyPadded(HWND page, const void* data, size_t dataLength, size_t postedLength) {
+    if (!::IsWindow(page) || postedLength == 0 || (dataLength && !data)) return false;
+    void* copy = std::calloc(postedLength + 1, 1);
+    if (!copy) return false;
+    if (dataLength) std::memcpy(copy, data, std::min(dataLength, postedLength));
+    return ::PostMessageOwning(page, WM_GETPARAM_VALUE, WPARAM(postedLength), copy, FreeReply);
 }
 
 bool PostParamCompletion(HWND page) { return ::IsWindow(page) && ::PostMessage(page, WM_GETPARAM_VALUE, 0, 0); }

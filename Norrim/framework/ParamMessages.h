@@ -36,6 +36,10 @@ constexpr int kTextSaveFailed = 300733;
 // posts them; false (nothing kept) when the page is gone. Every WM_GETPARAM_VALUE buffer comes from
 // these three functions.
 bool PostParamReply(HWND page, const void* data, size_t length);
+// Posts a reply of postedLength bytes of which only the first dataLength come from data (at most
+// postedLength of them); the rest are zero. For replies that a page tells apart by a length other
+// than the data's: nothing past dataLength is read.
+bool PostParamReplyPadded(HWND page, const void* data, size_t dataLength, size_t postedLength);
 // Posts (0, null).
 bool PostParamCompletion(HWND page);
 // Copies a typed XML reply with its terminator and posts it with wParam 33.

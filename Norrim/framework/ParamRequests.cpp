@@ -17,19 +17,27 @@ bool RequestParamBlock(HWND page, int type) {
 }
 
 bool SaveParamBlock(const void* block, size_t size, int type, void* user) {
+    return SaveParamBlockWith(&OnSetParamResult, block, size, type, user);
+}
+
+bool SaveParamBlockWith(SetParamCallback callback, const void* block, size_t size, int type, void* user) {
     DeviceIdBuffer id;
     if (!id.Valid() || !block || size != ParamBlockSize(type) || size == 0) return false;
     CWaitCursor wait;
     // Ostrel copies the block before it returns; the page keeps its own as it was sent.
-    return OSTREL_SetDevParam(&OnSetParamResult, id.Get(), static_cast<char*>(const_cast<void*>(block)), int(size),
+    return OSTREL_SetDevParam(callback, id.Get(), static_cast<char*>(const_cast<void*>(block)), int(size),
                               type, user, 0) != 0;
 }
 
 bool SendCommandRead(HWND page, const ExtRequest& frame, int flag) {
+    return SendCommandReadWith(&OnExtGetParamResult, page, frame, flag);
+}
+
+bool SendCommandReadWith(ExtGetParamCallback callback, HWND page, const ExtRequest& frame, int flag) {
     DeviceIdBuffer id;
     if (!id.Valid() || !frame.IsValid()) return false;
     CWaitCursor wait;
-    return OSTREL_ExtGetDevParam(&OnExtGetParamResult, id.Get(), const_cast<char*>(reinterpret_cast<const char*>(frame.Bytes())),
+    return OSTREL_ExtGetDevParam(callback, id.Get(), const_cast<char*>(reinterpret_cast<const char*>(frame.Bytes())),
                                  frame.Length(), reinterpret_cast<void*>(page), flag) != 0;
 }
 

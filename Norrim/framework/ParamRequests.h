@@ -7,6 +7,8 @@
 #include "ExtRequest.h"
 #include "TypedXmlRequest.h"
 
+#include "Ostrel/OstrelCallbacks.h"
+
 #include "platform/mfc/WindowApi.h"
 
 // Reads the block of the type; the reply (the whole block) goes to page.
@@ -14,8 +16,14 @@ bool RequestParamBlock(HWND page, int type);
 // Writes size bytes of the block of the type; the result shows as 300732 or 300733. The user value
 // is handed back to the callback unchanged and not used.
 bool SaveParamBlock(const void* block, size_t size, int type, void* user);
+// The same with the page's own callback, for a result other than the standard texts (the user
+// value is handed back unchanged).
+bool SaveParamBlockWith(SetParamCallback callback, const void* block, size_t size, int type, void* user);
 // A command that reads: the reply's body goes to page. The flag is 1 for the IP-camera search.
 bool SendCommandRead(HWND page, const ExtRequest& frame, int flag = 0);
+// The same with the page's own callback (the user value is the page window), for replies that the
+// page hands on in another form.
+bool SendCommandReadWith(ExtGetParamCallback callback, HWND page, const ExtRequest& frame, int flag = 0);
 // A command that sets: the completion (0, null) goes to page.
 bool SendCommandSet(HWND page, const ExtRequest& frame);
 // A typed XML request in a zeroed buffer of bufferSize bytes (2048 as a rule, 4096 for the

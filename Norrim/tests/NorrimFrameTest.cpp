@@ -91,8 +91,6 @@ BEGIN_MESSAGE_MAP(TabHost, RecordingPane)
     ON_MESSAGE(ZVM_SELECTTAB, OnSelect)
 END_MESSAGE_MAP()
 
-const char* TypeNameOf(CViewBaseWnd* view) { return view ? typeid(*view).name() : "null"; }
-
 void CloseAllWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
@@ -255,10 +253,10 @@ private slots:
     void eachRegisteredViewMakesItsOwnClass_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("1301") << 1301 << "CDeviceAndIpcPane";
+        QTest::newRow("4421") << 4421 << "CTimerArmPane";
         QTest::newRow("4041") << 4041 << "CBasicSetPane";
         QTest::newRow("4417") << 4417 << "CAlarmHostSirenPane";
-        QTest::newRow("4641") << 4641 << "CNewColorSetPane";
+        QTest::newRow("4251") << 4251 << "CNetworkIpFilterPane";
         QTest::newRow("4232") << 4232 << "CNetworkFtpPane";
         QTest::newRow("1328") << 1328 << "CNVRRemoteControlPane";
         QTest::newRow("1661") << 1661 << "CSmartHomeAreaPane";
@@ -438,7 +436,7 @@ private slots:
     void eachMenuButtonOpensItsDialogAndTheMenuStays_data() {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("120") << 120 << "CVideoSetDlg";
+        QTest::newRow("120") << 120 << "视频设置";
         QTest::newRow("121") << 121 << "CSecuritySetDlg";
         QTest::newRow("122") << 122 << "CSmartHomeSetDlg";
         QTest::newRow("123") << 123 << "CSystemSetDlg";

@@ -1,21 +1,15 @@
 #pragma once
-// The views and dialogs of the video and camera pages. Placeholders until their pages are built.
-#include "framework/Placeholders.h"
-
-NORRIM_PLACEHOLDER_VIEW(CDeviceAndIpcPane)
-NORRIM_PLACEHOLDER_VIEW(CIPCSearchPane)
-NORRIM_PLACEHOLDER_VIEW(CIPCNetworkParamPane)
-NORRIM_PLACEHOLDER_VIEW(CIPCVideoParamPane)
-NORRIM_PLACEHOLDER_VIEW(CIPCDeviceInfoPane)
-NORRIM_PLACEHOLDER_VIEW(CCameraMgrViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CNVRTreeCameraPane)
-NORRIM_PLACEHOLDER_VIEW(CVideoCodeSetViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CVideoCodeSetPane)
-NORRIM_PLACEHOLDER_VIEW(CVideoDispatchViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CNewDispatchPane)
-NORRIM_PLACEHOLDER_VIEW(CVideoPTZSetViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CVideoPTZSetPane)
-NORRIM_PLACEHOLDER_VIEW(CVideoColorViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CNewColorSetPane)
-
-NORRIM_PLACEHOLDER_DIALOG(CVideoSetDlg)
+// The views and dialogs of the video and camera pages, as the view registry and the parameter
+// menu make them.
+#include "video/CDeviceAndIpcPane.h"
+#include "video/CIPCDeviceInfoPane.h"
+#include "video/CIPCNetworkParamPane.h"
+#include "video/CIPCSearchPane.h"
+#include "video/CIPCVideoParamPane.h"
+#include "video/CNVRTreeCameraPane.h"
+#include "video/CNewColorSetPane.h"
+#include "video/CNewDispatchPane.h"
+#include "video/CVideoCodeSetPane.h"
+#include "video/CVideoPTZSetPane.h"
+#include "video/CVideoSetDlg.h"
+#include "video/VideoViews.h"

@@ -87,6 +87,37 @@ TARSEL_EXPORT int DiskFormats(const std::string& devId);
 // The next parameter reply (block, command reply) is cut to this many bytes.
 TARSEL_EXPORT void CutNextReply(int bytes);
 
+// --- IP cameras behind a recorder ---------------------------------------------------------------
+// Recorders that take IP cameras (kinds 0x40, 0x5A to 0x5C, and 0x56 to 0x58 with feature bit
+// 0x400 or 0x800) relay the IP-camera commands: the search (0x9F00) answers once per camera on
+// their network, 0x9F02 acts on the camera named by the record's address (operation 0 services,
+// 7 login with the record's user name and password, 8 logout; 1 restart, 2/3 network, 4/5
+// streams and 6 device information only while logged in). Until set, a recorder has one camera per
+// IP channel (at most 16) and one spare, password "admin123"; its blocks of the video pages (3,
+// 5, 10, 12, 22, 25) start with contents by kind instead of zeros.
+struct IpCamera {
+    std::string address;  // IPv4 text; the camera is found by it
+    int port = 80;
+    int protocol = 0;     // 0 ONVIF, 1 RZ PRIVATE, 2 RZ Quellin
+    std::string user = "admin";
+    std::string password = "admin123";
+    std::string netmask = "255.255.255.0";
+    std::string gateway = "192.168.1.1";
+    std::string mac;
+    std::string model;
+    std::string maker;
+    std::string serial;
+    std::string firmware;
+    std::vector<uint8_t> streams;  // the 96-byte stream payload; made up when empty
+    // State, as read back:
+    bool loggedIn = false;
+    int restarts = 0;
+};
+// False (and why) for an unknown device or a camera without address.
+TARSEL_EXPORT bool SetIpCameras(const std::string& devId, const std::vector<IpCamera>& cameras, std::string* error);
+// The cameras on the recorder's network as they are now (after network and stream writes).
+TARSEL_EXPORT std::vector<IpCamera> IpCameras(const std::string& devId);
+
 // --- Observation ---------------------------------------------------------------------------------
 struct CallRecord {
     std::string name;               // "IPNC_GetAreaList"

@@ -126,6 +126,16 @@ QImage TileStrip(int w, int h, const Glyph& glyph) {
     return image;
 }
 
+// The picture of the camera tree's items: one 16 x 16 camera.
+QImage CameraTreeIcon() {
+    QImage image = Canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(0.5, 0.5);
+    Camera(p, kBlue);
+    return image;
+}
+
 QImage TitleBar() {
     QImage image = Canvas(64, 32);
     QPainter p(&image);
@@ -238,6 +248,7 @@ std::map<QString, std::function<QImage()>> Pictures() {
         {"ZVCliProcUI/tab.png", TabStrip},
         {"ZVCliProcUI/button.png", PushStrip},
         {"ZVCliProcUI/thumb.png", SliderThumb},
+        {"ZVCliProcUI/camera_tree.png", CameraTreeIcon},
         {"images/switch_on.png", [] { return Switch(true); }},
         {"images/switch_off.png", [] { return Switch(false); }},
     };

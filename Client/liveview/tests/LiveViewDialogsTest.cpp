@@ -158,7 +158,8 @@ private slots:
             if (auto* preview = qobject_cast<QPreviewDialog*>(top); preview && preview->isVisible()) {
                 // A stream still opening is let open first: the close then finds it.
                 QView* pane = preview->Pane();
-                QTest::qWaitFor([pane] { return pane->IsPlaying() || pane->StreamState() == -1; }, 10000);
+                if (!QTest::qWaitFor([pane] { return pane->IsPlaying() || pane->StreamState() == -1; }, 10000))
+                    qWarning("a preview stream was still opening when its dialog closed");
                 preview->OnCloseSlot();
             }
             if (qobject_cast<QPreviewDialog*>(top) || qobject_cast<QLensEffectsDialog*>(top))

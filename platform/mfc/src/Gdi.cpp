@@ -100,7 +100,9 @@ TextLines LayoutText(const QString& text, const QFont& font, int width, UINT for
     const bool ellipsis = (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
     auto add = [&](QString line) {
         while (line.endsWith(QLatin1Char(' '))) line.chop(1);
-        int w = fm.horizontalAdvance(line);
+        // Rounded up: a box of the measured width must hold the line when it is wrapped again
+        // (rounded down, the last character of some lines moved to a line below the box).
+        int w = int(std::ceil(QFontMetricsF(font).horizontalAdvance(line)));
         if (ellipsis && width > 0 && w > width) {
             line = fm.elidedText(line, Qt::ElideRight, width);
             w = fm.horizontalAdvance(line);

@@ -284,6 +284,30 @@ World DemoWorld::Build() {
         Device(Numbered("ACD26", serial++), "门禁1", Kind(kAccessControl, 2), 6, 2));
     // A device outside every area.
     world.devices.push_back(Device(Numbered("IPC26", serial++), "未分区摄像机", Kind(kCamera, 1), 0, 1));
+    // Recorders of each kind the video pages tell apart: hybrid recorders whose upper channels take
+    // IP cameras (feature bit 0x400), network recorders whose every channel does, a coaxial one,
+    // and two that store frame rates differently.
+    const struct {
+        const char* prefix;
+        const char* name;
+        uint8_t kind;
+        uint32_t features;
+        int channels;
+    } recorders[] = {
+        {"HVR26", "混合录像机1", 0x56, 0x400, 8}, {"HVR26", "混合录像机2", 0x57, 0x400, 9},
+        {"HVR26", "混合录像机3", 0x58, 0, 4},     {"HVR26", "混合录像机4", 0x58, 0x400, 8},
+        {"NVR26", "网络录像机1", 0x5A, 0, 4},     {"NVR26", "网络录像机2", 0x5B, 0, 4},
+        {"AHD26", "同轴录像机1", 0x5C, 0, 4},     {"DVR26", "录像机7", 0x52, 0, 8},
+        {"DVR26", "录像机8", 0x54, 0, 4},
+    };
+    int area = 2;
+    for (const auto& r : recorders) {
+        WorldDevice d = Device(Numbered(r.prefix, serial++), r.name, Kind(r.kind, r.features | uint32_t(r.channels)),
+                               area, r.channels);
+        d.hasSound = r.channels % 2 == 0;
+        area = area % 6 + 1;
+        world.devices.push_back(d);
+    }
 
     AddDemoDeviceAdministration(&world);
 

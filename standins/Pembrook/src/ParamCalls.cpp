@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "VideoDevices.h"
 #include "platform/TextCodec.h"
 
 namespace pembrook {
@@ -159,7 +160,12 @@ int ParamCalls::GetDevParam(const CallGate& gate, GetParamCallback callback, con
             const size_t size = ParamBlockSizeOf(type);
             if (!size) return kFailed;
             std::vector<uint8_t>& stored = world.params.devices[key].blocks[type];
-            if (stored.size() != size) stored.assign(size, 0);
+            if (stored.size() != size) {
+                // Until written, a block holds what the device starts with: zeros, or for the
+                // recorders of the video pages their own contents.
+                stored = InitialVideoBlock(world, *world.FindDevice(key), type);
+                if (stored.size() != size) stored.assign(size, 0);
+            }
             block = stored;
             return int(PLATFORM_OK);
         });
@@ -194,7 +200,8 @@ int ParamCalls::ExtGetDevParam(const CallGate& gate, ExtGetParamCallback callbac
     const std::vector<uint8_t> frame = Bytes(data, length);
     Simulator& sim = Simulator::Instance();
     return sim.Answer(gate, callback, user, [key, frame, callback, user, &sim] {
-        std::vector<uint8_t> reply;
+        // One reply as a rule; the IP-camera search has one per camera found, maybe none.
+        std::vector<std::vector<uint8_t>> replies;
         const int result = sim.WithWorld([&](World& world) {
             const int state = DeviceState(world, key);
             if (state != PLATFORM_OK) return state;
@@ -204,13 +211,26 @@ int ParamCalls::ExtGetDevParam(const CallGate& gate, ExtGetParamCallback callbac
             const std::vector<uint8_t> body(frame.begin() + kHeader, frame.begin() + kHeader + bodyLength);
             const DeviceParams& params = world.params.devices[key];
             const auto set = params.commandReplies.find(command);
-            reply = Frame(command, set != params.commandReplies.end() ? set->second : MadeUpReply(params, command, body));
+            if (set != params.commandReplies.end()) {
+                replies.push_back(Frame(command, set->second));
+                return int(PLATFORM_OK);
+            }
+            int relayed = PLATFORM_OK;
+            std::vector<std::vector<uint8_t>> bodies;
+            if (AnswerIpcCommand(world, key, command, body, &relayed, &bodies)) {
+                for (const std::vector<uint8_t>& b : bodies) replies.push_back(Frame(command, b));
+                return relayed;
+            }
+            replies.push_back(Frame(command, MadeUpReply(world.params.devices[key], command, body)));
             return int(PLATFORM_OK);
         });
-        if (result == PLATFORM_OK) ApplyCut(reply);
-        if (callback)
-            callback(result, result == PLATFORM_OK ? reinterpret_cast<char*>(reply.data()) : nullptr,
-                     result == PLATFORM_OK ? int(reply.size()) : 0, user);
+        if (result == PLATFORM_OK && !replies.empty()) ApplyCut(replies.front());
+        if (!callback) return;
+        if (result != PLATFORM_OK) {
+            callback(result, nullptr, 0, user);
+            return;
+        }
+        for (std::vector<uint8_t>& reply : replies) callback(result, reinterpret_cast<char*>(reply.data()), int(reply.size()), user);
     });
 }
 

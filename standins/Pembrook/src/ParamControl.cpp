@@ -3,6 +3,7 @@
 
 #include "ParamCalls.h"
 #include "Simulator.h"
+#include "VideoDevices.h"
 
 namespace pembrook {
 
@@ -29,9 +30,12 @@ std::vector<uint8_t> ParamBlock(const std::string& devId, int type) {
         const size_t size = ParamBlockSizeOf(type);
         if (!world.FindDevice(devId) || !size) return std::vector<uint8_t>();
         const auto device = world.params.devices.find(devId);
-        if (device == world.params.devices.end()) return std::vector<uint8_t>(size, 0);
-        const auto block = device->second.blocks.find(type);
-        return block == device->second.blocks.end() ? std::vector<uint8_t>(size, 0) : block->second;
+        if (device != world.params.devices.end()) {
+            const auto block = device->second.blocks.find(type);
+            if (block != device->second.blocks.end() && block->second.size() == size) return block->second;
+        }
+        std::vector<uint8_t> initial = InitialVideoBlock(world, *world.FindDevice(devId), type);
+        return initial.size() == size ? initial : std::vector<uint8_t>(size, 0);
     });
 }
 
@@ -57,5 +61,28 @@ int DiskFormats(const std::string& devId) {
 }
 
 void CutNextReply(int bytes) { ParamCalls::CutNextReply(bytes); }
+
+bool SetIpCameras(const std::string& devId, const std::vector<IpCamera>& cameras, std::string* error) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        auto fail = [&](const std::string& why) {
+            if (error) *error = why;
+            return false;
+        };
+        if (!world.FindDevice(devId)) return fail("no device " + devId);
+        for (const IpCamera& camera : cameras)
+            if (camera.address.empty()) return fail("a camera needs an address");
+        DeviceParams& params = world.params.devices[devId];
+        params.ipCameras = cameras;
+        params.ipCamerasSet = true;
+        return true;
+    });
+}
+
+std::vector<IpCamera> IpCameras(const std::string& devId) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        if (!world.FindDevice(devId)) return std::vector<IpCamera>();
+        return CamerasOf(world, devId);
+    });
+}
 
 }  // namespace pembrook

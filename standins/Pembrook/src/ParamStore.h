@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Pembrook/PembrookControl.h"
+
 namespace pembrook {
 
 // The parameters the simulated devices keep: per device, the fixed-size blocks by type code (each
@@ -16,6 +18,9 @@ struct DeviceParams {
     std::vector<uint8_t> importedPartOne;
     std::vector<uint8_t> importedPartTwo;
     int diskFormats = 0;  // remote disk formats carried out
+    // The IP cameras on a recorder's network; made up by kind at first use unless set.
+    std::vector<IpCamera> ipCameras;
+    bool ipCamerasSet = false;
 };
 
 struct ParamStore {

@@ -340,7 +340,7 @@ TEST_F(DeviceAdminCalls, DeviceListsOfAnAccountNeedTheRightToReachIt) {
 
 TEST_F(DeviceAdminCalls, BindingReportsEachFailedUserWithItsCode) {
     Answer a;
-    Bind(&a, 1, "D2", std::string("retail\x1e" "op\x1e" "ghost\x1e" "user\x1e", 24), 4);
+    Bind(&a, 1, "D2", std::string("retail\x1e" "op\x1e" "ghost\x1e" "user\x1e"), 4);
     EXPECT_EQ(a.result, 0);
     EXPECT_EQ(a.failedCount, 3);
     EXPECT_EQ(a.failures, std::string("retail\x1f\x0b\x1eghost\x1f\x03\x1euser\x1f\x0f\x1e"));
