@@ -764,7 +764,24 @@ void QDevTreeView::DevUnBindUserActionSlot() {}
 void QDevTreeView::AddUserActionSlot() {}
 void QDevTreeView::DelSelsActionSlot() {}
 void QDevTreeView::QueryDevInfoActionSlot() {}
-void QDevTreeView::CleanLogSelItemActionSlot() {}
+void QDevTreeView::CleanLogSelItemActionSlot() {
+    // The selected live alarms leave the list only: nothing is sent, the platform keeps them.
+    QTreeViewModel* model = SearchModel();
+    if (!model || !selectionModel())
+        return;
+    QList<CtreeitemData*> payloads;
+    for (const QModelIndex& selected : selectionModel()->selectedRows(0))
+        if (CtreeitemData* p = PayloadOf(selected.data(RolePayload)))
+            payloads << p;
+    for (CtreeitemData* p : payloads) {
+        if (model->rowCount() == 0)
+            break;
+        const QModelIndexList hits =
+            model->match(model->index(0, 0), RolePayload, QVariant::fromValue(p), 1, TreeMatchFlags);
+        if (!hits.isEmpty())
+            model->removeRows(hits.first().row(), 1, hits.first().parent());
+    }
+}
 
 // --- drag of cameras and devices -------------------------------------------------------------------
 

@@ -24,6 +24,7 @@
 #include <memory>
 
 class AccountPageLink;
+class AlarmPageLink;
 class CNormalSendBuffer;
 class CTreeItemAccountData;
 class CtreeitemData;
@@ -35,8 +36,8 @@ class OutsideModules;
 class PlayerHandoff;
 class ProcessOfflineDevThread;
 class TreeItem;
-class UnreadAlarmCountQuery;
 class QAlarmMsgWidget;
+class QQueryLogWidget;
 class QAbstractButton;
 class QButtonGroup;
 class QDevTreeView;
@@ -167,6 +168,8 @@ public:
     QProcess* UpdaterProcess() const { return m_pUpdaterProcess; }
     // Removes every marker of the alarm map (the alarm list empties itself).
     void RemoveMapOverlay();
+    // The screen the message panel was moved to; -1 while it is docked in the window.
+    int MsgListScreen() const { return m_nMsgListScreen; }
 
     // MainWindowLink
     bool IsClosing() const override { return m_bClosing; }
@@ -219,6 +222,8 @@ public:
     MsgWidget* m_pMsgWidget = nullptr;
     QOptResultWidget* m_pOptResultWidget = nullptr;
     QAlarmMsgWidget* m_pAlarmMsgWidget = nullptr;
+    // Page 4 (the log page), in the place the form keeps for it.
+    QQueryLogWidget* m_pQueryLogWidget = nullptr;
     QNoteMsgWidget* m_pNoteMsgWidget = nullptr;
     QDevTreeView* m_pSearchTree = nullptr;
     QDevTreeView* m_pCurrentListTree = nullptr;
@@ -378,7 +383,7 @@ private:
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
     std::unique_ptr<AccountPageLink> m_pAccountPageLink;
-    UnreadAlarmCountQuery* m_pUnreadCountQuery = nullptr;
+    std::unique_ptr<AlarmPageLink> m_pAlarmPageLink;
     std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
     QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Pembrook/Pembrook.h"
 #include "Pembrook/PembrookControl.h"
 #include "AlarmCountCalls.h"
+#include "AlarmLogCalls.h"
 #include "Simulator.h"
 #include "AccountCalls.h"
 #include "StreamRegistry.h"
@@ -386,7 +387,7 @@ PEMBROOK_API int IPNC_UpdateAlarmInfo(ResultCallback callback,
         sim.Enter("IPNC_UpdateAlarmInfo", {FormatArgument(callback), FormatArgument(request),
                                            FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::UpdateAlarmInfo(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetDevAlarmList(ResponseCallback<_GET_DEV_ALARMLIST_RESPONSE> callback,
@@ -397,7 +398,7 @@ PEMBROOK_API int IPNC_GetDevAlarmList(ResponseCallback<_GET_DEV_ALARMLIST_RESPON
         sim.Enter("IPNC_GetDevAlarmList", {FormatArgument(callback), FormatArgument(request),
                                            FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::GetDevAlarmList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_QueryNoReadAlarmInfo(ResponseCallback<_GET_DEV_ALARMLIST_RESPONSE> callback,
@@ -412,8 +413,8 @@ PEMBROOK_API int IPNC_QueryNoReadAlarmInfo(ResponseCallback<_GET_DEV_ALARMLIST_R
                    FormatArgument(endTime), FormatArgument(value2), FormatArgument(value3),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return pembrook::AlarmCountCalls::QueryNoReadAlarmInfo(gate, callback, value, text1, text2,
-                                                           beginTime, endTime, user);
+    return pembrook::AlarmLogCalls::QueryNoReadAlarmInfo(gate, callback, value, text1, text2, value1,
+                                                         beginTime, endTime, value2, value3, user);
 }
 
 PEMBROOK_API int IPNC_SetAlarmInfoReaded(ConstResultCallback callback, const char* alarmKey,
@@ -423,7 +424,7 @@ PEMBROOK_API int IPNC_SetAlarmInfoReaded(ConstResultCallback callback, const cha
         sim.Enter("IPNC_SetAlarmInfoReaded", {FormatArgument(callback), FormatArgument(alarmKey),
                                               FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::SetAlarmInfoReaded(gate, callback, alarmKey, user);
 }
 
 PEMBROOK_API int IPNC_GetDayAlarms(ValueResultCallback callback, int64_t day, void* user,
@@ -478,7 +479,7 @@ PEMBROOK_API int IPNC_GetDevOnOfflineLogList(
         sim.Enter("IPNC_GetDevOnOfflineLogList", {FormatArgument(callback), FormatArgument(request),
                                                   FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::GetDevOnOfflineLogList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetClubUserPayLogList(
@@ -489,7 +490,7 @@ PEMBROOK_API int IPNC_GetClubUserPayLogList(
         sim.Enter("IPNC_GetClubUserPayLogList", {FormatArgument(callback), FormatArgument(request),
                                                  FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::GetClubUserPayLogList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetExpiredDevList(ResponseCallback<_GET_EXPIRED_DEVLIST_RESPONSE> callback,
@@ -500,7 +501,7 @@ PEMBROOK_API int IPNC_GetExpiredDevList(ResponseCallback<_GET_EXPIRED_DEVLIST_RE
         sim.Enter("IPNC_GetExpiredDevList", {FormatArgument(callback), FormatArgument(request),
                                              FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::GetExpiredDevList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetDevParam(GetParamCallback callback, char* devId, int type, void* user,

@@ -1,6 +1,8 @@
 #include "RecordBuilder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "platform/TextCodec.h"
@@ -11,6 +13,23 @@ namespace {
 template <size_t N>
 bool Put(char (&field)[N], const std::string& text) {
     return platform::CopyToField(field, N, text);
+}
+
+// Copies text cut at a UTF-8 character boundary: for names shown, where a part beats nothing.
+template <size_t N>
+void PutCut(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    size_t n = std::min(text.size(), N - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(field, text.data(), n);
+}
+
+std::string LocalTimeText(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
 }
 
 template <size_t N>
@@ -68,6 +87,21 @@ void RecordBuilder::DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO*
     account->serviceType = device.serviceType;
     account->latitude = device.latitude;
     account->longitude = device.longitude;
+    PutCut(account->email, device.email);
+    const std::pair<const WorldContact*, _ACCOUNT_CONTACT*> contacts[] = {
+        {&device.contact1, &account->contact1}, {&device.contact2, &account->contact2}};
+    for (const auto& c : contacts) {
+        PutCut(c.second->name, c.first->name);
+        PutCut(c.second->mobile, c.first->mobile);
+        PutCut(c.second->phone, c.first->phone);
+        PutCut(c.second->address, c.first->address);
+    }
+    PutCut(account->remarks, device.remarks);
+    PutCut(account->location, device.location);
+    PutCut(account->ownerId, device.ownerId);
+    PutCut(account->ownerName, device.ownerName);
+    account->createTime = device.createTime;
+    account->expireTime = device.expireTime;
 }
 
 void RecordBuilder::Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* account) {
@@ -104,9 +138,21 @@ bool RecordBuilder::Alarm(const WorldDevice& device, const AlarmPush& push,
         !PutChecked(alarm->szEventCode, push.eventCode, "event code", error) ||
         !PutChecked(alarm->szEventText, push.eventText, "event text", error) ||
         !PutChecked(alarm->szPictureName, push.pictureName, "picture name", error) ||
-        !PutChecked(alarm->szExtraText, push.extraText, "further text", error)) {
+        !PutChecked(alarm->szExtraText,
+                    push.extraText.empty() ? LocalTimeText(std::time(nullptr)) : push.extraText, "alarm time",
+                    error) ||
+        !PutChecked(alarm->szZoneName, push.zoneName, "zone name", error) ||
+        !PutChecked(alarm->szLinkedDevId, platform::Utf8ToGbk(push.linkedDevId), "linked camera", error)) {
         return false;
     }
+    PutCut(alarm->szDevName, device.name);
+    if (push.partition < 0 || push.partition > 255) {
+        *error = "partition " + std::to_string(push.partition) + " lies outside 0..255";
+        return false;
+    }
+    alarm->byPartition = static_cast<uint8_t>(push.partition);
+    alarm->nLinkedChannel = push.linkedChannel;
+    alarm->nStream = 1;
     if (push.channel < -1 || push.channel > 127) {
         *error = "channel " + std::to_string(push.channel) + " lies outside -1..127";
         return false;

@@ -87,6 +87,16 @@ struct WorldDevice {
     int serviceType = 0;
     double latitude = 0;
     double longitude = 0;
+    // The device's account: what the alarm dialogs show of its owner and contacts.
+    std::string email;
+    WorldContact contact1;
+    WorldContact contact2;
+    std::string remarks;
+    std::string location;
+    std::string ownerId;
+    std::string ownerName;
+    int64_t createTime = 0;  // start of service, seconds since 1970
+    int64_t expireTime = 0;  // end of service; 0: none
     std::vector<WorldLogicArea> logicAreas;
     std::vector<_RELATEIPC> logicZones;  // at most one per zone number, in the order stored
 
@@ -97,13 +107,60 @@ struct WorldDevice {
     bool IsAlarmHost() const { return Kind() == 0x60 || Kind() == 0x62 || Kind() == 0x82; }
 };
 
-// One alarm the platform keeps: the pushed ones and those a world file lists. The count queries of
-// the alarm gauge are answered from these.
+// One alarm the platform keeps: the pushed ones and those a world file lists, with how it was
+// handled. The alarm counts and the alarm log are answered from these.
 struct WorldAlarm {
     std::string key;    // the alarm's id text
     std::string devId;
     int64_t time = 0;   // seconds since 1970
     int state = 3;      // 0 not processed, 1 processing, 2 processed, 3 unread
+    // What the alarm record carries (a world-file alarm has its record made from these).
+    std::string eventCode = "1130";
+    int channel = -1;
+    int zone = 0;
+    std::string zoneName;
+    int partition = 0;
+    std::string pictureName;  // addresses separated by ";"; empty: none
+    bool withPicture = false;  // the picture service holds a picture named after the key
+    bool hasRecord = false;
+    int colorClass = 0;
+    std::string details;
+    // The handling: who picked the alarm up and who processed it, when, and the opinion.
+    std::string takerId;
+    std::string takerName;
+    int64_t takeTime = 0;
+    std::string handlerId;
+    std::string handlerName;
+    int64_t handleTime = 0;
+    std::string opinion;
+    // The rest of a pushed record, so that the log gives back what was pushed.
+    std::string eventText;
+    std::string timeText;  // empty: the alarm time in local time
+    std::string linkedDevId;
+    int linkedChannel = 0;
+};
+
+// One entry of the platform's on/off-line and login log.
+struct WorldLogEntry {
+    int subject = 6;         // AccountType of the one logged: 6 device, 3 to 5 users
+    std::string id;          // device id or account name
+    std::string name;
+    int64_t time = 0;        // seconds since 1970
+    int event = 221048;      // LogEventTextTable code
+    int networkType = 0;     // NetworkTypeTextTable code
+    std::string ip;
+};
+
+// One payment of an operations user.
+struct WorldPayment {
+    std::string userId;
+    std::string userName;
+    int amount = 0;
+    int64_t time = 0;
+    int64_t periodStart = 0;
+    int64_t periodEnd = 0;
+    std::string operatorId;
+    std::string operatorName;
 };
 
 struct World {
@@ -112,6 +169,8 @@ struct World {
     std::vector<WorldArea> areas;  // parents before children
     std::vector<WorldDevice> devices;
     std::vector<WorldAlarm> alarms;
+    std::vector<WorldLogEntry> logs;
+    std::vector<WorldPayment> payments;
     int checkCode = 123456;  // the code every SMS check-code request "sends"
     std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
     std::vector<uint8_t> lastRegistration;
@@ -122,6 +181,8 @@ struct World {
     const WorldAccount* FindAccount(const std::string& name) const;
     WorldAccount* FindAccount(const std::string& name);
     WorldDevice* FindDevice(const std::string& id);
+    const WorldDevice* FindDevice(const std::string& id) const;
+    WorldAlarm* FindAlarm(const std::string& key);
     WorldArea* FindArea(int id);
     // One more than the highest id; 0 when the highest is INT32_MAX.
     int NextAreaId() const;
