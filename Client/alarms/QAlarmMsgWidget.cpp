@@ -82,7 +82,8 @@ QStringList QAlarmMsgWidget::Headers() const { return m_mapHeader.values(); }
 
 void QAlarmMsgWidget::ApplyColumnWidths() {
     m_pTreeWidget->setColumnWidth(2, 130);
-    m_pTreeWidget->setColumnWidth(4, 0);
+    // The alarm id is kept for finding rows, not shown: a width of 0 under the header's minimum.
+    m_pTreeWidget->setColumnHidden(4, true);
 }
 
 QTreeViewModel* QAlarmMsgWidget::Model() const { return m_pTreeWidget->TreeModel(); }
@@ -136,8 +137,13 @@ void QAlarmMsgWidget::AddAlarmItem(CAlarmMsgData* row, bool allowPopup) {
     dialog->ShowAlarmInfo(row, QModelIndex(), true);
     dialog->show();
     QWidget* window = alarmHost().MainWindow();
-    if (!window || !(window->isVisible() && window->isActiveWindow() && !window->isMinimized()))
+    if (!window || !(window->isVisible() && window->isActiveWindow() && !window->isMinimized())) {
         alarmHost().ShowOnTop();
+        // The dialog stays in front of the window it belongs to, also where no window manager
+        // keeps it there.
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 void QAlarmMsgWidget::CloseAllPickupDialogs() {

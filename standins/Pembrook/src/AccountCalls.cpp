@@ -73,12 +73,16 @@ std::vector<_ADDNEWACCOUNTINFO> Matching(World& world, const Caller& caller,
     const std::string id = Field(request.accountId);
     const std::string name = Field(request.accountName);
     if (request.userType == 6) {
-        // Devices are accounts of type 6; any operator may look one up.
+        // Devices are accounts of type 6; any operator may look one up. The device of exactly
+        // that id comes first.
         for (const WorldDevice& device : world.devices) {
             if (!Contains(device.id, id) || !Contains(device.name, name)) continue;
             _ADDNEWACCOUNTINFO record;
             RecordBuilder::DeviceAccount(device, &record);
-            records.push_back(record);
+            if (device.id == id)
+                records.insert(records.begin(), record);
+            else
+                records.push_back(record);
         }
         return records;
     }
@@ -155,7 +159,9 @@ int AccountCalls::GetAccountInfo(const CallGate& gate,
             callback(PLATFORM_OK, &reply, user);
             return;
         }
-        std::vector<_ADDNEWACCOUNTINFO> rows = Page(all, query.firstRow, query.rowCount);
+        // A device is looked up by its id without rows asked (0 and 0): the matches come whole.
+        const bool deviceLookup = query.userType == 6 && query.firstRow == 0 && query.rowCount == 0;
+        std::vector<_ADDNEWACCOUNTINFO> rows = deviceLookup ? all : Page(all, query.firstRow, query.rowCount);
         for (size_t at = 0; at < rows.size(); at += kRecordsPerReply) {
             const size_t n = std::min(rows.size() - at, static_cast<size_t>(kRecordsPerReply));
             _GET_ACCOUNT_INFO_RESPONSE reply{static_cast<int32_t>(n), rows.data() + at};
