@@ -761,8 +761,11 @@ void QQueryLogWidget::OnFetchDone() {
 
 void QQueryLogWidget::SetupListView() {
     QDevTreeView* view = VisibleList();
-    if (view->model() != view->SortFilterModel() || !view->SortFilterModel())
+    if (view->model() != view->SortFilterModel() || !view->SortFilterModel()) {
         view->SetSortFilterModel(SourceList()->TreeModel(), false, false);
+        // The rows keep the platform's order (newest first) until the operator sorts by a header.
+        view->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
     view->setObjectName("AlarmLogMngTreeWidget");
     view->setRootIsDecorated(false);
     view->setSortingEnabled(true);

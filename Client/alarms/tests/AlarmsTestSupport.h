@@ -2,7 +2,11 @@
 // The alarm pages against the real platform library over the simulated platform: a world of
 // their own, an operator logged in whose pushed alarms the tests take, a main window stand-in
 // (tree host and alarm host) that records what the pages ask of it, and a tick the tests move.
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QMutex>
 #include <QSettings>
 #include <QStringList>
@@ -24,6 +28,7 @@
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 #include "QOptResultWidget.h"
+#include "QMessageBoxEx.h"
 #include "RecordField.h"
 #include "RequestTable.h"
 #include "TextTables.h"
@@ -262,6 +267,27 @@ inline QByteArray FindLogRecord(const char* key) {
             return record;
     return QByteArray();
 }
+
+// Answers the program's message boxes as they come up, keeping their texts.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(bool confirm) : m_bConfirm(confirm) {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBoxEx*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            messages << box->label_2->text();
+            (m_bConfirm ? box->m_pBtnOk : box->m_pBtnCancel)->click();
+        });
+        m_timer.start();
+    }
+    QStringList messages;
+
+private:
+    bool m_bConfirm;
+    QTimer m_timer;
+};
 
 // A program folder of its own with the settings given.
 struct ProgramFolder {
