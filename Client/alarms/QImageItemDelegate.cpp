@@ -43,7 +43,9 @@ QImageItemDelegate::~QImageItemDelegate() = default;
 void QImageItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
     const int column = index.column();
-    if (column != kRecordColumn && column != kPictureColumn) {
+    const CTreeItemAlarmLogData* row = AlarmLogRow(index);
+    // Other rows (the payments' operator columns) keep their texts in these columns.
+    if ((column != kRecordColumn && column != kPictureColumn) || !row) {
         QItemDelegate::paint(painter, option, index);
         return;
     }
@@ -57,9 +59,6 @@ void QImageItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setBrush(QColor(204, 235, 251));
         painter->drawRect(option.rect);
     }
-    const CTreeItemAlarmLogData* row = AlarmLogRow(index);
-    if (!row)
-        return;
     const char* rec = row->Record();
     const size_t size = row->RecordSize();
     const bool picture = column == kPictureColumn;
@@ -82,7 +81,7 @@ bool QImageItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
                                      const QModelIndex& index) {
     Q_UNUSED(model)
     const int column = index.column();
-    if (column != kRecordColumn && column != kPictureColumn)
+    if ((column != kRecordColumn && column != kPictureColumn) || !AlarmLogRow(index))
         return false;
     // At most one override cursor stands: each event takes one away, a move inside sets it again.
     if (QApplication::overrideCursor())

@@ -207,10 +207,10 @@ int PictureServer::ConfiguredPort() {
     return kDefaultPort;
 }
 
-std::vector<uint8_t> PictureServer::Picture(const std::string& name) {
+std::vector<uint8_t> PictureServer::Picture(const std::string& name, const std::string& folder) {
     // A dark scene with a light band, the name written large in it, as a camera would overlay it.
     unsigned hash = 2166136261u;
-    for (char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    for (char c : folder + "/" + name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
@@ -281,13 +281,24 @@ std::string PictureServer::Respond(const std::string& requestLine) {
     std::string path = requestLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
     const size_t query = path.find('?');
     if (query != std::string::npos) path.resize(query);
+    // A folder that answers every path, as a careless or hostile service would: clients must take
+    // care of what such an address names.
+    if (path.compare(0, 6, "/open/") == 0) {
+        const std::vector<uint8_t> picture = Picture("OPEN");
+        return Answer(200, "OK", "image/bmp", std::string(picture.begin(), picture.end()));
+    }
     const std::string prefix = "/alarm/";
     const std::string suffix = ".bmp";
     if (path.size() > prefix.size() + suffix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        const std::string name = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
-        if (ValidName(name)) {
-            const std::vector<uint8_t> picture = Picture(name);
+        // "<name>.bmp", or "<folder>/<name>.bmp": a picture of that name kept in another folder of
+        // the service, drawn in other colours.
+        const std::string relative = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+        const size_t slash = relative.find('/');
+        const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+        const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+        if (ValidName(name) && (folder.empty() || ValidName(folder))) {
+            const std::vector<uint8_t> picture = Picture(name, folder);
             return Answer(200, "OK", "image/bmp", std::string(picture.begin(), picture.end()));
         }
     }

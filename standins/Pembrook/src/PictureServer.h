@@ -7,8 +7,9 @@
 namespace pembrook {
 
 // The platform's alarm-picture service: a small HTTP server on 127.0.0.1 that answers
-// GET /alarm/<name>.bmp with a picture drawn for that name (a snapshot stand-in), anything else
-// with 404. One thread; each connection gets 5 s to send its request.
+// GET /alarm/<name>.bmp (or /alarm/<folder>/<name>.bmp) with a picture drawn for that name (a
+// snapshot stand-in), GET /open/<anything> with a picture whatever the path names (a service that
+// answers every address), anything else with 404. One thread; each connection gets 5 s to send its request.
 class PictureServer {
 public:
     static PictureServer& Instance();
@@ -22,8 +23,8 @@ public:
 
     // The port asked for by the environment, Pembrook.ini or the default.
     static int ConfiguredPort();
-    // The picture served for a name (a 24-bit BMP).
-    static std::vector<uint8_t> Picture(const std::string& name);
+    // The picture served for a name in a folder of the service (a 24-bit BMP).
+    static std::vector<uint8_t> Picture(const std::string& name, const std::string& folder = std::string());
     // The answer to one request (status line, headers and body), for a request's first line.
     static std::string Respond(const std::string& requestLine);
 
