@@ -1,6 +1,7 @@
 #include "QAlarmMsgWidget.h"
 
 #include <QGridLayout>
+#include <QTimer>
 #include <QHeaderView>
 
 #include "AlarmHost.h"
@@ -66,6 +67,12 @@ QAlarmMsgWidget::QAlarmMsgWidget(QWidget* parent) : QWidget(parent) {
         dialog->hide();
         m_dialogs[size_t(i)] = dialog;
     }
+    // Dialogs that open by themselves appear one after the other: each brings a window and a live
+    // stream, and a burst of alarms would otherwise open all five in one pass of the event loop.
+    m_pRevealTimer = new QTimer(this);
+    m_pRevealTimer->setSingleShot(true);
+    m_pRevealTimer->setInterval(kRevealSpacingMs);
+    connect(m_pRevealTimer, &QTimer::timeout, this, &QAlarmMsgWidget::RevealNextDialog);
     qRegisterMetaType<QPickupAlarmWidget*>("QPickupAlarmWidget*");
     qRegisterMetaType<CAlarmMsgData*>("CAlarmMsgData *");
     connect(this, &QAlarmMsgWidget::PopupPickupAlarmWinSignal, this, &QAlarmMsgWidget::PopupPickupAlarmWinSlot,
@@ -134,15 +141,29 @@ void QAlarmMsgWidget::AddAlarmItem(CAlarmMsgData* row, bool allowPopup) {
     if (!dialog)
         return;
     dialog->SetInUse(true);
-    dialog->ShowAlarmInfo(row, QModelIndex(), true);
-    dialog->show();
-    QWidget* window = alarmHost().MainWindow();
-    if (!window || !(window->isVisible() && window->isActiveWindow() && !window->isMinimized())) {
-        alarmHost().ShowOnTop();
-        // The dialog stays in front of the window it belongs to, also where no window manager
-        // keeps it there.
-        dialog->raise();
-        dialog->activateWindow();
+    dialog->ShowAlarmInfo(row, QModelIndex(), false);
+    m_revealQueue.append(dialog);
+    if (!m_pRevealTimer->isActive())
+        RevealNextDialog();
+}
+
+void QAlarmMsgWidget::RevealNextDialog() {
+    while (!m_revealQueue.isEmpty()) {
+        QPointer<QPickupAlarmWidget> dialog = m_revealQueue.takeFirst();
+        if (!dialog || !dialog->IsInUse())
+            continue;  // closed before its turn
+        dialog->show();
+        dialog->StartPreview();
+        QWidget* window = alarmHost().MainWindow();
+        if (!window || !(window->isVisible() && window->isActiveWindow() && !window->isMinimized())) {
+            alarmHost().ShowOnTop();
+            // The dialog stays in front of the window it belongs to, also where no window manager
+            // keeps it there.
+            dialog->raise();
+            dialog->activateWindow();
+        }
+        m_pRevealTimer->start();
+        return;
     }
 }
 

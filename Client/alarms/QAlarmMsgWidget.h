@@ -11,6 +11,7 @@ class CAlarmMsgData;
 class QDevTreeView;
 class QGridLayout;
 class QPickupAlarmWidget;
+class QTimer;
 class QTreeViewModel;
 
 // The live alarm list of the login: every alarm the platform pushes, newest first, in 13 columns.
@@ -23,6 +24,8 @@ class QAlarmMsgWidget : public QWidget {
 public:
     static constexpr int kDialogCount = 5;
     static constexpr int kRowsBeforeEmptying = 64;
+    // Dialogs opened by alarms appear at most one per this interval.
+    static constexpr int kRevealSpacingMs = 150;
 
     explicit QAlarmMsgWidget(QWidget* parent = nullptr);
     ~QAlarmMsgWidget() override;
@@ -63,6 +66,7 @@ private:
     void ApplyColumnWidths();
     void MarkReadAndShow(const QModelIndex& index);
     QPickupAlarmWidget* FirstFreeDialog() const;
+    void RevealNextDialog();
 
     QGridLayout* m_pLayout = nullptr;
     QDevTreeView* m_pTreeWidget = nullptr;
@@ -72,4 +76,7 @@ private:
     // The alarm a queued pop-up is for, by dialog: the row is found again by it when the pop-up
     // runs, since the list may have been emptied in between.
     QMap<QPickupAlarmWidget*, QString> m_pendingPopups;
+    // Dialogs taken by alarms, waiting for their turn to appear.
+    QList<QPointer<QPickupAlarmWidget>> m_revealQueue;
+    QTimer* m_pRevealTimer = nullptr;
 };

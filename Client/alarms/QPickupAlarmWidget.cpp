@@ -113,6 +113,9 @@ QPickupAlarmWidget::QPickupAlarmWidget(QWidget* parent) : QDialog(parent), ui(ne
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    // Polished and laid out now, so that a dialog opened by a burst of alarms shows at once.
+    ensurePolished();
+    layout()->activate();
 }
 
 QPickupAlarmWidget::~QPickupAlarmWidget() {

@@ -44,6 +44,8 @@ public:
     void ShowAlarmInfo(CAlarmMsgData* row, const QModelIndex& index, bool startPreview);
     // A row of the log page's list (index and item of its model); fetches the device's account.
     void ShowAlarmLogInfo(CTreeItemAlarmLogData* row, const QModelIndex& index, TreeItem* item);
+    // Opens the live preview of the alarm shown (the automatic pop-up opens it once the dialog appears).
+    void StartPreview() { RequestPreview(false); }
     // The device id of the alarm shown; empty when none.
     QString GetDeviceId() const;
     // The alarm key of the alarm shown (16 bytes); empty when none.

@@ -159,7 +159,11 @@ private slots:
             Add(list, push);
         }
         QCOMPARE(list.InUse(), 5);
-        QCOMPARE(m_host.raised, 5);  // the sixth opened nothing and raised nothing
+        // The five appear one after the other; the sixth alarm opened nothing and raised nothing.
+        QVERIFY(list.list.Dialog(0)->isVisible());
+        QVERIFY(!list.list.Dialog(4)->isVisible());
+        QTRY_VERIFY(list.list.Dialog(4)->isVisible());
+        QCOMPARE(m_host.raised, 5);
         for (int i = 0; i < QAlarmMsgWidget::kDialogCount; ++i)
             shown << QString::fromLatin1(list.list.Dialog(i)->AlarmKey().constData());
         QCOMPARE(shown, (QStringList{"SIX0", "SIX1", "SIX2", "SIX3", "SIX4"}));
