@@ -4,8 +4,9 @@
 // away: its longest gap and 99th percentile, against the same timer on the idle window in the same
 // run. Goal: no stall of 50 ms or more, and never more than 65 rows in the list.
 //
-// Usage: AlarmFloodBench [--rate N] [--seconds S] [--idle S] [--offscreen]
+// Usage: AlarmFloodBench [--rate N] [--seconds S] [--idle S] [--offscreen] [--slow]
 //   defaults: 1000 alarms a second for 60 s per phase, 10 s idle; on a private X display.
+//   --slow lists the slowest event deliveries of each phase on stderr.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -91,6 +93,42 @@ struct Probe {
     }
 };
 
+// Times every event the application delivers, so that a stall can be named: the slowest
+// deliveries (receiver class, event type, nesting depth) of the phase are listed with --slow.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    struct Slow {
+        double ms;
+        std::string receiver;
+        int type;
+        int depth;
+    };
+    bool timing = false;
+    std::vector<Slow> slow;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!timing)
+            return QApplication::notify(receiver, event);
+        const int type = event->type();
+        QElapsedTimer t;
+        t.start();
+        ++depth_;
+        const bool done = QApplication::notify(receiver, event);
+        --depth_;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (ms >= 15) {
+            std::string name = receiver->metaObject()->className();
+            if (!receiver->objectName().isEmpty())
+                name += "/" + receiver->objectName().toStdString();
+            slow.push_back({ms, name, type, depth_});
+        }
+        return done;
+    }
+
+private:
+    int depth_ = 0;
+};
+
 struct Phase {
     const char* name;
     int pushed = 0;
@@ -106,7 +144,7 @@ struct Phase {
 
 int main(int argc, char** argv) {
     int rate = 1000, seconds = 60, idleSeconds = 10;
-    bool offscreen = false;
+    bool offscreen = false, listSlow = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rate" && i + 1 < argc)
@@ -117,6 +155,8 @@ int main(int argc, char** argv) {
             idleSeconds = std::atoi(argv[++i]);
         else if (arg == "--offscreen")
             offscreen = true;
+        else if (arg == "--slow")
+            listSlow = true;
     }
     std::unique_ptr<testing_support::XvfbServer> xvfb;
     if (offscreen) {
@@ -129,7 +169,7 @@ int main(int argc, char** argv) {
         }
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     QTemporaryDir folder;
     ClientPaths::SetProgramFolderForTesting(folder.path());
     const QString optionIni = folder.path() + "/Option.ini";
@@ -214,6 +254,8 @@ int main(int argc, char** argv) {
         });
         QElapsedTimer elapsed;
         elapsed.start();
+        app.slow.clear();
+        app.timing = listSlow;
         // Until every alarm pushed is listed (at most 10 s after the last).
         QElapsedTimer drain;
         probe.Run(seconds, [&] {
@@ -224,6 +266,14 @@ int main(int argc, char** argv) {
             return listed < pushed && drain.elapsed() < 10000;
         });
         pusher.join();
+        app.timing = false;
+        if (listSlow) {
+            std::sort(app.slow.begin(), app.slow.end(), [](auto& a, auto& b) { return a.ms > b.ms; });
+            std::fprintf(stderr, "slowest deliveries, pop-up %s:\n", popup ? "on" : "off");
+            for (size_t i = 0; i < std::min<size_t>(app.slow.size(), 25); ++i)
+                std::fprintf(stderr, "  %8.2f ms  depth %d  event %4d  %s\n", app.slow[i].ms, app.slow[i].depth,
+                             app.slow[i].type, app.slow[i].receiver.c_str());
+        }
         Phase phase{popup ? "alarms, pop-up on" : "alarms, pop-up off"};
         phase.pushed = pushed;
         phase.listed = listed;
