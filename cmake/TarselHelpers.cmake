@@ -19,20 +19,24 @@ function(tarsel_add_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(props TIMEOUT ${T_TIMEOUT})
-  if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
-  endif()
-  if(T_ENV)
-    list(APPEND props ENVIRONMENT "${T_ENV}")
-  endif()
-  if(T_LOCKS)
-    list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
-  endif()
+  # Discovery hands its PROPERTIES on as one flat list, so a value that is a list (two labels, two
+  # variables) would lose its pairing. Those are set by a script CTest reads after the discovered names.
+  list(APPEND T_LABELS ${name})  # each case carries its program's name, so a run can pick programs (ctest -L)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ${props}
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
+  set(list_props "LABELS [==[${T_LABELS}]==]")
+  if(T_ENV)
+    string(APPEND list_props " ENVIRONMENT [==[${T_ENV}]==]")
+  endif()
+  if(T_LOCKS)
+    string(APPEND list_props " RESOURCE_LOCK [==[${T_LOCKS}]==]")
+  endif()
+  set(props_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE "${props_script}"
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${list_props})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props_script}")
 endfunction()
 
 # tarsel_add_qtest(NAME SOURCES a.cpp LIBS x y [ENV K=V ...] [NO_SKIN])

@@ -21,6 +21,7 @@
 #include "CAlarmMsgData.h"
 #include "COptLogData.h"
 #include "CTreeItemAccountData.h"
+#include "DeviceParameters.h"
 #include "DeviceStatusTable.h"
 #include "JurisdictionFlags.h"
 #include "RecordField.h"
@@ -188,6 +189,20 @@ bool QDevTreeView::HasItemWithId(CtreeitemData* p) const {
     return !model->match(model->index(0, 0), RoleIdText, p->m_strID, 1, Qt::MatchFixedString).isEmpty();
 }
 
+namespace {
+
+// The live-view tree's rows share their payloads with the other trees: a row taken out of it is
+// freed with its descendants, their payloads kept.
+void DeleteTakenRowKeepingPayloads(TreeItem* item) {
+    for (TreeItem* child : item->m_children)
+        DeleteTakenRowKeepingPayloads(child);
+    item->m_children.clear();
+    item->m_payload = QVariant();
+    delete item;
+}
+
+} // namespace
+
 void QDevTreeView::RemoveItemByData(CtreeitemData* p) {
     // The rows a filtering page shows are those of its proxy's source.
     QTreeViewModel* model = m_pProxy ? qobject_cast<QTreeViewModel*>(m_pProxy->sourceModel()) : m_pModel;
@@ -198,9 +213,10 @@ void QDevTreeView::RemoveItemByData(CtreeitemData* p) {
     if (hits.isEmpty())
         return;
     const QModelIndex hit = hits.first();
-    if (this == treeHost().LiveViewDeviceTree())
-        model->TakeRows(hit.row(), 1, hit.parent());
-    else
+    if (this == treeHost().LiveViewDeviceTree()) {
+        for (TreeItem* taken : model->TakeRows(hit.row(), 1, hit.parent()))
+            DeleteTakenRowKeepingPayloads(taken);
+    } else
         model->removeRows(hit.row(), 1, hit.parent());
 }
 
@@ -737,9 +753,25 @@ void QDevTreeView::OnFocusViewTreeItemSlot(QString strDevID, int nChnnlIndex) {
     }
 }
 
+// The device parameter dialogs (parameter menu, switch dialog) of the current row's device; the
+// call returns when they close.
+namespace {
+void OpenParameterDialogs(CtreeitemData* p, int mode) {
+#ifdef TARSEL_HAVE_NORRIM
+    if (p && (p->m_nNodeType == TreeNodeDevice || p->m_nNodeType == TreeNodeChannel))
+        DeviceParameters::Open(p->m_strID, mode, p->m_nDevKind);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(mode);
+#endif
+}
+} // namespace
+
+void QDevTreeView::RemoteDevCfgActionSlot() { OpenParameterDialogs(CurrentPayload(), DeviceParameters::kParameterMenu); }
+void QDevTreeView::AiSwitchActionSlot() { OpenParameterDialogs(CurrentPayload(), DeviceParameters::kSwitchDialog); }
+
 // Actions that open pages and dialogs of their own; each page connects here as it joins.
 void QDevTreeView::RecordActionSlot() {}
-void QDevTreeView::RemoteDevCfgActionSlot() {}
 void QDevTreeView::RemotePlaybackActionActionSlot() {}
 void QDevTreeView::LocalPlaybackActionSlot() {}
 void QDevTreeView::TalkActionSlot() {}
@@ -753,7 +785,6 @@ void QDevTreeView::LogicAreaMngActionSlot() {}
 void QDevTreeView::TUDelDevActionSlot() {}
 void QDevTreeView::MaintenaceMngActionActionSlot() {}
 void QDevTreeView::RemoteDownloadActionActionSlot() {}
-void QDevTreeView::AiSwitchActionSlot() {}
 void QDevTreeView::DevMapPosActionSlot() {}
 void QDevTreeView::DoorMngActionSlot() {}
 void QDevTreeView::AddAreaActionSlot() {}

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QOpenGLWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -95,15 +96,28 @@ bool MapWebEngine::IsPrepared() { return g_prepared; }
 MapBrowser* MapWebEngine::CreateBrowser(QWidget* parent) { return new WebEngineMapBrowser(parent); }
 
 WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
-    : MapBrowser(parent), m_pView(new QWebEngineView(this)), m_pProfile(new QWebEngineProfile(this)) {
+    : MapBrowser(parent), m_pHost(new QWidget), m_pView(new QWebEngineView(m_pHost)),
+      m_pProfile(new QWebEngineProfile(this)) {
     // A profile of its own (kept in memory only), so that its command handlers know this browser.
     auto* handler = new CommandSchemeHandler(this, m_pProfile);
     for (const char* name : kCommandSchemes)
         m_pProfile->installUrlSchemeHandler(name, handler);
     m_pPage = new MapWebPage(this, m_pProfile, m_pView);
+    // The engine composes its window through the GPU interface; in the main window that would switch
+    // the whole window to that composition, and the live view's native video tiles would lose what
+    // Qt paints in them. The view keeps a window of its own, embedded here.
+    auto* hostLayout = new QVBoxLayout(m_pHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->addWidget(m_pView);
+    // The engine's widget appears only once a page loads; were the window made before it, Qt would
+    // remake the window then, under its container. An idle GL widget makes it the right kind at once.
+    (new QOpenGLWidget(m_pHost))->hide();
+    m_pHost->setAttribute(Qt::WA_NativeWindow);
+    m_pHost->winId();
+    m_pContainer = QWidget::createWindowContainer(m_pHost->windowHandle(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pView);
+    layout->addWidget(m_pContainer);
     m_pView->setPage(m_pPage);
     m_pView->setContextMenuPolicy(Qt::NoContextMenu);
     QWebEngineSettings* settings = m_pPage->settings();
@@ -117,8 +131,8 @@ WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
 }
 
 WebEngineMapBrowser::~WebEngineMapBrowser() {
-    // The page goes before the profile it was made with.
-    delete m_pView;
+    // The page goes before the profile it was made with; the view's window before its container.
+    delete m_pHost;
 }
 
 QString WebEngineMapBrowser::AddressOf(const QUrl& url) { return QString::fromLatin1(url.toEncoded()); }

@@ -27,6 +27,8 @@ public:
     static QString AddressOf(const QUrl& url);
 
 private:
+    QWidget* m_pHost;
+    QWidget* m_pContainer = nullptr;
     QWebEngineView* m_pView;
     QWebEngineProfile* m_pProfile;
     QWebEnginePage* m_pPage;

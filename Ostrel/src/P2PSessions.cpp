@@ -1,5 +1,6 @@
 // P2P sessions: streams a device sends to the client directly. Pembrook connects one session of a
 // device at a time; a further session of that device waits on a thread of its own.
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -41,9 +42,27 @@ DeviceSessions LookAtDevice(const char* devId, const P2PSessionNode* self) {
 
 void CALLBACK OnP2PStream(void* p2pHandle, void* user);
 
-int Request(P2PSessionNode* session, const char* devId, int channel, int streamSelector, const char* text1,
+uintptr_t NewRequestTicket() {
+    static std::atomic<uintptr_t> next{1};
+    uintptr_t ticket = next.fetch_add(1);
+    if (ticket == 0) ticket = next.fetch_add(1);
+    return ticket;
+}
+
+int Request(uintptr_t ticket, const char* devId, int channel, int streamSelector, const char* text1,
             const char* text2) {
-    return IPNC_RequestP2PStream(OnP2PStream, devId, channel, streamSelector, text1, text2, session, 0);
+    return IPNC_RequestP2PStream(OnP2PStream, devId, channel, streamSelector, text1, text2,
+                                 reinterpret_cast<void*>(ticket), 0);
+}
+
+// A handle that no session wants any more (its session was closed before it connected, and its
+// node may serve another request now) is closed on a thread of its own, not inside Pembrook's
+// callback.
+void CloseOrphanHandle(void* p2pHandle) {
+    std::thread([p2pHandle] {
+        IPNC_SetP2pVideoDataCallbackFun(p2pHandle, nullptr, nullptr, 0);
+        IPNC_CloseP2PStream(p2pHandle, 0);
+    }).detach();
 }
 
 // What a waiting session asks for, copied from its node before its thread starts: the caller
@@ -56,6 +75,7 @@ struct WaitingRequest {
     int streamSelector;
     P2PStreamCallback callback;
     void* user;
+    uintptr_t ticket;
 };
 
 WaitingRequest CopyRequestLocked(const P2PSessionNode& session) {
@@ -67,6 +87,7 @@ WaitingRequest CopyRequestLocked(const P2PSessionNode& session) {
     copy.streamSelector = session.streamSelector;
     copy.callback = session.callback;
     copy.user = session.user;
+    copy.ticket = session.request;
     return copy;
 }
 
@@ -80,9 +101,7 @@ void P2PWaitThread(P2PSessionNode* session, WaitingRequest copy) {
     // only a node that still holds this request is requested or reset.
     const auto stillOurs = [&] {
         std::lock_guard<platform::SpinFlag> guard(session->lock);
-        return session->inUse && !session->p2pHandle && session->callback == callback && session->user == user &&
-               session->channel == channel && session->streamSelector == streamSelector &&
-               SameDevId(session->devId, sizeof session->devId, devId);
+        return session->inUse && !session->p2pHandle && !session->closing && session->request == copy.ticket;
     };
     for (;;) {
         platform::SleepMs(kWaitPollMs);
@@ -90,46 +109,55 @@ void P2PWaitThread(P2PSessionNode* session, WaitingRequest copy) {
         if (seen.connected) {
             // A closed session would have its handle closed at once and its caller not told.
             if (!stillOurs()) return;
-            if (Request(session, devId, channel, streamSelector, copy.text1, copy.text2) != 0) return;
+            if (Request(copy.ticket, devId, channel, streamSelector, copy.text1, copy.text2) != 0) return;
         } else if (seen.other) {
             continue;
         }
-        if (stillOurs()) P2PSessions::Reset(session);
+        P2PSessions::ResetRequest(session, copy.ticket);
         if (callback) callback(nullptr, user);
         return;
     }
 }
 
-void P2PCloseThread(P2PSessionNode* session) { P2PSessions::Reset(session); }
-
 void CALLBACK OnP2PStream(void* p2pHandle, void* user) {
-    auto* session = static_cast<P2PSessionNode*>(user);
-    session->lock.Lock();
-    if (session->Wanted() && session->inUse) {
-        P2PStreamCallback callback = session->callback;
-        void* callerUser = session->user;
-        if (p2pHandle) {
-            session->p2pHandle = p2pHandle;
-            session->lock.Unlock();
-            if (callback) callback(session, callerUser);
-        } else {
-            session->lock.Unlock();
-            P2PSessions::Reset(session);
-            if (callback) callback(nullptr, callerUser);
-        }
+    const auto ticket = reinterpret_cast<uintptr_t>(user);
+    P2PSessionNode* session =
+        P2PSessionTable().FindLocked([ticket](const P2PSessionNode& node) { return node.request == ticket; });
+    if (!session) {
+        // The request's session was closed before it connected and its slot freed at once.
+        if (p2pHandle) CloseOrphanHandle(p2pHandle);
+        return;
+    }
+    if (session->closing) {
+        // Pembrook's last callback for a closed handle: the slot is free from now on.
+        if (p2pHandle)
+            CloseOrphanHandle(p2pHandle);
+        else
+            P2PSessionTable().Release(session);
+        session->lock.Unlock();
+        return;
+    }
+    P2PStreamCallback callback = session->callback;
+    void* callerUser = session->user;
+    if (!session->Wanted()) {
+        // Nobody waits for this session: a handle is taken only to be closed, and the slot goes
+        // with Pembrook's last callback; a failure frees it at once.
+        session->p2pHandle = p2pHandle;
+        void* playHandle = P2PSessions::ResetHeld(session);
+        session->lock.Unlock();
+        PlayLibrary::DestroyPlayHandle(playHandle);
         return;
     }
     if (p2pHandle) {
-        // Closed while it connected: the handle is closed on a thread of its own, not inside
-        // Pembrook's callback.
         session->p2pHandle = p2pHandle;
-        session->inUse = true;
         session->lock.Unlock();
-        std::thread(P2PCloseThread, session).detach();
+        if (callback) callback(session, callerUser);
         return;
     }
-    if (session->inUse) P2PSessionTable().Release(session);
+    void* playHandle = P2PSessions::ResetHeld(session);
     session->lock.Unlock();
+    PlayLibrary::DestroyPlayHandle(playHandle);
+    if (callback) callback(nullptr, callerUser);
 }
 
 } // namespace
@@ -158,27 +186,50 @@ P2PSessionNode* P2PSessions::FindWindowLocked(uintptr_t window) {
 }
 
 void P2PSessions::Reset(P2PSessionNode* session) {
-    void* playHandle;
-    {
-        std::lock_guard<platform::SpinFlag> guard(session->lock);
-        session->windows.ForEach([&](PreviewWindowNode& entry) {
-            std::lock_guard<platform::SpinFlag> entryGuard(entry.lock);
-            if (entry.inUse) DetachWindowEntry(session->playHandle, entry);
-            return true;
-        });
-        const bool hadHandle = session->p2pHandle != nullptr;
-        if (hadHandle) {
-            if (session->recording) IPNC_StopVideoRecord(session->p2pHandle, 0);
-            IPNC_SetP2pVideoDataCallbackFun(session->p2pHandle, nullptr, nullptr, 0);
-            IPNC_CloseP2PStream(session->p2pHandle, 0);
-        }
-        playHandle = session->playHandle;
-        // With a handle the slot stays held until Pembrook's last callback frees it.
-        const bool held = session->inUse && hadHandle;
-        session->ResetSession();
-        session->inUse = held;
-    }
+    session->lock.Lock();
+    void* playHandle = ResetHeld(session);
+    session->lock.Unlock();
     PlayLibrary::DestroyPlayHandle(playHandle);
+}
+
+bool P2PSessions::ResetRequest(P2PSessionNode* session, uintptr_t ticket) {
+    session->lock.Lock();
+    if (!session->inUse || session->closing || session->request != ticket) {
+        session->lock.Unlock();
+        return false;
+    }
+    void* playHandle = ResetHeld(session);
+    session->lock.Unlock();
+    PlayLibrary::DestroyPlayHandle(playHandle);
+    return true;
+}
+
+void* P2PSessions::ResetHeld(P2PSessionNode* session) {
+    // Already closed and waiting for Pembrook's last callback: a second close changes nothing.
+    if (session->closing || !session->inUse) return nullptr;
+    session->windows.ForEach([&](PreviewWindowNode& entry) {
+        std::lock_guard<platform::SpinFlag> entryGuard(entry.lock);
+        if (entry.inUse) DetachWindowEntry(session->playHandle, entry);
+        return true;
+    });
+    const bool hadHandle = session->p2pHandle != nullptr;
+    if (hadHandle) {
+        if (session->recording) IPNC_StopVideoRecord(session->p2pHandle, 0);
+        IPNC_SetP2pVideoDataCallbackFun(session->p2pHandle, nullptr, nullptr, 0);
+        IPNC_CloseP2PStream(session->p2pHandle, 0);
+    }
+    void* playHandle = session->playHandle;
+    // With a handle the slot stays held, under its ticket, until Pembrook's last callback frees
+    // it; without one it is free at once, and a late answer to its request finds no session.
+    const uintptr_t request = session->request;
+    session->ResetSession();
+    if (hadHandle) {
+        session->request = request;
+        session->closing = 1;
+    } else {
+        session->inUse = false;
+    }
+    return playHandle;
 }
 
 int P2PSessions::SwitchVoiceState(ResultCallback callback, const char* devId, int channel, int on, void* user) {
@@ -224,14 +275,15 @@ OSTREL_API void* OSTREL_CALL OSTREL_RequestP2PStream(P2PStreamCallback callback,
     CopyDevId(session->text2, sizeof session->text2, text2);
     session->callback = callback;
     session->user = user;
+    session->request = NewRequestTicket();
     const WaitingRequest copy = CopyRequestLocked(*session);
     session->lock.Unlock();
 
     const DeviceSessions seen = LookAtDevice(devId, session);
     if (!seen.connected && seen.other) {
         std::thread(P2PWaitThread, session, copy).detach();
-    } else if (Request(session, devId, channel, streamSelector, text1, text2) == 0) {
-        P2PSessions::Reset(session);
+    } else if (Request(copy.ticket, devId, channel, streamSelector, text1, text2) == 0) {
+        P2PSessions::ResetRequest(session, copy.ticket);
         return nullptr;
     }
     OSTREL_DEVSTATE_LOG("P2P预览", "开始P2P预览", DevStateLog::DeviceIdText(devId), std::to_string(channel),

@@ -92,6 +92,8 @@ struct TalkSessionNode : SessionNodeBase {
 };
 
 // In use means the slot is held: from registration until Pembrook's last callback for it.
+// Pembrook knows a request by its ticket, not by the node: a callback whose ticket the node no
+// longer holds belongs to an earlier session of the node and never reaches a later one.
 struct P2PSessionNode : SessionNodeBase {
     char devId[32] = {};
     int channel = 0;
@@ -105,6 +107,8 @@ struct P2PSessionNode : SessionNodeBase {
     void* playHandle = nullptr;
     WindowList windows;
     int recording = 0;
+    uintptr_t request = 0;  // ticket of the request Pembrook answers; 0 when none
+    int closing = 0;        // the P2P handle is closed; the slot waits for Pembrook's last callback
 
     bool Wanted() const { return callback || user; }
     void ResetSession() {
@@ -119,6 +123,8 @@ struct P2PSessionNode : SessionNodeBase {
         routed = 0;
         playHandle = nullptr;
         recording = 0;
+        request = 0;
+        closing = 0;
     }
 };
 

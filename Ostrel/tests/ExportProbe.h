@@ -90,22 +90,24 @@ struct ExportCase {
     std::vector<std::string> expectedArgs;  // as Pembrook logs them
     uintptr_t user = 0;
 
+    // The masked argument is logged as the mask: "***" for a password, "<N bytes>" for a block
+    // of N bytes.
     template <typename... A>
     static ExportCase Make(const char* name, int (*fn)(A...), TailRule rule,
-                           int maskedArgument = -1) {
-        return MakeWith(name, fn, rule, maskedArgument, std::index_sequence_for<A...>{});
+                           int maskedArgument = -1, const char* mask = "***") {
+        return MakeWith(name, fn, rule, maskedArgument, mask, std::index_sequence_for<A...>{});
     }
 
 private:
     template <typename... A, size_t... I>
     static ExportCase MakeWith(const char* name, int (*fn)(A...), TailRule rule,
-                               int maskedArgument, std::index_sequence<I...>) {
+                               int maskedArgument, const char* mask, std::index_sequence<I...>) {
         ExportCase c;
         c.name = name;
         auto args = std::make_shared<std::tuple<A...>>(Sentinel<A>(I)...);
         c.call = [fn, args] { return std::apply(fn, *args); };
         c.expectedArgs = {pembrook::FormatArgument(std::get<I>(*args))...};
-        if (maskedArgument >= 0) c.expectedArgs[maskedArgument] = "***";
+        if (maskedArgument >= 0) c.expectedArgs[maskedArgument] = mask;
         if (rule == TailRule::Appended) {
             c.expectedArgs.push_back("0");
         } else {

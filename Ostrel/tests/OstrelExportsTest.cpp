@@ -77,9 +77,10 @@ const std::vector<ExportCase>& ForwardingExports() {
         ExportCase::Make("GetClubUserPayLogList", &OSTREL_GetClubUserPayLogList, TailRule::Appended),
         ExportCase::Make("GetExpiredDevList", &OSTREL_GetExpiredDevList, TailRule::Appended),
         ExportCase::Make("GetDevParam", &OSTREL_GetDevParam, TailRule::Replaced),
-        ExportCase::Make("SetDevParam", &OSTREL_SetDevParam, TailRule::Replaced),
-        ExportCase::Make("ExtGetDevParam", &OSTREL_ExtGetDevParam, TailRule::Appended),
-        ExportCase::Make("ExtSetDevParam", &OSTREL_ExtSetDevParam, TailRule::Appended),
+        // Blocks and frames are logged by their size (the length argument's 49) only.
+        ExportCase::Make("SetDevParam", &OSTREL_SetDevParam, TailRule::Replaced, 2, "<49 bytes>"),
+        ExportCase::Make("ExtGetDevParam", &OSTREL_ExtGetDevParam, TailRule::Appended, 2, "<49 bytes>"),
+        ExportCase::Make("ExtSetDevParam", &OSTREL_ExtSetDevParam, TailRule::Appended, 2, "<49 bytes>"),
         ExportCase::Make("ExtGetDataInfo", &OSTREL_ExtGetDataInfo, TailRule::Appended),
         ExportCase::Make("ExtSetDataInfo", &OSTREL_ExtSetDataInfo, TailRule::Appended),
         ExportCase::Make("SmartControl", &OSTREL_SmartControl, TailRule::Appended),

@@ -3,6 +3,7 @@
 #include "StreamTestSupport.h"
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -44,6 +45,27 @@ TEST_F(LiveStreams, TwoWindowsShareOneOpenStream) {
     EXPECT_EQ(OSTREL_StopPreView(OnResult, const_cast<char*>("CAM01"), 0, second, User(6)), 0);
     EXPECT_EQ(calls_.For(User(4))[0].result, 0);
     EXPECT_EQ(calls_.For(User(6))[0].result, -1);
+}
+
+// Stopping the window's own stream from inside its first-picture callback returns, and the stream
+// is gone; a stop that waited for the callback would hang, and the wait here fails instead.
+TEST_F(LiveStreams, AStopFromInsideThePreviewCallbackReturns) {
+    struct Stop {
+        void* window = nullptr;
+        std::promise<int> stopped;
+    };
+    auto* stop = new Stop;  // left to the stuck thread when the stop hangs
+    stop->window = NewWindow();
+    std::future<int> stopped = stop->stopped.get_future();
+    const PreviewResultCallback callback = [](int, void*, void* user) {
+        auto* s = static_cast<Stop*>(user);
+        s->stopped.set_value(OSTREL_StopPreView(nullptr, const_cast<char*>("CAM01"), 0, s->window, nullptr));
+    };
+    ASSERT_EQ(OSTREL_StartPreView(callback, const_cast<char*>("CAM01"), 1, 0, stop->window, nullptr, nullptr, stop), 1);
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the stop never returned";
+    EXPECT_EQ(stopped.get(), 1);
+    EXPECT_TRUE(WaitUntil([] { return pembrook::CurrentStreamCounts().live == 0; })) << "the stream closed";
+    delete stop;
 }
 
 TEST_F(LiveStreams, ASecondWindowWhileTheStreamOpensGetsZero) {

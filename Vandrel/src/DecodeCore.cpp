@@ -5,6 +5,7 @@
 #include "StreamPacket.h"
 #include "platform/Tick.h"
 
+#include <pthread.h>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -67,7 +68,10 @@ void DecodeCore::PackPicture(const DecodedPicture& p, const I420Layout& layout) 
         picture_.reset(new uint8_t[bytes + 1]);
         pictureCapacity_ = bytes;
     }
-    uint8_t* out = picture_.get();
+    PackPlanes(p, layout, picture_.get());
+}
+
+void DecodeCore::PackPlanes(const DecodedPicture& p, const I420Layout& layout, uint8_t* out) {
     for (int row = 0; row < layout.height; ++row, out += layout.width)
         std::memcpy(out, p.y + static_cast<ptrdiff_t>(row) * p.yStride, static_cast<size_t>(layout.width));
     for (const uint8_t* plane : {p.u, p.v}) {
@@ -81,9 +85,12 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
     if (layout.empty())
         return;
     picturesDecoded_.fetch_add(1, std::memory_order_relaxed);
-    // The packed copy is made only when a window or a snapshot takes it: a stream nobody watches
-    // costs its decoding alone.
-    bool packed = false;
+    // Windows hold the decoder's frame itself where they can (one reference shared by all), else
+    // pack its planes into their own copy; the core's packed copy is made only for a snapshot. A
+    // stream nobody watches costs its decoding alone.
+    std::shared_ptr<const void> held;
+    bool holdTried = false;
+    const platform::window::I420Planes planes{p.y, p.u, p.v, p.yStride, p.uvStride, p.width, p.height};
     pictureLock_.Lock();
     pictureLayout_ = layout;
     bool windowWaitsForThread = false;
@@ -92,14 +99,27 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
         const bool attached = window->attached != 0;
         if (attached && !window->renderThreadStarted)
             windowWaitsForThread = true;
+        if (window->newPicture && window->hasRenderer && !window->noPictureSinceRenderer && !suspended_)
+            ++window->drawDelays.overwritten;
         window->newPicture = 1;
         window->noPictureSinceRenderer = 0;
         if (!suspended_) {
-            if (attached && !packed) {
-                PackPicture(p, layout);
-                packed = true;
+            if (attached && !window->fisheye) {
+                if (!holdTried) {
+                    held = HoldFrame(p);
+                    holdTried = true;
+                }
             }
-            window->TakePicture(picture_.get(), layout, attached);
+            if (attached && !window->fisheye && held) {
+                window->TakeFrame(held, planes);
+            } else if (attached) {
+                PackPlanes(p, layout, window->ReservePicture(layout));
+                window->PictureFilled(layout);
+            } else {
+                window->TakePicture(nullptr, layout, false);
+            }
+            window->pictureInputNs = packetInputNs_;
+            window->pictureLeftQueueNs = packetLeftQueueNs_;
         }
         window = window->next;
     }
@@ -109,8 +129,7 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
 
     std::lock_guard<platform::SpinFlag> guard(snapshotLock_);
     if (snapshotPending_) {
-        if (!packed)
-            PackPicture(p, layout);
+        PackPicture(p, layout);
         const int result = WriteJpegSnapshot(snapshotPath_, picture_.get(), layout);
         if (snapshotCallback_)
             snapshotCallback_(result, snapshotPath_, snapshotUser_);
@@ -166,7 +185,7 @@ int DecodeCore::Suspend(int on) {
         return -1;
     if (on) {
         suspended_ = 1;
-        helpers_.Start([this] {
+        helpers_.Start([this](HelperThreads::Lease&) {
             platform::SleepMs(50);
             windowListLock_.Lock();
             PlayWindow* window = windowHead_;
@@ -191,6 +210,10 @@ int DecodeCore::Suspend(int on) {
 
 int DecodeCore::AddWindow(HWND window, PreviewResultCallback callback, void* user, void* context, int fisheye,
                           const HWND* slots) {
+    // A record without a window could never be drawn nor removed, and its render thread would
+    // retry a renderer for ever.
+    if (window == 0)
+        return -1;
     windowListLock_.Lock();
     PlayWindow* record = windowHead_;
     windowListLock_.Unlock();
@@ -229,6 +252,7 @@ int DecodeCore::AddWindow(HWND window, PreviewResultCallback callback, void* use
             record->pictureWidth = PlayWindow::kInitialWidth;
             record->pictureHeight = PlayWindow::kInitialHeight;
             record->pictureBytes = 0;
+            record->frameOwner.reset();
             record->attached = 1;
             WakeRenderThread();
             return 0;
@@ -268,6 +292,7 @@ int DecodeCore::RemoveWindow(HWND window) {
         record->StopRenderThread();
         std::lock_guard<platform::SpinFlag> guard(record->lock);
         record->DestroyRenderer();
+        record->frameOwner.reset(); // the decoder's buffer goes back to it
         record->window = 0;
         record->attached = 0;
         record->renderThreadStarted = 0;
@@ -284,12 +309,16 @@ void DecodeCore::DetachWindows() {
         if (record->window == 0)
             continue;
         record->DestroyRenderer();
+        record->frameOwner.reset();
         record->attached = 0;
         record->renderThreadStarted = 0;
     }
 }
 
 void DecodeCore::VDecHisThread() {
+    // Named for profilers and for measurements that set the library's threads apart; a thread
+    // started from a caller's thread would otherwise carry the caller's name.
+    pthread_setname_np(pthread_self(), "vandrel-vdechis");
     const int number = g_renderThreadCount++;
     VANDREL_DEBUG("进入播放线程_%d。\r\n", number);
     while (renderThreadRunning_) {
@@ -322,7 +351,7 @@ void DecodeCore::DrawReplayPass() {
         {
             std::lock_guard<platform::SpinFlag> guard(window->lock);
             if (!window->hasRenderer && renderThreadRunning_ && window->attached && !layout.empty()) {
-                if (window->pictureBytes == 0) {
+                if (!window->HasPicture()) {
                     window->pictureWidth = layout.width;
                     window->pictureHeight = layout.height;
                 }
@@ -349,7 +378,7 @@ void DecodeCore::StartLiveRenderThreads() {
         {
             std::lock_guard<platform::SpinFlag> guard(window->lock);
             if (!window->renderThreadStarted && window->attached && !layout.empty()) {
-                if (window->pictureBytes == 0) {
+                if (!window->HasPicture()) {
                     window->pictureWidth = layout.width;
                     window->pictureHeight = layout.height;
                 }
@@ -412,6 +441,33 @@ int DecodeCore::pictureWidth() {
 int DecodeCore::pictureHeight() {
     std::lock_guard<platform::SpinFlag> lock(pictureLock_);
     return pictureLayout_.height;
+}
+
+DrawDelays DecodeCore::drawDelays() {
+    DrawDelays total;
+    for (PlayWindow* w = windowHead_; w; w = w->next) {
+        std::lock_guard<platform::SpinFlag> guard(w->lock);
+        total.Add(w->drawDelays);
+    }
+    return total;
+}
+
+bool DecodeCore::WindowFigures(HWND window, vandrel::WindowFigures* figures) {
+    for (PlayWindow* w = windowHead_; w; w = w->next) {
+        std::lock_guard<platform::SpinFlag> guard(w->lock);
+        if (!w->attached || w->window != window)
+            continue;
+        const DrawDelays& d = w->drawDelays;
+        figures->picturesDrawn = d.pictures;
+        figures->replacedUndrawn = d.overwritten;
+        figures->queueToDrawSumUs = d.queueToDrawSumUs;
+        figures->inputToDrawSumUs = d.inputToDrawSumUs;
+        static_assert(vandrel::WindowFigures::kDelayBuckets == DrawDelays::kBuckets, "one histogram");
+        for (int i = 0; i < DrawDelays::kBuckets; ++i)
+            figures->queueToDrawMs[i] = static_cast<uint32_t>(d.queueToDrawMs[i]);
+        return true;
+    }
+    return false;
 }
 
 int DecodeCore::liveRenderThreadCount() {

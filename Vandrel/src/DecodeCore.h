@@ -3,6 +3,7 @@
 #include "PlayWindow.h"
 #include "VideoDecoder.h"
 #include "Vandrel.h"
+#include "VandrelFigures.h"
 #include "platform/SpinFlag.h"
 #include "platform/window/I420Layout.h"
 
@@ -35,9 +36,20 @@ public:
     int Decode(uint32_t tag, const uint8_t* buffer, int length, uint64_t timestamp);
     // 0 queued; -1 when one is pending or the path does not fit the field.
     int RequestSnapshot(const char* path, SnapshotCallback callback, void* user);
+    // When the packet about to be decoded was handed over and when it left the queue; its
+    // pictures carry both to the windows (play thread).
+    void NotePacketTimes(uint64_t inputNs, uint64_t leftQueueNs) {
+        packetInputNs_ = inputNs;
+        packetLeftQueueNs_ = leftQueueNs;
+    }
+    // Delays of the pictures drawn so far, summed over the windows.
+    DrawDelays drawDelays();
+    // The drawing figures of one of its windows; false when it shows no such window.
+    bool WindowFigures(HWND window, vandrel::WindowFigures* figures);
     void StopRenderThread();
     int Suspend(int on);
 
+    // 0; -1 for a null window or when no record could be made.
     int AddWindow(HWND window, PreviewResultCallback callback, void* user, void* context, int fisheye,
                   const HWND* slots);
     int RemoveWindow(HWND window);
@@ -62,6 +74,7 @@ public:
 private:
     void OnDecodedPicture(const DecodedPicture& picture) override;
     void PackPicture(const DecodedPicture& picture, const platform::window::I420Layout& layout);
+    static void PackPlanes(const DecodedPicture& picture, const platform::window::I420Layout& layout, uint8_t* out);
     void VDecHisThread();
     void DrawReplayPass();
     void StartLiveRenderThreads();
@@ -103,6 +116,8 @@ private:
     platform::window::I420Layout pictureLayout_;
 
     std::atomic<uint64_t> picturesDecoded_{0};
+    uint64_t packetInputNs_ = 0;     // play thread
+    uint64_t packetLeftQueueNs_ = 0; // play thread
     HelperThreads helpers_;
 };
 

@@ -38,6 +38,7 @@ int FrameQueue::Push(const FrameItem* item) {
     node->length = item->length;
     node->timestamp = item->timestamp;
     node->tag = item->tag;
+    node->inputNs = item->inputNs;
     Append(queuedHead_, queuedTail_, node);
     return ++count_;
 }

@@ -11,6 +11,7 @@ struct FrameItem {
     const uint8_t* payload = nullptr;
     uint64_t timestamp = 0;
     uint32_t tag = 0;
+    uint64_t inputNs = 0; // steady clock when the producer handed the packet over
 };
 
 struct FrameNode {
@@ -19,6 +20,7 @@ struct FrameNode {
     std::unique_ptr<uint8_t[]> buffer;
     uint64_t timestamp = 0;
     uint32_t tag = 0;
+    uint64_t inputNs = 0;
     FrameNode* next = nullptr;
 };
 

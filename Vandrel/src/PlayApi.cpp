@@ -151,3 +151,10 @@ PLAYAPI_API int PLAYAPI_PlayFishEye(void* handle, HWND mainWindow, HWND slot1, H
 }
 
 } // extern "C"
+
+bool vandrel::FiguresOfWindow(HWND window, WindowFigures* figures) {
+    if (!figures)
+        return false;
+    *figures = WindowFigures();
+    return PlayHandle::FindWindowFigures(window, figures);
+}

@@ -1,13 +1,16 @@
 #include "PlayHandle.h"
 
 #include "CVideoCore.h"
+#include "PacketParser.h"
 #include "DebugLog.h"
 #include "StreamPacket.h"
 #include "platform/Tick.h"
 
+#include <pthread.h>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <algorithm>
 #include <vector>
 
 namespace vandrel {
@@ -15,21 +18,46 @@ namespace {
 
 std::atomic<int> g_inputCount{0};
 
-constexpr uint32_t kPlayFileMagic = 0x12345678;
-constexpr long kPlayFileHeaderSize = 508;
 constexpr int kFallbackWidth = 1920;
 constexpr int kFallbackHeight = 1088;
 
-bool IsPlayFileTag(uint32_t tag) {
-    return tag == kTagH264Key || tag == kTagVideo || tag == kTagAudio || tag == kTagPrivate;
-}
+} // namespace
+
+namespace {
+
+// The handles alive in the process, for their figures; a handle is listed while it exists.
+std::mutex g_liveHandlesMutex;
+std::vector<PlayHandle*> g_liveHandles;
 
 } // namespace
 
 PlayHandle::PlayHandle(int queueCapacity, std::string audioDevice)
-    : queue_(queueCapacity), player_(std::move(audioDevice)) {}
+    : queue_(queueCapacity), player_(std::move(audioDevice)) {
+    std::lock_guard<std::mutex> guard(g_liveHandlesMutex);
+    g_liveHandles.push_back(this);
+}
+
+bool PlayHandle::FindWindowFigures(HWND window, WindowFigures* figures) {
+    std::lock_guard<std::mutex> guard(g_liveHandlesMutex);
+    for (PlayHandle* handle : g_liveHandles) {
+        if (!handle->core_.WindowFigures(window, figures))
+            continue;
+        figures->videoPacketsArrived = handle->videoPacketsArrived_.load(std::memory_order_relaxed);
+        figures->videoPacketsQueued = handle->videoPacketsQueued_.load(std::memory_order_relaxed);
+        figures->packetsWaiting = handle->queue_.count();
+        figures->picturesDecoded = handle->core_.picturesDecoded();
+        figures->pictureWidth = handle->core_.pictureWidth();
+        figures->pictureHeight = handle->core_.pictureHeight();
+        return true;
+    }
+    return false;
+}
 
 PlayHandle::~PlayHandle() {
+    {
+        std::lock_guard<std::mutex> guard(g_liveHandlesMutex);
+        g_liveHandles.erase(std::find(g_liveHandles.begin(), g_liveHandles.end(), this));
+    }
     StopPlayFile();
     if (filePlayThread_.joinable())
         filePlayThread_.join();
@@ -44,7 +72,25 @@ PlayHandle::~PlayHandle() {
     player_.Close();
 }
 
+int PlayHandle::PacingWaitAfterDecode(int* intervalMs, int queued, int elapsedMs) {
+    const int wait = *intervalMs - queued - elapsedMs - kPacingRestMs;
+    if (wait > 0)
+        return wait;
+    if (*intervalMs > kMinPacingMs)
+        --*intervalMs;
+    return 0;
+}
+
+void PlayHandle::PacingEmptyCycle(int* intervalMs, int* emptyCycles, int maxMs) {
+    if (++*emptyCycles < kEmptyCyclesPerStep)
+        return;
+    if (*intervalMs < maxMs)
+        ++*intervalMs;
+    *emptyCycles = 0;
+}
+
 int PlayHandle::OpenStream() {
+    std::lock_guard<std::mutex> stream(streamMutex_);
     // Packets given while no stream was open have no play thread to take them; they would hold the
     // queue full, so a new stream starts empty.
     queue_.Clear();
@@ -65,6 +111,11 @@ int PlayHandle::OpenStream() {
 }
 
 int PlayHandle::CloseStream() {
+    std::lock_guard<std::mutex> stream(streamMutex_);
+    return CloseStreamLocked();
+}
+
+int PlayHandle::CloseStreamLocked() {
     core_.LeaveStepping();
     lock_.Lock();
     running_ = 0;
@@ -103,13 +154,28 @@ void PlayHandle::CloseAudioPath() {
 }
 
 int PlayHandle::InputStreamData(const uint8_t* packet, unsigned int length) {
+    ReplayTimeCallback replayCall = nullptr;
+    unsigned int replaySeconds = 0;
+    void* replayUser = nullptr;
+    int result;
+    {
+        std::lock_guard<std::mutex> stream(streamMutex_);
+        result = InputStreamDataLocked(packet, length, &replayCall, &replaySeconds, &replayUser);
+    }
+    // The caller's callback runs with no lock of ours held: it may close or reopen the stream.
+    if (replayCall)
+        replayCall(0, replaySeconds, replayUser);
+    return result;
+}
+
+int PlayHandle::InputStreamDataLocked(const uint8_t* packet, unsigned int length, ReplayTimeCallback* replayCall,
+                                      unsigned int* replaySeconds, void** replayUser) {
     if (!audioOn_ && audioPathOpen_)
         CloseAudioPath();
-    if (!packet || length < 4)
-        return 0;
-    const uint32_t tag = PacketTag(packet);
+    const ParsedPacket parsed = ParsePacket(packet, length);
+    const uint32_t tag = parsed.tag;
 
-    if (tag == kTagAudio) {
+    if (parsed.kind == ParsedPacket::kAudio) {
         if (!audioOn_)
             return 0;
         audioPathOpen_ = 1;
@@ -118,9 +184,9 @@ int PlayHandle::InputStreamData(const uint8_t* packet, unsigned int length) {
                 return 0;
             waveOutOpen_ = 1;
         }
-        if (length != kAudioPacketSize)
+        if (!parsed.audioUsable())
             return 0;
-        std::memcpy(accumulator_ + accumulatedBlocks_ * kAudioSamplesPerPacket, packet + kAudioSamplesOffset,
+        std::memcpy(accumulator_ + accumulatedBlocks_ * kAudioSamplesPerPacket, parsed.samples,
                     kAudioSamplesPerPacket);
         if (++accumulatedBlocks_ == 6) {
             auto block = std::make_unique<AudioBlock>();
@@ -134,12 +200,11 @@ int PlayHandle::InputStreamData(const uint8_t* packet, unsigned int length) {
     }
 
     // Video: the header must be there and the payload must lie inside the packet.
-    if (length < kVideoHeaderSize)
+    if (parsed.kind != ParsedPacket::kVideo)
         return 0;
-    const uint32_t payloadLength = ReadLe32(packet + 4);
-    if (payloadLength > length - kVideoHeaderSize)
-        return 0;
-    const uint8_t* payload = packet + kVideoHeaderSize;
+    const uint32_t payloadLength = parsed.payloadLength;
+    const uint8_t* payload = parsed.payload;
+    videoPacketsArrived_.fetch_add(1, std::memory_order_relaxed);
 
     if (!decoderReady_) {
         const int made = InputVideoBeforeDecoder(tag, payload, payloadLength);
@@ -152,7 +217,7 @@ int PlayHandle::InputStreamData(const uint8_t* packet, unsigned int length) {
     if (waitingKeyFrame_)
         return -1;
 
-    ReportReplayPosition(packet);
+    ReportReplayPosition(parsed.secondOfDay, replayCall, replaySeconds, replayUser);
 
     lock_.Lock();
     const bool open = running_ != 0;
@@ -165,9 +230,12 @@ int PlayHandle::InputStreamData(const uint8_t* packet, unsigned int length) {
     FrameItem item;
     item.length = static_cast<int>(payloadLength);
     item.payload = payload;
-    item.timestamp = ReadLe64(packet + 16);
+    item.timestamp = parsed.timestamp;
     item.tag = tag;
-    if (queue_.Push(&item) == 0) {
+    item.inputNs = DrawDelays::Now();
+    if (queue_.Push(&item) > 0) {
+        videoPacketsQueued_.fetch_add(1, std::memory_order_relaxed);
+    } else {
         lock_.Lock();
         if (pacingMs_ > kMinPacingMs)
             --pacingMs_;
@@ -199,7 +267,7 @@ int PlayHandle::InputVideoBeforeDecoder(uint32_t tag, const uint8_t* payload, ui
         return 1;
     }
     // The sequence parameter set must follow a four-byte start code at the payload's start.
-    if (tag != kTagH264Key || payloadLength < 5 || (payload[4] & 0x1F) != 7)
+    if (tag != kTagH264Key || !StartsWithSequenceParameterSet(payload, payloadLength))
         return 0;
     int width = kFallbackWidth;
     int height = kFallbackHeight;
@@ -215,8 +283,8 @@ int PlayHandle::InputVideoBeforeDecoder(uint32_t tag, const uint8_t* payload, ui
     return 1;
 }
 
-void PlayHandle::ReportReplayPosition(const uint8_t* packet) {
-    const int second = packet[8] * 3600 + packet[9] * 60 + packet[10];
+void PlayHandle::ReportReplayPosition(int second, ReplayTimeCallback* call, unsigned int* seconds,
+                                      void** callUser) {
     if (firstPacketSecond_ == 0)
         firstPacketSecond_ = second;
     lock_.Lock();
@@ -226,22 +294,24 @@ void PlayHandle::ReportReplayPosition(const uint8_t* packet) {
     if (!callback)
         return;
     if (replayCounter_ == 0) {
+        *call = callback;
+        *callUser = user;
         if (firstReplayPending_) {
             firstReplayPending_ = 0;
-            callback(0, 0, user);
+            *seconds = 0;
         } else {
-            const int seconds = second < firstPacketSecond_ ? second + 86400 : second;
-            callback(0, static_cast<unsigned int>(seconds), user);
+            *seconds = static_cast<unsigned int>(second < firstPacketSecond_ ? second + 86400 : second);
         }
     }
     replayCounter_ = (replayCounter_ + 1) % 25;
 }
 
 void PlayHandle::PlayThread() {
+    pthread_setname_np(pthread_self(), "vandrel-play");
     // A cycle is: a rest of at least 10 ms, one packet decoded, and a wait that stretches the
     // cycle to the pacing interval less one millisecond per queued packet. The rest and the wait
     // are slept as one, so the thread wakes once per picture.
-    uint32_t restMs = 10;
+    uint32_t restMs = kPacingRestMs;
     // Each stream's thread counts its own run of empty cycles.
     int emptyCycles = 0;
     lock_.Lock();
@@ -252,16 +322,12 @@ void PlayHandle::PlayThread() {
             std::unique_lock<std::mutex> rest(restMutex_);
             restWake_.wait_for(rest, std::chrono::milliseconds(restMs), [this] { return closing_; });
         }
-        restMs = 10;
+        restMs = kPacingRestMs;
         const uint32_t t0 = platform::TickCount();
         const int n = queue_.count();
         if (n == 0) {
             lock_.Lock();
-            if (++emptyCycles >= 5) {
-                if (pacingMs_ < maxPacingMs_)
-                    ++pacingMs_;
-                emptyCycles = 0;
-            }
+            PacingEmptyCycle(&pacingMs_, &emptyCycles, maxPacingMs_);
             lock_.Unlock();
             restMs += 20;
         } else if (n > 0) {
@@ -271,20 +337,15 @@ void PlayHandle::PlayThread() {
             } else {
                 lock_.Lock();
                 emptyCycles = 0;
+                core_.NotePacketTimes(node->inputNs, DrawDelays::Now());
                 core_.Decode(node->tag, node->buffer.get(), node->length, node->timestamp);
-                const int interval = pacingMs_;
                 lock_.Unlock();
                 queue_.Recycle(node);
                 const int elapsed = static_cast<int>(platform::TickCount() - t0);
-                const int wait = interval - n - elapsed - 10;
-                if (wait <= 0) {
-                    lock_.Lock();
-                    if (pacingMs_ > kMinPacingMs)
-                        --pacingMs_;
-                    lock_.Unlock();
-                } else {
-                    restMs += static_cast<uint32_t>(wait);
-                }
+                lock_.Lock();
+                const int wait = PacingWaitAfterDecode(&pacingMs_, n, elapsed);
+                lock_.Unlock();
+                restMs += static_cast<uint32_t>(wait);
             }
         } else {
             restMs += 20;
@@ -366,52 +427,15 @@ void PlayHandle::FilePlayThread() {
         std::lock_guard<std::mutex> guard(fileMutex_);
         file = playFile_;
     }
-    uint8_t head[4];
-    const bool hasHeader = std::fread(head, 1, 4, file) == 4 && ReadLe32(head) == kPlayFileMagic;
-    std::fseek(file, hasHeader ? kPlayFileHeaderSize : 0, SEEK_SET);
-
+    PlayFileReader reader(file);
     std::vector<uint8_t> record;
-    uint8_t header[kVideoHeaderSize];
-    while (filePlayRunning_ && !std::feof(file)) {
+    uint32_t tag = 0;
+    while (filePlayRunning_) {
         const auto started = std::chrono::steady_clock::now();
-        if (std::fread(header, 1, 4, file) != 4)
+        if (!reader.Next(&tag, &record))
             break;
-        long tagOffset = std::ftell(file) - 4;
-        bool ended = false;
-        while (!IsPlayFileTag(PacketTag(header))) {
-            const int c = std::fgetc(file);
-            if (c == EOF) {
-                ended = true;
-                break;
-            }
-            std::memmove(header, header + 1, 3);
-            header[3] = static_cast<uint8_t>(c);
-            ++tagOffset;
-        }
-        if (ended)
-            break;
-        const uint32_t tag = PacketTag(header);
-        const bool video = tag == kTagH264Key || tag == kTagVideo;
-        const size_t headerSize = video ? kVideoHeaderSize : kShortHeaderSize;
-        if (std::fread(header + 4, 1, headerSize - 4, file) != headerSize - 4)
-            break;
-        const uint32_t payloadLength = ReadLe32(header + 4);
-        if (payloadLength > (video ? kMaxFileVideoPayload : kMaxFileShortPayload)) {
-            // Not a record after all: look for the next tag one byte further on.
-            std::fseek(file, tagOffset + 1, SEEK_SET);
-            continue;
-        }
-        if (tag == kTagPrivate) {
-            record.resize(payloadLength + 1);
-            if (std::fread(record.data(), 1, payloadLength, file) != payloadLength)
-                break;
-        } else {
-            record.resize(headerSize + payloadLength + 1);
-            std::memcpy(record.data(), header, headerSize);
-            if (std::fread(record.data() + headerSize, 1, payloadLength, file) != payloadLength)
-                break;
-            InputStreamData(record.data(), static_cast<unsigned int>(headerSize + payloadLength));
-        }
+        if (tag != kTagPrivate)
+            InputStreamData(record.data(), static_cast<unsigned int>(record.size()));
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - started).count();
         const int interval = fileRecordIntervalMs_;

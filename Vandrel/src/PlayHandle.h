@@ -1,7 +1,9 @@
 #pragma once
 #include "DecodeCore.h"
 #include "FrameQueue.h"
+#include "PacketParser.h"
 #include "Vandrel.h"
+#include "VandrelFigures.h"
 #include "WaveOutPlayer.h"
 #include "platform/SpinFlag.h"
 
@@ -21,8 +23,19 @@ public:
     static constexpr int kMinPacingMs = 33;
     static constexpr int kMaxPacingMs = 125;
     // Bounds of a play-file record: a larger length is corruption, not a picture.
-    static constexpr uint32_t kMaxFileVideoPayload = 8u << 20;
-    static constexpr uint32_t kMaxFileShortPayload = 64u << 10;
+    static constexpr uint32_t kMaxFileVideoPayload = PlayFileReader::kMaxVideoPayload;
+    static constexpr uint32_t kMaxFileShortPayload = PlayFileReader::kMaxShortPayload;
+
+    // The pacing rules as plain arithmetic. After a decode: the wait that stretches the cycle to
+    // the interval less one millisecond per queued packet (interval - queued - elapsed - rest);
+    // when there is no time left to wait, 0 and the interval shrinks by 1 ms, not below the
+    // minimum.
+    static int PacingWaitAfterDecode(int* intervalMs, int queued, int elapsedMs);
+    // A cycle that found the queue empty: every fifth in a row lengthens the interval by 1 ms, not
+    // above maxMs.
+    static void PacingEmptyCycle(int* intervalMs, int* emptyCycles, int maxMs);
+    static constexpr int kPacingRestMs = 10;
+    static constexpr int kEmptyCyclesPerStep = 5;
 
     explicit PlayHandle(int queueCapacity, std::string audioDevice = std::string());
     ~PlayHandle();
@@ -40,6 +53,9 @@ public:
     int StopPlayFile();
 
     DecodeCore& core() { return core_; }
+    // The figures of the window among those of every handle alive in the process; false when no
+    // handle shows it.
+    static bool FindWindowFigures(HWND window, WindowFigures* figures);
     FrameQueue& queue() { return queue_; }
     WaveOutPlayer& player() { return player_; }
     int pacingInterval();
@@ -52,13 +68,21 @@ private:
     void PlayThread();
     void FilePlayThread();
     void CloseAudioPath();
-    void ReportReplayPosition(const uint8_t* packet);
+    // Notes the packet's second; when the replay callback is due, says what to call it with.
+    void ReportReplayPosition(int second, ReplayTimeCallback* call, unsigned int* seconds, void** callUser);
     int InputVideoBeforeDecoder(uint32_t tag, const uint8_t* payload, uint32_t payloadLength);
+    int InputStreamDataLocked(const uint8_t* packet, unsigned int length, ReplayTimeCallback* replayCall,
+                              unsigned int* replaySeconds, void** replayUser);
+    int CloseStreamLocked();
 
+    // Held by the producer for each packet and by stream open and close, so a stream opens and
+    // closes only between packets: the members below marked (S) change under it alone, and the
+    // decoder and its render thread are made and ended by one thread at a time.
+    std::mutex streamMutex_;
     platform::SpinFlag lock_{10};
     DecodeCore core_;
-    std::atomic<int> decoderReady_{0};
-    int waitingKeyFrame_ = 1;
+    std::atomic<int> decoderReady_{0}; // (S) for writes
+    int waitingKeyFrame_ = 1;           // (S)
     int running_ = 0;
     // The play thread's rest between pictures ends early when the stream closes, so a close does not
     // wait out the pacing interval. Guarded by restMutex_.
@@ -68,18 +92,21 @@ private:
     FrameQueue queue_;
 
     std::atomic<int> audioOn_{1};
-    int audioPathOpen_ = 0;
+    int audioPathOpen_ = 0; // (S)
     WaveOutPlayer player_;
     std::atomic<int> waveOutOpen_{0};
-    uint8_t accumulator_[kAudioBlockSize] = {};
-    int accumulatedBlocks_ = 0;
+    uint8_t accumulator_[kAudioBlockSize] = {}; // (S)
+    int accumulatedBlocks_ = 0;                 // (S)
 
-    int firstReplayPending_ = 1;
+    int firstReplayPending_ = 1; // (S), as the counters below
     ReplayTimeCallback replayCallback_ = nullptr;
     void* replayUser_ = nullptr;
     int replayCounter_ = 0;
     int firstPacketSecond_ = 0;
     int firstInputPrinted_ = 0;
+
+    std::atomic<uint64_t> videoPacketsArrived_{0};
+    std::atomic<uint64_t> videoPacketsQueued_{0};
 
     int pacingMs_ = kInitialPacingMs;
     int maxPacingMs_ = kMaxPacingMs;

@@ -4,6 +4,9 @@
 #include "HelperThreads.h"
 #include "platform/Tick.h"
 
+#include <pthread.h>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +16,45 @@ using platform::window::I420Layout;
 using platform::window::MakeRenderer;
 using platform::window::RendererKind;
 using platform::window::VideoRenderer;
+
+uint64_t DrawDelays::Now() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void DrawDelays::Note(uint64_t inputNs, uint64_t leftQueueNs, uint64_t drawnNs) {
+    const uint64_t fromQueue = drawnNs > leftQueueNs ? (drawnNs - leftQueueNs) / 1000 : 0;
+    const uint64_t fromInput = drawnNs > inputNs && inputNs ? (drawnNs - inputNs) / 1000 : 0;
+    ++pictures;
+    queueToDrawSumUs += fromQueue;
+    queueToDrawMaxUs = std::max(queueToDrawMaxUs, fromQueue);
+    inputToDrawSumUs += fromInput;
+    inputToDrawMaxUs = std::max(inputToDrawMaxUs, fromInput);
+    ++queueToDrawMs[std::min<uint64_t>(fromQueue / 1000, kBuckets - 1)];
+}
+
+void DrawDelays::Add(const DrawDelays& other) {
+    pictures += other.pictures;
+    queueToDrawSumUs += other.queueToDrawSumUs;
+    queueToDrawMaxUs = std::max(queueToDrawMaxUs, other.queueToDrawMaxUs);
+    inputToDrawSumUs += other.inputToDrawSumUs;
+    inputToDrawMaxUs = std::max(inputToDrawMaxUs, other.inputToDrawMaxUs);
+    overwritten += other.overwritten;
+    for (int i = 0; i < kBuckets; ++i)
+        queueToDrawMs[i] += other.queueToDrawMs[i];
+}
+
+int DrawDelays::QueueToDrawPercentileMs(double share) const {
+    const double wanted = share * static_cast<double>(pictures);
+    uint64_t seen = 0;
+    for (int i = 0; i < kBuckets; ++i) {
+        seen += queueToDrawMs[i];
+        if (static_cast<double>(seen) >= wanted)
+            return i + 1;
+    }
+    return kBuckets;
+}
 
 void PlayWindow::Register(HWND w, PreviewResultCallback callback, void* userValue, void* contextValue,
                           int fisheyeFlag, const HWND* slotWindows) {
@@ -73,33 +115,40 @@ int PlayWindow::Draw() {
         return DrawFisheye();
     if (!hasRenderer || !renderer_)
         return -1;
-    const I420Layout layout(pictureWidth, pictureHeight);
-    if (!picture || pictureBytes != layout.size() || layout.empty())
+    if (!HasPicture())
         return 0;
-    if (renderer_->Draw(picture.get(), layout, newPicture != 0) != 0)
+    const platform::window::I420Planes planes =
+        frameOwner ? framePlanes : platform::window::I420Planes::Of(picture.get(), I420Layout(pictureWidth, pictureHeight));
+    if (renderer_->DrawPlanes(planes, newPicture != 0) != 0)
         return -1;
+    if (newPicture && pictureLeftQueueNs)
+        drawDelays.Note(pictureInputNs, pictureLeftQueueNs, DrawDelays::Now());
     newPicture = 0;
     // The first picture actually shown fires the registration's callback, once, off this thread.
     if (armedCallback) {
         inFlightCallback = armedCallback;
         armedCallback = nullptr;
-        helpers_.Start([this] { FirstPictureThread(); });
+        helpers_.Start([this](HelperThreads::Lease& lease) { FirstPictureThread(lease); });
     }
     return 0;
 }
 
-void PlayWindow::FirstPictureThread() {
+void PlayWindow::FirstPictureThread(HelperThreads::Lease& lease) {
     lock.Lock();
     PreviewResultCallback callback = inFlightCallback;
     void* contextValue = context;
     void* userValue = user;
     inFlightCallback = nullptr;
     lock.Unlock();
+    // The callback may close the handle, or wait for a thread that does: it runs on copies, and a
+    // close does not wait for it.
+    lease.Release();
     if (callback)
         callback(0, contextValue, userValue);
 }
 
-void PlayWindow::TakePicture(const uint8_t* source, const I420Layout& layout, bool copyPixels) {
+uint8_t* PlayWindow::ReservePicture(const I420Layout& layout) {
+    frameOwner.reset();
     pictureWidth = layout.width;
     pictureHeight = layout.height;
     const size_t bytes = layout.size();
@@ -108,12 +157,45 @@ void PlayWindow::TakePicture(const uint8_t* source, const I420Layout& layout, bo
         pictureCapacity = bytes;
         pictureBytes = 0;
     }
+    return picture.get();
+}
+
+void PlayWindow::PictureFilled(const I420Layout& layout) {
+    pictureBytes = layout.size();
+    ++pictureSerial;
+    WakeRenderThread();
+}
+
+void PlayWindow::TakeFrame(std::shared_ptr<const void> owner, const platform::window::I420Planes& planes) {
+    frameOwner = std::move(owner);
+    framePlanes = planes;
+    pictureWidth = planes.width;
+    pictureHeight = planes.height;
+    pictureBytes = 0;
+    ++pictureSerial;
+    WakeRenderThread();
+}
+
+bool PlayWindow::HasPicture() const {
+    if (frameOwner)
+        return framePlanes.width == pictureWidth && framePlanes.height == pictureHeight;
+    const I420Layout layout(pictureWidth, pictureHeight);
+    return picture && !layout.empty() && pictureBytes == layout.size();
+}
+
+void PlayWindow::TakePicture(const uint8_t* source, const I420Layout& layout, bool copyPixels) {
+    if (!copyPixels && frameOwner && (layout.width != framePlanes.width || layout.height != framePlanes.height))
+        frameOwner.reset();
+    if (!copyPixels && frameOwner) {
+        pictureWidth = layout.width;
+        pictureHeight = layout.height;
+        return; // the held frame is a whole picture of this size
+    }
+    uint8_t* out = ReservePicture(layout);
     if (copyPixels) {
-        std::memcpy(picture.get(), source, bytes);
-        pictureBytes = bytes;
-        ++pictureSerial;
-        WakeRenderThread();
-    } else if (pictureBytes != bytes) {
+        std::memcpy(out, source, layout.size());
+        PictureFilled(layout);
+    } else if (pictureBytes != layout.size()) {
         pictureBytes = 0;
     }
 }
@@ -140,6 +222,7 @@ void PlayWindow::StopRenderThread() {
 }
 
 void PlayWindow::RenderThread() {
+    pthread_setname_np(pthread_self(), "vandrel-render");
     bool waitForPicture = false;
     while (!renderThreadStop) {
         {

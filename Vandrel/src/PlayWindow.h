@@ -1,4 +1,5 @@
 #pragma once
+#include "HelperThreads.h"
 #include "Vandrel.h"
 #include "platform/SpinFlag.h"
 #include "platform/message/WindowMessages.h"
@@ -12,8 +13,29 @@
 
 namespace vandrel {
 
-class HelperThreads;
 struct FisheyeSet;
+
+// How long pictures took to reach the screen: from leaving the frame queue (decoding, the copy to
+// the window, the wait for its drawing thread and the draw) and from the producer's hand-over
+// (also the time queued, which the pacing sets). Microseconds; a histogram of the first in 1 ms
+// steps for percentiles.
+struct DrawDelays {
+    static constexpr int kBuckets = 256;
+    uint64_t pictures = 0;
+    uint64_t queueToDrawSumUs = 0;
+    uint64_t queueToDrawMaxUs = 0;
+    uint64_t inputToDrawSumUs = 0;
+    uint64_t inputToDrawMaxUs = 0;
+    // Pictures replaced by the next one before a renderer that had drawn before could show them.
+    uint64_t overwritten = 0;
+    uint32_t queueToDrawMs[kBuckets] = {};
+
+    static uint64_t Now();
+    void Note(uint64_t inputNs, uint64_t leftQueueNs, uint64_t drawnNs);
+    void Add(const DrawDelays& other);
+    // The delay from leaving the queue that the given share of pictures (0..1) stayed within, ms.
+    int QueueToDrawPercentileMs(double share) const;
+};
 
 // One registered window of a play handle with its own copy of the newest picture. Every member
 // below the lock is guarded by it.
@@ -46,6 +68,14 @@ public:
     int Draw();
     // Copies a picture in; the caller holds the lock.
     void TakePicture(const uint8_t* picture, const platform::window::I420Layout& layout, bool copyPixels);
+    // The same in two steps, for a caller that packs the picture straight into the buffer: the
+    // buffer made to hold a picture of the layout, then the note that it holds one.
+    uint8_t* ReservePicture(const platform::window::I420Layout& layout);
+    void PictureFilled(const platform::window::I420Layout& layout);
+    // Shows a decoder's frame as it is, held by owner: no copy. Fisheye windows keep copies.
+    void TakeFrame(std::shared_ptr<const void> owner, const platform::window::I420Planes& planes);
+    // True when the window holds a whole picture of its picture size.
+    bool HasPicture() const;
 
     // Fisheye control (the control window's procedure, on the dispatch thread; the lock not held).
     // Mode 0 plain, 1 dewarped; a call with the current mode does nothing.
@@ -80,6 +110,9 @@ public:
     std::unique_ptr<uint8_t[]> picture;
     size_t pictureCapacity = 0;
     size_t pictureBytes = 0; // a whole picture of the current size, or 0
+    // A held decoder frame shown in place of the copy above while set.
+    std::shared_ptr<const void> frameOwner;
+    platform::window::I420Planes framePlanes;
     PreviewResultCallback armedCallback = nullptr;
     PreviewResultCallback inFlightCallback = nullptr;
     void* user = nullptr;
@@ -95,6 +128,9 @@ public:
     int renderThreadStarted = 0;
     // Counts pictures copied in, so views copy each picture once.
     uint64_t pictureSerial = 0;
+    uint64_t pictureInputNs = 0;
+    uint64_t pictureLeftQueueNs = 0;
+    DrawDelays drawDelays;
     int fisheyeSnapshotRequest = 0;
     char fisheyeSnapshotPath[kSnapshotPathSize] = {};
     int fisheyeMode = 0;
@@ -103,7 +139,7 @@ public:
 
 private:
     void RenderThread();
-    void FirstPictureThread();
+    void FirstPictureThread(HelperThreads::Lease& lease);
     int CreateFisheyeRenderer();
     void DestroyFisheyeRenderer();
     int DrawFisheye();

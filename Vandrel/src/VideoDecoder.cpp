@@ -141,7 +141,22 @@ bool VideoDecoder::ToPlanar420(DecodedPicture& out) {
     out.height = source->height;
     out.yStride = source->linesize[0];
     out.uvStride = source->linesize[1];
+    // The converted frame's buffer is written again by the next conversion: only the decoder's
+    // own frames may be held.
+    out.frame = source == frame_ && frame_->buf[0] ? frame_ : nullptr;
     return true;
+}
+
+std::shared_ptr<const void> HoldFrame(const DecodedPicture& picture) {
+    if (!picture.frame)
+        return nullptr;
+    AVFrame* held = av_frame_clone(picture.frame);
+    if (!held)
+        return nullptr;
+    return std::shared_ptr<const void>(held, [](const void* frame) {
+        AVFrame* f = const_cast<AVFrame*>(static_cast<const AVFrame*>(frame));
+        av_frame_free(&f);
+    });
 }
 
 } // namespace vandrel

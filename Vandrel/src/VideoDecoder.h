@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 struct AVCodecContext;
 struct AVFrame;
@@ -16,7 +17,14 @@ struct DecodedPicture {
     int height = 0;
     int yStride = 0;
     int uvStride = 0;
+    // The decoder's own reference-counted frame when the planes are its buffers, else null (the
+    // planes are then reused by the next picture).
+    const AVFrame* frame = nullptr;
 };
+
+// Keeps a decoded frame's buffers alive, and unchanged, for as long as the result is held: the
+// decoder writes later pictures elsewhere. Null when the picture has no such frame.
+std::shared_ptr<const void> HoldFrame(const DecodedPicture& picture);
 
 class PictureSink {
 public:

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 using vandrel_test::Clip;
@@ -363,11 +364,36 @@ TEST(PlayApi, HandleSurvivesStreamReopenAndCloseWhileFeeding) {
     void* h = nullptr;
     ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
     ASSERT_EQ(PLAYAPI_AddPlayWnd(h, 0x777, nullptr, nullptr, nullptr), 0);
-    for (int round = 0; round < 3; ++round) {
+    // The producer keeps feeding on its own thread, as a delivery thread does, while the stream is
+    // closed and opened again under it: key frames make decoders and render threads while the
+    // closes end them.
+    std::atomic<bool> stop{false};
+    std::atomic<long> fed{0};
+    std::thread producer([&] {
+        for (size_t i = 0; !stop; ++i) {
+            Input(h, clip.packets[i % 60]);
+            ++fed;
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        const long before = fed;
+        ASSERT_TRUE(WaitFor([&] { return fed > before + 25; }));
         ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
-        for (int i = 0; i < 30; ++i)
-            Input(h, clip.packets[static_cast<size_t>(i)]);
+        const long opened = fed;
+        ASSERT_TRUE(WaitFor([&] { return fed > opened + 30; }));
         ASSERT_EQ(PLAYAPI_CloseStream(h), 0);
     }
+    stop = true;
+    producer.join();
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+}
+
+TEST(PlayApi, ANullWindowIsRefused) {
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    EXPECT_EQ(PLAYAPI_AddPlayWnd(h, 0, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(PLAYAPI_PlayFishEye(h, 0, 0x11, 0x12, 0, 0x14, 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(PLAYAPI_RemovePlayWnd(h, 0), 0);
     EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
 }

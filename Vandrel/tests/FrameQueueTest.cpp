@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -43,7 +44,7 @@ TEST(FrameQueue, RejectsBadItemsAndKeepsOrderAndContents) {
         EXPECT_EQ(node->length, static_cast<int>(p.size()));
         EXPECT_EQ(node->timestamp, stamp++);
         EXPECT_EQ(node->tag, vandrel::kTagH264Key);
-        EXPECT_EQ(0, std::memcmp(node->buffer.get(), p.data(), p.size()));
+        EXPECT_TRUE(std::equal(p.begin(), p.end(), node->buffer.get()));
         EXPECT_EQ(node->buffer[p.size()], 0) << "payload is followed by a zero byte";
         queue.Recycle(node);
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -411,4 +412,74 @@ TEST(PlayHandleWindows, OwnRenderThreadsOnlyInLiveModeAndOnlyOnceAPictureIsDecod
         EXPECT_EQ(handle.CloseStream(), 0);
         EXPECT_EQ(handle.core().liveRenderThreadCount(), 0) << "closing the stream detaches every window";
     }
+}
+
+TEST(PlayHandlePacing, ACycleWaitsForTheIntervalLessTheQueueOrShortensTheInterval) {
+    struct Case { int interval, queued, elapsed, wait, next; };
+    const Case cases[] = {
+        {66, 20, 5, 31, 66},  // 66 - 20 - 5 - 10: the cycle lasts about 46 ms
+        {66, 60, 5, 0, 65},   // no time left: no wait, and the interval shrinks
+        {66, 51, 5, 0, 65},   // a wait of exactly 0 is none either
+        {66, 50, 5, 1, 66},
+        {33, 60, 5, 0, 33},   // never below 33 ms
+        {125, 0, 0, 115, 125},
+    };
+    for (const Case& c : cases) {
+        int interval = c.interval;
+        EXPECT_EQ(PlayHandle::PacingWaitAfterDecode(&interval, c.queued, c.elapsed), c.wait)
+            << c.interval << "/" << c.queued << "/" << c.elapsed;
+        EXPECT_EQ(interval, c.next) << c.interval << "/" << c.queued << "/" << c.elapsed;
+    }
+    // Empty cycles: every fifth in a row adds 1 ms, never above the maximum.
+    int interval = 66, empty = 0;
+    for (int cycle = 0; cycle < 4; ++cycle)
+        PlayHandle::PacingEmptyCycle(&interval, &empty, PlayHandle::kMaxPacingMs);
+    EXPECT_EQ(interval, 66);
+    PlayHandle::PacingEmptyCycle(&interval, &empty, PlayHandle::kMaxPacingMs);
+    EXPECT_EQ(interval, 67);
+    EXPECT_EQ(empty, 0);
+    interval = PlayHandle::kMaxPacingMs;
+    for (int cycle = 0; cycle < 50; ++cycle)
+        PlayHandle::PacingEmptyCycle(&interval, &empty, PlayHandle::kMaxPacingMs);
+    EXPECT_EQ(interval, PlayHandle::kMaxPacingMs);
+}
+
+// The play thread's cycle on a simulated clock: a rest, one decode, the wait. A steady 25 pictures
+// a second settle at about 26 queued (cycles of 40 ms at an interval of 66 ms).
+TEST(PlayHandlePacing, ASteady25FpsInputSettlesAtAbout26Queued) {
+    constexpr int kDecodeMs = 5, kFrameMs = 40;
+    int interval = PlayHandle::kInitialPacingMs, empty = 0;
+    long now = 0, arrived = 0, taken = 0, rest = PlayHandle::kPacingRestMs;
+    std::vector<long> depths;
+    while (now < 120000) {
+        now += rest;
+        rest = PlayHandle::kPacingRestMs;
+        arrived = now / kFrameMs + 1;
+        const int queued = static_cast<int>(arrived - taken);
+        if (queued == 0) {
+            PlayHandle::PacingEmptyCycle(&interval, &empty, PlayHandle::kMaxPacingMs);
+            rest += 20;
+            continue;
+        }
+        empty = 0;
+        ++taken;
+        now += kDecodeMs;
+        rest += PlayHandle::PacingWaitAfterDecode(&interval, queued, kDecodeMs);
+        if (now > 60000)
+            depths.push_back(queued);
+    }
+    ASSERT_FALSE(depths.empty());
+    const auto [least, most] = std::minmax_element(depths.begin(), depths.end());
+    EXPECT_GE(*least, 25);
+    EXPECT_LE(*most, 27);
+    EXPECT_EQ(interval, PlayHandle::kInitialPacingMs) << "the interval itself never had to move";
+}
+
+TEST(PlayHandleWindows, ANullWindowIsRefusedAndLeavesNoRecord) {
+    PlayHandle handle(125, "null");
+    const HWND slots[PlayWindow::kSlotCount] = {0x1, 0x2};
+    EXPECT_EQ(handle.core().AddWindow(0, nullptr, nullptr, nullptr, 0, nullptr), -1);
+    EXPECT_EQ(handle.core().AddWindow(0, nullptr, nullptr, nullptr, 1, slots), -1);
+    EXPECT_EQ(handle.core().windowRecordCount(), 0);
+    EXPECT_EQ(handle.core().RemoveWindow(0), 0);
 }

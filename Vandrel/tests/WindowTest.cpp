@@ -1,5 +1,6 @@
 // Pictures drawn into real X windows, read back from the server.
 #include "Vandrel.h"
+#include "VandrelFigures.h"
 
 #include "ClipPackets.h"
 #include "TestWait.h"
@@ -16,6 +17,8 @@ extern "C" {
 #include <X11/Xutil.h>
 
 #include <atomic>
+#include <future>
+#include <memory>
 #include <cstdlib>
 #include <thread>
 
@@ -30,6 +33,13 @@ namespace {
 struct ScopedOpenGlVersion {
     explicit ScopedOpenGlVersion(const char* version) { setenv("MESA_GL_VERSION_OVERRIDE", version, 1); }
     ~ScopedOpenGlVersion() { unsetenv("MESA_GL_VERSION_OVERRIDE"); }
+};
+
+// Keeps the OpenGL renderer on Mesa's software rasteriser, which it otherwise leaves to the image
+// path, while it lives.
+struct ScopedSoftwareOpenGl {
+    ScopedSoftwareOpenGl() { setenv("TARSEL_SOFTWARE_OPENGL", "1", 1); }
+    ~ScopedSoftwareOpenGl() { unsetenv("TARSEL_SOFTWARE_OPENGL"); }
 };
 
 struct Picture {
@@ -137,6 +147,8 @@ class PlayWindows : public ::testing::TestWithParam<std::tuple<std::string, int>
 TEST_P(PlayWindows, TwoWindowsShowTheDecodedPictureAndReportItOncePerRegistration) {
     const std::string clipName = std::get<0>(GetParam());
     const int replay = std::get<1>(GetParam());
+    // The accelerated renderer draws these windows, on Xvfb's software rasteriser too.
+    const ScopedSoftwareOpenGl softwareOpenGl;
     testing_support::XvfbServer xvfb("1600x1200x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
     Clip clip = LoadClip(std::string(TARSEL_MEDIA_DIR) + clipName);
@@ -241,9 +253,61 @@ TEST(PlayWindowsGone, DestroyedWindowIsSkippedWithoutHarm) {
     XCloseDisplay(display);
 }
 
-TEST(PlayWindowsFallBack, WithoutAUsableOpenGLTheWindowShowsTheRgb565Picture) {
-    // Mesa then offers OpenGL 1.1, too old for the accelerated renderer's program.
-    const ScopedOpenGlVersion oldOpenGl("1.1");
+// The figures follow every packet of a stream to its window: what arrived, was queued, decoded,
+// drawn or replaced; windows no handle shows have none.
+TEST(PlayWindowFigures, AccountForEveryPacketOfTheStream) {
+    testing_support::XvfbServer xvfb("800x600x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
+    ASSERT_TRUE(clip.ok);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 176, 144, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    vandrel::WindowFigures figures;
+    EXPECT_FALSE(vandrel::FiguresOfWindow(window, &figures));
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(h, window, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    // Two packets before the first key frame wait for it and are not queued.
+    constexpr int kPackets = 40;
+    for (int i = 0; i < kPackets; ++i) {
+        const Packet& p = clip.packets[static_cast<size_t>((i + 23) % clip.packets.size())];
+        PLAYAPI_InputStreamData(h, p.data(), static_cast<unsigned>(p.size()));
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        return vandrel::FiguresOfWindow(window, &figures) && figures.packetsWaiting == 0 &&
+               figures.picturesDecoded == kPackets - 2 && figures.picturesDrawn + figures.replacedUndrawn + 1 >= figures.picturesDecoded;
+    }, 10000)) << figures.picturesDecoded << " decoded, " << figures.picturesDrawn << " drawn";
+    EXPECT_EQ(figures.videoPacketsArrived, uint64_t(kPackets));
+    EXPECT_EQ(figures.videoPacketsQueued, uint64_t(kPackets - 2));
+    EXPECT_EQ(figures.pictureWidth, 704);
+    EXPECT_EQ(figures.pictureHeight, 576);
+    // Each picture is drawn or counted replaced; only the first may wait for the window's renderer.
+    EXPECT_LE(figures.picturesDrawn + figures.replacedUndrawn, figures.picturesDecoded);
+    uint64_t histogram = 0;
+    for (uint32_t n : figures.queueToDrawMs)
+        histogram += n;
+    EXPECT_EQ(histogram, figures.picturesDrawn);
+    EXPECT_GT(figures.inputToDrawSumUs, figures.queueToDrawSumUs);
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
+    EXPECT_FALSE(vandrel::FiguresOfWindow(window, &figures));
+    XCloseDisplay(display);
+}
+
+// Without a usable OpenGL, too old or only a software rasteriser, the window shows the RGB565
+// picture of the image path.
+class PlayWindowsFallBack : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlayWindowsFallBack, WithoutAUsableOpenGLTheWindowShowsTheRgb565Picture) {
+    // Mesa offers OpenGL 1.1 (too old for the accelerated renderer's program), or its software
+    // rasteriser, which the renderer leaves to the image path.
+    std::unique_ptr<ScopedOpenGlVersion> oldOpenGl;
+    if (GetParam() == "OpenGlTooOld")
+        oldOpenGl = std::make_unique<ScopedOpenGlVersion>("1.1");
     testing_support::XvfbServer xvfb("1024x768x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
     Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
@@ -293,3 +357,75 @@ TEST(PlayWindowsFallBack, WithoutAUsableOpenGLTheWindowShowsTheRgb565Picture) {
     EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
     XCloseDisplay(display);
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, PlayWindowsFallBack, ::testing::Values("OpenGlTooOld", "SoftwareRasteriser"));
+
+// A caller may close the handle from inside its first-picture callback, or from a thread that the
+// callback waits for (a GUI thread it hands work to): the close returns, and the callback with it.
+// A close that waited for the callback would hang; the waits here fail the test instead.
+class CloseFromPreview : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CloseFromPreview, TheCloseReturnsAndNothingOfTheHandleIsUsedAfterIt) {
+    const std::string how = GetParam();
+    testing_support::XvfbServer xvfb("800x600x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
+    ASSERT_TRUE(clip.ok);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 352, 288, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    struct Shared {
+        void* handle = nullptr;
+        std::string how;
+        std::promise<void> entered, released, returned;
+        std::promise<int> closed;
+        std::shared_future<void> release;
+    };
+    // Deliberately leaked when a close hangs: the stuck threads still point at it.
+    auto* shared = new Shared;
+    shared->how = how;
+    shared->release = shared->released.get_future().share();
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&shared->handle), 0);
+    const PreviewResultCallback callback = [](int, void*, void* user) {
+        auto* s = static_cast<Shared*>(user);
+        s->entered.set_value();
+        if (s->how == "ClosePlayHandle") {
+            PLAYAPI_ClosePlayHandle(s->handle);
+        } else if (s->how == "CloseStreamThenClosePlayHandle") {
+            PLAYAPI_CloseStream(s->handle);
+            PLAYAPI_ClosePlayHandle(s->handle);
+        } else {
+            s->release.wait(); // the other thread closes while this callback waits for it
+        }
+        s->returned.set_value();
+    };
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(shared->handle, window, callback, nullptr, shared), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(shared->handle), 0);
+    std::future<void> entered = shared->entered.get_future();
+    std::future<void> returned = shared->returned.get_future();
+    // Fed from here, so no packet follows the close: a few key frames make the first picture.
+    for (int i = 0; i < 200 && entered.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready; ++i)
+        PLAYAPI_InputStreamData(shared->handle, clip.packets[0].data(), static_cast<unsigned>(clip.packets[0].size()));
+    ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "no first picture";
+    if (how == "CloseWhileTheCallbackWaits") {
+        std::future<int> closeResult = shared->closed.get_future();
+        std::thread([shared] {
+            PLAYAPI_CloseStream(shared->handle);
+            shared->closed.set_value(PLAYAPI_ClosePlayHandle(shared->handle));
+        }).detach();
+        ASSERT_EQ(closeResult.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the close waited for the callback";
+        EXPECT_EQ(closeResult.get(), 0);
+        shared->released.set_value();
+    }
+    ASSERT_EQ(returned.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the close never returned";
+    XCloseDisplay(display);
+    delete shared;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseFromPreview,
+                         ::testing::Values("ClosePlayHandle", "CloseStreamThenClosePlayHandle",
+                                           "CloseWhileTheCallbackWaits"));

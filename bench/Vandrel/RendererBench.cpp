@@ -1,6 +1,8 @@
-// CPU cost of drawing one 1080p picture into a 1080p X window: the OpenGL renderer against the
-// plain Xlib image path (and the MIT-SHM image path), measured in the same run under a private
-// Xvfb. Each draw gets a changed picture, as a 25 fps stream does.
+// CPU cost of drawing one 1080p picture into a 1080p X window, and into a 320x180 pane: the
+// OpenGL renderer against the plain Xlib image path and the MIT-SHM image path, measured in the
+// same run under a private Xvfb. Each draw gets a changed picture, as a 25 fps stream does. Under
+// Xvfb OpenGL is Mesa's software rasteriser, which the renderer refuses unless
+// TARSEL_SOFTWARE_OPENGL=1: set it to measure that path.
 #include "platform/window/ImageRenderer.h"
 #include "platform/window/VideoRenderer.h"
 #include "testing/XvfbServer.h"
@@ -122,11 +124,19 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4; ++i)
         pictures.push_back(Picture(layout, i * 37));
 
+    // The same pictures into a pane of a 36-pane grid: the cost should follow the window's pixels.
+    const Window pane = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 322, 182, 0, 0, 0);
+    XMapWindow(display, pane);
+    XSync(display, False);
+
     std::unique_ptr<VideoRenderer> gl = MakeRenderer(RendererKind::Accelerated);
     ImageRenderer xlib(false), shm(true);
     const Result xlibResult = Measure(xlib, window, pictures, frames);
     const Result glResult = Measure(*gl, window, pictures, frames);
     const Result shmResult = Measure(shm, window, pictures, frames);
+    const Result xlibPane = Measure(xlib, pane, pictures, frames);
+    const Result glPane = Measure(*gl, pane, pictures, frames);
+    const Result shmPane = Measure(shm, pane, pictures, frames);
 
     std::printf("1080p frames drawn per path: %d; CPU of this process, and of the X server it started\n", frames);
     auto line = [](const char* name, const Result& r) {
@@ -139,6 +149,10 @@ int main(int argc, char** argv) {
     line("Xlib image (RGB565 tables)", xlibResult);
     line("MIT-SHM image (RGB565)", shmResult);
     line("OpenGL (GLX, shader)", glResult);
+    std::printf("1080p pictures into a 320x180 pane:\n");
+    line("Xlib image (RGB565 tables)", xlibPane);
+    line("MIT-SHM image (RGB565)", shmPane);
+    line("OpenGL (GLX, shader)", glPane);
     if (xlibResult.ok && glResult.ok)
         std::printf("  OpenGL / Xlib CPU ratio: %.2f (client), %.2f (client + server)\n",
                     glResult.cpuMsPerFrame / xlibResult.cpuMsPerFrame,

@@ -18,6 +18,7 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -66,6 +67,7 @@ double BareCpuPerFrame(const Clip& clip, int rounds, int pauseMs = 0) {
 }
 
 struct RunResult {
+    vandrel::DrawDelays delays;
     double cpuSeconds = 0;
     double wallSeconds = 0;
     long fed = 0;
@@ -112,6 +114,7 @@ RunResult PlayRealTime(const Clip& clip, int handles, double seconds, const std:
         result.refused += refused[static_cast<size_t>(i)];
         result.decoded += decoded;
         result.worstBacklog = std::max(result.worstBacklog, static_cast<int>(fed[static_cast<size_t>(i)] - decoded));
+        result.delays.Add(players[static_cast<size_t>(i)]->core().drawDelays());
     }
     for (auto& p : players)
         p->CloseStream();
@@ -130,6 +133,16 @@ void Report(const char* name, const RunResult& r, double bare, double paced) {
                 name, r.fed, r.decoded, r.refused, r.worstBacklog, r.cpuSeconds, r.wallSeconds,
                 100.0 * r.cpuSeconds / r.wallSeconds, perFrame * 1e3, bare > 0 ? perFrame / bare : 0, paced > 0 ? perFrame / paced : 0,
                 realTime ? "yes" : "NO");
+    const vandrel::DrawDelays& d = r.delays;
+    if (d.pictures)
+        std::fprintf(g_figures, "%-28s drawn %6llu (%.1f%% of decoded, %llu replaced undrawn) | queue->drawn mean %.1f ms, p95 %d ms, max %.1f ms"
+                     " | packet->drawn mean %.0f ms, max %.0f ms\n", "", static_cast<unsigned long long>(d.pictures),
+                     r.decoded ? 100.0 * static_cast<double>(d.pictures) / static_cast<double>(r.decoded) : 0,
+                     static_cast<unsigned long long>(d.overwritten),
+                     static_cast<double>(d.queueToDrawSumUs) / 1e3 / static_cast<double>(d.pictures),
+                     d.QueueToDrawPercentileMs(0.95), static_cast<double>(d.queueToDrawMaxUs) / 1e3,
+                     static_cast<double>(d.inputToDrawSumUs) / 1e3 / static_cast<double>(d.pictures),
+                     static_cast<double>(d.inputToDrawMaxUs) / 1e3);
 }
 
 } // namespace
@@ -137,12 +150,26 @@ void Report(const char* name, const RunResult& r, double bare, double paced) {
 int main(int argc, char** argv) {
     double seconds = 8;
     int handles = 36;
+    // Which renderer draws the windows: the one the fall-back order picks (auto), or one forced:
+    // opengl (software rasteriser allowed), shm (the image path), xlib (the image path on a
+    // server without MIT-SHM).
+    std::string renderer = "auto";
+    // --windows-only skips the runs without windows (for profiling the drawing).
+    bool windowsOnly = false;
+    for (int i = 1; i < argc; ++i)
+        windowsOnly = windowsOnly || !std::strcmp(argv[i], "--windows-only");
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds"))
             seconds = std::atof(argv[i + 1]);
         if (!std::strcmp(argv[i], "--handles"))
             handles = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--renderer"))
+            renderer = argv[i + 1];
     }
+    if (renderer == "opengl")
+        setenv("TARSEL_SOFTWARE_OPENGL", "1", 1);
+    else if (renderer == "shm" || renderer == "xlib")
+        setenv("MESA_GL_VERSION_OVERRIDE", "1.1", 1); // too old for the OpenGL renderer
     const Clip clip = vandrel_test::LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
     if (!clip.ok) {
         std::fprintf(stderr, "sample clip missing: build the sample_media target\n");
@@ -159,12 +186,14 @@ int main(int argc, char** argv) {
     std::fprintf(g_figures, "bare libavcodec (D1 H.264)   %.3f ms CPU/frame\n", bare * 1e3);
     const double paced = BareCpuPerFrame(clip, 1, 40);
     std::fprintf(g_figures, "bare libavcodec, 25 fps      %.3f ms CPU/frame\n", paced * 1e3);
-    const RunResult single = PlayRealTime(clip, 1, seconds, {});
-    Report("1 handle, no window", single, bare, paced);
-    const RunResult many = PlayRealTime(clip, handles, seconds, {});
-    Report((std::to_string(handles) + " handles, no windows").c_str(), many, bare, paced);
+    if (!windowsOnly) {
+        const RunResult single = PlayRealTime(clip, 1, seconds, {});
+        Report("1 handle, no window", single, bare, paced);
+        const RunResult many = PlayRealTime(clip, handles, seconds, {});
+        Report((std::to_string(handles) + " handles, no windows").c_str(), many, bare, paced);
+    }
 
-    testing_support::XvfbServer xvfb("1920x1080x24");
+    testing_support::XvfbServer xvfb("1920x1080x24", 1, renderer != "xlib");
     if (!xvfb.ok()) {
         std::fprintf(g_figures, "no Xvfb: window run skipped (%s)\n", xvfb.error().c_str());
         return 0;
@@ -178,8 +207,12 @@ int main(int argc, char** argv) {
         windows.push_back(w);
     }
     XSync(display, False);
+    if (!windowsOnly) {
+        const RunResult one = PlayRealTime(clip, 1, seconds, windows);
+        Report(("1 handle, 320x180 window (" + renderer + ")").c_str(), one, bare, paced);
+    }
     const RunResult drawn = PlayRealTime(clip, handles, seconds, windows);
-    Report((std::to_string(handles) + " handles, 320x180 windows").c_str(), drawn, bare, paced);
+    Report((std::to_string(handles) + " handles, 320x180 windows (" + renderer + ")").c_str(), drawn, bare, paced);
     XCloseDisplay(display);
     return 0;
 }

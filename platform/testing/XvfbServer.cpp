@@ -1,5 +1,6 @@
 #include "testing/XvfbServer.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,10 +11,43 @@
 #include <cstdlib>
 #include <vector>
 #include <cstring>
+#include <string>
 
 namespace testing_support {
+namespace {
 
-XvfbServer::XvfbServer(const std::string& screen, int screens) {
+// Mesa unloads its software driver when the last display that used it closes; the leak checker then
+// sees the driver's own leaks in an unknown module and cannot tell them apart by library. Under
+// AddressSanitizer the driver stays loaded for the life of the test process (each test case runs
+// in a process of its own, so settings the driver reads once, such as MESA_GL_VERSION_OVERRIDE,
+// still apply per case).
+void KeepOpenGlDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool pinned = [] {
+        std::string folders;
+        if (const char* configured = std::getenv("LIBGL_DRIVERS_PATH"))
+            folders = std::string(configured) + ":";
+        folders += "/usr/lib/x86_64-linux-gnu/dri:/usr/lib64/dri:/usr/lib/dri";
+        size_t start = 0;
+        while (start <= folders.size()) {
+            const size_t end = folders.find(':', start);
+            const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!folder.empty() && dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE))
+                return true;
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return false;
+    }();
+    (void)pinned;
+#endif
+}
+
+} // namespace
+
+XvfbServer::XvfbServer(const std::string& screen, int screens, bool sharedMemory) {
+    KeepOpenGlDriverLoaded();
     if (const char* d = std::getenv("DISPLAY")) {
         hadDisplay_ = true;
         previousDisplay_ = d;
@@ -33,7 +67,7 @@ XvfbServer::XvfbServer(const std::string& screen, int screens) {
         std::string fd = std::to_string(fds[1]);
         // -displayfd picks a free display number and writes it back, so parallel tests never collide.
         std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "+extension", "GLX",
-                                         "+extension", "MIT-SHM", "-noreset"};
+                                         sharedMemory ? "+extension" : "-extension", "MIT-SHM", "-noreset"};
         for (int i = 0; i < std::max(1, screens); ++i) {
             args.insert(args.end(), {"-screen", std::to_string(i), screen});
         }

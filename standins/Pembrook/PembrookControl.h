@@ -102,6 +102,23 @@ TARSEL_EXPORT void FailNextInit();
 // Clears every pending shaping and restores the default latency.
 TARSEL_EXPORT void ResetShaping();
 
+// --- Device parameters --------------------------------------------------------------------------
+// The parameter calls answer from a store in the world: blocks by type code (zero-filled of the
+// type's size until written), device command replies, typed XML echoed with "ERR|00". Each returns
+// false (and says why) for an unknown device, a type not in use or a block of the wrong size.
+TARSEL_EXPORT bool SetParamBlock(const std::string& devId, int type, const std::vector<uint8_t>& block,
+                                 std::string* error);
+// Empty when the device is unknown or the type is not in use.
+TARSEL_EXPORT std::vector<uint8_t> ParamBlock(const std::string& devId, int type);
+// The body of the device's replies to a command (the header is added).
+TARSEL_EXPORT bool SetCommandReply(const std::string& devId, uint16_t command, const std::vector<uint8_t>& body,
+                                   std::string* error);
+// The guard text the devices check before a remote disk format; and how many formats a device did.
+TARSEL_EXPORT void SetDiskFormatGuard(const std::string& text);
+TARSEL_EXPORT int DiskFormats(const std::string& devId);
+// The next parameter reply (block, command reply) is cut to this many bytes.
+TARSEL_EXPORT void CutNextReply(int bytes);
+
 // --- Observation ---------------------------------------------------------------------------------
 struct CallRecord {
     std::string name;               // "IPNC_GetAreaList"

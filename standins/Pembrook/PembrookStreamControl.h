@@ -48,10 +48,13 @@ TARSEL_EXPORT void HoldDelivery(bool hold);
 // Packets handed to data callbacks since the platform started.
 TARSEL_EXPORT uint64_t DeliveredPacketCount();
 
-// Time spent inside data callbacks, for measuring what receivers cost per packet.
+// Time spent inside data callbacks, for measuring what receivers cost per packet: wall time, and
+// the processor time of the delivering threads meanwhile (the simulator's stream threads are named
+// "pembrook-stream", so a measurement can set their own work apart from the receivers').
 struct DeliveryTiming {
     uint64_t packets = 0;
     uint64_t nanoseconds = 0;
+    uint64_t cpuNanoseconds = 0;
 };
 TARSEL_EXPORT DeliveryTiming CurrentDeliveryTiming();
 TARSEL_EXPORT void ResetDeliveryTiming();

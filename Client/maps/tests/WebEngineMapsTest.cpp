@@ -12,6 +12,8 @@
 #include "testing/XvfbServer.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QScreen>
@@ -111,6 +113,36 @@ private slots:
         page.AddAlarmMarker(&alarm);
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate(alarmMap, "markerCount()").toInt(), 1, kPageTimeoutMs);
         QCOMPARE(Evaluate(alarmMap, "alarmMarkers['A9'].devId").toString(), QString("NVR260001"));
+    }
+
+    // The live view's tiles are native windows that Qt paints; a map browser in the same window must
+    // not turn that painting black.
+    void nativeWindowBesideTheBrowserKeepsItsPainting() {
+        struct RedTile : QWidget {
+            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+        };
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* tile = new RedTile;
+        tile->setAttribute(Qt::WA_NativeWindow);
+        tile->setFixedSize(200, 150);
+        auto* browser = new WebEngineMapBrowser;
+        layout->addWidget(tile);
+        layout->addWidget(browser, 1);
+        bool loaded = false;
+        connect(browser, &MapBrowser::CommandSignal, this, [&loaded](const QString& address, bool* cancel) {
+            if (address.startsWith("loadok:"))
+                loaded = *cancel = true;
+        });
+        window.resize(900, 500);
+        window.show();
+        browser->Load(folder.path() + "/AlarmMarker.html");
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, kPageTimeoutMs);
+        tile->update();
+        const QPoint centre = tile->mapToGlobal(tile->rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage().pixelColor(0, 0),
+            QColor(Qt::red), 5000);
     }
 
     void clickOnThePickerMapIsSavedToTheOpener() {

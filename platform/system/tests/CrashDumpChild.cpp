@@ -34,23 +34,26 @@ int Recurse(int depth) {
     pad[0] = static_cast<char>(depth);
     return Recurse(depth + 1) + pad[0];
 }
+// The deliberate fault: a store through a null pointer must reach the crash handler as a fatal
+// signal, not be stopped as undefined behaviour first when the suite runs under the sanitizers.
+__attribute__((no_sanitize("undefined"))) void StoreThroughNull(int value) { *g_nowhere = value; }
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3 || !platform::InstallCrashDumpHandler(argv[1])) return 2;
     const char* how = argv[2];
     if (std::strcmp(how, "null") == 0) {
-        *g_nowhere = 1;
+        StoreThroughNull(1);
     } else if (std::strcmp(how, "abort") == 0) {
         std::abort();
     } else if (std::strcmp(how, "overflow") == 0) {
         return Recurse(0);
     } else if (std::strcmp(how, "signal-during-dump") == 0) {
         g_signalDuringDump = 1;
-        *g_nowhere = 1;
+        StoreThroughNull(1);
     } else if (std::strcmp(how, "two-threads") == 0) {
-        std::thread other([] { *g_nowhere = 2; });
-        *g_nowhere = 1;
+        std::thread other([] { StoreThroughNull(2); });
+        StoreThroughNull(1);
         other.join();
     }
     return 3;

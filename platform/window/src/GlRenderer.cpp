@@ -4,6 +4,12 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+
 namespace platform::window {
 namespace {
 
@@ -31,18 +37,45 @@ const GLfloat kQuad[] = {
     -1.f, -1.f, 0.f, 1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f, 0.f,
 };
 
+// Displays whose OpenGL turned out to be a software rasteriser: later windows there are refused
+// without a context made only to be refused, which costs tens of milliseconds of CPU each.
+std::mutex g_softwareMutex;
+std::set<std::string> g_softwareDisplays;
+
+std::string CurrentDisplayName() {
+    const char* name = std::getenv("DISPLAY");
+    return name ? name : "";
+}
+
+bool KnownSoftwareDisplay() {
+    std::lock_guard<std::mutex> lock(g_softwareMutex);
+    return g_softwareDisplays.count(CurrentDisplayName()) != 0;
+}
+
+void NoteSoftwareDisplay() {
+    std::lock_guard<std::mutex> lock(g_softwareMutex);
+    g_softwareDisplays.insert(CurrentDisplayName());
+}
+
 } // namespace
 
 GlRenderer::~GlRenderer() { Destroy(); }
 
 int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     Destroy();
+    const bool softwareAllowed = SoftwareOpenGlAllowed();
+    if (!softwareAllowed && window != 0 && KnownSoftwareDisplay())
+        return kUnsupported;
     const int made = context_.Create(window, 0);
     if (made != GlxWindowContext::kCreated)
         return made;
     int result = kCreated;
+    const bool software = IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (software && !softwareAllowed)
+        NoteSoftwareDisplay();
     if (!GlVersionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 2, 0) ||
-        !(program_ = BuildGlProgram(kVertexStage, kFragmentStage, false))) {
+        (software && !softwareAllowed) || !(program_ = BuildGlProgram(kVertexStage, kFragmentStage, false))) {
+        // Too old, or drawn by the CPU: the image path does better there.
         result = kUnsupported;
     } else {
         CreatePlaneTextures(textures_, 3);
@@ -57,7 +90,10 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
         int windowWidth = 0, windowHeight = 0;
         if (!context_.WindowSize(&windowWidth, &windowHeight) || glGetError() != GL_NO_ERROR)
             result = kUnsupported;
-        // The destination is fixed now: a later resize keeps it, as with the surface it replaces.
+        // The destination is fixed now, in the window as it is: a later resize stretches the whole
+        // drawing over the new window, as a windowed device's present stretches its back buffer.
+        createdWidth_ = windowWidth;
+        createdHeight_ = windowHeight;
         targetX_ = 1;
         targetY_ = 1;
         targetWidth_ = windowWidth - 2 > 0 ? windowWidth - 2 : 0;
@@ -72,11 +108,8 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     return result;
 }
 
-int GlRenderer::Draw(const uint8_t* picture, const I420Layout& layout, bool) {
-    if (!picture || layout.empty())
-        return -1;
-    return DrawPlanes(picture, layout.width, picture + layout.uOffset(), picture + layout.vOffset(),
-                      layout.chromaWidth(), layout.width, layout.height);
+int GlRenderer::DrawPlanes(const I420Planes& p, bool) {
+    return DrawPlanes(p.y, p.yStride, p.u, p.v, p.uvStride, p.width, p.height);
 }
 
 int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride,
@@ -102,9 +135,15 @@ int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, cons
     glClearColor(((kClearColour >> 16) & 0xFF) / 255.f, ((kClearColour >> 8) & 0xFF) / 255.f,
                  (kClearColour & 0xFF) / 255.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    // Window rows count from the top, viewport rows from the bottom of the window as it is now,
-    // so a resized window keeps the picture where it was made.
-    glViewport(targetX_, windowHeight - targetY_ - targetHeight_, targetWidth_, targetHeight_);
+    // The destination of the time of creation, stretched to the window as it is now; window rows
+    // count from the top, viewport rows from the bottom.
+    const double sx = createdWidth_ > 0 ? double(windowWidth) / createdWidth_ : 1.0;
+    const double sy = createdHeight_ > 0 ? double(windowHeight) / createdHeight_ : 1.0;
+    const int left = static_cast<int>(std::lround(targetX_ * sx));
+    const int top = static_cast<int>(std::lround(targetY_ * sy));
+    const int right = static_cast<int>(std::lround((targetX_ + targetWidth_) * sx));
+    const int bottom = static_cast<int>(std::lround((targetY_ + targetHeight_) * sy));
+    glViewport(left, windowHeight - bottom, right - left, bottom - top);
     glUseProgram(program_);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableVertexAttribArray(static_cast<GLuint>(positionLocation_));

@@ -14,9 +14,11 @@ public:
 
     ~GlRenderer() override;
     // 1 ready; 0 window or display not there now, or no context could be made; -30 when the
-    // server has no usable OpenGL for the window or no program and textures can be made.
+    // server has no usable OpenGL for the window, its OpenGL is a software rasteriser (unless
+    // SoftwareOpenGlAllowed), or no program and textures can be made.
     int Create(HWND window, int pictureWidth, int pictureHeight) override;
-    int Draw(const uint8_t* picture, const I420Layout& layout, bool pictureChanged) override;
+    int DrawPlanes(const I420Planes& picture, bool pictureChanged) override;
+    
     void Destroy() override;
 
     // 0 drawn (or nothing to draw on); -1 for a vanished window, a non-positive size or stride,
@@ -33,6 +35,7 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     int targetX_ = 0, targetY_ = 0, targetWidth_ = 0, targetHeight_ = 0;
+    int createdWidth_ = 0, createdHeight_ = 0; // the window's size at creation
 };
 
 } // namespace platform::window

@@ -5,7 +5,12 @@
 #include <GL/glew.h>
 #include <GL/glx.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <mutex>
 
 namespace platform::window {
@@ -130,6 +135,23 @@ bool GlxWindowContext::WindowSize(int* width, int* height) const {
     *width = attributes.width;
     *height = attributes.height;
     return true;
+}
+
+bool IsSoftwareRasteriser(const char* rendererText) {
+    if (!rendererText)
+        return false;
+    std::string text(rendererText);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (text.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool SoftwareOpenGlAllowed() {
+    const char* value = std::getenv("TARSEL_SOFTWARE_OPENGL");
+    return value && std::strcmp(value, "1") == 0;
 }
 
 bool GlVersionAtLeast(const char* versionText, int major, int minor) {

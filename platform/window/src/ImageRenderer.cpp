@@ -9,23 +9,36 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
 namespace platform::window {
 namespace {
 
-// 565 to 0x00RRGGBB by bit replication, so full white stays full white.
-const uint32_t* Rgb565To888() {
-    static uint32_t table[65536];
+// The RGB565 tables' channel values widened to 0x00RRGGBB by bit replication, indexed like them,
+// so a 32-bit pixel costs what a 565 one does and full white stays full white.
+struct Rgb888Tables {
+    static constexpr int kSize = 256 + 2 * Rgb565Tables::kClampMargin;
+    uint32_t red[kSize];
+    uint32_t green[kSize];
+    uint32_t blue[kSize];
+};
+
+const Rgb888Tables& Rgb888() {
+    static Rgb888Tables tables;
     static std::once_flag once;
     std::call_once(once, [] {
-        for (uint32_t p = 0; p < 65536; ++p) {
-            const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-            table[p] = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+        const Rgb565Tables& t = Rgb565();
+        for (int i = 0; i < Rgb888Tables::kSize; ++i) {
+            const uint32_t r = static_cast<uint32_t>(t.R565[i]) >> 11, g = static_cast<uint32_t>(t.G565[i]) >> 5,
+                           b = static_cast<uint32_t>(t.B565[i]);
+            tables.red[i] = ((r << 3) | (r >> 2)) << 16;
+            tables.green[i] = ((g << 2) | (g >> 4)) << 8;
+            tables.blue[i] = (b << 3) | (b >> 2);
         }
     });
-    return table;
+    return tables;
 }
 
 } // namespace
@@ -37,7 +50,7 @@ struct ImageRenderer::XState {
     Visual* visual = nullptr;
     int depth = 0;
     int bytesPerPixel = 0;
-    // Mode 2: the shared image, sized once to the inset window.
+    // Mode 2: the shared image of the window's inset size.
     XImage* surface = nullptr;
     XShmSegmentInfo segment{};
     bool attached = false;
@@ -79,118 +92,191 @@ int ImageRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     x_->depth = attributes.depth;
     x_->bytesPerPixel = is565 ? 2 : 4;
     x_->gc = XCreateGC(x_->display, x_->window, 0, nullptr);
-    SizeConversion(pictureWidth, pictureHeight);
+    SizePicture(pictureWidth, pictureHeight);
 
     mode_ = kModeXlib;
-    const int surfaceWidth = attributes.width - 2, surfaceHeight = attributes.height - 2;
-    if (allowSharedMemory_ && XShmQueryExtension(x_->display) && surfaceWidth > 0 && surfaceHeight > 0) {
-        x_->surface = XShmCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, nullptr,
-                                      &x_->segment, static_cast<unsigned>(surfaceWidth),
-                                      static_cast<unsigned>(surfaceHeight));
-        if (x_->surface && x_->surface->bits_per_pixel == x_->bytesPerPixel * 8) {
-            const size_t bytes = static_cast<size_t>(x_->surface->bytes_per_line) * surfaceHeight;
-            x_->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-            if (x_->segment.shmid >= 0) {
-                x_->segment.shmaddr = static_cast<char*>(shmat(x_->segment.shmid, nullptr, 0));
-                if (x_->segment.shmaddr != reinterpret_cast<char*>(-1)) {
-                    x_->surface->data = x_->segment.shmaddr;
-                    x_->segment.readOnly = False;
-                    std::memset(x_->segment.shmaddr, 0, bytes);
-                    XErrorTrap trap;
-                    x_->attached = XShmAttach(x_->display, &x_->segment) != 0;
-                    XSync(x_->display, False);
-                    x_->attached = x_->attached && !trap.failed();
-                } else {
-                    x_->segment.shmaddr = nullptr;
-                }
-                // Freed by the system once both sides have detached.
-                shmctl(x_->segment.shmid, IPC_RMID, nullptr);
-            }
-        }
-        if (x_->attached)
-            mode_ = kModeRgb565;
-        else
-            ReleaseSurface();
+    if (allowSharedMemory_ && XShmQueryExtension(x_->display) && CreateSurface(attributes.width - 2, attributes.height - 2)) {
+        mode_ = kModeRgb565;
+        // The window's size changes reach this connection as events, so a draw learns of a resize
+        // without asking the server.
+        XErrorTrap trap;
+        XSelectInput(x_->display, x_->window, StructureNotifyMask);
+        XSync(x_->display, False);
     }
     ready_ = true;
     return kCreated;
 }
 
-void ImageRenderer::SizeConversion(int width, int height) {
-    width = width > 0 ? width : 0;
-    height = height > 0 ? height : 0;
-    if (width == pictureWidth_ && height == pictureHeight_ && !conversion_.empty())
+bool ImageRenderer::CreateSurface(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return false;
+    x_->surface = XShmCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, nullptr,
+                                  &x_->segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (x_->surface && x_->surface->bits_per_pixel == x_->bytesPerPixel * 8) {
+        const size_t bytes = static_cast<size_t>(x_->surface->bytes_per_line) * height;
+        x_->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (x_->segment.shmid >= 0) {
+            x_->segment.shmaddr = static_cast<char*>(shmat(x_->segment.shmid, nullptr, 0));
+            if (x_->segment.shmaddr != reinterpret_cast<char*>(-1)) {
+                x_->surface->data = x_->segment.shmaddr;
+                x_->segment.readOnly = False;
+                std::memset(x_->segment.shmaddr, 0, bytes);
+                XErrorTrap trap;
+                x_->attached = XShmAttach(x_->display, &x_->segment) != 0;
+                XSync(x_->display, False);
+                x_->attached = x_->attached && !trap.failed();
+            } else {
+                x_->segment.shmaddr = nullptr;
+            }
+            // Freed by the system once both sides have detached.
+            shmctl(x_->segment.shmid, IPC_RMID, nullptr);
+        }
+    }
+    imageHoldsPicture_ = false;
+    if (!x_->attached)
+        ReleaseSurface();
+    return x_->attached;
+}
+
+void ImageRenderer::FollowWindowSize() {
+    int width = -1, height = -1;
+    XEvent event;
+    while (XCheckWindowEvent(x_->display, x_->window, StructureNotifyMask, &event))
+        if (event.type == ConfigureNotify) {
+            width = event.xconfigure.width - 2;
+            height = event.xconfigure.height - 2;
+        }
+    if (width < 0 || (x_->surface && width == x_->surface->width && height == x_->surface->height))
         return;
-    pictureWidth_ = width;
-    pictureHeight_ = height;
-    conversion_.assign(static_cast<size_t>(width) * height * 3, 0);
-    converted_ = false;
+    // The picture fills the window as it is now, as a blit to the client area does; a window too
+    // small for any picture keeps the old image until it grows again.
+    if (width <= 0 || height <= 0)
+        return;
+    ReleaseSurface();
+    if (!CreateSurface(width, height))
+        mode_ = kModeXlib;
+}
+
+void ImageRenderer::SizePicture(int width, int height) {
+    pictureWidth_ = width > 0 ? width : 0;
+    pictureHeight_ = height > 0 ? height : 0;
+    imageHoldsPicture_ = false;
     mapTargetWidth_ = -1;
 }
 
-void ImageRenderer::Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v) {
-    ConvertI420ToRgb565(y, v, u, reinterpret_cast<uint16_t*>(conversion_.data()), pictureWidth_, pictureHeight_);
-    converted_ = true;
-}
-
-void ImageRenderer::Scale(uint8_t* pixels, int width, int height, int bytesPerLine) {
-    if (pictureWidth_ <= 0 || pictureHeight_ <= 0)
+void ImageRenderer::ConvertScaled(const I420Planes& p, uint8_t* pixels, int width, int height, int bytesPerLine) {
+    const int sourceWidth = p.width, sourceHeight = p.height;
+    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0)
         return;
-    if (mapTargetWidth_ != width) {
-        columnMap_.resize(static_cast<size_t>(width));
-        for (int x = 0; x < width; ++x)
-            columnMap_[static_cast<size_t>(x)] = static_cast<int>(static_cast<int64_t>(x) * pictureWidth_ / width);
-        mapTargetWidth_ = width;
+    const int chromaWidth = sourceWidth / 2, chromaHeight = sourceHeight / 2;
+    if (chromaWidth == 0 || chromaHeight == 0) {
+        // No chroma to pair with: black, as the table conversion gives.
+        for (int row = 0; row < height; ++row)
+            std::memset(pixels + static_cast<ptrdiff_t>(row) * bytesPerLine, 0,
+                        static_cast<size_t>(width) * static_cast<size_t>(x_->bytesPerPixel));
+        return;
     }
-    const uint16_t* source = reinterpret_cast<const uint16_t*>(conversion_.data());
-    const uint32_t* expand = x_->bytesPerPixel == 4 ? Rgb565To888() : nullptr;
+    if (mapTargetWidth_ != width || mapSourceWidth_ != sourceWidth) {
+        columnMap_.resize(static_cast<size_t>(width));
+        chromaColumnMap_.resize(static_cast<size_t>(width));
+        for (int x = 0; x < width; ++x) {
+            const int column = static_cast<int>(static_cast<int64_t>(x) * sourceWidth / width);
+            columnMap_[static_cast<size_t>(x)] = column;
+            // An odd last column has no chroma of its own: it borrows the last one.
+            chromaColumnMap_[static_cast<size_t>(x)] = std::min(column / 2, chromaWidth - 1);
+        }
+        mapTargetWidth_ = width;
+        mapSourceWidth_ = sourceWidth;
+    }
+    if (mapTargetHeight_ != height || mapSourceHeight_ != sourceHeight) {
+        rowMap_.resize(static_cast<size_t>(height));
+        for (int row = 0; row < height; ++row)
+            rowMap_[static_cast<size_t>(row)] = static_cast<int>(static_cast<int64_t>(row) * sourceHeight / height);
+        mapTargetHeight_ = height;
+        mapSourceHeight_ = sourceHeight;
+    }
+    const Rgb565Tables& t = Rgb565();
+    const Rgb888Tables& wide = Rgb888();
+    constexpr int margin = Rgb565Tables::kClampMargin;
+    const int* columns = columnMap_.data();
+    const int* chromaColumns = chromaColumnMap_.data();
+    const bool wide32 = x_->bytesPerPixel == 4;
     for (int row = 0; row < height; ++row) {
-        const int sourceRow = static_cast<int>(static_cast<int64_t>(row) * pictureHeight_ / height);
-        const uint16_t* in = source + static_cast<ptrdiff_t>(sourceRow) * pictureWidth_;
+        const int sourceRow = rowMap_[static_cast<size_t>(row)];
+        // An odd last row has no chroma of its own either.
+        const int chromaRow = std::min(sourceRow / 2, chromaHeight - 1);
+        const uint8_t* yRow = p.y + static_cast<ptrdiff_t>(sourceRow) * p.yStride;
+        const uint8_t* uRow = p.u + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
+        const uint8_t* vRow = p.v + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
         uint8_t* out = pixels + static_cast<ptrdiff_t>(row) * bytesPerLine;
-        if (expand) {
+        if (wide32) {
             uint32_t* out32 = reinterpret_cast<uint32_t*>(out);
-            for (int x = 0; x < width; ++x)
-                out32[x] = expand[in[columnMap_[static_cast<size_t>(x)]]];
-        } else if (width == pictureWidth_) {
-            std::memcpy(out, in, static_cast<size_t>(width) * 2);
+            for (int x = 0; x < width; ++x) {
+                const int luma = yRow[columns[x]] + margin;
+                const int c = chromaColumns[x];
+                const int uu = uRow[c], vv = vRow[c];
+                out32[x] = wide.red[luma + t.Vr[vv]] | wide.green[luma + t.Ug[uu] + t.Vg[vv]] |
+                           wide.blue[luma + t.Ub[uu]];
+            }
         } else {
             uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
-            for (int x = 0; x < width; ++x)
-                out16[x] = in[columnMap_[static_cast<size_t>(x)]];
+            for (int x = 0; x < width; ++x) {
+                const int luma = yRow[columns[x]] + margin;
+                const int c = chromaColumns[x];
+                const int uu = uRow[c], vv = vRow[c];
+                out16[x] = static_cast<uint16_t>(t.R565[luma + t.Vr[vv]] | t.G565[luma + t.Ug[uu] + t.Vg[vv]] |
+                                                 t.B565[luma + t.Ub[uu]]);
+            }
         }
     }
 }
 
-int ImageRenderer::Draw(const uint8_t* picture, const I420Layout& layout, bool pictureChanged) {
-    if (!ready_ || !picture || layout.empty())
+int ImageRenderer::DrawPlanes(const I420Planes& picture, bool pictureChanged) {
+    if (!ready_ || !picture.usable())
         return -1;
-    // A picture of another size than the buffers were made for gets buffers of its own size.
-    if (layout.width != pictureWidth_ || layout.height != pictureHeight_) {
-        SizeConversion(layout.width, layout.height);
+    if (picture.width != pictureWidth_ || picture.height != pictureHeight_) {
+        SizePicture(picture.width, picture.height);
         pictureChanged = true;
     }
-    const uint8_t* y = picture;
-    const uint8_t* u = picture + layout.uOffset();
-    const uint8_t* v = picture + layout.vOffset();
-    if (!pictureChanged && converted_)
-        y = u = v = nullptr;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(x_->display, x_->window, &attributes))
-        return -1;
-    const int result = mode_ == kModeRgb565 ? Blit(y, layout.width, u, v) : DrawXlib(y, u, v);
+    if (mode_ == kModeRgb565) {
+        FollowWindowSize();
+        if (!imageHoldsPicture_)
+            pictureChanged = true;
+    }
+    if (mode_ == kModeRgb565) {
+        // A window destroyed meanwhile shows up as an error on the put's round trip.
+        XErrorTrap trap;
+        const int result = BlitPlanes(!pictureChanged && imageHoldsPicture_ ? I420Planes() : picture);
+        return result == 0 && !trap.failed() ? 0 : -1;
+    }
+    // The planes stay at hand: a window resized since the last picture needs them again.
+    repaintOnly_ = !pictureChanged;
+    const int result = DrawXlibPlanes(picture);
+    repaintOnly_ = false;
     return result == 0 ? 0 : -1;
 }
 
 int ImageRenderer::Blit(const uint8_t* y, int width, const uint8_t* u, const uint8_t* v) {
+    I420Planes planes;
+    if (y && u && v)
+        planes = {y, u, v, width, width / 2, width, pictureHeight_};
+    if (x_ && x_->surface)
+        FollowWindowSize();
+    return BlitPlanes(planes);
+}
+
+int ImageRenderer::BlitPlanes(const I420Planes& picture) {
     if (!x_ || !x_->surface || !x_->attached)
         return -9;
-    if (width != pictureWidth_)
+    if (picture.usable() && picture.width != pictureWidth_)
         return -3;
-    if (y)
-        Convert(y, u, v);
-    Scale(reinterpret_cast<uint8_t*>(x_->surface->data), x_->surface->width, x_->surface->height,
-          x_->surface->bytes_per_line);
+    if (picture.usable()) {
+        ConvertScaled(picture, reinterpret_cast<uint8_t*>(x_->surface->data), x_->surface->width,
+                      x_->surface->height, x_->surface->bytes_per_line);
+        imageHoldsPicture_ = true;
+    } else if (!imageHoldsPicture_) {
+        return 0; // nothing drawn yet to put again
+    }
     XShmPutImage(x_->display, x_->window, x_->gc, x_->surface, 0, 0, 1, 1, static_cast<unsigned>(x_->surface->width),
                  static_cast<unsigned>(x_->surface->height), False);
     // The shared pixels are written again by the next frame: wait until the server has read them.
@@ -199,13 +285,20 @@ int ImageRenderer::Blit(const uint8_t* y, int width, const uint8_t* u, const uin
 }
 
 int ImageRenderer::DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v) {
+    I420Planes planes;
+    if (y && u && v)
+        planes = {y, u, v, pictureWidth_, pictureWidth_ / 2, pictureWidth_, pictureHeight_};
+    DrawXlibPlanes(planes); // a vanished window is not an error here
+    return 0;
+}
+
+// -1 when the window is gone.
+int ImageRenderer::DrawXlibPlanes(const I420Planes& picture) {
     if (!x_ || !x_->display)
         return 0;
-    if (y)
-        Convert(y, u, v);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x_->display, x_->window, &attributes))
-        return 0;
+        return -1;
     const int width = attributes.width - 2, height = attributes.height - 2;
     if (width <= 0 || height <= 0)
         return 0;
@@ -213,7 +306,9 @@ int ImageRenderer::DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v
         if (x_->memory) {
             x_->memory->data = nullptr;
             XDestroyImage(x_->memory);
+            x_->memory = nullptr;
         }
+        imageHoldsPicture_ = false;
         const int bytesPerLine = width * x_->bytesPerPixel;
         x_->memoryPixels.assign(static_cast<size_t>(bytesPerLine) * height, 0);
         x_->memory = XCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
@@ -227,7 +322,12 @@ int ImageRenderer::DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v
         if (!x_->memory)
             return 0;
     }
-    Scale(x_->memoryPixels.data(), width, height, x_->memory->bytes_per_line);
+    if (picture.usable() && !(repaintOnly_ && imageHoldsPicture_)) {
+        ConvertScaled(picture, x_->memoryPixels.data(), width, height, x_->memory->bytes_per_line);
+        imageHoldsPicture_ = true;
+    } else if (!imageHoldsPicture_) {
+        return 0; // resized since the last picture: the next one fills the new image
+    }
     XPutImage(x_->display, x_->window, x_->gc, x_->memory, 0, 0, 1, 1, static_cast<unsigned>(width),
               static_cast<unsigned>(height));
     XSync(x_->display, False);
@@ -256,7 +356,7 @@ void ImageRenderer::ReleaseSurface() {
 void ImageRenderer::Destroy() {
     ready_ = false;
     mode_ = kModeNone;
-    converted_ = false;
+    imageHoldsPicture_ = false;
     if (!x_)
         return;
     ReleaseSurface();

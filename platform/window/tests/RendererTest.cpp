@@ -26,6 +26,13 @@ struct ScopedOpenGlVersion {
     ~ScopedOpenGlVersion() { unsetenv("MESA_GL_VERSION_OVERRIDE"); }
 };
 
+// Keeps the OpenGL renderer on Mesa's software rasteriser, which it otherwise leaves to the image
+// path, while it lives.
+struct ScopedSoftwareOpenGl {
+    ScopedSoftwareOpenGl() { setenv("TARSEL_SOFTWARE_OPENGL", "1", 1); }
+    ~ScopedSoftwareOpenGl() { unsetenv("TARSEL_SOFTWARE_OPENGL"); }
+};
+
 constexpr int kWidth = 320, kHeight = 240, kBlock = 16;
 
 // Luma varies per pixel; chroma is constant over 16 x 16 blocks, so a filtering scaler and a
@@ -108,10 +115,11 @@ int Distance(const Rgb& a, const Rgb& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-// Picture pixel (x, y) as the window shows it at (x + 1, y + 1): the client area inset by one.
+// Picture pixel (x, y) as the window shows it at (x + 1, y + 1): the client area inset by one;
+// in a window stretched by (sx, sy) since, at that place stretched.
 template <class Expected>
 int WorstBlockCentre(TestWindow& window, const std::vector<uint8_t>& picture, const I420Layout& layout,
-                     Expected expected) {
+                     Expected expected, double sx = 1.0, double sy = 1.0) {
     int worst = 0;
     for (int by = 0; by < layout.height / kBlock; by += 2)
         for (int bx = 0; bx < layout.width / kBlock; bx += 3) {
@@ -119,7 +127,7 @@ int WorstBlockCentre(TestWindow& window, const std::vector<uint8_t>& picture, co
             const size_t c = static_cast<size_t>((y / 2) * layout.chromaWidth() + x / 2);
             const Rgb want = expected(picture[static_cast<size_t>(y * layout.width + x)],
                                       picture[layout.uOffset() + c], picture[layout.vOffset() + c]);
-            worst = std::max(worst, Distance(window.Pixel(x + 1, y + 1), want));
+            worst = std::max(worst, Distance(window.Pixel(static_cast<int>((x + 1.5) * sx), static_cast<int>((y + 1.5) * sy)), want));
         }
     return worst;
 }
@@ -135,6 +143,7 @@ Rgb Table565(int y, int u, int v) {
 } // namespace
 
 TEST(GlRenderer, DrawsTheConvertedPictureInsideTheClearedBorder) {
+    const ScopedSoftwareOpenGl softwareOpenGl;
     testing_support::XvfbServer xvfb("800x600x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
     TestWindow window(kWidth + 2, kHeight + 2);
@@ -149,16 +158,17 @@ TEST(GlRenderer, DrawsTheConvertedPictureInsideTheClearedBorder) {
     EXPECT_EQ(Distance(window.Pixel(0, 0), Rgb{0x09, 0x93, 0xEE}), 0);
     EXPECT_EQ(Distance(window.Pixel(kWidth + 1, kHeight / 2), Rgb{0x09, 0x93, 0xEE}), 0);
 
-    // A resize keeps the destination of the time of creation, counted from the window's top-left
-    // corner; the new area is only cleared.
+    // A resize stretches the drawing made for the window's size at creation over the window as it
+    // is now, as a windowed device's present stretches its back buffer: the picture fills the new
+    // window inside the stretched border.
     struct Size { int width, height; };
-    for (const Size& size : {Size{kWidth + 100, kHeight + 2}, Size{kWidth + 2, kHeight + 80},
-                             Size{kWidth + 40, kHeight + 60}}) {
+    for (const Size& size : {Size{2 * (kWidth + 2), 2 * (kHeight + 2)}, Size{kWidth + 2, kHeight + 80},
+                             Size{(kWidth + 2) / 2, (kHeight + 2) / 2}}) {
         window.Resize(size.width, size.height);
         ASSERT_EQ(renderer->Draw(picture.data(), layout, true), 0);
-        EXPECT_EQ(Distance(window.Pixel(size.width - 2, size.height - 2), Rgb{0x09, 0x93, 0xEE}), 0)
-            << size.width << "x" << size.height;
-        EXPECT_LE(WorstBlockCentre(window, picture, layout, VideoRange), 2) << size.width << "x" << size.height;
+        const double sx = double(size.width) / (kWidth + 2), sy = double(size.height) / (kHeight + 2);
+        EXPECT_EQ(Distance(window.Pixel(0, 0), Rgb{0x09, 0x93, 0xEE}), 0) << size.width << "x" << size.height;
+        EXPECT_LE(WorstBlockCentre(window, picture, layout, VideoRange, sx, sy), 2) << size.width << "x" << size.height;
     }
 
     // Pictures of another size than at creation are drawn, scaled, and never overrun anything.
@@ -172,6 +182,7 @@ TEST(GlRenderer, DrawsTheConvertedPictureInsideTheClearedBorder) {
 }
 
 TEST(GlRenderer, RefusesBadPlanesAndReportsAMissingWindowAsNotNow) {
+    const ScopedSoftwareOpenGl softwareOpenGl;
     testing_support::XvfbServer xvfb("640x480x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
     auto renderer = MakeRenderer(RendererKind::Accelerated);
@@ -188,6 +199,7 @@ TEST(GlRenderer, RefusesBadPlanesAndReportsAMissingWindowAsNotNow) {
 
 TEST(GlRenderer, ReportsUnsupportedWhenOpenGLIsTooOldSoTheImagePathTakesOver) {
     // Mesa then offers OpenGL 1.1: no shader stages, so no program can be made.
+    const ScopedSoftwareOpenGl softwareOpenGl;
     const ScopedOpenGlVersion oldOpenGl("1.1");
     testing_support::XvfbServer xvfb("640x480x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
@@ -195,6 +207,32 @@ TEST(GlRenderer, ReportsUnsupportedWhenOpenGLIsTooOldSoTheImagePathTakesOver) {
     ASSERT_TRUE(window.ok());
     auto renderer = MakeRenderer(RendererKind::Accelerated);
     EXPECT_EQ(renderer->Create(window.id(), kWidth, kHeight), VideoRenderer::kUnsupported);
+}
+
+// Xvfb's OpenGL is Mesa's software rasteriser: drawing through it costs the CPU more than images do,
+// so the renderer reports it as unsupported and the fall-back order takes the image path.
+TEST(GlRenderer, ReportsASoftwareRasteriserAsUnsupportedUnlessAllowed) {
+    testing_support::XvfbServer xvfb("640x480x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    TestWindow window(kWidth + 2, kHeight + 2);
+    ASSERT_TRUE(window.ok());
+    auto renderer = MakeRenderer(RendererKind::Accelerated);
+    EXPECT_EQ(renderer->Create(window.id(), kWidth, kHeight), VideoRenderer::kUnsupported);
+    const ScopedSoftwareOpenGl softwareOpenGl;
+    EXPECT_EQ(renderer->Create(window.id(), kWidth, kHeight), VideoRenderer::kCreated);
+    renderer->Destroy();
+}
+
+TEST(GlRenderer, TellsSoftwareRasterisersByTheirRendererText) {
+    struct Case { const char* text; bool software; };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true}, {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false}, {"AMD Radeon RX 580 (radeonsi, polaris10)", false},
+        {"", false}, {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSoftwareRasteriser(c.text), c.software) << (c.text ? c.text : "(null)");
 }
 
 struct ImageCase {
@@ -277,6 +315,39 @@ TEST(ImageRenderer, ScalesToTheInsetWindow) {
             EXPECT_EQ(Distance(window.Pixel(2 * x + 1, 2 * y + 1), want), 0) << shared << " " << x << "," << y;
             EXPECT_EQ(Distance(window.Pixel(2 * x + 2, 2 * y + 2), want), 0) << shared << " " << x << "," << y;
         }
+    }
+}
+
+// A resized window gets the picture over its new inset area at the next draw, also when the
+// picture is unchanged (a repaint), as a blit to the client area does.
+TEST(ImageRenderer, FollowsAResizedWindow) {
+    testing_support::XvfbServer xvfb("800x600x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    const I420Layout layout(kWidth, kHeight);
+    const std::vector<uint8_t> picture = TestPicture(layout);
+    for (bool shared : {true, false}) {
+        TestWindow window(kWidth + 2, kHeight + 2);
+        ASSERT_TRUE(window.ok());
+        ImageRenderer renderer(shared);
+        ASSERT_EQ(renderer.Create(window.id(), kWidth, kHeight), VideoRenderer::kCreated);
+        ASSERT_EQ(renderer.mode(), shared ? ImageRenderer::kModeRgb565 : ImageRenderer::kModeXlib);
+        ASSERT_EQ(renderer.Draw(picture.data(), layout, true), 0);
+        window.Resize(2 * kWidth + 2, 2 * kHeight + 2);
+        ASSERT_EQ(renderer.Draw(picture.data(), layout, false), 0);
+        EXPECT_EQ(renderer.mode(), shared ? ImageRenderer::kModeRgb565 : ImageRenderer::kModeXlib);
+        for (const auto& [x, y] : {std::pair{8, 8}, {150, 100}, {kWidth - 1, kHeight - 1}}) {
+            const size_t c = static_cast<size_t>((y / 2) * layout.chromaWidth() + x / 2);
+            const Rgb want = Table565(picture[static_cast<size_t>(y * kWidth + x)], picture[layout.uOffset() + c],
+                                      picture[layout.vOffset() + c]);
+            EXPECT_EQ(Distance(window.Pixel(2 * x + 2, 2 * y + 2), want), 0) << shared << " " << x << "," << y;
+        }
+        // Back to a smaller size: the picture follows again.
+        window.Resize(kWidth / 2 + 2, kHeight / 2 + 2);
+        ASSERT_EQ(renderer.Draw(picture.data(), layout, true), 0);
+        const size_t c = static_cast<size_t>((100 / 2) * layout.chromaWidth() + 150 / 2);
+        EXPECT_EQ(Distance(window.Pixel(75 + 1, 50 + 1), Table565(picture[static_cast<size_t>(100 * kWidth + 150)],
+                                                              picture[layout.uOffset() + c], picture[layout.vOffset() + c])),
+                  0) << shared;
     }
 }
 

@@ -2,6 +2,7 @@
 // the world has the data (WorldCalls), else with "no answer from the network".
 #include "Pembrook/Pembrook.h"
 #include "Pembrook/PembrookControl.h"
+#include "ParamCalls.h"
 #include "AlarmCountCalls.h"
 #include "AlarmLogCalls.h"
 #include "Simulator.h"
@@ -511,18 +512,19 @@ PEMBROOK_API int IPNC_GetDevParam(GetParamCallback callback, char* devId, int ty
         "IPNC_GetDevParam", {FormatArgument(callback), FormatArgument(devId), FormatArgument(type),
                              FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::ParamCalls::GetDevParam(gate, callback, devId, type, user);
 }
 
 PEMBROOK_API int IPNC_SetDevParam(SetParamCallback callback, char* devId, char* data, int length,
                                   int type, void* user, int reserved) {
     Simulator& sim = Simulator::Instance();
     const pembrook::CallGate gate = sim.Enter(
-        "IPNC_SetDevParam", {FormatArgument(callback), FormatArgument(devId), FormatArgument(data),
+        "IPNC_SetDevParam", {FormatArgument(callback), FormatArgument(devId),
+                             pembrook::ParamCalls::LoggedBytes(data, length),
                              FormatArgument(length), FormatArgument(type), FormatArgument(user),
                              FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::ParamCalls::SetDevParam(gate, callback, devId, data, length, type, user);
 }
 
 PEMBROOK_API int IPNC_ExtGetDevParam(ExtGetParamCallback callback, char* devId, char* data,
@@ -530,10 +532,11 @@ PEMBROOK_API int IPNC_ExtGetDevParam(ExtGetParamCallback callback, char* devId, 
     Simulator& sim = Simulator::Instance();
     const pembrook::CallGate gate = sim.Enter(
         "IPNC_ExtGetDevParam", {FormatArgument(callback), FormatArgument(devId),
-                                FormatArgument(data), FormatArgument(length), FormatArgument(user),
+                                pembrook::ParamCalls::LoggedBytes(data, length),
+                                FormatArgument(length), FormatArgument(user),
                                 FormatArgument(value), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::ParamCalls::ExtGetDevParam(gate, callback, devId, data, length, user);
 }
 
 PEMBROOK_API int IPNC_ExtSetDevParam(ResultCallback callback, char* devId, char* data, int length,
@@ -541,10 +544,11 @@ PEMBROOK_API int IPNC_ExtSetDevParam(ResultCallback callback, char* devId, char*
     Simulator& sim = Simulator::Instance();
     const pembrook::CallGate gate =
         sim.Enter("IPNC_ExtSetDevParam",
-                  {FormatArgument(callback), FormatArgument(devId), FormatArgument(data),
+                  {FormatArgument(callback), FormatArgument(devId),
+                   pembrook::ParamCalls::LoggedBytes(data, length),
                    FormatArgument(length), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::ParamCalls::ExtSetDevParam(gate, callback, devId, data, length, user);
 }
 
 PEMBROOK_API int IPNC_ExtGetDataInfo(ExtGetParamCallback callback, char* data, int length,
@@ -573,10 +577,11 @@ PEMBROOK_API int IPNC_SmartControl(SmartControlCallback callback, const char* re
                                    const void* user, int reserved) {
     Simulator& sim = Simulator::Instance();
     const pembrook::CallGate gate =
-        sim.Enter("IPNC_SmartControl", {FormatArgument(callback), FormatArgument(requestText),
+        sim.Enter("IPNC_SmartControl", {FormatArgument(callback),
+                                        pembrook::ParamCalls::LoggedTypedXml(requestText),
                                         FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::ParamCalls::SmartControl(gate, callback, requestText, user);
 }
 
 PEMBROOK_API int IPNC_RestoreFactorySettings(ResultCallback callback, char* devId,

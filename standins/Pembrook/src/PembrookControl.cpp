@@ -10,6 +10,7 @@
 #include "DemoWorld.h"
 #include "PictureServer.h"
 #include "RecordBuilder.h"
+#include "ParamCalls.h"
 #include "Simulator.h"
 #include "WorldLoader.h"
 #include "platform/TextCodec.h"
@@ -187,7 +188,10 @@ void DelayNextAnswer(int ms) { Simulator::Instance().DelayNext(ms); }
 void FailNextAnswer(int result) { Simulator::Instance().FailNext(result); }
 void RefuseNextCall(int returnValue) { Simulator::Instance().RefuseNext(returnValue); }
 void FailNextInit() { Simulator::Instance().FailNextInit(); }
-void ResetShaping() { Simulator::Instance().ResetShaping(); }
+void ResetShaping() {
+    Simulator::Instance().ResetShaping();
+    ParamCalls::ResetShaping();
+}
 
 std::vector<CallRecord> CallLog() { return Simulator::Instance().Log(); }
 void ClearCallLog() { Simulator::Instance().ClearLog(); }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
+#include <time.h>
 
 #include "Dorvalis/DorvalisRecordFormat.h"
 #include "StreamRegistry.h"
@@ -27,6 +29,12 @@ constexpr uint8_t kGuardByte = 0xA5;
 
 void PutLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
 int LocalSecondOfDay() {
@@ -157,6 +165,7 @@ int SimStream::SecondOfDay(double streamMs) const {
 }
 
 void SimStream::Run() {
+    pthread_setname_np(pthread_self(), "pembrook-stream");
     std::vector<uint8_t> packet;
     const bool hasVideo = setup_.kind != StreamKind::Talk;
     size_t unitIndex = 0;
@@ -275,11 +284,13 @@ void SimStream::Deliver(const uint8_t* packet, uint32_t length, bool keyFrame, i
             }
             // The receiver may read the packet only during the call; it is ours again after.
             const auto started = std::chrono::steady_clock::now();
+            const uint64_t cpuStarted = ThreadCpuNs();
             dataCallback_(this, const_cast<uint8_t*>(packet), length, dataUser_, 0);
+            const uint64_t cpuSpent = ThreadCpuNs() - cpuStarted;
             const auto spent = std::chrono::steady_clock::now() - started;
             delivered_.fetch_add(1, std::memory_order_relaxed);
-            StreamRegistry::Instance().CountDelivered(static_cast<uint64_t>(
-                std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()));
+            StreamRegistry::Instance().CountDelivered(
+                static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()), cpuSpent);
         }
     }
     Record(packet, length, keyFrame);

@@ -91,9 +91,15 @@ std::vector<std::string> StreamRegistry::RecordFiles() {
 }
 
 StreamCounts StreamRegistry::Counts() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // A stream's record lock is taken after ours is let go: a recording stream takes its record
+    // lock first and ours after it when it notes a file.
+    std::map<void*, std::shared_ptr<SimStream>> streams;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        streams = streams_;
+    }
     StreamCounts counts;
-    for (auto& entry : streams_) {
+    for (auto& entry : streams) {
         switch (entry.second->setup().kind) {
         case StreamKind::Live: ++counts.live; break;
         case StreamKind::P2P: ++counts.p2p; break;

@@ -26,15 +26,17 @@ public:
     // Stops and forgets every stream.
     void StopAll();
 
-    void CountDelivered(uint64_t nanoseconds) {
+    void CountDelivered(uint64_t nanoseconds, uint64_t cpuNanoseconds) {
         delivered_.fetch_add(1, std::memory_order_relaxed);
         timedPackets_.fetch_add(1, std::memory_order_relaxed);
         timedNanoseconds_.fetch_add(nanoseconds, std::memory_order_relaxed);
+        timedCpuNanoseconds_.fetch_add(cpuNanoseconds, std::memory_order_relaxed);
     }
-    DeliveryTiming Timing() const { return {timedPackets_.load(), timedNanoseconds_.load()}; }
+    DeliveryTiming Timing() const { return {timedPackets_.load(), timedNanoseconds_.load(), timedCpuNanoseconds_.load()}; }
     void ResetTiming() {
         timedPackets_ = 0;
         timedNanoseconds_ = 0;
+        timedCpuNanoseconds_ = 0;
     }
     uint64_t Delivered() const { return delivered_.load(); }
     void NoteTalkFrame(const std::string& devId, const unsigned char* frame, int length);
@@ -69,6 +71,7 @@ private:
     bool failAllP2P_ = false;
     std::atomic<uint64_t> delivered_{0};
     std::atomic<uint64_t> timedPackets_{0};
+    std::atomic<uint64_t> timedCpuNanoseconds_{0};
     std::atomic<uint64_t> timedNanoseconds_{0};
     std::atomic<int> recordNameCapacity_{520};
     std::atomic<int> overruns_{0};

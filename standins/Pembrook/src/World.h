@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Ostrel/OstrelRecords.h"
+#include "ParamStore.h"
 
 namespace pembrook {
 
@@ -174,6 +175,7 @@ struct World {
     int checkCode = 123456;  // the code every SMS check-code request "sends"
     std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
     std::vector<uint8_t> lastRegistration;
+    ParamStore params;  // the devices' parameter blocks and command replies
     // The built-in world chosen at start pushes on a schedule (DemoPushSchedule); a world that a
     // test loads never does.
     bool scheduledPushes = false;  // bytes of the last sign-up or reset record received

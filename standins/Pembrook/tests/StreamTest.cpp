@@ -68,10 +68,9 @@ void CALLBACK OnData(void*, unsigned char* data, unsigned int length, void* user
     packet.payload = Le32(data + 4);
     if (packet.tag != "1wb" && length >= 24) packet.stamp = Le32(data + 16) | uint64_t(Le32(data + 20)) << 32;
     packet.at = Clock::now();
-    {
-        std::lock_guard<std::mutex> lock(received->mutex);
-        received->packets.push_back(packet);
-    }
+    // Notified under the lock: a waiter that sees the packet may destroy the receiver at once.
+    std::lock_guard<std::mutex> lock(received->mutex);
+    received->packets.push_back(packet);
     received->changed.notify_all();
 }
 
@@ -80,11 +79,10 @@ struct Results {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::pair<int, uintptr_t>> results;  // result, seconds or 0
+    // Notified under the lock: a waiter that sees the result may destroy the results at once.
     void Add(int result, uintptr_t value) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            results.emplace_back(result, value);
-        }
+        std::lock_guard<std::mutex> lock(mutex);
+        results.emplace_back(result, value);
         changed.notify_all();
     }
     bool WaitFor(size_t count) {
@@ -273,6 +271,8 @@ TEST_F(PembrookStreams, SoundSwitchedBackOnSendsFromNowAndAFailedSwitchChangesNo
     }
     EXPECT_LE(audio, 12u);
     EXPECT_EQ(IPNC_CloseStream(live, 0), 1);
+    // The last switch's answer comes on the platform's thread: the answers outlive it.
+    EXPECT_TRUE(answers.WaitFor(3));
 }
 
 TEST_F(PembrookStreams, DownloadIsCompleteWhenTheStopReturnsAndAnUnwritableFileFails) {

@@ -10,7 +10,10 @@ class XvfbServer {
 public:
     // screens > 1 starts that many X screens of the given size; each is a screen of its own to
     // the programs (as separate monitors are).
-    explicit XvfbServer(const std::string& screen = "1920x1080x24", int screens = 1);
+    // sharedMemory false starts the server without MIT-SHM, as a remote display is.
+    explicit XvfbServer(const std::string& screen = "1920x1080x24", int screens = 1, bool sharedMemory = true);
+    // A bare flag in second place would silently count screens.
+    XvfbServer(const std::string& screen, bool) = delete;
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

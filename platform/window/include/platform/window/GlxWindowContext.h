@@ -47,4 +47,12 @@ private:
 // least major.minor; false for a missing or unreadable text.
 bool GlVersionAtLeast(const char* versionText, int major, int minor);
 
+// True when an OpenGL renderer text names a software rasteriser (Mesa's llvmpipe, softpipe or
+// swrast, as under Xvfb): there every pixel of OpenGL is drawn by the CPU, and the video
+// renderer is better off with images.
+bool IsSoftwareRasteriser(const char* rendererText);
+// TARSEL_SOFTWARE_OPENGL=1 in the environment keeps the OpenGL video renderer on a software
+// rasteriser all the same (for tests of that renderer, or a machine where it serves better).
+bool SoftwareOpenGlAllowed();
+
 } // namespace platform::window

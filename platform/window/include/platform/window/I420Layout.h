@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace platform::window {
 
@@ -21,6 +22,35 @@ struct I420Layout {
     size_t vOffset() const { return lumaSize() + chromaSize(); }
     size_t size() const { return lumaSize() + 2 * chromaSize(); }
     bool empty() const { return width == 0 || height == 0; }
+};
+
+// A 4:2:0 picture as three planes with their strides, wherever they live (a decoder's frame, or a
+// packed buffer as Of makes it). Chroma planes are width / 2 by height / 2.
+struct I420Planes {
+    const uint8_t* y = nullptr;
+    const uint8_t* u = nullptr;
+    const uint8_t* v = nullptr;
+    int yStride = 0;
+    int uvStride = 0;
+    int width = 0;
+    int height = 0;
+
+    static I420Planes Of(const uint8_t* packed, const I420Layout& layout) {
+        I420Planes p;
+        if (!packed || layout.empty())
+            return p;
+        p.y = packed;
+        p.u = packed + layout.uOffset();
+        p.v = packed + layout.vOffset();
+        p.yStride = layout.width;
+        p.uvStride = layout.chromaWidth();
+        p.width = layout.width;
+        p.height = layout.height;
+        return p;
+    }
+    bool usable() const {
+        return y && u && v && width > 0 && height > 0 && yStride >= width && uvStride >= width / 2;
+    }
 };
 
 } // namespace platform::window

@@ -8,9 +8,12 @@
 namespace platform::window {
 
 // The fall-back path: pictures converted on the CPU to RGB565 and put as images. With MIT-SHM
-// the converted picture goes through a shared-memory image of the window's inset size at
-// creation (mode 2); without it, through a plain Xlib image of the window's current inset size
-// (mode 3). Creation always ends in a usable mode while the window exists.
+// the picture goes through a shared-memory image of the window's inset size, made again when the
+// window is resized (mode 2);
+// without it, through a plain Xlib image of the window's current inset size (mode 3). Creation
+// always ends in a usable mode while the window exists. Conversion and scaling are one pass over
+// the image's pixels (nearest neighbour), so a draw costs what the window shows, not what the
+// picture holds.
 class ImageRenderer final : public VideoRenderer {
 public:
     enum Mode {
@@ -25,12 +28,13 @@ public:
     // kCreated in any mode; kNotNow when the window or the display is not there; kUnsupported for
     // a visual that takes neither 16-bit 565 nor 32-bit 888 pixels.
     int Create(HWND window, int pictureWidth, int pictureHeight) override;
-    int Draw(const uint8_t* picture, const I420Layout& layout, bool pictureChanged) override;
+    int DrawPlanes(const I420Planes& picture, bool pictureChanged) override;
     void Destroy() override;
 
-    // Mode 2: 0 drawn, -9 without a surface, -3 when the surface is not usable.
+    // Mode 2, for packed planes of the picture size: 0 drawn, -9 without a surface, -3 when the
+    // surface is not usable. Null planes put the last picture again.
     int Blit(const uint8_t* y, int width, const uint8_t* u, const uint8_t* v);
-    // Mode 3: 0, also when the window is gone (nothing is drawn then).
+    // Mode 3, the same: 0, also when the window is gone (nothing is drawn then).
     int DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v);
 
     int mode() const { return mode_; }
@@ -38,11 +42,17 @@ public:
 
 private:
     struct XState;
-    void SizeConversion(int width, int height);
-    void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v);
-    // Scales the converted picture into an image's pixels in the visual's format.
-    void Scale(uint8_t* pixels, int width, int height, int bytesPerLine);
+    void SizePicture(int width, int height);
+    // Converts and scales the picture into an image's pixels in the visual's format.
+    void ConvertScaled(const I420Planes& picture, uint8_t* pixels, int width, int height, int bytesPerLine);
+    // The picture put by mode 2 or 3; an unusable one puts the last picture again.
+    int BlitPlanes(const I420Planes& picture);
+    int DrawXlibPlanes(const I420Planes& picture);
     void ReleaseSurface();
+    // Mode 2: a shared image of the given size, attached; false (nothing kept) when there is none.
+    bool CreateSurface(int width, int height);
+    // Mode 2: a new shared image when the window's inset size has changed since the last draw.
+    void FollowWindowSize();
 
     std::unique_ptr<XState> x_;
     bool allowSharedMemory_;
@@ -50,10 +60,16 @@ private:
     bool ready_ = false;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
-    std::vector<uint8_t> conversion_; // width * height * 3 bytes, RGB565 in its first two thirds
-    bool converted_ = false;
+    bool imageHoldsPicture_ = false; // the image shows the last picture drawn: a repaint only puts it
+    bool repaintOnly_ = false;       // set by DrawPlanes around DrawXlibPlanes for the last picture again
+    std::vector<int> rowMap_;        // for each image row, its picture row
+    int mapTargetHeight_ = -1;
+    int mapSourceHeight_ = -1;
+    // For each image column, its picture column and chroma column; rebuilt when either width changes.
     std::vector<int> columnMap_;
+    std::vector<int> chromaColumnMap_;
     int mapTargetWidth_ = -1;
+    int mapSourceWidth_ = -1;
 };
 
 } // namespace platform::window

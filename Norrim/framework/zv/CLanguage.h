@@ -1,0 +1,35 @@
+#pragma once
+// CLanguage: the language file of a library (an INI file, section "STRING", keys the text ids in
+// decimal) and the texts read from it so far. Every text a page shows is taken by number through
+// GetLangText; an empty text stands for a missing one, which is looked for in the file again at
+// its next use. A value is cut to 1023 characters.
+#include "platform/mfc/CString.h"
+
+#include <map>
+#include <string>
+
+class CLanguage {
+public:
+    static constexpr int kMaxTextLength = 1023;
+
+    CLanguage() = default;
+    virtual ~CLanguage() = default;
+
+    // 0 when path is the current file or cannot be opened (the current file and texts stay);
+    // otherwise the file changes and the cache empties.
+    int SetFile(const std::wstring& path);
+    const std::wstring& GetFile() const { return file_; }
+    CString GetText(int id);
+    // 1 with out set when the text exists (from the cache or the file), else 0 and out unchanged.
+    int LoadText(int id, CString& out);
+    size_t CachedCount() const { return cache_.size(); }
+
+    // The library's one object, made on first use.
+    static CLanguage* Instance();
+
+private:
+    std::wstring file_;
+    std::map<int, std::wstring> cache_;
+};
+
+CString GetLangText(int id);

@@ -1,0 +1,21 @@
+#pragma once
+// The views and dialogs of the video and camera pages. Placeholders until their pages are built.
+#include "framework/Placeholders.h"
+
+NORRIM_PLACEHOLDER_VIEW(CDeviceAndIpcPane)
+NORRIM_PLACEHOLDER_VIEW(CIPCSearchPane)
+NORRIM_PLACEHOLDER_VIEW(CIPCNetworkParamPane)
+NORRIM_PLACEHOLDER_VIEW(CIPCVideoParamPane)
+NORRIM_PLACEHOLDER_VIEW(CIPCDeviceInfoPane)
+NORRIM_PLACEHOLDER_VIEW(CCameraMgrViewWnd)
+NORRIM_PLACEHOLDER_VIEW(CNVRTreeCameraPane)
+NORRIM_PLACEHOLDER_VIEW(CVideoCodeSetViewWnd)
+NORRIM_PLACEHOLDER_VIEW(CVideoCodeSetPane)
+NORRIM_PLACEHOLDER_VIEW(CVideoDispatchViewWnd)
+NORRIM_PLACEHOLDER_VIEW(CNewDispatchPane)
+NORRIM_PLACEHOLDER_VIEW(CVideoPTZSetViewWnd)
+NORRIM_PLACEHOLDER_VIEW(CVideoPTZSetPane)
+NORRIM_PLACEHOLDER_VIEW(CVideoColorViewWnd)
+NORRIM_PLACEHOLDER_VIEW(CNewColorSetPane)
+
+NORRIM_PLACEHOLDER_DIALOG(CVideoSetDlg)

@@ -1,0 +1,65 @@
+#include "platform/mfc/MessageBox.h"
+
+#include "WindowHost.h"
+#include "platform/mfc/CWinApp.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+std::function<int(const CString&, const CString&, UINT)> g_hook;
+
+int ShowOnGuiThread(HWND owner, const CString& text, const CString& caption, UINT type) {
+    if (g_hook) return g_hook(caption, text, type);
+    QMessageBox box(mfc_internal::HostFromHandle(owner) ? WidgetFromHandle(owner)->window() : nullptr);
+    box.setWindowTitle(caption.ToQString());
+    box.setText(text.ToQString());
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    default: break;
+    }
+    box.setStandardButtons(buttons);
+    if ((type & MB_DEFBUTTON2) && (buttons & QMessageBox::No)) box.setDefaultButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+    }
+}
+
+}  // namespace
+
+int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
+    const CString t(text ? text : L"");
+    const CString c(caption ? caption : L"");
+    if (mfc_internal::IsGuiThread()) return ShowOnGuiThread(owner, t, c, type);
+    // A library thread never waits for the operator: the box goes to the GUI thread.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [t, c, type] { ShowOnGuiThread(0, t, c, type); }, Qt::QueuedConnection);
+    return IDOK;
+}
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
+    CWinApp* app = AfxGetApp();
+    return MessageBox(0, text, app ? app->m_pszAppName.GetString() : L"", type);
+}
+
+namespace mfc {
+void SetMessageBoxHookForTesting(std::function<int(const CString&, const CString&, UINT)> hook) {
+    g_hook = std::move(hook);
+}
+}  // namespace mfc

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The suite under the sanitizers: every test built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/), and the libraries' tests (Tessim, Vandrel, Ostrel and the
+# simulated platform) built with ThreadSanitizer (build-tsan/). Findings that lie wholly inside
+# outside libraries are suppressed by the files in scripts/sanitizers/; any other finding fails its
+# test, and the script ends non-zero.
+#
+# Usage: scripts/sanitize.sh [asan|tsan|all] [extra ctest arguments]   (all by default)
+# JOBS sets the build and test parallelism (default: the number of processors).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+what=${1:-all}
+[ $# -gt 0 ] && shift
+jobs=${JOBS:-$(nproc)}
+supp=$root/scripts/sanitizers
+
+configure() { # folder, cmake options...
+  local folder=$1
+  shift
+  if [ ! -f "$folder/build.ninja" ]; then
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARSEL_BENCH=OFF "$@"
+  fi
+}
+
+status=0
+
+if [ "$what" = asan ] || [ "$what" = all ]; then
+  # The build runs instrumented tools of its own (the sample clips, the pictures): the same rules.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+  configure build-asan -DTARSEL_ASAN=ON -DTARSEL_UBSAN=ON
+  cmake --build build-asan -j "$jobs"
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
+  (cd build-asan && ctest --output-on-failure -j "$jobs" "$@") || status=1
+fi
+
+if [ "$what" = tsan ] || [ "$what" = all ]; then
+  configure build-tsan -DTARSEL_TSAN=ON
+  # The test programs of the libraries; each case carries its program's name as a label.
+  libraries='^(Tessim|Vandrel|Ostrel|Pembrook)'
+  targets=$(ninja -C build-tsan -t targets all | sed -n 's|^tests/\([A-Za-z0-9]*\): CXX_EXECUTABLE_LINKER.*|\1|p' |
+            grep -E "$libraries" | sort -u | tr '\n' ' ')
+  # shellcheck disable=SC2086 # one word per target
+  cmake --build build-tsan -j "$jobs" --target $targets
+  echo "== ThreadSanitizer: the libraries' tests"
+  (
+    cd build-tsan
+    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:print_suppressions=0"
+    ctest --output-on-failure -j "$jobs" -L "$libraries" "$@"
+  ) || status=1
+fi
+
+exit $status

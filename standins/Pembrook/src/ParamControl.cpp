@@ -1,0 +1,61 @@
+// The control calls of the devices' parameters.
+#include "Pembrook/PembrookControl.h"
+
+#include "ParamCalls.h"
+#include "Simulator.h"
+
+namespace pembrook {
+
+void SetDiskFormatGuardText(const std::string& text);  // ParamCalls.cpp
+
+bool SetParamBlock(const std::string& devId, int type, const std::vector<uint8_t>& block, std::string* error) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        auto fail = [&](const std::string& why) {
+            if (error) *error = why;
+            return false;
+        };
+        if (!world.FindDevice(devId)) return fail("no device " + devId);
+        const size_t size = ParamBlockSizeOf(type);
+        if (!size) return fail("type " + std::to_string(type) + " is not in use");
+        if (block.size() != size)
+            return fail("type " + std::to_string(type) + " blocks are " + std::to_string(size) + " bytes");
+        world.params.devices[devId].blocks[type] = block;
+        return true;
+    });
+}
+
+std::vector<uint8_t> ParamBlock(const std::string& devId, int type) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        const size_t size = ParamBlockSizeOf(type);
+        if (!world.FindDevice(devId) || !size) return std::vector<uint8_t>();
+        const auto device = world.params.devices.find(devId);
+        if (device == world.params.devices.end()) return std::vector<uint8_t>(size, 0);
+        const auto block = device->second.blocks.find(type);
+        return block == device->second.blocks.end() ? std::vector<uint8_t>(size, 0) : block->second;
+    });
+}
+
+bool SetCommandReply(const std::string& devId, uint16_t command, const std::vector<uint8_t>& body,
+                     std::string* error) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        if (!world.FindDevice(devId)) {
+            if (error) *error = "no device " + devId;
+            return false;
+        }
+        world.params.devices[devId].commandReplies[command] = body;
+        return true;
+    });
+}
+
+void SetDiskFormatGuard(const std::string& text) { SetDiskFormatGuardText(text); }
+
+int DiskFormats(const std::string& devId) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        const auto device = world.params.devices.find(devId);
+        return device == world.params.devices.end() ? 0 : device->second.diskFormats;
+    });
+}
+
+void CutNextReply(int bytes) { ParamCalls::CutNextReply(bytes); }
+
+}  // namespace pembrook

@@ -1,0 +1,222 @@
+// The devices' parameters in the simulated platform: blocks by type kept per device (a wrong size
+// fails and changes nothing), command frames answered by command, the parameter file imported and
+// exported again, typed XML echoed with "ERR|00", the shaping of the next reply, and a call log
+// that never holds block bytes or passwords.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Pembrook/Pembrook.h"
+#include "Pembrook/PembrookControl.h"
+
+namespace {
+
+const char* const kWorld = R"({
+  "devices": [
+    { "id": "NVR0001", "name": "录像机", "type": "0x01000004" },
+    { "id": "NVR0002", "name": "离线", "type": "0x01000004", "online": false }
+  ]
+})";
+
+// One answer: its result and its bytes (block, frame or text).
+struct Answer {
+    int result = 0;
+    std::vector<uint8_t> bytes;
+    std::string text;
+};
+
+struct Answers {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Answer> all;
+    void Add(Answer a) {
+        std::lock_guard<std::mutex> guard(lock);
+        all.push_back(std::move(a));
+        changed.notify_all();
+    }
+    Answer Next() {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(10), [this] { return !all.empty(); });
+        if (all.empty()) return Answer{-999, {}, {}};
+        Answer a = all.front();
+        all.erase(all.begin());
+        return a;
+    }
+};
+
+Answers* g_answers = nullptr;
+
+void CALLBACK OnBlock(int result, char* data, int length, int, void*) {
+    g_answers->Add({result, data ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>(), {}});
+}
+void CALLBACK OnSet(int result, int, void*) { g_answers->Add({result, {}, {}}); }
+void CALLBACK OnFrame(int result, char* data, int length, void*) {
+    g_answers->Add({result, data ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>(), {}});
+}
+void CALLBACK OnDone(int result, void*) { g_answers->Add({result, {}, {}}); }
+void CALLBACK OnText(int result, const char* text, const void*) { g_answers->Add({result, {}, text ? text : "(null)"}); }
+
+std::vector<uint8_t> Frame(uint16_t command, const std::vector<uint8_t>& body, uint32_t lengthField) {
+    std::vector<uint8_t> f(8 + body.size());
+    f[0] = 0x55;
+    f[1] = 0xAA;
+    for (int i = 0; i < 4; ++i) f[2 + i] = uint8_t(lengthField >> (8 * i));
+    f[6] = uint8_t(command);
+    f[7] = uint8_t(command >> 8);
+    std::memcpy(f.data() + 8, body.data(), body.size());
+    return f;
+}
+
+class PembrookParams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_answers = &answers_;
+        std::string error;
+        ASSERT_TRUE(pembrook::LoadWorldText(kWorld, "params.json", &error)) << error;
+        ASSERT_EQ(IPNC_Init(nullptr, 0), 1);
+        pembrook::ClearCallLog();
+    }
+    void TearDown() override {
+        IPNC_UInt(0);
+        pembrook::ResetShaping();
+        pembrook::ForgetWorld();
+    }
+    Answer GetBlock(const char* id, int type) {
+        EXPECT_EQ(IPNC_GetDevParam(OnBlock, const_cast<char*>(id), type, nullptr, 0), 1);
+        return answers_.Next();
+    }
+    int SetBlock(const char* id, int type, std::vector<uint8_t> block) {
+        EXPECT_EQ(IPNC_SetDevParam(OnSet, const_cast<char*>(id), reinterpret_cast<char*>(block.data()),
+                                   int(block.size()), type, nullptr, 0), 1);
+        return answers_.Next().result;
+    }
+    Answer Command(const char* id, std::vector<uint8_t> frame) {
+        EXPECT_EQ(IPNC_ExtGetDevParam(OnFrame, const_cast<char*>(id), reinterpret_cast<char*>(frame.data()),
+                                      int(frame.size()), nullptr, 0, 0), 1);
+        return answers_.Next();
+    }
+    int SetCommand(const char* id, std::vector<uint8_t> frame) {
+        EXPECT_EQ(IPNC_ExtSetDevParam(OnDone, const_cast<char*>(id), reinterpret_cast<char*>(frame.data()),
+                                      int(frame.size()), nullptr, 0), 1);
+        return answers_.Next().result;
+    }
+    Answer Smart(const std::string& text) {
+        EXPECT_EQ(IPNC_SmartControl(OnText, text.c_str(), nullptr, 0), 1);
+        return answers_.Next();
+    }
+
+    Answers answers_;
+};
+
+TEST_F(PembrookParams, BlocksHaveTheSizeOfTheirType) {
+    const struct {
+        int type;
+        size_t size;
+    } cases[] = {{1, 1156}, {2, 280}, {3, 2980}, {5, 196}, {6, 15368}, {10, 16388}, {11, 1028}, {12, 132}, {13, 16},
+                 {14, 100}, {15, 5636}, {16, 148}, {18, 260}, {19, 5068}, {20, 3152}, {21, 28688}, {22, 260}, {25, 8132}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const Answer a = GetBlock("NVR0001", c.type);
+        EXPECT_EQ(a.result, 0);
+        EXPECT_EQ(a.bytes, std::vector<uint8_t>(c.size, 0));
+    }
+    for (int unused : {0, 4, 7, 8, 9, 17, 23, 24, 26}) EXPECT_EQ(GetBlock("NVR0001", unused).result, -1) << unused;
+}
+
+TEST_F(PembrookParams, AWrittenBlockIsKeptAndAWrongSizeFails) {
+    std::vector<uint8_t> block(5068);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 13);
+    EXPECT_EQ(SetBlock("NVR0001", 19, std::vector<uint8_t>(5000, 9)), -1);
+    EXPECT_EQ(GetBlock("NVR0001", 19).bytes, std::vector<uint8_t>(5068, 0));
+    EXPECT_EQ(SetBlock("NVR0001", 19, block), 0);
+    EXPECT_EQ(GetBlock("NVR0001", 19).bytes, block);
+    EXPECT_EQ(pembrook::ParamBlock("NVR0001", 19), block);
+    EXPECT_EQ(GetBlock("NVR0001", 12).bytes, std::vector<uint8_t>(132, 0));  // other types untouched
+}
+
+TEST_F(PembrookParams, UnknownAndOfflineDevicesFailEveryCall) {
+    for (const auto& [id, result] : std::vector<std::pair<const char*, int>>{{"NOSUCH", 17}, {"NVR0002", -1}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(GetBlock(id, 19).result, result);
+        EXPECT_EQ(SetBlock(id, 19, std::vector<uint8_t>(5068)), result);
+        EXPECT_EQ(Command(id, Frame(0x9800, {}, 0)).result, result);
+        EXPECT_EQ(SetCommand(id, Frame(0x7FFE, {}, 0)), result);
+        EXPECT_EQ(Smart(std::string("<Root><DevId>STR,6|") + id + "</DevId><Home><DevList><Err/></DevList></Home></Root>")
+                      .result,
+                  result);
+    }
+}
+
+TEST_F(PembrookParams, CommandsAreAnsweredByCommand) {
+    const Answer disks = Command("NVR0001", Frame(0x9800, {}, 0));
+    ASSERT_EQ(disks.result, 0);
+    ASSERT_EQ(disks.bytes.size(), 164u);  // the disk list lies at offset 136
+    EXPECT_EQ(std::vector<uint8_t>(disks.bytes.begin(), disks.bytes.begin() + 8),
+              (std::vector<uint8_t>{0x55, 0xAA, 156, 0, 0, 0, 0x00, 0x98}));
+    std::vector<uint8_t> record(508, 0);
+    record[4] = 2;
+    const Answer camera = Command("NVR0001", Frame(0x9F02, record, 508));
+    EXPECT_EQ(std::vector<uint8_t>(camera.bytes.begin() + 8, camera.bytes.end()), record);
+    std::string error;
+    ASSERT_TRUE(pembrook::SetCommandReply("NVR0001", 0x7FFC, {1, 2, 3}, &error)) << error;
+    EXPECT_EQ(Command("NVR0001", Frame(0x7FFC, {}, 0)).bytes, Frame(0x7FFC, {1, 2, 3}, 3));
+    EXPECT_EQ(Command("NVR0001", {1, 2, 3}).result, -1);  // no frame
+}
+
+TEST_F(PembrookParams, AnImportedParameterFileIsExportedAgain) {
+    std::vector<uint8_t> body(4 + 101376 + 131684, 0);
+    for (size_t i = 4; i < body.size(); ++i) body[i] = uint8_t(i);
+    EXPECT_EQ(SetCommand("NVR0001", Frame(0x7FFB, std::vector<uint8_t>(body.begin(), body.end() - 1), 0)), -1);
+    EXPECT_EQ(SetCommand("NVR0001", Frame(0x7FFB, body, 0)), 0);
+    const Answer one = Command("NVR0001", Frame(0x7FFA, {}, 0));
+    const Answer two = Command("NVR0001", Frame(0x7FFA, {0, 0, 0, 0}, 4));
+    ASSERT_EQ(one.bytes.size(), 101376u);
+    ASSERT_EQ(two.bytes.size(), 131684u);
+    EXPECT_TRUE(std::equal(one.bytes.begin() + 8, one.bytes.end(), body.begin() + 4 + 8));
+    EXPECT_TRUE(std::equal(two.bytes.begin() + 8, two.bytes.end(), body.begin() + 4 + 101376 + 8));
+}
+
+TEST_F(PembrookParams, ADiskFormatNeedsTheGuardText) {
+    pembrook::SetDiskFormatGuard("AGREED");
+    std::vector<uint8_t> body(64, 0);
+    std::memcpy(body.data(), "WRONG", 5);
+    EXPECT_EQ(SetCommand("NVR0001", Frame(0xA43A, body, 64)), -1);
+    std::memcpy(body.data(), "AGREED", 6);
+    EXPECT_EQ(SetCommand("NVR0001", Frame(0xA43A, body, 64)), 0);
+    EXPECT_EQ(pembrook::DiskFormats("NVR0001"), 1);
+    for (const pembrook::CallRecord& call : pembrook::CallLog())
+        for (const std::string& arg : call.args) EXPECT_EQ(arg.find("AGREED"), std::string::npos);
+}
+
+TEST_F(PembrookParams, TypedXmlComesBackFilledWithTheSectionFirst) {
+    const Answer a = Smart("<Root><DevId>STR,7|NVR0001</DevId><Home><DevList><Total/><Offset>S32,0,1|0</Offset><Ln/>"
+                           "<Err/></DevList></Home></Root>");
+    EXPECT_EQ(a.result, 0);
+    EXPECT_EQ(a.text, "<Root><Home><DevList><Total>S32,0,0|0</Total><Offset>S32,0,1|0</Offset><Ln>S32,0,0|0</Ln>"
+                      "<Err>ERR|00</Err></DevList></Home></Root>");
+    EXPECT_EQ(Smart("<Root><Home>").result, -1);
+    EXPECT_EQ(Smart("<Host><GetSys><Err/></GetSys></Host>").result, -1);  // no Root
+}
+
+TEST_F(PembrookParams, TheNextReplyCanBeCut) {
+    pembrook::CutNextReply(5000);
+    EXPECT_EQ(GetBlock("NVR0001", 19).bytes.size(), 5000u);
+    EXPECT_EQ(GetBlock("NVR0001", 19).bytes.size(), 5068u);
+    pembrook::CutNextReply(8);
+    EXPECT_EQ(Command("NVR0001", Frame(0x9800, {}, 0)).bytes.size(), 8u);
+}
+
+TEST_F(PembrookParams, TheCallLogHoldsSizesAndNoPasswords) {
+    SetBlock("NVR0001", 19, std::vector<uint8_t>(5068, 'A'));
+    Smart("<Root><Host><SetSys><Pwd>PWD,8|12345678</Pwd><Name>PWD,4|</Name><Err/></SetSys></Host></Root>");
+    const std::vector<pembrook::CallRecord> log = pembrook::CallLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].args[2], "<5068 bytes>");
+    EXPECT_EQ(log[1].args[1], "\"<Root><Host><SetSys><Pwd>PWD,8|***</Pwd><Name>PWD,4|</Name><Err/></SetSys></Host></Root>\"");
+}
+
+}  // namespace
