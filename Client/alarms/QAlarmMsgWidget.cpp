@@ -73,6 +73,9 @@ QAlarmMsgWidget::QAlarmMsgWidget(QWidget* parent) : QWidget(parent) {
     m_pRevealTimer->setSingleShot(true);
     m_pRevealTimer->setInterval(kRevealSpacingMs);
     connect(m_pRevealTimer, &QTimer::timeout, this, &QAlarmMsgWidget::RevealNextDialog);
+    // The dialogs' windows are made while the program is idle, one per pass, so that the first
+    // alarms to pop up do not wait for the window system.
+    QTimer::singleShot(0, this, &QAlarmMsgWidget::PrepareNextDialogWindow);
     qRegisterMetaType<QPickupAlarmWidget*>("QPickupAlarmWidget*");
     qRegisterMetaType<CAlarmMsgData*>("CAlarmMsgData *");
     connect(this, &QAlarmMsgWidget::PopupPickupAlarmWinSignal, this, &QAlarmMsgWidget::PopupPickupAlarmWinSlot,
@@ -145,6 +148,16 @@ void QAlarmMsgWidget::AddAlarmItem(CAlarmMsgData* row, bool allowPopup) {
     m_revealQueue.append(dialog);
     if (!m_pRevealTimer->isActive())
         RevealNextDialog();
+}
+
+void QAlarmMsgWidget::PrepareNextDialogWindow() {
+    for (QPickupAlarmWidget* dialog : m_dialogs) {
+        if (dialog && !dialog->testAttribute(Qt::WA_WState_Created)) {
+            dialog->winId();
+            QTimer::singleShot(0, this, &QAlarmMsgWidget::PrepareNextDialogWindow);
+            return;
+        }
+    }
 }
 
 void QAlarmMsgWidget::RevealNextDialog() {

@@ -67,6 +67,7 @@ private:
     void MarkReadAndShow(const QModelIndex& index);
     QPickupAlarmWidget* FirstFreeDialog() const;
     void RevealNextDialog();
+    void PrepareNextDialogWindow();
 
     QGridLayout* m_pLayout = nullptr;
     QDevTreeView* m_pTreeWidget = nullptr;

@@ -725,6 +725,9 @@ void QPickupAlarmWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void QPickupAlarmWidget::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The window is made ahead of its first showing, so it sits below windows made since; mapping
+    // alone does not bring it up where no window manager stacks new windows on top.
+    raise();
     const int userType = treeHost().CurrentUserType();
     if (treeHost().ViewModeFlag() && userType != 1 && userType != 3)
         ui->widget_7->hide();

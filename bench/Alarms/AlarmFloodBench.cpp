@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
             offscreen = true;
         else if (arg == "--slow")
             listSlow = true;
+
     }
     std::unique_ptr<testing_support::XvfbServer> xvfb;
     if (offscreen) {

@@ -4,6 +4,7 @@
 // the unread count and opening and stepping through alarm rows.
 #include "AlarmsTestSupport.h"
 
+#include <QColor>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -355,6 +356,12 @@ private slots:
         QCOMPARE(p.Cell(1, 8), U("未处理"));
         QCOMPARE(p.Cell(1, 18), QString());  // nobody picked it up: no "()"
         QCOMPARE(p.Cell(1, 19), QString());
+        // Rows carry a text colour only: a background in that colour (black by default) hid the text.
+        const QAbstractItemModel* shown = p.page.VisibleList()->model();
+        for (int column : {0, 3, 8}) {
+            QCOMPARE(shown->index(1, column).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+            QVERIFY(!shown->index(1, column).data(Qt::BackgroundRole).isValid());
+        }
 
         QVERIFY(p.Run([&] {
             p.ui->m_pBtnDevOnOfflineLog->setChecked(true);
@@ -364,6 +371,8 @@ private slots:
         QCOMPARE(p.Cell(0, 0), QString("CAM0001"));
         QCOMPARE(p.Cell(0, 3), U("设备离线"));
         QCOMPARE(p.Cell(0, 5), QString("10.0.0.7"));
+        QCOMPARE(p.page.VisibleList()->model()->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+        QVERIFY(!p.page.VisibleList()->model()->index(0, 3).data(Qt::BackgroundRole).isValid());
         QVERIFY(p.Run([&] { p.ui->m_pBtnExpireDev->click(); }));
         QCOMPARE(p.Rows(), 0);  // created 2024: outside the span of the query
         QVERIFY(p.Run([&] { p.ui->m_pBtnPaylog->click(); }));
