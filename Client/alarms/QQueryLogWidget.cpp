@@ -674,7 +674,15 @@ void QQueryLogWidget::FeedExportThread(const void* record, Request kind) {
     case Request::DeviceLog: dialog->PushRecord(*static_cast<const _GET_DEV_ONOFFLINE_LOG_RESPONSE*>(record)); break;
     case Request::ExpiredDevices: dialog->PushRecord(*static_cast<const _GET_EXPIRED_DEVLIST_RESPONSE*>(record)); break;
     case Request::Payments: dialog->PushRecord(*static_cast<const _GET_CLUBUSER_PAY_LOG_RESPONSE*>(record)); break;
-    default: dialog->PushRecord(*static_cast<const _GET_DEV_ALARMLIST_RESPONSE*>(record)); break;
+    default: {
+        // The file says what the list says: the event text comes from the code, as in the rows.
+        _GET_DEV_ALARMLIST_RESPONSE alarm = *static_cast<const _GET_DEV_ALARMLIST_RESPONSE*>(record);
+        char* data = reinterpret_cast<char*>(&alarm);
+        const QString code = record::Text(data, kAlarmLogBytes, kEventCode, 32);
+        record::WriteText(data + kEventText, 128, AlarmEventTextTable.value(code));
+        dialog->PushRecord(alarm);
+        break;
+    }
     }
 }
 

@@ -601,7 +601,10 @@ private slots:
         QCOMPARE(At<int32_t>(LastRequest("IPNC_GetDevAlarmList"), 8), -1);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().count("<Row ss:AutoFitHeight=\"0\">"), 1 + 40);  // the headings, then the records
+        const QByteArray written = file.readAll();
+        QCOMPARE(written.count("<Row ss:AutoFitHeight=\"0\">"), 1 + 40);  // the headings, then the records
+        // The event text is the one the rows show, from the code.
+        QCOMPARE(written.count(QString("<Data ss:Type=\"String\">%1</Data>").arg(U("窃盗")).toUtf8()), 40);
         QVERIFY(p.ui->m_pBtnSearch->isEnabled());
         QCOMPARE(p.Rows(), 32);  // the list was left alone
         QExportDialog::SetSaveFileChooserForTesting({});
