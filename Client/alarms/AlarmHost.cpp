@@ -1,5 +1,7 @@
 #include "AlarmHost.h"
 
+#include "DeviceParameters.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -45,7 +47,9 @@ QRect AlarmHost::PickupDialogScreen() {
     return screen ? screen->geometry() : QRect();
 }
 
-void AlarmHost::OpenSwitchControl(const QString&, uint32_t) {}
+void AlarmHost::OpenSwitchControl(const QString& deviceId, uint32_t deviceKind) {
+    DeviceParameters::Open(deviceId, DeviceParameters::kSwitchDialog, deviceKind);
+}
 
 AlarmHost& alarmHost() { return installedHost ? *installedHost : defaultHost(); }
 
