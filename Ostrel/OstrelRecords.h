@@ -279,6 +279,41 @@ typedef struct _REPLAY_TIME {
 } REPLAY_TIME;
 static_assert(sizeof(_REPLAY_TIME) == 4, "_REPLAY_TIME size");
 
+// The days of one month that hold recordings: this header, then nCount _REPLAYDATE entries
+// (8 + 4 x nCount bytes). Belongs to the platform library; valid only during its callback.
+typedef struct _REPLAYDATEINFORES {
+    int32_t nReserved;
+    int32_t nCount;
+} REPLAYDATEINFORES;
+static_assert(sizeof(_REPLAYDATEINFORES) == 8, "_REPLAYDATEINFORES header size");
+
+// One recorded segment of a day.
+typedef struct _REPLAY_SEGMENT {
+    _REPLAY_TIME start;
+    _REPLAY_TIME end;
+} REPLAY_SEGMENT;
+static_assert(sizeof(_REPLAY_SEGMENT) == 8, "_REPLAY_SEGMENT size");
+
+// The recorded segments of one day: this header, then nCount segments (12 + 8 x nCount bytes).
+typedef struct _REPLAY_TIMELINE_RES {
+    int32_t nReserved;
+    int32_t nCount;
+    _REPLAYDATE date;
+} REPLAY_TIMELINE_RES;
+static_assert(sizeof(_REPLAY_TIMELINE_RES) == 12, "_REPLAY_TIMELINE_RES header size");
+
+constexpr size_t ReplayDateInfoSize(int count) { return sizeof(_REPLAYDATEINFORES) + 4u * size_t(count); }
+constexpr size_t ReplayTimelineSize(int count) { return sizeof(_REPLAY_TIMELINE_RES) + 8u * size_t(count); }
+static_assert(ReplayDateInfoSize(3) == 20 && ReplayTimelineSize(2) == 28, "replay reply sizes");
+
+// The entries that follow a reply's header.
+inline const _REPLAYDATE* ReplayDays(const _REPLAYDATEINFORES* reply) {
+    return reinterpret_cast<const _REPLAYDATE*>(reply + 1);
+}
+inline const _REPLAY_SEGMENT* ReplaySegments(const _REPLAY_TIMELINE_RES* reply) {
+    return reinterpret_cast<const _REPLAY_SEGMENT*>(reply + 1);
+}
+
 #pragma pack(pop)
 
 // --- The account query: one request, answered by a count or by lists of account records. --------
@@ -633,3 +668,100 @@ static_assert(offsetof(_PREDISTRIBUTIONDEV, processRemark) == 4002, "process rem
 static_assert(offsetof(_PREDISTRIBUTIONDEV, processTime) == 4200, "process time");
 static_assert(offsetof(_PREDISTRIBUTIONDEV, submitTime) == 4208, "submit time");
 static_assert(offsetof(_PREDISTRIBUTIONDEV, requestId) == 4216, "request id");
+
+// --- Device administration: the pre-distribution query, binding devices to users and adding
+// devices in batches.
+
+// The pre-distribution query: a count (countOnly 1, only the state filter set) or rows. firstRow
+// -1 with rowCount -1 asks for every matching request.
+typedef struct _GET_PREDISTRIBUTIONDEVLIST_REQUEST {
+    uint8_t state;       // PredistributionState counted or listed
+    uint8_t countOnly;
+    char devId[128];     // filter; empty: every device
+    char devName[194];   // filter; empty: every name
+    int32_t firstRow;    // from 0
+    int32_t rowCount;    // 32 for a page
+    char reserved332[128];  // a third filter, always sent empty
+} GET_PREDISTRIBUTIONDEVLIST_REQUEST;
+
+static_assert(sizeof(_GET_PREDISTRIBUTIONDEVLIST_REQUEST) == 460, "_GET_PREDISTRIBUTIONDEVLIST_REQUEST size");
+static_assert(offsetof(_GET_PREDISTRIBUTIONDEVLIST_REQUEST, countOnly) == 1, "count only");
+static_assert(offsetof(_GET_PREDISTRIBUTIONDEVLIST_REQUEST, devId) == 2, "device id");
+static_assert(offsetof(_GET_PREDISTRIBUTIONDEVLIST_REQUEST, devName) == 130, "device name");
+static_assert(offsetof(_GET_PREDISTRIBUTIONDEVLIST_REQUEST, firstRow) == 324, "first row");
+static_assert(offsetof(_GET_PREDISTRIBUTIONDEVLIST_REQUEST, rowCount) == 328, "row count");
+static_assert(offsetof(_GET_PREDISTRIBUTIONDEVLIST_REQUEST, reserved332) == 332, "third filter");
+
+// One reply: the number of matching requests (a count query; rows null), or count records of a
+// row query. A row query ends with a call whose reply is null. Valid only during the callback.
+typedef struct _GET_PREDISTRIBUTIONDEVLIST_RESPONSE {
+    uint32_t count;
+    _PREDISTRIBUTIONDEV* rows;
+} GET_PREDISTRIBUTIONDEVLIST_RESPONSE;
+
+static_assert(offsetof(_GET_PREDISTRIBUTIONDEVLIST_RESPONSE, rows) == sizeof(void*), "rows");
+
+// Binds users to a device (operation 1) or unbinds them (0). The list holds each user ID followed
+// by 0x1E, the last one too; an unbinding with no users unbinds every user of the device.
+typedef struct _BIND_DEV_TO_USER_REQUEST {
+    uint8_t operation;
+    char devId[23];
+    uint16_t userCount;
+    uint16_t listLength;  // bytes of userList in use
+    char userList[7168];
+} BIND_DEV_TO_USER_REQUEST;
+
+static_assert(sizeof(_BIND_DEV_TO_USER_REQUEST) == 7196, "_BIND_DEV_TO_USER_REQUEST size");
+static_assert(offsetof(_BIND_DEV_TO_USER_REQUEST, devId) == 1, "device id");
+static_assert(offsetof(_BIND_DEV_TO_USER_REQUEST, userCount) == 24, "user count");
+static_assert(offsetof(_BIND_DEV_TO_USER_REQUEST, listLength) == 26, "list length");
+static_assert(offsetof(_BIND_DEV_TO_USER_REQUEST, userList) == 28, "user list");
+
+// The users a binding failed for: items separated by 0x1E, each the user ID, 0x1F and one
+// character whose code is the user's result code. Valid only during the callback.
+typedef struct _BIND_DEV_TO_USER_RESPONSE {
+    int32_t reserved0;
+    uint16_t failedCount;
+    uint16_t reserved6;
+    char failures[14344];  // every user of a full request with its code and separators
+} BIND_DEV_TO_USER_RESPONSE;
+
+static_assert(sizeof(_BIND_DEV_TO_USER_RESPONSE) == 14352, "_BIND_DEV_TO_USER_RESPONSE size");
+static_assert(offsetof(_BIND_DEV_TO_USER_RESPONSE, failedCount) == 4, "failed count");
+static_assert(offsetof(_BIND_DEV_TO_USER_RESPONSE, failures) == 8, "failures");
+
+#pragma pack(push, 1)
+
+// One item of the binding page's lists (bindable devices, users, users bound to a device): the
+// item with the area it is filed under.
+typedef struct _BIND_LIST_NODE {
+    int32_t areaId;
+    int32_t parentAreaId;
+    char areaName[193];
+    char itemId[128];    // device ID or account ID
+    char itemName[193];  // device name or account alias
+} BIND_LIST_NODE;
+
+static_assert(sizeof(_BIND_LIST_NODE) == 522, "_BIND_LIST_NODE size");
+static_assert(offsetof(_BIND_LIST_NODE, parentAreaId) == 4, "parent area");
+static_assert(offsetof(_BIND_LIST_NODE, areaName) == 8, "area name");
+static_assert(offsetof(_BIND_LIST_NODE, itemId) == 201, "item id");
+static_assert(offsetof(_BIND_LIST_NODE, itemName) == 329, "item name");
+
+struct _GET_AVAILABLE_BINDED_DEVLIST_ESPONSE_NODE : _BIND_LIST_NODE {};
+struct _GET_USER_SAMPLEINFOLIST_RESPONSE_NODE : _BIND_LIST_NODE {};
+struct _GET_BINDED_USERLISTBYDEVICEID_RESPONSE_NODE : _BIND_LIST_NODE {};
+static_assert(sizeof(_GET_AVAILABLE_BINDED_DEVLIST_ESPONSE_NODE) == 522, "bindable device node");
+static_assert(sizeof(_GET_USER_SAMPLEINFOLIST_RESPONSE_NODE) == 522, "user node");
+static_assert(sizeof(_GET_BINDED_USERLISTBYDEVICEID_RESPONSE_NODE) == 522, "bound user node");
+
+// One device of a batch: its ID, and in replies the code the platform failed it with.
+typedef struct _DEVICE_INIT_STORAGE_NODE {
+    char devId[17];  // at most 16 bytes and the NUL
+    uint8_t result;  // 0 in requests
+} DEVICE_INIT_STORAGE_NODE;
+
+static_assert(sizeof(_DEVICE_INIT_STORAGE_NODE) == 18, "_DEVICE_INIT_STORAGE_NODE size");
+static_assert(offsetof(_DEVICE_INIT_STORAGE_NODE, result) == 17, "result");
+
+#pragma pack(pop)

@@ -17,6 +17,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # windows and drawing: X11, MIT-SHM, OpenGL through GLX and GLEW, Mesa for Xvfb
   libx11-dev libxext-dev libgl-dev libglew-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth x11-utils
+  # synthetic clicks into programs under test on a private X server
+  libxtst-dev
   # data, network, logging
   libpugixml-dev libmariadb-dev mariadb-server mariadb-client libasio-dev libspdlog-dev libfmt-dev
   # sound

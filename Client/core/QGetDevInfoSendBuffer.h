@@ -5,12 +5,11 @@
 #include "Ostrel/OstrelRecords.h"
 #include "QSendToServerBuffer.h"
 
-// The pending query of one device's account (account type 6): the alarm dialogs, the device
-// preview dialog and the terminal-user device pages send it, each with its own callback.
+// A pending device-account query (OSTREL_GetAccountInfo): a copy of the 376-byte query, from which
+// the owner reads its fields back, and the owner whose result signal the answer reaches.
 class QGetDevInfoSendBuffer : public QSendToServerBuffer {
     Q_OBJECT
 public:
-    // Copies the request; the owner is the object whose result signal the callback emits.
     QGetDevInfoSendBuffer(const _GET_ACCOUNT_INFO_REQUEST* request, QObject* owner, QObject* parent = nullptr);
     ~QGetDevInfoSendBuffer() override;
 

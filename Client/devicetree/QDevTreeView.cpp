@@ -1179,7 +1179,7 @@ int QDevTreeView::InsertBuiltItems(std::vector<std::unique_ptr<TreeItem>>& items
         TreeItem* parent = root;
         const bool underRoot = type == TreeNodeAccount || type == TreeNodeAlarmLog ||
                                type == TreeNodeDeviceLog || type == TreeNodeExpiredDevice ||
-                               type == TreeNodePayLog;
+                               type == TreeNodePayLog || type == TreeNodePreDistribution;
         if (!underRoot) {
             if (!haveIds) {
                 byNumericId = NumericIdIndex();

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "CTreeItemAccountData.h"
+#include "DeviceAdminPageLink.h"
 #include "DeviceListLoader.h"
 #include "MainWidget.h"
 #include "QUserMngWidget.h"
@@ -23,6 +24,8 @@ QUserMngWidget* AccountPageLink::Page(bool create) {
         layout->setContentsMargins(0, 0, 0, 0);
         m_pPage = new QUserMngWidget(holder);
         layout->addWidget(m_pPage);
+        DeviceAdminPageLink::ConnectTreeActions(m_pPage->VisibleList());
+        DeviceAdminPageLink::ConnectTreeActions(m_pPage->SourceList());
     }
     return m_pPage;
 }

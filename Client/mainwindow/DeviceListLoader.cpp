@@ -164,6 +164,56 @@ QList<int> DeviceListLoader::AreaIds(int listType) const
     return m_mapAreaNodes.value(listType).keys();
 }
 
+void DeviceListLoader::InsertAreaItem(CtreeitemData* row)
+{
+    if (!row)
+        return;
+    _AREA_NODE node;
+    std::memset(&node, 0, sizeof node);
+    node.nAreaId = row->m_nID;
+    node.nParentId = row->m_nParentID;
+    record::WriteText(node.szAreaName, row->m_strName);
+    {
+        QMutexLocker lock(&m_mutexAreaNodes);
+        m_mapAreaNodes[MainListType(m_nUserType)].insert(row->m_nID, node);
+    }
+    QMutexLocker lock(&m_mutexAreaItems);
+    m_mapAreaItems.insert(row->m_nID, row);
+}
+
+void DeviceListLoader::RemoveAreaItem(int areaId)
+{
+    {
+        QMutexLocker lock(&m_mutexAreaNodes);
+        m_mapAreaNodes[MainListType(m_nUserType)].remove(areaId);
+    }
+    QMutexLocker lock(&m_mutexAreaItems);
+    m_mapAreaItems.remove(areaId);
+}
+
+bool DeviceListLoader::RenameAreaItem(int areaId, const QString& name)
+{
+    {
+        QMutexLocker lock(&m_mutexAreaNodes);
+        auto& nodes = m_mapAreaNodes[MainListType(m_nUserType)];
+        auto it = nodes.find(areaId);
+        if (it != nodes.end())
+            record::WriteText(it.value().szAreaName, name);
+    }
+    QMutexLocker lock(&m_mutexAreaItems);
+    CtreeitemData* area = m_mapAreaItems.value(areaId, nullptr);
+    if (!area)
+        return false;
+    area->m_strName = name;
+    return true;
+}
+
+QList<int> DeviceListLoader::AreaItemIds() const
+{
+    QMutexLocker lock(&m_mutexAreaItems);
+    return m_mapAreaItems.keys();
+}
+
 void DeviceListLoader::RequestAreaList(int listType)
 {
     auto* request = new CGroupListSendBuffer(listType, nullptr, this);

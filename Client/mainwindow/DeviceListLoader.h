@@ -70,6 +70,13 @@ public:
     // the GUI thread reloads the lists; false, name untouched, for an unknown area.
     bool AreaName(int areaId, QString* name) const;
     QList<int> AreaIds(int listType) const;
+    // Changes made on the platform by the area page. The rows stay the main tree's payloads; each
+    // change of the table is made under its lock.
+    void InsertAreaItem(CtreeitemData* row);
+    void RemoveAreaItem(int areaId);
+    bool RenameAreaItem(int areaId, const QString& name);
+    // Ids of the area table, ascending.
+    QList<int> AreaItemIds() const;
 
 signals:
     // "%1%" for the splash.

@@ -28,7 +28,11 @@
 #include "ProcessOfflineDevThread.h"
 #include "ProcessProbes.h"
 #include "QAppEventFilter.h"
+#include "DeviceAdminPageLink.h"
+#include "QClubAddDevWidget.h"
+#include "QDevManageWidget.h"
 #include "QDevMapWidget.h"
+#include "QProcessPredistributionDev.h"
 #include "QGetPositionWidget.h"
 #include "QGuideFrame.h"
 #include "QLeftPanelCtrlButton.h"
@@ -44,6 +48,7 @@
 #include "liveview/QPtzButton.h"
 #include "liveview/ViewModelTemplate.h"
 #include "liveview/VoiceState.h"
+#include "playback/PlayBackPage.h"
 #include "QTreeViewModel.h"
 #include "QUserMngWidget.h"
 #include "RecordField.h"
@@ -201,6 +206,13 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     delete ui->map;
     ui->map = m_pDevMapWidget;
     m_pDevMapWidget->setObjectName("map");
+    // Page 1 of the stack: remote playback in the place the form keeps for it.
+    m_pPlayBackPage = new PlayBackPage();
+    m_pPlayBackPage->setObjectName("playback");
+    ui->stackedWidget->insertWidget(ui->stackedWidget->indexOf(ui->playback), m_pPlayBackPage);
+    ui->stackedWidget->removeWidget(ui->playback);
+    delete ui->playback;
+    ui->playback = m_pPlayBackPage;
     if (!m_pGetPositionWidget) {
         m_pGetPositionWidget = new QGetPositionWidget(ClientPaths::ProgramFolder() + "/GetPosition.html");
         m_pGetPositionWidget->setAttribute(Qt::WA_ShowModal);
@@ -214,6 +226,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     connect(m_pMsgWidget, &MsgWidget::SwitchScreenMsgListSignal, this, &MainWidget::SwitchScreenMsgList);
     m_pOptResultWidget = m_pMsgWidget->OptResultWidget();
     m_pAccountPageLink = std::make_unique<AccountPageLink>(this);
+    m_pDeviceAdminLink = std::make_unique<DeviceAdminPageLink>(this);
     m_pAlarmMsgWidget = m_pMsgWidget->AlarmMsgWidget();
     m_pAlarmPageLink = std::make_unique<AlarmPageLink>(this);
     // Page 4 of the stack: the log page takes the place the form keeps for it.
@@ -393,6 +406,7 @@ MainWidget::~MainWidget()
     SetLiveViewHost(nullptr);
     m_pAccountPageLink.reset();
     m_pAlarmPageLink.reset();
+    m_pDeviceAdminLink.reset();
     ReleaseRequestTable();
     m_pOutsideModules.reset();
     // The updater outlives the window (it may be the one ending it): a destroyed QProcess kills its child.
@@ -420,6 +434,8 @@ bool MainWidget::InitAfterLogin()
     ui->m_pLabelUserType->setText(typeTexts.contains(m_session.userType) ? Tr(typeTexts.value(m_session.userType))
                                                                           : QString());
     ApplyUserType();
+    m_pPlayBackPage->HideRestrictedControl();
+    m_pDeviceAdminLink->DevicePage()->SetResetFactoryVisible(false);
 
     m_dtCountDay = QDateTime::currentDateTime();
     auto* dayCheck = new QTimer(this);
@@ -564,6 +580,9 @@ void MainWidget::ApplyScreenSizes()
 
 void MainWidget::InitDeviceTree(QDevTreeView* tree, const QString& header)
 {
+    // The device trees reach the one device account form; it comes with the first of them.
+    m_pDeviceAdminLink->MakeTerminalDeviceForm();
+    DeviceAdminPageLink::ConnectTreeActions(tree);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (tree->TreeModel())
         tree->ResetModel({header}, true, true);
@@ -630,6 +649,7 @@ void MainWidget::LoadDeviceLists()
 void MainWidget::FinishListLoading()
 {
     m_pNoteMsgWidget->hide();
+    m_pDeviceAdminLink->DevicePage()->CreateAreaPopupTree(m_pDeviceAdminLink->DevicePage());
     m_pDevMapWidget->LoadDevMap();
     emit CloseSplashDlgSignal();
     const int type = m_session.userType;
@@ -936,6 +956,8 @@ void MainWidget::OnChangePageSlot(int nIndex)
         SetGuideLabel(Tr("当前位置"), Tr(title), QString(), QString());
         if (page == ui->m_pUserMngWidget)
             SetGuideLabel(Tr("当前位置"), Tr(title), m_pAccountPageLink->Page(true)->CurrentPageName(), QString());
+        if (page == ui->m_pDevMngPage)
+            SetGuideLabel(Tr("当前位置"), Tr(title), m_pDeviceAdminLink->DevicePage()->CurrentPageName(), QString());
         ui->widget_24->hide();
         ui->widget_36->show();
     } else if (nIndex == 0) {
@@ -1301,7 +1323,16 @@ void MainWidget::OnChgListSlot()
 }
 
 // Batch adding of devices joins with the device administration page.
-void MainWidget::OnClubAddDevSlot() {}
+void MainWidget::OnClubAddDevSlot()
+{
+    QClubAddDevWidget* batch = m_pDeviceAdminLink->ClubAddDevWidget(true);
+    if (!batch->isVisible()) {
+        const QSize screen = PrimaryScreenSize();
+        batch->move((screen.width() - batch->width()) / 2, (screen.height() - batch->height()) / 2);
+    }
+    batch->show();
+    batch->InitAreaTree();
+}
 
 // Built anew at each opening, so it shows what Option.ini holds now; nothing unsaved survives it.
 void MainWidget::OnShowLocalCfgSlot()
@@ -1345,6 +1376,14 @@ void MainWidget::ExportSlot()
             accounts->OnExportCurrPageSlot();
         else if (chosen == allPages)
             accounts->OnExportAllPageSlot();
+    }
+    // The device administration page exports its pre-distribution list.
+    QProcessPredistributionDev* requests = m_pDeviceAdminLink->DevicePage()->PredistributionPage();
+    if (chosen && m_pCurrentPage == ui->m_pDevMngPage) {
+        if (chosen == currentPage)
+            requests->OnExportCurrPageSlot();
+        else if (chosen == allPages)
+            requests->OnExportAllPageSlot();
     }
 }
 
@@ -1530,6 +1569,16 @@ QString MainWidget::AlarmStateText(int state, bool* found)
     if (found)
         *found = AlarmStateTextMap.contains(state);
     return AlarmStateTextMap.value(state);
+}
+
+QString MainWidget::PredistributionResultText(int code)
+{
+    return QProcessPredistributionDev::ProcessResultText(code);
+}
+
+bool MainWidget::IsAreaPageShown()
+{
+    return ui->stackedWidget->currentWidget() == ui->m_pAreaMngWidget;
 }
 
 void MainWidget::ShowNoteMsg(const QString& richText, int seconds)

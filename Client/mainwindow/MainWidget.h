@@ -25,6 +25,7 @@
 
 class AccountPageLink;
 class AlarmPageLink;
+class DeviceAdminPageLink;
 class CNormalSendBuffer;
 class CTreeItemAccountData;
 class CtreeitemData;
@@ -33,6 +34,7 @@ class DeviceListLoader;
 class HelpWidget;
 class MsgWidget;
 class OutsideModules;
+class PlayBackPage;
 class PlayerHandoff;
 class ProcessOfflineDevThread;
 class TreeItem;
@@ -215,6 +217,8 @@ public:
     QString OperateRightText(int level) override { return OperateRightTextMap.value(level); }
     QString PredistributionStateText(int state) override { return PredistributionStateTextMap.value(state); }
     QString IndustryText(int industry) override { return IndustryTextMap.value(industry); }
+    QString PredistributionResultText(int code) override;
+    bool IsAreaPageShown() override;
     QString AlarmStateText(int state, bool* found) override;
     void ShowNoteMsg(const QString& richText, int seconds) override;
 
@@ -237,6 +241,8 @@ public:
     // Page 2 (the maps) and the position picker, which lives as long as the window.
     QDevMapWidget* m_pDevMapWidget = nullptr;
     QGetPositionWidget* m_pGetPositionWidget = nullptr;
+    // Page 1: remote playback, without its own title bar.
+    PlayBackPage* m_pPlayBackPage = nullptr;
     // The local recording player, once started; its end is handled by ExternalProcessQuitSlot.
     QProcess* m_pPlayerProcess = nullptr;
     DeviceListLoader* m_pListLoader = nullptr;
@@ -384,6 +390,7 @@ private:
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
     std::unique_ptr<AccountPageLink> m_pAccountPageLink;
     std::unique_ptr<AlarmPageLink> m_pAlarmPageLink;
+    std::unique_ptr<DeviceAdminPageLink> m_pDeviceAdminLink;
     std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
     QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;
 };

@@ -104,7 +104,7 @@ TEST_F(Recording, ARecordingIsListedAndReadBackPacketForPacket) {
     RecordSectionList sections{};
     ASSERT_EQ(DVL_GetRecordDateTimeInfo(u"CAM01_0", &days.days[0], &sections), 1);
     ASSERT_EQ(sections.nCount, 1);
-    const RecordSection section = sections.sections[0];
+    const DVL_SECTION section = sections.sections[0];
     EXPECT_EQ(section.start.wHour, recorded.front()[8]);
     EXPECT_EQ(section.start.byMinute, recorded.front()[9]);
     EXPECT_EQ(section.start.bySecond, recorded.front()[10]);

@@ -56,17 +56,18 @@ typedef struct RecordDayList {
 } RecordDayList;
 static_assert(sizeof(RecordDayList) == 608, "RecordDayList size");
 
-typedef struct RecordSection {
+// One record section: the times of day of its first and last picture.
+typedef struct DVL_SECTION {
     DVL_TIME start;
     DVL_TIME end;
-} RecordSection;
+} DVL_SECTION;
 
 // The record sections of one day, in time order.
 typedef struct RecordSectionList {
     int32_t nReserved;
     int32_t nCount;
     DVL_DATE date;
-    RecordSection sections[kDvlListCapacity];
+    DVL_SECTION sections[kDvlListCapacity];
 } RecordSectionList;
 static_assert(sizeof(RecordSectionList) == 1212, "RecordSectionList size");
 

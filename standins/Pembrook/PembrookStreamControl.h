@@ -81,4 +81,11 @@ struct ReplayState {
 };
 TARSEL_EXPORT bool CurrentReplayState(const std::string& devId, int channel, ReplayState* state);
 
+// Downloads of recordings (replay mode 2 into a file) run this many times faster than real time:
+// the factor set here, else the environment variable below, else 30. 0 goes back to that default.
+constexpr const char* kDownloadPaceEnvironmentVariable = "TARSEL_PEMBROOK_DOWNLOAD_PACE";
+TARSEL_EXPORT void SetDownloadPace(double factor);
+// The next download reports this result halfway through its duration and ends there.
+TARSEL_EXPORT void FailNextDownloadMidway(int result);
+
 } // namespace pembrook

@@ -601,6 +601,55 @@ QImage DragCursor() {
     }, kWhite);
 }
 
+// The transport buttons of the play-back pages: a square 48-pixel key with a white glyph; hover
+// lightens it and pressed deepens it.
+enum class Transport { Play, Pause, Back, Forward, Stop };
+
+QImage TransportButton(Transport kind, int state) {
+    const int size = 48;
+    QImage image = Canvas(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor keys[3] = {QColor(64, 72, 80), QColor(84, 98, 110), QColor(36, 44, 52)};
+    p.setPen(QPen(QColor(24, 28, 32), 1));
+    p.setBrush(keys[state]);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kWhite);
+    switch (kind) {
+    case Transport::Play:
+        p.drawPolygon(QPolygonF() << QPointF(18, 13) << QPointF(35, 24) << QPointF(18, 35));
+        break;
+    case Transport::Pause:
+        p.drawRect(QRectF(16, 14, 6, 20));
+        p.drawRect(QRectF(26, 14, 6, 20));
+        break;
+    case Transport::Back:  // a bar and a triangle pointing back: one frame back
+        p.drawRect(QRectF(14, 14, 4, 20));
+        p.drawPolygon(QPolygonF() << QPointF(34, 14) << QPointF(19, 24) << QPointF(34, 34));
+        break;
+    case Transport::Forward:
+        p.drawPolygon(QPolygonF() << QPointF(14, 14) << QPointF(29, 24) << QPointF(14, 34));
+        p.drawRect(QRectF(30, 14, 4, 20));
+        break;
+    case Transport::Stop:
+        p.drawRect(QRectF(15, 15, 18, 18));
+        break;
+    }
+    return image;
+}
+
+// The title bar of the play-back and download dialogs: a dark blue band, stretched as border image.
+QImage TitleBand() {
+    QImage image(4, 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient band(0, 0, 0, 20);
+    band.setColorAt(0, QColor(31, 122, 184));
+    band.setColorAt(1, QColor(20, 82, 130));
+    p.fillRect(image.rect(), band);
+    return image;
+}
+
 std::map<QString, std::function<QImage()>> Pictures() {
     std::map<QString, std::function<QImage()>> all;
     // PTZ pad: the button rectangles of the PTZ page.
@@ -700,6 +749,20 @@ std::map<QString, std::function<QImage()>> Pictures() {
             return ScrollArrow(direction);
         };
     }
+    const std::pair<const char*, Transport> transport[] = {{"play", Transport::Play},
+                                                           {"pause", Transport::Pause},
+                                                           {"back", Transport::Back},
+                                                           {"forword", Transport::Forward},
+                                                           {"stop", Transport::Stop}};
+    const char* const transportStates[] = {"", "-hover", "-pressed"};
+    for (const auto& entry : transport) {
+        const Transport kind = entry.second;
+        for (int state = 0; state < 3; ++state)
+            all[QStringLiteral("Resources/%1%2.png").arg(entry.first, transportStates[state])] = [=] {
+                return TransportButton(kind, state);
+            };
+    }
+    all["Resources/bk3.png"] = [] { return TitleBand(); };
     all["Resources/searchbtn.png"] = [] { return Icon(18, 16, Magnifier, kInk); };
     all["Resources/searchcancel.png"] = [] { return Icon(18, 16, Cross, kInk); };
     return all;

@@ -7,6 +7,8 @@
 #include "CToolButton.h"
 #include "ClientPaths.h"
 #include "ClippedTexts.h"
+#include "DeviceAdminActions.h"
+#include "DeviceAdminHost.h"
 #include "HelpWidget.h"
 #include "ImageViewer.h"
 #include "PendingWidgets.h"
@@ -17,19 +19,36 @@
 #include "CTreeItemAlarmLogData.h"
 #include "RecordField.h"
 #include "MsgWidget.h"
+#include "PredistributionDevItemWidget.h"
+#include "QAreaMngWidget.h"
+#include "QClubAddDevWidget.h"
+#include "QDevManageWidget.h"
+#include "QDevTreeView.h"
+#include "QDeviceInfoWidget.h"
+#include "QDiyEditWidget.h"
+#include "QProcessPredistributionDev.h"
+#include "QTermimalUseMngDevWidget.h"
+#include "Ui_QTermimalUseMngDevWidget.h"
 #include "QAboutDialog.h"
 #include "QGuideFrame.h"
 #include "QLoginWidget.h"
 #include "QRegUserDialog.h"
 #include "QSplashDialog.h"
 #include "QUnlockDialog.h"
+#include "MySortFilterProxyModel.h"
+#include "QUserMngWidget.h"
 #include "RequestTable.h"
 #include "Ui_MainWidget.h"
+#include "playback/DownloadWidget.h"
+#include "playback/PlayBackPage.h"
+#include "playback/Ui_DownloadWidget.h"
 
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -37,11 +56,15 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -50,6 +73,32 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 // Pages the navigation tiles switch to; 5 (lock), 12 (help), 13 (messages) and 14 (web site) are
 // not pages and are walked on their own.
 bool IsCentrePage(int page) { return page >= 0 && page <= 11 && page != 5; }
+
+std::atomic<int> loginResult{-100};
+void CALLBACK OnLogin(int result, char*, int, char, char, char, int, void*) { loginResult = result; }
+
+// Logs the platform session in as the walk world's device administrator (not "admin", whose
+// password the reset dialog changes); its result code.
+int LogInAsAdministrator() {
+    loginResult = -100;
+    QByteArray name("manager01"), password("123456");
+    if (OSTREL_LoginPlatform(&OnLogin, nullptr, nullptr, nullptr, name.data(), password.data(), nullptr) != 1)
+        return -101;
+    for (int i = 0; i < 1000 && loginResult == -100; ++i) QTest::qWait(5);
+    return loginResult;
+}
+
+// The first row, at any depth, that shows the text in one of its columns.
+QModelIndex FindText(const QAbstractItemModel* model, const QString& text, const QModelIndex& parent = {}) {
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int column = 0; column < model->columnCount(parent); ++column)
+            if (model->index(row, column, parent).data().toString() == text)
+                return model->index(row, 0, parent);
+        if (const QModelIndex inner = FindText(model, text, model->index(row, 0, parent)); inner.isValid())
+            return inner;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -309,6 +358,28 @@ private slots:
         VerifyNothingClipped();
     }
 
+    // Remote playback and record download, as a device tree opens them, and the playback page as
+    // the main window hosts it.
+    void playbackAndDownloadDialogs() {
+        PlayBackPage page;
+        Show(&page);
+        Look(&page, "remote playback");
+        page.HideRestrictedControl();
+        Look(&page, "remote playback in the main window");
+        page.OpenForAlarm(QStringLiteral("WALK0001"), 1, 0, QStringLiteral("2026-01-01 08:00:00"));
+        Look(&page, "an alarm's recording");
+
+        DownloadWidget download;
+        Show(&download);
+        Look(&download, "record download");
+        download.AddQueryRow(QStringLiteral("NVR00001"), 0, QStringLiteral("2026-01-01 08:00:00"),
+                             QStringLiteral("2026-01-01 09:00:00"), 0);
+        download.Form()->m_pCbxCheckAllRemote->click();
+        download.Form()->pushButton_2->click();
+        Look(&download, "record download with a plan");
+        VerifyNothingClipped();
+    }
+
     void aboutUnlockAndSplash() {
         QAboutDialog about;
         Show(&about);
@@ -327,6 +398,181 @@ private slots:
         for (const QString& text : {QStringLiteral("3%"), QStringLiteral("100%"), Utf8("正在载入设备列表...")}) {
             splash.SetMsgSlot(text);
             Look(&splash, text);
+        }
+        VerifyNothingClipped();
+    }
+
+    // The administrator's device administration: the four function pages of "设备管理" with their
+    // lists filled and their answers shown, the area editor over the area page, and the windows
+    // these pages and the device trees open. Last, as it logs the platform session in.
+    void deviceAdministration() {
+        QCOMPARE(LogInAsAdministrator(), 0);
+        LoginSession session;
+        session.userType = 1;
+        session.alias = Utf8("设备管理员");
+        session.userName = "manager01";
+        MainWidget window(session, MainWindowPlatform::Ostrel());
+        QSignalSpy loaded(&window, &MainWidget::CloseSplashDlgSignal);
+        window.InitAfterLogin();
+        window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        Show(&window);
+        window.LoadDeviceLists();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 30000);
+        auto* page = window.findChild<QDevManageWidget*>();
+        QVERIFY(page);
+        window.OnChangePageSlot(8);
+        auto button = [page](const char* name) { return page->findChild<QPushButton*>(name); };
+        auto edit = [page](const char* name) { return page->findChild<QLineEdit*>(name); };
+        auto label = [page](const char* name) { return page->findChild<QLabel*>(name); };
+
+        button("m_pBtnPreDistributePage")->click();
+        QProcessPredistributionDev* requests = page->PredistributionPage();
+        Look(&window, Utf8("设备管理, 处理预分配, 未查询"));
+        // The refused request with its remark, then the waiting one, which the detail form opens.
+        auto* state = requests->findChild<QComboBox*>("m_pCbxUserType");
+        state->setCurrentIndex(state->findData(2));
+        requests->findChild<QPushButton*>("m_pBtnSearch")->click();
+        QTRY_COMPARE(requests->VisibleList()->model()->rowCount(), 1);
+        Look(&window, Utf8("设备管理, 处理预分配, 已拒绝"));
+        state->setCurrentIndex(state->findData(0));
+        requests->findChild<QPushButton*>("m_pBtnSearch")->click();
+        QTRY_COMPARE(requests->VisibleList()->model()->index(0, 4).data().toString(), QString("NEW0001"));
+        Look(&window, Utf8("设备管理, 处理预分配"));
+        PredistributionDevItemWidget* detail =
+            DeviceAdminActions::OpenPredistributionDetail(requests->VisibleList(), requests->VisibleList()->model()->index(0, 0));
+        QVERIFY(detail);
+        QVERIFY(QTest::qWaitForWindowExposed(detail));
+        Look(detail, "request detail");
+        detail->hide();
+
+        button("m_pBtnDistributePage")->click();
+        Look(&window, Utf8("设备管理, 设备分配"));
+        button("m_pBtnDistrubuteDev")->click();
+        QVERIFY(label("m_pLabelMsg")->text().contains(Utf8("设备ID不能为空.")));
+        Look(&window, Utf8("设备管理, 设备ID为空"));
+        const std::pair<const char*, const char*> fields[] = {
+            {"m_pLeDevID", "NVR0001"},         {"m_pLeNickname", "录像机"},      {"m_pLeArea", "未知区域(0)"},
+            {"m_pLeOwnerID", "nobody01"},      {"m_pLeEmail", "owner@example.com"}, {"m_pLeLinkMan1", "张三"},
+            {"m_pLinkMan1TelPhone", "075500000001"}, {"m_pLeLinkMan1Mobile", "13800000001"},
+            {"m_pLeLinkMan1Addr", "深圳市福田区"}};
+        for (const auto& [name, text] : fields) edit(name)->setText(Utf8(text));
+        button("m_pBtnDistrubuteDev")->click();
+        QTRY_COMPARE(label("m_pLabelMsg")->text().contains(Utf8("用户不存在")), true);
+        Look(&window, Utf8("设备管理, 分配失败"));
+
+        button("m_pBtnCancelDistributePage")->click();
+        edit("m_pLeDevID_2")->setText("NVR0001");
+        edit("m_pLeOwnerID_2")->setText("terminal01");
+        button("pushButton_3")->click();
+        QTRY_COMPARE(label("m_pLabelMsg_2")->text().contains(Utf8("解除分配失败")), true);
+        Look(&window, Utf8("设备管理, 解除分配失败"));
+
+        button("m_pBtnBindPage")->click();
+        Look(&window, Utf8("设备管理, 设备绑定"));
+        // One list at a time: a list being fetched holds the other list's button.
+        button("m_pBtnGetAvailableBindDevList")->click();
+        QTRY_VERIFY(page->findChild<QDevTreeView*>("m_pRightTreeWidgetSrc")->model()->rowCount() > 0);
+        QTRY_VERIFY(button("m_pBtnUpdateUserlist")->isEnabled());
+        button("m_pBtnUpdateUserlist")->click();
+        QTRY_VERIFY(page->findChild<QDevTreeView*>("m_pUserTreeWidgetSrc")->model()->rowCount() > 0);
+        page->GetBindedUserlistSlot("IPC0002", Utf8("仓库后门摄像机"));
+        QTRY_VERIFY(page->findChild<QDevTreeView*>("m_pLeftTreeWidgetSrc")->model()->rowCount() > 0);
+        Look(&window, Utf8("设备管理, 绑定列表"));
+
+        window.OnChangePageSlot(7);
+        auto* areas = window.findChild<QAreaMngWidget*>();
+        QVERIFY(areas);
+        QTRY_VERIFY(areas->AreaTree()->model()->rowCount() > 0);
+        QDiyEditWidget* editor = DeviceAdminActions::AreaEditor(areas->AreaTree());
+        DeviceAdminActions::PlaceEditor(editor, areas->AreaTree()->model()->index(0, 0));
+        editor->show();
+        Look(&window, Utf8("区域管理, 编辑区域"));
+        editor->hide();
+
+        QTermimalUseMngDevWidget* form = DeviceAdminActions::TerminalDeviceForm();
+        QVERIFY(form);
+        form->InitForm(true, nullptr);
+        Show(form);
+        Look(form, "adding a device");
+        QVERIFY(DeviceAdminActions::DevActionFromMap(deviceAdminHost().MainDeviceTree(), "IPC0002"));
+        QTRY_VERIFY(form->HasDeviceDetails());
+        Look(form, "modifying a device");
+        form->hide();
+
+        // The window's device tree runs "修改设备资料" itself, for its current device row.
+        QDevTreeView* tree = deviceAdminHost().MainDeviceTree();
+        QModelIndex deviceRow = tree->FindDevIndex("NVR0001");
+        if (tree->SortFilterModel())
+            deviceRow = tree->SortFilterModel()->mapFromSource(deviceRow);
+        QVERIFY(deviceRow.isValid());
+        tree->setCurrentIndex(deviceRow);
+        tree->Action(QDevTreeView::ActModifyDevice)->trigger();
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY(form->HasDeviceDetails());
+        QCOMPARE(form->ui->m_pLeDevID->text(), QString("NVR0001"));
+        form->hide();
+
+        // The account list runs "查看用户关联设备资料": a terminal user's distributed devices, modally.
+        window.OnChangePageSlot(6);
+        auto* accounts = window.findChild<QUserMngWidget*>();
+        QVERIFY(accounts);
+        accounts->UserTypeGroup()->button(5)->click();
+        QDevTreeView* accountList = accounts->VisibleList();
+        QModelIndex terminal;
+        QTRY_VERIFY((terminal = FindText(accountList->model(), "terminal01")).isValid());
+        accountList->setCurrentIndex(terminal);
+        QString shownTitle;
+        int shownRows = -1;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* info = qobject_cast<QDeviceInfoWidget*>(top);
+                if (!info || !info->isVisible())
+                    continue;
+                QAbstractItemModel* list = info->m_pTreeDistrubute->model();
+                if (!QTest::qWaitFor([list] { return list->rowCount() > 0; }, 5000))
+                    qWarning("the device list stayed empty");
+                shownTitle = info->m_pLabelTitle->text();
+                shownRows = list->rowCount();
+                info->close();
+            }
+        });
+        accountList->Action(QDevTreeView::ActQueryDevInfo)->trigger();
+        QCOMPARE(shownTitle, Utf8("terminal01的设备信息"));
+        QCOMPARE(shownRows, 1);
+
+        window.OnClubAddDevSlot();
+        QClubAddDevWidget* batch = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QClubAddDevWidget*>(top); found && found->isVisible()) batch = found;
+        QVERIFY(batch);
+        QVERIFY(QTest::qWaitForWindowExposed(batch));
+        Look(batch, "batch");
+        batch->InitAreaTree();
+        const QModelIndex store = batch->AreaPopup()->FindIndexById(2);
+        QVERIFY(store.isValid());
+        batch->AreaPopup()->setCurrentIndex(store);
+        batch->OnAreaQTreeViewItemDataClicked(store);
+        for (const char* devId : {"NEW0001", "NVR0001"}) {
+            batch->lineEdit->setText(devId);
+            batch->OnReturnPressedSlot();
+        }
+        batch->OnAddSlot();
+        auto answered = [batch] {
+            for (int row = 0; row < batch->tableWidget->rowCount(); ++row)
+                if (batch->tableWidget->item(row, 2)->text() == Utf8("等待添加")) return false;
+            return batch->tableWidget->rowCount() == 2;
+        };
+        QTRY_VERIFY(answered());
+        Look(batch, "batch answered");
+        batch->hide();
+
+        for (const auto& [account, type] : {std::pair<const char*, int>{"terminal01", 5}, {"operator01", 4}}) {
+            QDeviceInfoWidget info(account, type, nullptr);
+            info.setGeometry(window.geometry().adjusted(100, 100, -100, -100));
+            Show(&info);
+            QAbstractItemModel* list = (type == 5 ? info.m_pTreeDistrubute : info.m_pTreeBinded)->model();
+            QTRY_COMPARE(list->rowCount(), 1);
+            Look(&info, QStringLiteral("devices of %1").arg(account));
         }
         VerifyNothingClipped();
     }

@@ -67,7 +67,7 @@ DORVALIS_API int DVL_GetRecordDateTimeInfo(const char16_t* key, const DVL_DATE* 
     const auto files = RecordStore::Files(text, *date);
     const size_t count = std::min<size_t>(files.size(), kDvlListCapacity);
     for (size_t i = 0; i < count; ++i) {
-        RecordSection& section = list->sections[i];
+        DVL_SECTION& section = list->sections[i];
         section.start = {static_cast<uint16_t>(files[i].startSecond / 3600),
                          static_cast<uint8_t>(files[i].startSecond / 60 % 60),
                          static_cast<uint8_t>(files[i].startSecond % 60)};

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "Dorvalis/DorvalisRecordFormat.h"
+#include "RecordFileReader.h"
 #include "platform/TextCodec.h"
 
 namespace dorvalis {
@@ -64,11 +65,22 @@ std::vector<std::string> ListFolder(const std::string& path) {
     return names;
 }
 
+int DaysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// A day folder names a real date as "yyyy-MM-dd"; anything else is not a day of recordings.
 bool ParseDay(const std::string& name, DVL_DATE* date) {
-    int year = 0, month = 0, day = 0;
-    char tail = 0;
-    if (std::sscanf(name.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3) return false;
-    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    if (name.size() != 10 || name[4] != '-' || name[7] != '-') return false;
+    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+        if (name[i] < '0' || name[i] > '9') return false;
+    }
+    const int year = std::stoi(name.substr(0, 4));
+    const int month = std::stoi(name.substr(5, 2));
+    const int day = std::stoi(name.substr(8, 2));
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
     date->wYear = static_cast<uint16_t>(year);
     date->byMonth = static_cast<uint8_t>(month);
     date->byDay = static_cast<uint8_t>(day);
@@ -231,34 +243,8 @@ std::vector<RecordFileInfo> RecordStore::Files(const std::string& key, const DVL
 }
 
 bool RecordStore::ScanTimes(const std::string& path, int* startSecond, int* endSecond) {
-    struct stat fileInfo{};
-    if (::stat(path.c_str(), &fileInfo) != 0) return false;
-    const uint64_t fileSize = static_cast<uint64_t>(fileInfo.st_size);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    uint8_t header[kRecordHeaderSize];
-    bool any = false;
-    if (std::fread(header, 1, sizeof header, file) == sizeof header && IsRecordHeader(header, sizeof header)) {
-        uint8_t head[11];
-        uint64_t offset = kRecordHeaderSize;
-        while (std::fread(head, 1, sizeof head, file) == sizeof head) {
-            const uint64_t size = RecordPacketSize(head);
-            // A packet cut off at the end (a file still being written) is not replayed, so its
-            // time does not end the section.
-            if (size < sizeof head || offset + size > fileSize) break;
-            offset += size;
-            if (IsVideoPacket(head)) {
-                const int second = head[8] * 3600 + head[9] * 60 + head[10];
-                if (!any) *startSecond = second;
-                // A file that runs past midnight ends the day at its last second.
-                *endSecond = second < *startSecond ? 86399 : second;
-                any = true;
-            }
-            if (std::fseek(file, static_cast<long>(size - sizeof head), SEEK_CUR) != 0) break;
-        }
-    }
-    std::fclose(file);
-    return any;
+    FileSource file(path);
+    return file.IsOpen() && dorvalis::ScanTimes(file, startSecond, endSecond);
 }
 
 } // namespace dorvalis

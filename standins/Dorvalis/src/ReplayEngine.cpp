@@ -6,33 +6,13 @@
 #include <thread>
 
 #include "Dorvalis/DorvalisRecordFormat.h"
+#include "RecordFileReader.h"
+#include "ReplaySchedule.h"
 
 namespace dorvalis {
 namespace {
 
 constexpr double kSpeedFactors[5] = {0.25, 0.5, 1.0, 2.0, 4.0};
-constexpr uint64_t kLargestPacket = 16u << 20;
-
-uint64_t ReadLe64(const uint8_t* p) {
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
-    return value;
-}
-
-// Reads one whole packet; false at the end of the file or at a cut-off packet.
-bool ReadPacket(FILE* file, std::vector<uint8_t>& packet) {
-    uint8_t head[8];
-    if (std::fread(head, 1, sizeof head, file) != sizeof head) return false;
-    const uint64_t size = RecordPacketSize(head);
-    if (size < sizeof head || size > kLargestPacket) return false;
-    packet.resize(size);
-    std::copy(head, head + sizeof head, packet.begin());
-    return std::fread(packet.data() + sizeof head, 1, size - sizeof head, file) == size - sizeof head;
-}
-
-int SecondOf(const std::vector<uint8_t>& packet) {
-    return packet.size() >= 32 ? packet[8] * 3600 + packet[9] * 60 + packet[10] : 0;
-}
 
 } // namespace
 
@@ -135,49 +115,23 @@ void ReplayEngine::Run(std::shared_ptr<Replay> replay) {
     std::vector<uint8_t> packet;
     double clockMs = 0;
     auto lastTick = std::chrono::steady_clock::now();
-    bool started = false;
-    uint64_t firstStamp = 0;
-    double fileBaseMs = 0;
+    ReplaySchedule schedule(replay->startSecond);
     for (const RecordFileInfo& info : replay->files) {
-        FILE* file = std::fopen(info.path.c_str(), "rb");
-        if (!file) continue;
-        uint8_t header[kRecordHeaderSize];
-        bool fileStarted = false;
-        if (std::fread(header, 1, sizeof header, file) == sizeof header && IsRecordHeader(header, sizeof header)) {
-            while (ReadPacket(file, packet)) {
-                const bool video = IsVideoPacket(packet.data());
-                if (!started) {
-                    // The replay begins at the first key frame at or after the asked time.
-                    const uint32_t tag = uint32_t(packet[1]) | uint32_t(packet[2]) << 8 | uint32_t(packet[3]) << 16;
-                    const bool key = tag == ('0' | 'd' << 8 | 'c' << 16) || tag == ('2' | 'd' << 8 | 'c' << 16);
-                    if (!key || SecondOf(packet) < replay->startSecond) continue;
-                    started = true;
-                }
-                if (video && packet.size() >= 32) {
-                    const uint64_t stamp = ReadLe64(&packet[16]);
-                    if (!fileStarted) {
-                        // Stamps start again in every file; files follow one another on the clock.
-                        fileBaseMs = clockMs;
-                        firstStamp = stamp;
-                        fileStarted = true;
-                    }
-                    const double due = fileBaseMs + double(stamp >= firstStamp ? stamp - firstStamp : 0);
-                    if (!WaitUntil(*replay, due, clockMs, lastTick)) {
-                        std::fclose(file);
-                        return;
-                    }
-                } else {
-                    std::lock_guard<std::mutex> lock(replay->mutex);
-                    if (replay->stop) {
-                        std::fclose(file);
-                        return;
-                    }
-                }
-                replay->callback(0, 0, 0, packet.data(), 0, 0, static_cast<unsigned long>(packet.size()),
-                                 replay->user, 0, 0);
+        FileSource file(info.path);
+        if (!file.IsOpen() || !ReadRecordHeader(file)) continue;
+        schedule.BeginFile();
+        while (ReadPacket(file, packet)) {
+            double due = 0;
+            if (!schedule.Take(packet, clockMs, &due)) continue;
+            if (due >= 0) {
+                if (!WaitUntil(*replay, due, clockMs, lastTick)) return;
+            } else {
+                std::lock_guard<std::mutex> lock(replay->mutex);
+                if (replay->stop) return;
             }
+            replay->callback(0, 0, 0, packet.data(), 0, 0, static_cast<unsigned long>(packet.size()), replay->user,
+                             0, 0);
         }
-        std::fclose(file);
     }
 }
 

@@ -78,7 +78,8 @@ std::vector<_ADDNEWACCOUNTINFO> Matching(World& world, const Caller& caller,
         for (const WorldDevice& device : world.devices) {
             if (!Contains(device.id, id) || !Contains(device.name, name)) continue;
             _ADDNEWACCOUNTINFO record;
-            RecordBuilder::DeviceAccount(device, &record);
+            const WorldAccount* owner = device.owner.empty() ? nullptr : world.FindAccount(device.owner);
+            RecordBuilder::DeviceAccount(device, &record, owner ? owner->alias : std::string());
             if (device.id == id)
                 records.insert(records.begin(), record);
             else

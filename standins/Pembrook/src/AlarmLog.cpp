@@ -109,7 +109,8 @@ void AlarmLog::AlarmRecord(const World& world, const WorldAlarm& alarm, _ALARM_I
     push.colorClass = alarm.colorClass;
     std::string error;
     // The texts were checked when the alarm was pushed or its world loaded.
-    RecordBuilder::Alarm(*device, push, alarm.key, out, &error);
+    const WorldAccount* owner = device->owner.empty() ? nullptr : world.FindAccount(device->owner);
+    RecordBuilder::Alarm(*device, push, alarm.key, out, &error, owner ? owner->alias : std::string());
 }
 
 void AlarmLog::LogRecord(const World& world, const WorldAlarm& alarm, _GET_DEV_ALARMLIST_RESPONSE* out) {

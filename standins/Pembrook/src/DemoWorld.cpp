@@ -1,7 +1,10 @@
 #include "DemoWorld.h"
 
+#include "RecordingWorld.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace pembrook {
@@ -121,28 +124,19 @@ void AddDemoAccounts(World* world) {
     }
 }
 
-// Every device is an account of the platform: its owner, contacts and term of service; a few
-// terms ended in the last months.
+// What the alarm dialogs show of a device's account beyond the device administration's fields: a
+// second contact, remarks, and a few terms of service that ended in the last months.
 void AddDeviceAccounts(World* world, int64_t now) {
     const char* const owners[] = {"张伟", "王芳", "李强", "赵敏", "陈静", "刘洋"};
     for (size_t i = 0; i < world->devices.size(); ++i) {
         WorldDevice& d = world->devices[i];
         const int n = static_cast<int>(i);
-        d.email = "dev" + std::to_string(n + 1) + "@example.com";
-        d.contact1 = Contact(std::string(owners[i % 6]), 300 + n, "深圳市南山区科技园" + std::to_string(n + 1) + "栋");
         d.contact2 = Contact(std::string(owners[(i + 2) % 6]), 400 + n, "深圳市福田区");
         d.remarks = i % 4 == 0 ? "夜间重点布防" : "";
-        d.location = "深圳市南山区" + std::to_string(n + 1) + "号";
-        d.ownerId = "terminal";
-        d.ownerName = "终端用户";
-        d.serviceType = 1 + n % 3;
         if (i % 7 == 3) {
             // Expired: created some months ago, the term ended days ago.
             d.createTime = now - (120 + n) * kDay;
             d.expireTime = now - (1 + n % 20) * kDay;
-        } else {
-            d.createTime = kJan2024 + n * kDay;
-            d.expireTime = now + 365 * kDay;
         }
     }
 }
@@ -175,6 +169,67 @@ void AddDemoLogs(World* world, int64_t now) {
         world->payments.push_back({account.name, account.alias, 500 + 100 * (n % 10), paid, paid,
                                    paid + 365 * kDay, "admin", "超级管理员"});
         ++n;
+    }
+}
+
+// Device accounts for every device, two devices of terminal02 bound to two users, devices waiting
+// under the root node for a batch, and pre-distribution requests for two pages of the list.
+void AddDemoDeviceAdministration(World* world) {
+    int n = 0;
+    for (WorldDevice& device : world->devices) {
+        device.password = "123456";
+        device.email = "device@example.com";
+        device.contact1 = Contact("值班室", 300 + n, "深圳市南山区科技园1号");
+        device.location = "深圳市南山区";
+        device.createTime = kJan2024 + n * kDay;
+        device.expireTime = kJan2024 + 3650 * kDay;
+        device.serviceType = 1 + n % 3;
+        ++n;
+    }
+    for (int i : {6, 7}) {
+        WorldDevice& device = world->devices[static_cast<size_t>(i)];
+        device.owner = "terminal02";
+        device.boundUsers = {"alarm02", "retail01"};
+    }
+    // On no list until a batch places them in an area; two are offline, one is owned already.
+    for (int i = 1; i <= 12; ++i) {
+        WorldDevice device = Device(Numbered("NEW26", i), "新设备" + std::to_string(i), Kind(kCamera, 1), 0, 1,
+                                    i != 5 && i != 11);
+        device.lists = 0;
+        device.password = "123456";
+        if (i == 12) device.owner = "terminal02";
+        world->devices.push_back(device);
+    }
+    const char* const owners[] = {"terminal", "terminal02", "retail01", "retail02"};
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    for (int i = 0; i < 33; ++i) {
+        _PREDISTRIBUTIONDEV request;
+        std::memset(&request, 0, sizeof request);
+        _ADDNEWACCOUNTINFO& account = request.account;
+        account.accountType = 6;
+        // Mostly devices waiting for a batch; every eleventh names a device the platform does not know.
+        const std::string devId = i % 11 == 10 ? Numbered("XXX26", i) : Numbered("NEW26", 1 + i % 11);
+        std::snprintf(account.accountId, sizeof account.accountId, "%s", devId.c_str());
+        std::snprintf(account.password, sizeof account.password, "%s", "123456");
+        std::snprintf(account.alias, sizeof account.alias, "预分配设备%d", i + 1);
+        account.expireTime = now + 365 * kDay;
+        account.areaId = 1 + i % 6;
+        std::snprintf(account.email, sizeof account.email, "owner%d@example.com", i + 1);
+        const WorldContact contact = Contact("联系人" + std::to_string(i + 1), 500 + i, "深圳市福田区");
+        std::snprintf(account.contact1.name, sizeof account.contact1.name, "%s", contact.name.c_str());
+        std::snprintf(account.contact1.mobile, sizeof account.contact1.mobile, "%s", contact.mobile.c_str());
+        std::snprintf(account.contact1.phone, sizeof account.contact1.phone, "%s", contact.phone.c_str());
+        std::snprintf(account.contact1.address, sizeof account.contact1.address, "%s", contact.address.c_str());
+        account.serviceType = 1 + i % 3;
+        std::snprintf(account.location, sizeof account.location, "%s", "深圳市");
+        account.latitude = 22.5 + i * 0.001;
+        account.longitude = 113.9 + i * 0.001;
+        std::snprintf(account.ownerId, sizeof account.ownerId, "%s", owners[i % 4]);
+        request.operationRight = static_cast<uint8_t>(i % 2);
+        std::snprintf(request.submitter, sizeof request.submitter, "club%02d", 1 + i % 40);
+        request.submitTime = now - (33 - i) * 3600;
+        request.requestId = 1001 + i;
+        world->predistributions.push_back(request);
     }
 }
 
@@ -263,6 +318,7 @@ World DemoWorld::Build() {
     // A device outside every area.
     world.devices.push_back(Device(Numbered("IPC26", serial++), "未分区摄像机", Kind(kCamera, 1), 0, 1));
 
+    AddDemoDeviceAdministration(&world);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     AddDeviceAccounts(&world, now);
 
@@ -311,6 +367,7 @@ World DemoWorld::Build() {
         world.alarms.push_back(std::move(alarm));
     }
     AddDemoLogs(&world, now);
+    AddDemoRecordings(&world);
     return world;
 }
 

@@ -7,8 +7,10 @@
 #include "AlarmLogCalls.h"
 #include "Simulator.h"
 #include "AccountCalls.h"
+#include "DeviceAdminCalls.h"
 #include "StreamRegistry.h"
 #include "MapCalls.h"
+#include "RecordingCalls.h"
 #include "WorldCalls.h"
 
 using pembrook::FormatArgument;
@@ -100,6 +102,8 @@ PEMBROOK_API int IPNC_ModifyAccountInfo(ResultCallback callback, _ADDNEWACCOUNTI
         sim.Enter("IPNC_ModifyAccountInfo", {FormatArgument(callback), FormatArgument(info),
                                              FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
+    if (info.accountType == 6)
+        return pembrook::DeviceAdminCalls::ModifyDeviceAccount(gate, callback, info, user);
     return pembrook::AccountCalls::ModifyAccountInfo(gate, callback, info, user);
 }
 
@@ -110,6 +114,12 @@ PEMBROOK_API int IPNC_GetAccountInfo(ResponseCallback<_GET_ACCOUNT_INFO_RESPONSE
         sim.Enter("IPNC_GetAccountInfo", {FormatArgument(callback), FormatArgument(request),
                                           FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
+    // Selectors 20 and 21 list the devices bound or distributed to an account; a query of type 6
+    // without rows asked for looks one device up by its id.
+    const bool deviceLookup = request && request->userType == 6 && !request->countOnly &&
+                              request->firstRow == 0 && request->rowCount == 0;
+    if (request && (request->userType == 20 || request->userType == 21 || deviceLookup))
+        return pembrook::DeviceAdminCalls::GetDeviceAccounts(gate, callback, request, user);
     return pembrook::AccountCalls::GetAccountInfo(gate, callback, request, user);
 }
 
@@ -182,6 +192,8 @@ PEMBROOK_API int IPNC_AddArea(ValueResultCallback callback, int parentId, char* 
         "IPNC_AddArea", {FormatArgument(callback), FormatArgument(parentId), FormatArgument(name),
                          FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
+    if (const int refusal = pembrook::DeviceAdminCalls::AreaRefusal())
+        return sim.AnswerBare(gate, callback, user, refusal);
     return pembrook::WorldCalls::AddArea(gate, callback, parentId, name, user);
 }
 
@@ -193,6 +205,8 @@ PEMBROOK_API int IPNC_ModifyAreaInfo(ResultCallback callback, int areaId, char* 
                   {FormatArgument(callback), FormatArgument(areaId), FormatArgument(name),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
+    if (const int refusal = pembrook::DeviceAdminCalls::AreaRefusal())
+        return sim.AnswerBare(gate, callback, user, refusal);
     return pembrook::WorldCalls::ModifyAreaInfo(gate, callback, areaId, name, user);
 }
 
@@ -202,6 +216,8 @@ PEMBROOK_API int IPNC_DeleteArea(ResultCallback callback, int areaId, void* user
         sim.Enter("IPNC_DeleteArea", {FormatArgument(callback), FormatArgument(areaId),
                                       FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
+    if (const int refusal = pembrook::DeviceAdminCalls::AreaRefusal())
+        return sim.AnswerBare(gate, callback, user, refusal);
     return pembrook::WorldCalls::DeleteArea(gate, callback, areaId, user);
 }
 
@@ -266,7 +282,7 @@ PEMBROOK_API int IPNC_DistributionDev(ResultCallback callback, _PREDISTRIBUTIOND
                   {FormatArgument(callback), FormatArgument(record), FormatArgument(operation),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceAdminCalls::DistributionDev(gate, callback, record, operation, user);
 }
 
 PEMBROOK_API int IPNC_SubmitPredistributionDev(ResultCallback callback, _PREDISTRIBUTIONDEV* record,
@@ -287,7 +303,7 @@ PEMBROOK_API int IPNC_GetPredistributionDevList(
                                               {FormatArgument(callback), FormatArgument(request),
                                                FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceAdminCalls::GetPredistributionDevList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_ProcessPredistributionDev(ResultCallback callback,
@@ -300,7 +316,8 @@ PEMBROOK_API int IPNC_ProcessPredistributionDev(ResultCallback callback,
                   {FormatArgument(callback), FormatArgument(record), FormatArgument(operation),
                    FormatArgument(text), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceAdminCalls::ProcessPredistributionDev(gate, callback, record, operation, text,
+                                                               user);
 }
 
 PEMBROOK_API int IPNC_BindOrUnbindDev(ResponseCallback<_BIND_DEV_TO_USER_RESPONSE> callback,
@@ -311,7 +328,7 @@ PEMBROOK_API int IPNC_BindOrUnbindDev(ResponseCallback<_BIND_DEV_TO_USER_RESPONS
         sim.Enter("IPNC_BindOrUnbindDev", {FormatArgument(callback), FormatArgument(request),
                                            FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceAdminCalls::BindOrUnbindDev(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetBindedUserListByDevID(
@@ -323,7 +340,7 @@ PEMBROOK_API int IPNC_GetBindedUserListByDevID(
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(value),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceAdminCalls::GetBindedUserListByDevID(gate, callback, devId, user);
 }
 
 PEMBROOK_API int IPNC_GetUserSampleInfoList(
@@ -334,7 +351,7 @@ PEMBROOK_API int IPNC_GetUserSampleInfoList(
         sim.Enter("IPNC_GetUserSampleInfoList", {FormatArgument(callback), FormatArgument(value),
                                                  FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceAdminCalls::GetUserSampleInfoList(gate, callback, user);
 }
 
 PEMBROOK_API int IPNC_GetAvailableBindDevList(
@@ -346,7 +363,7 @@ PEMBROOK_API int IPNC_GetAvailableBindDevList(
                   {FormatArgument(callback), FormatArgument(value1), FormatArgument(value2),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceAdminCalls::GetAvailableBindDevList(gate, callback, user);
 }
 
 PEMBROOK_API int IPNC_AddDevices(StorageResultCallback callback, unsigned int value, int count,
@@ -356,7 +373,7 @@ PEMBROOK_API int IPNC_AddDevices(StorageResultCallback callback, unsigned int va
         "IPNC_AddDevices", {FormatArgument(callback), FormatArgument(value), FormatArgument(count),
                             FormatArgument(nodes), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::DeviceAdminCalls::AddDevices(gate, callback, value, count, nodes, user);
 }
 
 PEMBROOK_API int IPNC_DevsStorageInit(StorageResultCallback callback, int count,
@@ -672,7 +689,7 @@ PEMBROOK_API int IPNC_GetRecordDateInfo(ResponseCallback<_REPLAYDATEINFORES> cal
                    FormatArgument(value2), FormatArgument(value3), FormatArgument(value4),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::RecordingCalls::GetRecordDateInfo(gate, callback, devId, value1, value2, value3, user);
 }
 
 PEMBROOK_API int IPNC_GetRecordDateTimeInfo(ResponseCallback<_REPLAY_TIMELINE_RES> callback,
@@ -685,7 +702,7 @@ PEMBROOK_API int IPNC_GetRecordDateTimeInfo(ResponseCallback<_REPLAY_TIMELINE_RE
                    FormatArgument(date), FormatArgument(value2), FormatArgument(user),
                    FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::RecordingCalls::GetRecordDateTimeInfo(gate, callback, devId, value1, date, user);
 }
 
 PEMBROOK_API int IPNC_GetDevPos(ResponseCallback<_GETDEVPOSINFO> callback, char* devId,

@@ -72,7 +72,9 @@ bool PushAlarm(const AlarmPush& alarm, std::string* error) {
             why = "no device has the id \"" + sent.devId + "\"";
             return false;
         }
-        if (!RecordBuilder::Alarm(*device, sent, key, record.get(), &why)) return false;
+        const WorldAccount* owner = device->owner.empty() ? nullptr : world.FindAccount(device->owner);
+        if (!RecordBuilder::Alarm(*device, sent, key, record.get(), &why, owner ? owner->alias : std::string()))
+            return false;
         // The platform keeps what it pushes: the alarm counts and the alarm log include it, unread.
         WorldAlarm kept;
         kept.key = key;

@@ -1,7 +1,12 @@
 // The stream calls of the simulated platform: every call is logged like the others; answers come
 // on the simulator's answer thread, stream data on each stream's own delivery thread.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "Pembrook/Pembrook.h"
 #include "Pembrook/PembrookControl.h"
+#include "RecordingCalls.h"
 #include "Simulator.h"
 #include "StreamRegistry.h"
 #include "platform/TextCodec.h"
@@ -63,6 +68,27 @@ void AnswerDone(const CallGate& gate, ResultCallback callback, void* user) {
 }
 
 std::string Hex(const void* p) { return FormatArgument(p); }
+
+// Ties a download's own reports to its start answer, which they must follow.
+struct DownloadLink {
+    void* handle = nullptr;
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool given = false;
+
+    void AnswerGiven() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            given = true;
+        }
+        answered.notify_all();
+    }
+    // Bounded: a platform shut down before answering drops the answer.
+    void WaitForStartAnswer() {
+        std::unique_lock<std::mutex> lock(mutex);
+        answered.wait_for(lock, std::chrono::seconds(5), [this] { return given; });
+    }
+};
 
 } // namespace
 
@@ -171,20 +197,39 @@ PEMBROOK_API void* IPNC_StartRePlay(ReplayTimeCallback callback, const char* dev
                              FormatArgument(value2), FormatArgument(filePath), FormatArgument(user),
                              FormatArgument(reserved)});
     if (!gate.issue || !devId || !date || !time) return nullptr;
-    const DeviceFacts facts = Facts(devId);
+    const pembrook::ReplayPlan plan =
+        pembrook::RecordingCalls::PlanReplay(devId, channel, *date, *time, value1, value2, filePath != nullptr);
+    const DeviceFacts facts = Facts(plan.devId.c_str());
     SimStream::Setup setup;
     setup.kind = StreamKind::Replay;
-    setup.devId = devId;
-    setup.channel = channel;
+    setup.devId = plan.devId;
+    setup.channel = plan.channel;
     setup.hevc = facts.hevc;
     setup.hasSound = facts.hasSound;
-    setup.startSecondOfDay = std::min(86399, time->wHour * 3600 + time->byMinute * 60 + time->bySecond);
+    setup.startSecondOfDay = plan.startSecond;
+    setup.endSecondOfDay = plan.endSecond;
     if (filePath) setup.downloadPath = filePath;
+    auto link = std::make_shared<DownloadLink>();
+    if (plan.download) {
+        // The device reports a download itself and ends it: the handle leaves the registry with
+        // its last report, so a stop afterwards finds nothing.
+        setup.pace = pembrook::RecordingCalls::DownloadPaceFactor();
+        setup.recorded = plan.recorded;
+        setup.failAtSecond = plan.failAtSecond;
+        setup.failResult = plan.failResult;
+        setup.report = [callback, user, link](int result, unsigned seconds) {
+            link->WaitForStartAnswer();
+            if (result != PLATFORM_OK) StreamRegistry::Instance().Take(link->handle, StreamKind::Replay);
+            if (callback) callback(result, seconds, user);
+        };
+    }
     auto stream = std::make_shared<SimStream>(setup);
     StreamRegistry::Instance().Add(stream);
     void* handle = stream.get();
-    const int result = gate.forcedResult ? *gate.forcedResult : OpenResult(facts, channel);
-    const unsigned seconds = static_cast<unsigned>(setup.startSecondOfDay);
+    link->handle = handle;
+    int result = gate.forcedResult ? *gate.forcedResult : OpenResult(facts, plan.channel);
+    if (result == PLATFORM_OK && plan.result != PLATFORM_OK) result = plan.result;
+    const unsigned seconds = plan.download ? 0u : static_cast<unsigned>(setup.startSecondOfDay);
     Post(gate, [=] {
         int answer = result;
         if (answer == PLATFORM_OK) {
@@ -194,6 +239,7 @@ PEMBROOK_API void* IPNC_StartRePlay(ReplayTimeCallback callback, const char* dev
         }
         if (answer != PLATFORM_OK) StreamRegistry::Instance().Take(handle, StreamKind::Replay);
         if (callback) callback(answer, answer == PLATFORM_OK ? seconds : 0, user);
+        link->AnswerGiven();
     });
     return handle;
 }

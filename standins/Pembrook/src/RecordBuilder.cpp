@@ -78,30 +78,33 @@ void RecordBuilder::Device(const WorldDevice& device, int total, int index, _DEV
     node->nIndex = index;
 }
 
-void RecordBuilder::DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO* account) {
+void RecordBuilder::DeviceAccount(const WorldDevice& device, _ADDNEWACCOUNTINFO* account,
+                                  const std::string& ownerName) {
     std::memset(account, 0, sizeof *account);
     account->accountType = 6;  // devices are accounts of the device kind
     Put(account->accountId, platform::Utf8ToGbk(device.id));
+    Put(account->password, device.password);
     Put(account->alias, device.name);
+    account->expireTime = device.expireTime;
     account->areaId = device.areaId;
-    account->serviceType = device.serviceType;
-    account->latitude = device.latitude;
-    account->longitude = device.longitude;
-    PutCut(account->email, device.email);
+    Put(account->email, device.email);
     const std::pair<const WorldContact*, _ACCOUNT_CONTACT*> contacts[] = {
         {&device.contact1, &account->contact1}, {&device.contact2, &account->contact2}};
     for (const auto& c : contacts) {
-        PutCut(c.second->name, c.first->name);
-        PutCut(c.second->mobile, c.first->mobile);
-        PutCut(c.second->phone, c.first->phone);
-        PutCut(c.second->address, c.first->address);
+        Put(c.second->name, c.first->name);
+        Put(c.second->mobile, c.first->mobile);
+        Put(c.second->phone, c.first->phone);
+        Put(c.second->address, c.first->address);
     }
-    PutCut(account->remarks, device.remarks);
-    PutCut(account->location, device.location);
-    PutCut(account->ownerId, device.ownerId);
-    PutCut(account->ownerName, device.ownerName);
+    Put(account->remarks, device.remarks);
     account->createTime = device.createTime;
-    account->expireTime = device.expireTime;
+    account->serviceType = device.serviceType;
+    Put(account->location, device.location);
+    account->latitude = device.latitude;
+    account->longitude = device.longitude;
+    Put(account->ownerId, device.owner);
+    Put(account->ownerName, ownerName);
+    account->isPublic = device.isPublic ? 1 : 0;
 }
 
 void RecordBuilder::Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* account) {
@@ -131,7 +134,8 @@ void RecordBuilder::Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* accou
 }
 
 bool RecordBuilder::Alarm(const WorldDevice& device, const AlarmPush& push,
-                          const std::string& alarmKey, _ALARM_INFO* alarm, std::string* error) {
+                          const std::string& alarmKey, _ALARM_INFO* alarm, std::string* error,
+                          const std::string& ownerName) {
     std::memset(alarm, 0, sizeof *alarm);
     if (!PutChecked(alarm->szAlarmKey, alarmKey, "alarm key", error) ||
         !PutChecked(alarm->szDevId, platform::Utf8ToGbk(device.id), "device id", error) ||
@@ -167,7 +171,7 @@ bool RecordBuilder::Alarm(const WorldDevice& device, const AlarmPush& push,
     alarm->byColorClass = static_cast<uint8_t>(push.colorClass);
     // The account record is 8-byte aligned on its own but sits in a packed record.
     _ADDNEWACCOUNTINFO account;
-    DeviceAccount(device, &account);
+    DeviceAccount(device, &account, ownerName);
     std::memcpy(reinterpret_cast<char*>(alarm) + offsetof(_ALARM_INFO, accountInfo), &account,
                 sizeof account);
     return true;

@@ -116,7 +116,7 @@ void SimStream::SwitchVideo() {
 }
 
 double SimStream::RateFactorLocked() const {
-    return paused_ ? 0.0 : kRateFactors[std::clamp(rate_, kSlowestRate, kFastestRate) - kSlowestRate];
+    return paused_ ? 0.0 : kRateFactors[std::clamp(rate_, kSlowestRate, kFastestRate) - kSlowestRate] * setup_.pace;
 }
 
 double SimStream::VirtualNowLocked(std::chrono::steady_clock::time_point now) const {
@@ -160,7 +160,7 @@ int SimStream::Rate() const {
 
 int SimStream::SecondOfDay(double streamMs) const {
     if (setup_.kind == StreamKind::Replay)
-        return setup_.startSecondOfDay + static_cast<int>(streamMs / 1000.0);
+        return setup_.startSecondOfDay + static_cast<int>((streamMs + skippedMs_) / 1000.0);
     return LocalSecondOfDay();
 }
 
@@ -175,6 +175,7 @@ void SimStream::Run() {
     bool clipIsMain = mainStream_;
     std::shared_ptr<const VideoClip> clip = hasVideo ? clips_[clipIsMain ? 0 : 1] : nullptr;
     bool audioWasOn = false;
+    uint64_t reportedPictures = 0;
     std::unique_lock<std::mutex> lock(stateMutex_);
     while (!stop_) {
         // A switch of main and sub stream takes effect at the next key frame, which the other
@@ -203,9 +204,28 @@ void SimStream::Run() {
         const double due = std::min(videoDue, audioDue);
         const double factor = RateFactorLocked();
         const double now = VirtualNowLocked(std::chrono::steady_clock::now());
-        if (setup_.kind == StreamKind::Replay && SecondOfDay(due) >= 86400) {
-            wake_.wait(lock);  // the recording ends at midnight
-            continue;
+        if (setup_.kind == StreamKind::Replay) {
+            int second = SecondOfDay(due);
+            if (!setup_.recorded.empty()) {
+                const int next = NextRecordedSecond(second);
+                const int target = next < 0 ? setup_.endSecondOfDay : next;
+                if (target > second) {
+                    skippedMs_ += (target - second) * 1000.0;
+                    second = target;
+                }
+            }
+            const bool failed = setup_.failAtSecond >= 0 && second >= setup_.failAtSecond;
+            if (setup_.report && (failed || second >= setup_.endSecondOfDay)) {
+                lock.unlock();
+                EndDownload(failed ? setup_.failResult : 1);
+                lock.lock();
+                stop_ = true;
+                continue;
+            }
+            if (second >= setup_.endSecondOfDay) {
+                wake_.wait(lock);  // the recording ends here (at the latest at midnight)
+                continue;
+            }
         }
         if (factor == 0.0) {
             wake_.wait(lock);
@@ -236,6 +256,7 @@ void SimStream::Run() {
             const int clipFrame = static_cast<int>(unitIndex == 0 ? clip->units.size() - 1 : unitIndex - 1);
             lock.unlock();
             Deliver(packet.data(), static_cast<uint32_t>(packet.size()), key, clipFrame);
+            if (setup_.report && ++reportedPictures % 25 == 0) setup_.report(0, static_cast<unsigned>(second));
             lock.lock();
         } else {
             packet.assign(kAudioPacketSize, 0);
@@ -319,6 +340,22 @@ bool SimStream::StopRecord() {
 bool SimStream::Recording() const {
     std::lock_guard<std::mutex> lock(recordMutex_);
     return recording_;
+}
+
+int SimStream::NextRecordedSecond(int second) const {
+    for (const auto& section : setup_.recorded) {
+        if (second < section.second) return std::max(second, section.first);
+    }
+    return -1;
+}
+
+void SimStream::EndDownload(int result) {
+    {
+        std::lock_guard<std::mutex> lock(recordMutex_);
+        if (downloadFile_) std::fclose(downloadFile_);
+        downloadFile_ = nullptr;
+    }
+    setup_.report(result, 0);
 }
 
 void SimStream::CloseRecordFileLocked() {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,7 +31,16 @@ public:
         bool hevc = false;
         bool hasSound = false;
         int startSecondOfDay = 0;  // replays: the time the recording starts at
+        int endSecondOfDay = 86400;  // replays: the recording ends before this second
         std::string downloadPath;  // replays into a file instead of a data callback
+        // A download that runs at a pace of its own and reports like a device: (0, second of the
+        // day) every 25th picture, (1, 0) once the end is written, or (failResult, 0) at
+        // failAtSecond. Called on the delivery thread, the file closed before the end is reported.
+        std::function<void(int result, unsigned seconds)> report;
+        double pace = 1.0;  // times real time
+        std::vector<std::pair<int, int>> recorded;  // seconds of the day it writes; gaps are skipped
+        int failAtSecond = -1;
+        int failResult = -1;
     };
 
     explicit SimStream(Setup setup);
@@ -76,6 +86,10 @@ private:
     void Deliver(const uint8_t* packet, uint32_t length, bool keyFrame, int clipFrame = -1);
     void Record(const uint8_t* packet, uint32_t length, bool keyFrame);
     void CloseRecordFileLocked();
+    // The first recorded second at or after second; -1 when none follows.
+    int NextRecordedSecond(int second) const;
+    // A reporting download's last report, after its file is complete.
+    void EndDownload(int result);
 
     const Setup setup_;
     std::shared_ptr<const VideoClip> clips_[2];  // main, sub
@@ -89,6 +103,7 @@ private:
     bool mainStream_;
     bool voiceOn_ = true;
     double virtualBaseMs_ = 0;
+    double skippedMs_ = 0;  // recording time a download passed over in gaps
     std::chrono::steady_clock::time_point realBase_;
     std::atomic<std::thread::id> threadId_{};
 

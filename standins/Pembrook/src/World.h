@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Ostrel/OstrelRecords.h"
@@ -88,18 +89,21 @@ struct WorldDevice {
     int serviceType = 0;
     double latitude = 0;
     double longitude = 0;
-    // The device's account: what the alarm dialogs show of its owner and contacts.
+    std::vector<WorldLogicArea> logicAreas;
+    std::vector<_RELATEIPC> logicZones;  // at most one per zone number, in the order stored
+    // The device account: the owner a distribution gave the device and what it said of it.
+    std::string owner;  // account name; empty while the device is not distributed
+    int ownerRight = 0;  // 0 advanced (may configure the device remotely), 1 normal
+    std::string password;
     std::string email;
     WorldContact contact1;
     WorldContact contact2;
     std::string remarks;
     std::string location;
-    std::string ownerId;
-    std::string ownerName;
-    int64_t createTime = 0;  // start of service, seconds since 1970
-    int64_t expireTime = 0;  // end of service; 0: none
-    std::vector<WorldLogicArea> logicAreas;
-    std::vector<_RELATEIPC> logicZones;  // at most one per zone number, in the order stored
+    int64_t createTime = 0;  // seconds since 1970
+    int64_t expireTime = 0;
+    bool isPublic = false;
+    std::vector<std::string> boundUsers;  // accounts the owner's device is bound to
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);
@@ -117,7 +121,7 @@ struct WorldAlarm {
     int state = 3;      // 0 not processed, 1 processing, 2 processed, 3 unread
     // What the alarm record carries (a world-file alarm has its record made from these).
     std::string eventCode = "1130";
-    int channel = -1;
+    int channel = -1;  // -1: none; else the camera channel whose recording shows the alarm
     int zone = 0;
     std::string zoneName;
     int partition = 0;
@@ -139,6 +143,17 @@ struct WorldAlarm {
     std::string timeText;  // empty: the alarm time in local time
     std::string linkedDevId;
     int linkedChannel = 0;
+};
+
+// The recordings a device keeps for one channel on one day: sections as seconds of the day, each
+// from its start up to, not including, its end, in time order and apart.
+struct WorldRecordingDay {
+    std::string devId;
+    int channel = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    std::vector<std::pair<int, int>> sections;
 };
 
 // One entry of the platform's on/off-line and login log.
@@ -172,6 +187,9 @@ struct World {
     std::vector<WorldAlarm> alarms;
     std::vector<WorldLogEntry> logs;
     std::vector<WorldPayment> payments;
+    std::vector<WorldRecordingDay> recordings;
+    // Pre-distribution requests as the platform keeps them, in the order submitted.
+    std::vector<_PREDISTRIBUTIONDEV> predistributions;
     int checkCode = 123456;  // the code every SMS check-code request "sends"
     std::set<std::string> checkCodesSent;  // accounts with a code sent and not yet used
     std::vector<uint8_t> lastRegistration;

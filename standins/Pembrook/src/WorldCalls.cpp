@@ -231,11 +231,13 @@ int WorldCalls::DeleteArea(const CallGate& gate, ResultCallback callback, int ar
     return sim.Answer(gate, callback, user, [areaId, callback, user, &sim] {
         const bool done = sim.WithWorld([&](World& world) {
             if (!world.FindArea(areaId)) return false;
-            // The platform refuses to drop an area that still holds areas or devices.
+            // The platform refuses to drop an area that still holds areas, devices or users.
             for (const WorldArea& area : world.areas)
                 if (area.parentId == areaId) return false;
             for (const WorldDevice& device : world.devices)
                 if (device.areaId == areaId) return false;
+            for (const WorldAccount& account : world.accounts)
+                if (account.areaId == areaId) return false;
             for (size_t i = 0; i < world.areas.size(); ++i) {
                 if (world.areas[i].id == areaId) {
                     world.areas.erase(world.areas.begin() + static_cast<long>(i));

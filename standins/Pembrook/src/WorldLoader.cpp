@@ -1,12 +1,14 @@
 #include "WorldLoader.h"
 
 #include <ctime>
+#include <cstring>
 #include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "JsonValue.h"
+#include "RecordingWorld.h"
 #include "platform/TextCodec.h"
 
 namespace pembrook {
@@ -333,6 +335,43 @@ bool ReadLogicAreas(Reader& r, const JsonValue& item, const std::string& path, W
     return true;
 }
 
+// The device account: "owner" (an account of the world), "ownerRight" (0 advanced, 1 normal),
+// "password", "email", "contact1", "contact2", "remarks", "location", "createTime", "expireTime",
+// "isPublic" and "boundUsers" (accounts of the world, each once).
+bool ReadDeviceAccount(Reader& r, const JsonValue& item, const std::string& path, const World& world,
+                       WorldDevice* device) {
+    if (!r.Text(item, path, "owner", kAccountNameBytes, &device->owner) ||
+        !r.Int(item, path, "ownerRight", 0, 1, &device->ownerRight) ||
+        !r.Text(item, path, "password", kPasswordBytes, &device->password) ||
+        !r.Text(item, path, "email", kEmailBytes, &device->email) ||
+        !ReadContact(r, item, path, "contact1", &device->contact1) ||
+        !ReadContact(r, item, path, "contact2", &device->contact2) ||
+        !r.Text(item, path, "remarks", kRemarksBytes, &device->remarks) ||
+        !r.Text(item, path, "location", sizeof(_ADDNEWACCOUNTINFO::location) - 1, &device->location) ||
+        !r.Int(item, path, "createTime", INT64_MIN, INT64_MAX, &device->createTime) ||
+        !r.Int(item, path, "expireTime", INT64_MIN, INT64_MAX, &device->expireTime) ||
+        !r.Bool(item, path, "isPublic", &device->isPublic)) {
+        return false;
+    }
+    if (!device->owner.empty() && !world.FindAccount(device->owner))
+        return r.Fail(*item.Find("owner"), path + ".owner", "no account \"" + device->owner + "\"");
+    bool ok;
+    const JsonValue* users = r.Array(item, path, "boundUsers", &ok);
+    if (!ok) return false;
+    for (size_t i = 0; users && i < users->Items().size(); ++i) {
+        const JsonValue& value = users->Items()[i];
+        const std::string field = Index(path + ".boundUsers", i);
+        if (!value.IsString()) return r.Fail(value, field, "must be a text");
+        const std::string& name = value.AsString();
+        if (!world.FindAccount(name)) return r.Fail(value, field, "no account \"" + name + "\"");
+        if (std::find(device->boundUsers.begin(), device->boundUsers.end(), name) !=
+            device->boundUsers.end())
+            return r.Fail(value, field, "\"" + name + "\" repeats");
+        device->boundUsers.push_back(name);
+    }
+    return true;
+}
+
 bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "devices", &ok);
@@ -359,18 +398,10 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
             !r.Int(item, path, "serviceType", INT32_MIN, INT32_MAX, &device.serviceType) ||
             !r.Number(item, path, "latitude", &device.latitude) ||
             !r.Number(item, path, "longitude", &device.longitude) ||
-            !r.Text(item, path, "email", kEmailBytes, &device.email) ||
-            !r.Text(item, path, "remarks", kRemarksBytes, &device.remarks) ||
-            !ReadContact(r, item, path, "contact1", &device.contact1) ||
-            !ReadContact(r, item, path, "contact2", &device.contact2) ||
-            !r.Text(item, path, "location", sizeof(_ADDNEWACCOUNTINFO::location) - 1, &device.location) ||
-            !r.Text(item, path, "ownerId", sizeof(_ADDNEWACCOUNTINFO::ownerId) - 1, &device.ownerId) ||
-            !r.Text(item, path, "ownerName", sizeof(_ADDNEWACCOUNTINFO::ownerName) - 1, &device.ownerName) ||
-            !r.Int(item, path, "createTime", INT64_MIN, INT64_MAX, &device.createTime) ||
-            !r.Int(item, path, "expireTime", INT64_MIN, INT64_MAX, &device.expireTime) ||
             !ReadChannels(r, item, path, &device) || !ReadZones(r, item, path, &device) ||
             !ReadLogicAreas(r, item, path, &device) ||
-            !ReadLists(r, item, path, &device.lists)) {
+            !ReadLists(r, item, path, &device.lists) ||
+            !ReadDeviceAccount(r, item, path, *world, &device)) {
             return false;
         }
         device.typeWord = static_cast<uint32_t>(typeWord);
@@ -518,6 +549,91 @@ bool ReadPayments(Reader& r, const JsonValue& root, World* world) {
     return true;
 }
 
+// "predistributions": the pre-distribution requests the platform keeps: "id" (unique), "device"
+// (need not exist), "owner" (the account to receive it), "submitter", "submitTime" or "ago",
+// "state" (0..3), "processor", "remark", "processTime", "operationRight", and the device account
+// fields "alias", "area", "password", "email", "contact1", "contact2", "remarks", "location",
+// "serviceType", "latitude", "longitude", "expireTime".
+bool ReadPredistributions(Reader& r, const JsonValue& root, World* world) {
+    bool ok;
+    const JsonValue* list = r.Array(root, "world", "predistributions", &ok);
+    if (!ok || !list) return ok;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    std::set<int> ids;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& item = list->Items()[i];
+        const std::string path = Index("predistributions", i);
+        if (!item.IsObject()) return r.Fail(item, path, "must be an object");
+        int id = 0, state = 0, right = 0, area = 0, serviceType = 0;
+        int64_t submitTime = now, ago = -1, processTime = 0, expireTime = now + 365 * 86400;
+        std::string device, owner, submitter, processor, remark, alias, password, email, remarks,
+            location;
+        WorldContact contact1, contact2;
+        double latitude = 0, longitude = 0;
+        if (!r.Int(item, path, "id", 1, INT32_MAX, &id, true) ||
+            !r.Text(item, path, "device", kDeviceIdBytes, &device, true) ||
+            !r.Text(item, path, "owner", kAccountNameBytes, &owner, true) ||
+            !r.Text(item, path, "submitter", sizeof(_PREDISTRIBUTIONDEV::submitter) - 1, &submitter) ||
+            !r.Int(item, path, "submitTime", INT64_MIN, INT64_MAX, &submitTime) ||
+            !r.Int(item, path, "ago", 0, now, &ago) || !r.Int(item, path, "state", 0, 3, &state) ||
+            !r.Text(item, path, "processor", sizeof(_PREDISTRIBUTIONDEV::processor) - 1, &processor) ||
+            !r.Text(item, path, "remark", sizeof(_PREDISTRIBUTIONDEV::processRemark) - 1, &remark) ||
+            !r.Int(item, path, "processTime", INT64_MIN, INT64_MAX, &processTime) ||
+            !r.Int(item, path, "operationRight", 0, 1, &right) ||
+            !r.Text(item, path, "alias", kAliasBytes, &alias) ||
+            !r.Int(item, path, "area", 0, INT32_MAX, &area) ||
+            !r.Text(item, path, "password", kPasswordBytes, &password) ||
+            !r.Text(item, path, "email", kEmailBytes, &email) ||
+            !ReadContact(r, item, path, "contact1", &contact1) ||
+            !ReadContact(r, item, path, "contact2", &contact2) ||
+            !r.Text(item, path, "remarks", kRemarksBytes, &remarks) ||
+            !r.Text(item, path, "location", sizeof(_ADDNEWACCOUNTINFO::location) - 1, &location) ||
+            !r.Int(item, path, "serviceType", INT32_MIN, INT32_MAX, &serviceType) ||
+            !r.Number(item, path, "latitude", &latitude) ||
+            !r.Number(item, path, "longitude", &longitude) ||
+            !r.Int(item, path, "expireTime", INT64_MIN, INT64_MAX, &expireTime)) {
+            return false;
+        }
+        if (!ids.insert(id).second)
+            return r.Fail(*item.Find("id"), path + ".id", std::to_string(id) + " repeats");
+        if (ago >= 0) submitTime = now - ago;
+        _PREDISTRIBUTIONDEV request;
+        std::memset(&request, 0, sizeof request);
+        _ADDNEWACCOUNTINFO& account = request.account;
+        account.accountType = 6;
+        platform::CopyToField(account.accountId, sizeof account.accountId, platform::Utf8ToGbk(device));
+        platform::CopyToField(account.password, sizeof account.password, password);
+        platform::CopyToField(account.alias, sizeof account.alias, alias.empty() ? device : alias);
+        account.expireTime = expireTime;
+        account.areaId = area;
+        platform::CopyToField(account.email, sizeof account.email, email);
+        const std::pair<const WorldContact*, _ACCOUNT_CONTACT*> contacts[] = {
+            {&contact1, &account.contact1}, {&contact2, &account.contact2}};
+        for (const auto& c : contacts) {
+            platform::CopyToField(c.second->name, sizeof c.second->name, c.first->name);
+            platform::CopyToField(c.second->mobile, sizeof c.second->mobile, c.first->mobile);
+            platform::CopyToField(c.second->phone, sizeof c.second->phone, c.first->phone);
+            platform::CopyToField(c.second->address, sizeof c.second->address, c.first->address);
+        }
+        platform::CopyToField(account.remarks, sizeof account.remarks, remarks);
+        account.serviceType = serviceType;
+        platform::CopyToField(account.location, sizeof account.location, location);
+        account.latitude = latitude;
+        account.longitude = longitude;
+        platform::CopyToField(account.ownerId, sizeof account.ownerId, owner);
+        request.operationRight = static_cast<uint8_t>(right);
+        platform::CopyToField(request.submitter, sizeof request.submitter, submitter);
+        platform::CopyToField(request.processor, sizeof request.processor, processor);
+        request.state = static_cast<uint8_t>(state);
+        platform::CopyToField(request.processRemark, sizeof request.processRemark, remark);
+        request.processTime = processTime;
+        request.submitTime = submitTime;
+        request.requestId = id;
+        world->predistributions.push_back(request);
+    }
+    return true;
+}
+
 } // namespace
 
 bool WorldLoader::FromText(const std::string& text, const std::string& sourceName, World* world,
@@ -545,6 +661,8 @@ bool WorldLoader::FromText(const std::string& text, const std::string& sourceNam
     if (!ReadDevices(r, root, &loaded)) return false;
     if (!ReadAlarms(r, root, &loaded)) return false;
     if (!ReadLogs(r, root, &loaded) || !ReadPayments(r, root, &loaded)) return false;
+    if (!ReadRecordings(root, sourceName, &loaded, error)) return false;
+    if (!ReadPredistributions(r, root, &loaded)) return false;
     *world = std::move(loaded);
     return true;
 }

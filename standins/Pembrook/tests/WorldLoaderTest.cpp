@@ -162,7 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorld{"AlarmStateOutOfRange",
                  "{\"devices\": [{\"id\": \"D1\", \"name\": \"n\", \"type\": 1}],\n"
                  "\"alarms\": [{\"device\": \"D1\", \"time\": 5, \"state\": 4}]}",
-                 "w.json:2: alarms[0].state: 4 lies outside 0..3"}),
+                 "w.json:2: alarms[0].state: 4 lies outside 0..3"},
+        BadWorld{"OwnerNotAnAccount", DeviceWorld("\"owner\": \"ghost\""),
+                 "w.json:4: devices[0].owner: no account \"ghost\""},
+        BadWorld{"BoundUserRepeats",
+                 "{\"accounts\": [{\"name\": \"u\", \"userType\": 5}],\n\"devices\": [{\"id\": \"D1\", "
+                 "\"name\": \"n\", \"type\": 1,\n\"boundUsers\": [\"u\", \"u\"]}]}",
+                 "w.json:3: devices[0].boundUsers[1]: \"u\" repeats"},
+        BadWorld{"RequestIdRepeats",
+                 "{\"predistributions\": [{\"id\": 1, \"device\": \"D\", \"owner\": \"o\"},\n"
+                 "{\"id\": 1, \"device\": \"E\", \"owner\": \"o\"}]}",
+                 "w.json:2: predistributions[1].id: 1 repeats"},
+        BadWorld{"RequestStateOutOfRange",
+                 "{\"predistributions\": [{\"id\": 1, \"device\": \"D\", \"owner\": \"o\",\n\"state\": 4}]}",
+                 "w.json:2: predistributions[0].state: 4 lies outside 0..3"}),
     [](const ::testing::TestParamInfo<BadWorld>& info) { return std::string(info.param.label); });
 
 TEST(PembrookWorldLoader, ValuesAtTheirLimitsLoadWhole) {

@@ -1,0 +1,20 @@
+// Brisvane, the local recording player: one play-back page; play requests arrive from the
+// operator program through the shared memory "QPICThread".
+#include "PlayBackPage.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    int result = 0;
+    {
+        // The segment's key is fixed; a private one keeps parallel runs under test apart.
+        const QByteArray key = qgetenv("TARSEL_PLAYER_REQUEST_KEY");
+        PlayBackPage page(nullptr, PlayerLibraries::Real(),
+                          key.isEmpty() ? QStringLiteral("QPICThread") : QString::fromUtf8(key));
+        page.show();
+        result = app.exec();
+    }
+    return result;
+}

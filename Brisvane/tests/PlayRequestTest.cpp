@@ -1,0 +1,84 @@
+// The play-request channel between the operator program and the player: the operator program's
+// handoff writes a request into the shared memory, the player's thread takes it once and clears
+// the segment.
+#include "PlayerHandoff.h"
+#include "QPICThread.h"
+
+#include <QSharedMemory>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+// A key of its own per test process, so that parallel tests never share a segment.
+QString Key(const char* what) { return QStringLiteral("BrisvaneRequestTest-%1-%2").arg(QCoreApplication::applicationPid()).arg(what); }
+
+bool SegmentIsZero(const QString& key)
+{
+    QSharedMemory segment(key);
+    if (!segment.attach(QSharedMemory::ReadOnly))
+        return false;
+    segment.lock();
+    const auto* bytes = static_cast<const char*>(segment.constData());
+    bool zero = true;
+    for (qsizetype i = 0; i < segment.size(); ++i)
+        zero = zero && bytes[i] == 0;
+    segment.unlock();
+    segment.detach();
+    return zero;
+}
+
+} // namespace
+
+class PlayRequestTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aRequestIsTakenOnceAndTheSegmentCleared()
+    {
+        const QString key = Key("taken");
+        PlayerHandoff handoff(key);
+        QVERIFY(handoff.IsAttached());
+        QPICThread thread(nullptr, key);
+        QSignalSpy taken(&thread, &QPICThread::RecvMsgSignal);
+        thread.start();
+        QVERIFY(handoff.CallPlayer(QStringLiteral("NVR0001"), 3));
+        QVERIFY(taken.wait(5000));
+        QCOMPARE(taken.count(), 1);
+        QCOMPARE(taken.first().first().toString(), QStringLiteral("NVR0001_3"));
+        QVERIFY(SegmentIsZero(key));
+        QTest::qWait(100);  // shows that the cleared segment gives nothing more
+        QCOMPARE(taken.count(), 1);
+        QVERIFY(handoff.CallPlayer(QString::fromUtf8("设备_7"), 12));  // UTF-8 both ways; the parts are the page's
+        QVERIFY(taken.wait(5000));
+        QCOMPARE(taken.last().first().toString(), QString::fromUtf8("设备_7_12"));
+        thread.m_bStop = true;
+        QVERIFY(thread.wait(5000));
+    }
+
+    void aRequestWrittenBeforeTheThreadAttachesIsTaken()
+    {
+        const QString key = Key("early");
+        PlayerHandoff handoff(key);
+        QVERIFY(handoff.CallPlayer(QStringLiteral("abc"), 1));
+        QPICThread thread(nullptr, key);
+        QSignalSpy taken(&thread, &QPICThread::RecvMsgSignal);
+        thread.start();
+        QVERIFY(taken.wait(5000));
+        QCOMPARE(taken.first().first().toString(), QStringLiteral("abc_1"));
+        thread.m_bStop = true;
+        QVERIFY(thread.wait(5000));
+    }
+
+    void withoutASegmentTheThreadEndsAtOnce()
+    {
+        QPICThread thread(nullptr, Key("none"));
+        thread.start();
+        QVERIFY(thread.wait(5000));
+    }
+};
+
+QTEST_MAIN(PlayRequestTest)
+#include "PlayRequestTest.moc"

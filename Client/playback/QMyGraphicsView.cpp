@@ -1,0 +1,10 @@
+#include "QMyGraphicsView.h"
+
+#include <QWheelEvent>
+
+QMyGraphicsView::QMyGraphicsView(QWidget* parent) : QGraphicsView(parent) {}
+
+void QMyGraphicsView::wheelEvent(QWheelEvent* event)
+{
+    emit ZoomChangeSignal(event->angleDelta().y());
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Remote playback against the real platform library over the simulated platform.
+#include "ClientClock.h"
+#include "ClientPaths.h"
+#include "RequestTable.h"
+
+#include "Ostrel/Ostrel.h"
+#include "Pembrook/PembrookControl.h"
+#include "Pembrook/PembrookStreamControl.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <string>
+
+namespace playback_test {
+
+inline std::atomic<int> g_loginResult{-100};
+
+inline void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, void*)
+{
+    if (serverType == 2 && result == 0)
+        return;
+    g_loginResult = result;
+}
+inline void CALLBACK OnAlarm(_ALARM_INFO*) {}
+inline void CALLBACK OnHostStatus(_ALARMHOST_STATUS_INFO*) {}
+inline void CALLBACK OnDevStatus(char*, char*, int, int) {}
+
+// Logs in to the test world once for the whole test program.
+inline bool StartPlatform()
+{
+    std::string error;
+    pembrook::SetMediaFolder(TARSEL_MEDIA_DIR);
+    if (!pembrook::LoadWorldFile(TARSEL_TEST_DATA_DIR "/playback-world.json", &error)) {
+        qWarning("%s", error.c_str());
+        return false;
+    }
+    InitRequestTable();
+    if (OSTREL_Init() != 1)
+        return false;
+    char account[] = "admin";
+    char password[] = "123456";
+    if (OSTREL_LoginPlatform(&OnLogin, &OnAlarm, &OnHostStatus, &OnDevStatus, account, password, nullptr) != 1)
+        return false;
+    return QTest::qWaitFor([] { return g_loginResult != -100; }, 20000) && g_loginResult == 0;
+}
+
+// How often a platform call was made since the log was cleared.
+inline int CountOf(const char* name)
+{
+    int count = 0;
+    for (const pembrook::CallRecord& call : pembrook::CallLog())
+        count += call.name == name;
+    return count;
+}
+
+// The arguments of the last such call, as the log writes them; empty when none.
+inline std::vector<std::string> LastArguments(const char* name)
+{
+    std::vector<std::string> arguments;
+    for (const pembrook::CallRecord& call : pembrook::CallLog())
+        if (call.name == name)
+            arguments = call.args;
+    return arguments;
+}
+
+// A tick source that tests move by hand, so a 25-second time-out passes at once.
+struct ManualClock {
+    static std::atomic<uint32_t>& Now()
+    {
+        static std::atomic<uint32_t> now{1000};
+        return now;
+    }
+    ManualClock() { ClientClock::SetTickSourceForTesting([] { return Now().load(); }); }
+    ~ManualClock() { ClientClock::SetTickSourceForTesting({}); }
+    void Advance(uint32_t ms) { Now() += ms; }
+};
+
+} // namespace playback_test
