@@ -77,35 +77,47 @@ static_assert(offsetof(_ADDNEWACCOUNTINFO, isPublic) == 3737, "isPublic");
 typedef struct _ALARM_INFO {
     char szAlarmKey[16];  // identifies the alarm towards the platform
     uint8_t reserved16[16];
-    char szDevId[192];
+    char szDevId[128];
+    char szDevName[64];
     char szEventCode[32];   // decimal text, e.g. "1401"
     char szEventText[128];  // replaced by the client with its translated text
-    char szPictureName[256];
-    char szExtraText[32];
+    char szPictureName[256];  // picture addresses separated by ";"; empty: no picture
+    char szExtraText[32];     // the alarm time, "yyyy-MM-dd hh:mm:ss"
     int8_t nChannel;  // 0-based; -1 when the alarm has no channel
     uint8_t byZone;
-    uint8_t reserved674[66];
-    float fLatitude;
+    char szZoneName[66];
     float fLongitude;
-    uint8_t reserved748[9];
+    float fLatitude;
+    float fAltitude;
+    int32_t nStream;
+    uint8_t byPartition;
     uint8_t byHasRecord;
     uint8_t byColorClass;
-    uint8_t reserved759[41];
+    char szLinkedDevId[33];  // the camera an alarm host's zone is linked to
+    int32_t nLinkedChannel;
+    uint8_t reserved796[4];
     _ADDNEWACCOUNTINFO accountInfo;
 } ALARM_INFO;
 
 static_assert(sizeof(_ALARM_INFO) == 4544, "_ALARM_INFO size");
 static_assert(offsetof(_ALARM_INFO, szDevId) == 32, "device id");
+static_assert(offsetof(_ALARM_INFO, szDevName) == 160, "device name");
 static_assert(offsetof(_ALARM_INFO, szEventCode) == 224, "event code");
 static_assert(offsetof(_ALARM_INFO, szEventText) == 256, "event text");
 static_assert(offsetof(_ALARM_INFO, szPictureName) == 384, "picture name");
 static_assert(offsetof(_ALARM_INFO, szExtraText) == 640, "further text");
 static_assert(offsetof(_ALARM_INFO, nChannel) == 672, "channel");
 static_assert(offsetof(_ALARM_INFO, byZone) == 673, "zone");
-static_assert(offsetof(_ALARM_INFO, fLatitude) == 740, "latitude");
-static_assert(offsetof(_ALARM_INFO, fLongitude) == 744, "longitude");
+static_assert(offsetof(_ALARM_INFO, szZoneName) == 674, "zone name");
+static_assert(offsetof(_ALARM_INFO, fLongitude) == 740, "longitude");
+static_assert(offsetof(_ALARM_INFO, fLatitude) == 744, "latitude");
+static_assert(offsetof(_ALARM_INFO, fAltitude) == 748, "altitude");
+static_assert(offsetof(_ALARM_INFO, nStream) == 752, "stream");
+static_assert(offsetof(_ALARM_INFO, byPartition) == 756, "partition");
 static_assert(offsetof(_ALARM_INFO, byHasRecord) == 757, "has record");
 static_assert(offsetof(_ALARM_INFO, byColorClass) == 758, "colour class");
+static_assert(offsetof(_ALARM_INFO, szLinkedDevId) == 759, "linked camera");
+static_assert(offsetof(_ALARM_INFO, nLinkedChannel) == 792, "linked channel");
 static_assert(offsetof(_ALARM_INFO, accountInfo) == 800, "account record");
 static_assert(offsetof(_ALARM_INFO, accountInfo) + offsetof(_ADDNEWACCOUNTINFO, accountId) == 801,
               "device account id");
@@ -563,6 +575,73 @@ static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, llStartTime) == 416, "sta
 static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, llEndTime) == 424, "end");
 static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szOperatorId) == 432, "operator id");
 static_assert(offsetof(_GET_CLUBUSER_PAY_LOG_RESPONSE, szOperatorName) == 625, "operator name");
+
+// Picking up (kind 1) or processing (kind 2) an alarm; zero-filled before use.
+typedef struct _UPDATE_DEV_ALARMINFO_REQUEST {
+    char szAlarmKey[16];  // the alarm's first 16 bytes, as received
+    uint8_t reserved16;
+    uint8_t byFlag;       // 1 in every request
+    uint16_t wKind;       // 1 pick up, 2 process
+    uint8_t reserved20[28];
+    char szOpinion[392];  // UTF-8; all zero for an empty opinion
+} UPDATE_DEV_ALARMINFO_REQUEST;
+
+static_assert(sizeof(_UPDATE_DEV_ALARMINFO_REQUEST) == 440, "_UPDATE_DEV_ALARMINFO_REQUEST size");
+static_assert(offsetof(_UPDATE_DEV_ALARMINFO_REQUEST, byFlag) == 17, "flag");
+static_assert(offsetof(_UPDATE_DEV_ALARMINFO_REQUEST, wKind) == 18, "kind");
+static_assert(offsetof(_UPDATE_DEV_ALARMINFO_REQUEST, szOpinion) == 48, "opinion");
+
+// The alarm-log query: a count (byCountOnly 1, first index and count -1) or a page of records.
+typedef struct _GET_DEV_ALARMLIST_REQUEST {
+    uint8_t byCountOnly;
+    uint8_t byState;      // 0 not processed, 1 processing, 2 processed, 3 unread; 0xFF any
+    uint16_t wAlarmType;  // 0 all, 1..16 one type; 0xFFFF all but arming and disarming
+    int32_t nFirstIndex;  // -1: all records
+    int32_t nCount;       // -1: all records
+    uint8_t reserved12[4];
+    int64_t llBegin;      // seconds since 1970
+    int64_t llEnd;
+    char szDevId[17];     // UTF-8 filters; empty: none
+    char szDevName[199];
+} GET_DEV_ALARMLIST_REQUEST;
+
+static_assert(sizeof(_GET_DEV_ALARMLIST_REQUEST) == 248, "_GET_DEV_ALARMLIST_REQUEST size");
+static_assert(offsetof(_GET_DEV_ALARMLIST_REQUEST, wAlarmType) == 2, "alarm type");
+static_assert(offsetof(_GET_DEV_ALARMLIST_REQUEST, nFirstIndex) == 4, "first index");
+static_assert(offsetof(_GET_DEV_ALARMLIST_REQUEST, nCount) == 8, "count");
+static_assert(offsetof(_GET_DEV_ALARMLIST_REQUEST, llBegin) == 16, "begin");
+static_assert(offsetof(_GET_DEV_ALARMLIST_REQUEST, llEnd) == 24, "end");
+static_assert(offsetof(_GET_DEV_ALARMLIST_REQUEST, szDevId) == 32, "device id");
+static_assert(offsetof(_GET_DEV_ALARMLIST_REQUEST, szDevName) == 49, "device name");
+
+// The one layout of the device-log, expired-device and payment queries.
+typedef struct _LOG_LIST_REQUEST {
+    uint8_t byCountOnly;
+    uint8_t bySubject;     // AccountType whose records are asked for; 0 for expiry and payments
+    uint8_t byRecordType;  // 3 on/off-line records, 0xFF all; 0 for expiry and payments
+    uint8_t reserved3;
+    int32_t nFirstIndex;   // -1: all records
+    int32_t nCount;        // -1: all records
+    uint8_t reserved12[4];
+    int64_t llBegin;       // seconds since 1970
+    int64_t llEnd;
+    char szId[193];        // UTF-8 filters; empty: none
+    char szName[199];
+} LOG_LIST_REQUEST;
+
+static_assert(sizeof(_LOG_LIST_REQUEST) == 424, "_LOG_LIST_REQUEST size");
+static_assert(offsetof(_LOG_LIST_REQUEST, byRecordType) == 2, "record type");
+static_assert(offsetof(_LOG_LIST_REQUEST, nFirstIndex) == 4, "first index");
+static_assert(offsetof(_LOG_LIST_REQUEST, llBegin) == 16, "begin");
+static_assert(offsetof(_LOG_LIST_REQUEST, szId) == 32, "id");
+static_assert(offsetof(_LOG_LIST_REQUEST, szName) == 225, "name");
+
+struct _GET_DEV_ONOFFLINE_LOG_REQUEST : _LOG_LIST_REQUEST {};
+struct _GET_EXPIRED_DEVLIST_REQUEST : _LOG_LIST_REQUEST {};
+struct _GET_CLUBUSER_PAY_LOG_REQUEST : _LOG_LIST_REQUEST {};
+static_assert(sizeof(_GET_DEV_ONOFFLINE_LOG_REQUEST) == 424 && sizeof(_GET_EXPIRED_DEVLIST_REQUEST) == 424 &&
+                  sizeof(_GET_CLUBUSER_PAY_LOG_REQUEST) == 424,
+              "log request sizes");
 
 #pragma pack(pop)
 

@@ -4,10 +4,11 @@ bool HasJurisdiction(const QString& rights, int position) {
     return position >= 0 && position < rights.size() && rights.at(position) == QLatin1Char('1');
 }
 
-void AppendJurisdictionFlag(QString& rights, int position, bool granted) {
+bool AppendJurisdictionFlag(QString& rights, int position, bool granted) {
     if (position < 0)
-        return;
+        return false;
     if (rights.size() <= position)
         rights = rights.leftJustified(position + 1, QLatin1Char(' '));
     rights[position] = granted ? QLatin1Char('1') : QLatin1Char('0');
+    return true;
 }

@@ -21,5 +21,5 @@ enum JurisdictionFlags : int {
 
 bool HasJurisdiction(const QString& rights, int position);
 // Writes '1' (granted) or '0' at position; a shorter text is first padded with blanks up to it.
-// A negative position changes nothing.
-void AppendJurisdictionFlag(QString& rights, int position, bool granted);
+// A negative position changes nothing and returns false.
+bool AppendJurisdictionFlag(QString& rights, int position, bool granted);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QVariant>
 
 #include "Ostrel/OstrelRecords.h"
 #include "QSendToServerBuffer.h"
@@ -15,3 +16,10 @@ public:
     QPointer<QObject> m_pOwner;
     _GET_ACCOUNT_INFO_REQUEST m_request;
 };
+
+// The request table's entry for the query: every sender registers it through this.
+QVariant QVariantFromGetDevInfoSendBuffer(QGetDevInfoSendBuffer* request);
+
+// The query of one device account as the dialogs send it: a list query (not a count) of account
+// type 6 with the device id; everything else zero.
+_GET_ACCOUNT_INFO_REQUEST DeviceAccountRequest(const QString& deviceId);

@@ -221,7 +221,11 @@ QVariant MySortFilterProxyModel::data(const QModelIndex& index, int role) const 
     if (m_bCheckable && role == Qt::CheckStateRole && index.column() == 0)
         return item->isChecked() ? Qt::Checked : Qt::Unchecked;
 
-    if (role == Qt::ForegroundRole || role == Qt::BackgroundRole) {
+    // The colours of the rows are their texts' colours: painted as the background too, they hide
+    // the text (black on black by default), so rows keep the view's background.
+    if (role == Qt::BackgroundRole)
+        return QVariant();
+    if (role == Qt::ForegroundRole) {
         CtreeitemData* p = item->payload();
         if (!p)
             return QVariant();
@@ -248,9 +252,6 @@ QVariant MySortFilterProxyModel::data(const QModelIndex& index, int role) const 
             return code == 221048 ? QColor(0, 255, 0) : QColor(255, 0, 0);
         }
         case TreeNodeAccount:
-            // The colour is the text's: painted as the background too it hides the text.
-            if (role == Qt::BackgroundRole)
-                return QVariant();
             return p->m_strID == treeHost().CurrentAccountName() ? QColor(0, 0, 255) : QColor(0, 0, 0);
         default:
             return QVariant();

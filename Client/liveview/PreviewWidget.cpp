@@ -120,7 +120,7 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent), ui(new Ui_Previ
     connect(this, &PreviewWidget::StopTalkCallbackSignal, this, &PreviewWidget::StopTalkCallbackSlot);
     connect(this, &PreviewWidget::SnapshotCallbackSignal, this, &PreviewWidget::SnapshotCallbackSlot);
     m_nRestoreVolume = m_nVolumeBeforeMute = ui->m_pSliderVolume->value();
-    m_pImageViewer = new ImageViewer(nullptr);
+    m_pImageViewer = new ImageViewer();
     m_pImageViewer->hide();
 }
 

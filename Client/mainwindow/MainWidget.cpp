@@ -1,5 +1,8 @@
 #include "MainWidget.h"
 
+#include "AlarmPageLink.h"
+#include "QQueryLogWidget.h"
+
 #include "AccountPageLink.h"
 #include "AlarmStatusWidget.h"
 #include "CAlarmMsgData.h"
@@ -59,7 +62,6 @@
 #include "TextTables.h"
 #include "TreeItemRole.h"
 #include "Ui_MainWidget.h"
-#include "UnreadAlarmCountQuery.h"
 
 #include "Ostrel/Ostrel.h"
 #include "platform/Tick.h"
@@ -232,6 +234,16 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     m_pAccountPageLink = std::make_unique<AccountPageLink>(this);
     m_pDeviceAdminLink = std::make_unique<DeviceAdminPageLink>(this);
     m_pAlarmMsgWidget = m_pMsgWidget->AlarmMsgWidget();
+    m_pAlarmPageLink = std::make_unique<AlarmPageLink>(this);
+    // Page 4 of the stack: the log page takes the place the form keeps for it.
+    m_pQueryLogWidget = new QQueryLogWidget();
+    if (m_platform.queryNoReadAlarmInfo)
+        m_pQueryLogWidget->SetUnreadCountCall(m_platform.queryNoReadAlarmInfo);
+    ui->stackedWidget->insertWidget(ui->stackedWidget->indexOf(ui->log), m_pQueryLogWidget);
+    ui->stackedWidget->removeWidget(ui->log);
+    delete ui->log;
+    ui->log = m_pQueryLogWidget;
+    m_pQueryLogWidget->setObjectName("log");
     if (m_platform.setRegServerConnStateCallback)
         m_platform.setRegServerConnStateCallback(&OnConnStateCallback, this);
 
@@ -393,8 +405,6 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
             [this] { ui->m_pBtnRefrushDevList->setEnabled(true); });
     connect(m_pListLoader, &DeviceListLoader::FinishedSignal, this, &MainWidget::FinishListLoading);
 
-    m_pUnreadCountQuery = new UnreadAlarmCountQuery(
-        m_platform.queryNoReadAlarmInfo, [this](int count) { SetUnreadAlarmCount(count); }, this);
     m_pDesktopLockPause = std::make_unique<DesktopLockPause>(m_platform.isInputDesktopLocked);
 }
 
@@ -409,6 +419,7 @@ MainWidget::~MainWidget()
     SetTreePageHost(nullptr);
     m_pTreePageActions.reset();
     m_pAccountPageLink.reset();
+    m_pAlarmPageLink.reset();
     m_pDeviceAdminLink.reset();
     ReleaseRequestTable();
     m_pOutsideModules.reset();
@@ -445,6 +456,7 @@ bool MainWidget::InitAfterLogin()
     dayCheck->setObjectName("DayCheckTimer");
     connect(dayCheck, &QTimer::timeout, this, &MainWidget::OnDayCheck);
     dayCheck->start(5000);
+    m_pQueryLogWidget->ApplyUserTypeRights();
     QueryUnreadAlarmCount();
     auto* desktopLockCheck = new QTimer(this);
     desktopLockCheck->setObjectName("DesktopLockTimer");
@@ -838,6 +850,7 @@ void MainWidget::SwitchScreenMsgList()
             m_nMsgListScreen = index;
             m_pMsgWidget->setGeometry(screens[index]->geometry());
             m_pMsgWidget->show();
+            m_pAlarmMsgWidget->CenterPickupDialogs();
             return;
         }
         return;  // no extra screen: the panel stays where it is
@@ -847,6 +860,7 @@ void MainWidget::SwitchScreenMsgList()
     m_pMsgWidget->setGeometry(m_rcMsgListGeometry);
     m_pMsgWidget->show();
     m_nMsgListScreen = -1;
+    m_pAlarmMsgWidget->CenterPickupDialogs();
 }
 
 void MainWidget::ShowGuideStep(int task, int step)
@@ -1024,6 +1038,8 @@ void MainWidget::OnShowUnReadMsgSlot()
     if (QButtonGroup* tiles = ui->m_pWidgetLog->GetButton()->group())
         emit tiles->buttonClicked(ui->m_pWidgetLog->GetButton());
     OnChangePageSlot(4);
+    m_pQueryLogWidget->SelectUnreadPage();
+    m_pQueryLogWidget->ShowUnreadAlarms();
 }
 
 void MainWidget::AlarmHostStatusChangeCallbackSlot(_ALARMHOST_STATUS_INFO* pAlarmInfo)
@@ -1076,8 +1092,12 @@ void MainWidget::AlarmInfoCallbackSlot(_ALARM_INFO* pAlarmInfo)
     std::memcpy(alarm->szEventText, eventText.constData(),
                 size_t(qMin(eventText.size(), int(sizeof alarm->szEventText) - 1)));
 
-    // The live alarm list and the alarm map take the alarm once their pages join the window.
     ui->page_5->UpdateAlarmCount(true);
+    // The live alarm list takes its own row; arming and disarming alarms never open a dialog.
+    auto* row = new CAlarmMsgData(alarm.get());
+    row->m_nState = 0;
+    const bool armingCode = eventCode == 1401 || eventCode == 3401 || eventCode == 3441 || eventCode == 3456;
+    m_pAlarmMsgWidget->AddAlarmItem(row, !armingCode);
 
     // An open fisheye view turns to the preset point bound to the alarm's zone.
     if (QLensEffectsDialog* fisheye = CurrentFishEyeDialog; fisheye && fisheye->isVisible()) {
@@ -1125,6 +1145,7 @@ void MainWidget::OnCloseSlot()
 void MainWidget::CloseAll()
 {
     m_bClosing = true;
+    m_pAlarmMsgWidget->CloseAllPickupDialogs();
     for (LiveViewScreenEntry& entry : LiveViewScreenTable::Entries())
         if (entry.window && qobject_cast<PreviewWidget*>(entry.window.data()))
             entry.window->close();
@@ -1235,7 +1256,7 @@ void MainWidget::OnDayCheck()
 
 void MainWidget::QueryUnreadAlarmCount()
 {
-    m_pUnreadCountQuery->Send();
+    m_pQueryLogWidget->QueryUnreadAlarmCount();
 }
 
 void MainWidget::OnHideNoteMsgWidgetSlot()
@@ -1365,6 +1386,12 @@ void MainWidget::ExportSlot()
     QAction* allPages = menu.addAction(Tr("导出所有页记录"));
     auto* button = qobject_cast<QWidget*>(sender());
     QAction* chosen = menu.exec(button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos());
+    if (chosen && m_pCurrentPage == m_pQueryLogWidget) {
+        if (chosen == currentPage)
+            m_pQueryLogWidget->OnExportCurrPageSlot();
+        else if (chosen == allPages)
+            m_pQueryLogWidget->OnExportAllPageSlot();
+    }
     QUserMngWidget* accounts = m_pAccountPageLink->Page(false);
     if (chosen && accounts && m_pCurrentPage == ui->m_pUserMngWidget) {
         if (chosen == currentPage)

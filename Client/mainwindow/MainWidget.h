@@ -24,6 +24,7 @@
 #include <memory>
 
 class AccountPageLink;
+class AlarmPageLink;
 class DeviceAdminPageLink;
 class CNormalSendBuffer;
 class CTreeItemAccountData;
@@ -38,8 +39,8 @@ class PlayerHandoff;
 class TreePageActions;
 class ProcessOfflineDevThread;
 class TreeItem;
-class UnreadAlarmCountQuery;
 class QAlarmMsgWidget;
+class QQueryLogWidget;
 class QAbstractButton;
 class QButtonGroup;
 class QDevTreeView;
@@ -170,6 +171,8 @@ public:
     QProcess* UpdaterProcess() const { return m_pUpdaterProcess; }
     // Removes every marker of the alarm map (the alarm list empties itself).
     void RemoveMapOverlay();
+    // The screen the message panel was moved to; -1 while it is docked in the window.
+    int MsgListScreen() const { return m_nMsgListScreen; }
 
     // MainWindowLink
     bool IsClosing() const override { return m_bClosing; }
@@ -224,6 +227,8 @@ public:
     MsgWidget* m_pMsgWidget = nullptr;
     QOptResultWidget* m_pOptResultWidget = nullptr;
     QAlarmMsgWidget* m_pAlarmMsgWidget = nullptr;
+    // Page 4 (the log page), in the place the form keeps for it.
+    QQueryLogWidget* m_pQueryLogWidget = nullptr;
     QNoteMsgWidget* m_pNoteMsgWidget = nullptr;
     QDevTreeView* m_pSearchTree = nullptr;
     QDevTreeView* m_pCurrentListTree = nullptr;
@@ -385,8 +390,8 @@ private:
     QProcess* m_pUpdaterProcess = nullptr;
     ProcessOfflineDevThread* m_pStatusThread = nullptr;
     std::unique_ptr<AccountPageLink> m_pAccountPageLink;
+    std::unique_ptr<AlarmPageLink> m_pAlarmPageLink;
     std::unique_ptr<DeviceAdminPageLink> m_pDeviceAdminLink;
-    UnreadAlarmCountQuery* m_pUnreadCountQuery = nullptr;
     std::unique_ptr<DesktopLockPause> m_pDesktopLockPause;
     QLocalPropertyWidget* m_pLocalCfgDlg = nullptr;
     std::unique_ptr<TreePageActions> m_pTreePageActions;

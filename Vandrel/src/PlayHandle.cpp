@@ -94,6 +94,10 @@ int PlayHandle::OpenStream() {
     // Packets given while no stream was open have no play thread to take them; they would hold the
     // queue full, so a new stream starts empty.
     queue_.Clear();
+    {
+        std::lock_guard<std::mutex> rest(restMutex_);
+        closing_ = false;
+    }
     lock_.Lock();
     running_ = 1;
     firstPacketSecond_ = 0;
@@ -117,6 +121,11 @@ int PlayHandle::CloseStreamLocked() {
     running_ = 0;
     std::thread play = std::move(playThread_);
     lock_.Unlock();
+    {
+        std::lock_guard<std::mutex> rest(restMutex_);
+        closing_ = true;
+    }
+    restWake_.notify_all();
     if (play.joinable()) {
         VANDREL_DEBUG("等待play线程关闭。\n\t");
         play.join();
@@ -309,7 +318,10 @@ void PlayHandle::PlayThread() {
     int running = running_;
     lock_.Unlock();
     while (running) {
-        platform::SleepMs(restMs);
+        {
+            std::unique_lock<std::mutex> rest(restMutex_);
+            restWake_.wait_for(rest, std::chrono::milliseconds(restMs), [this] { return closing_; });
+        }
         restMs = kPacingRestMs;
         const uint32_t t0 = platform::TickCount();
         const int n = queue_.count();

@@ -8,6 +8,7 @@
 #include "platform/SpinFlag.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -83,6 +84,11 @@ private:
     std::atomic<int> decoderReady_{0}; // (S) for writes
     int waitingKeyFrame_ = 1;           // (S)
     int running_ = 0;
+    // The play thread's rest between pictures ends early when the stream closes, so a close does not
+    // wait out the pacing interval. Guarded by restMutex_.
+    std::mutex restMutex_;
+    std::condition_variable restWake_;
+    bool closing_ = false;
     FrameQueue queue_;
 
     std::atomic<int> audioOn_{1};

@@ -39,12 +39,19 @@ struct AlarmPush {
     std::string alarmKey;  // made up when empty
     std::string eventCode = "1401";
     std::string eventText;
-    std::string pictureName;
-    std::string extraText;
+    std::string pictureName;  // picture addresses separated by ";"
+    std::string extraText;    // the alarm time text; empty: the local time of the push
     int channel = -1;  // -1: the alarm has no channel
     int zone = 0;
     bool hasRecord = false;
     int colorClass = 0;
+    std::string zoneName;
+    int partition = 0;
+    std::string linkedDevId;  // the camera an alarm host's zone is linked to
+    int linkedChannel = 0;
+    // With withPicture and no pictureName, the platform's picture service holds a picture of the
+    // alarm and the record names its address.
+    bool withPicture = false;
 };
 
 // Each returns false (and says why) when nobody is logged in, the device is unknown or a text
@@ -55,6 +62,33 @@ TARSEL_EXPORT bool PushAlarmHostStatus(const std::string& devId, int subSystem1,
 // Changes the device's state in the world and pushes it (status bit 0 online, flags the arm
 // state of sub-system 1).
 TARSEL_EXPORT bool SetDeviceOnline(const std::string& devId, bool online, std::string* error);
+
+// --- The alarm log and the picture service ------------------------------------------------------
+// The platform keeps every alarm it pushed or its world lists, with how it was handled; the alarm
+// log queries, pick-up and processing (IPNC_UpdateAlarmInfo) and the read marks work on these.
+struct AlarmState {
+    bool found = false;
+    int state = 0;  // 0 not processed, 1 processing, 2 processed, 3 unread
+    std::string takerId;
+    std::string handlerId;
+    std::string opinion;
+};
+TARSEL_EXPORT AlarmState AlarmStateOf(const std::string& alarmKey);
+
+// Alarm pictures are served over HTTP on 127.0.0.1 while the platform runs: GET
+// /alarm/<name>.bmp answers a picture drawn for that name, anything else 404. The port comes from
+// the environment variable TARSEL_PICTURE_PORT, else from "port" in section [Pictures] of
+// Pembrook.ini beside libPembrook.so, else 50095; 0, or a port in use, takes a free port.
+constexpr const char* kPicturePortVariable = "TARSEL_PICTURE_PORT";
+// The port the picture service listens on; 0 while it is not running.
+TARSEL_EXPORT int PictureServicePort();
+// "http://127.0.0.1:<port>/alarm/<name>.bmp", the address the platform gives an alarm's picture.
+TARSEL_EXPORT std::string PictureAddress(const std::string& name);
+
+// The bytes of the last request record that the named call received ("IPNC_GetDevAlarmList",
+// "IPNC_GetDevOnOfflineLogList", "IPNC_GetExpiredDevList", "IPNC_GetClubUserPayLogList",
+// "IPNC_UpdateAlarmInfo"); empty when none since the platform started.
+TARSEL_EXPORT std::vector<uint8_t> LastRequestRecord(const std::string& callName);
 
 // --- Shaping the next answers -------------------------------------------------------------------
 // Latency of every answer, drawn evenly from [minMs, maxMs].

@@ -193,7 +193,8 @@ private slots:
         QAbstractItemModel* proxy = view->model();
         QCOMPARE(proxy->rowCount(), 2);
         QCOMPARE(proxy->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
-        QCOMPARE(proxy->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+        QCOMPARE(proxy->index(1, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+        QVERIFY(!proxy->index(1, 3).data(Qt::BackgroundRole).isValid());  // red on red hid the text
         QVERIFY(!proxy->index(0, 1).data(Qt::ForegroundRole).isValid());
 
         host->accountName = QStringLiteral("me");

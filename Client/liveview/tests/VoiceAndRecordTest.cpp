@@ -336,7 +336,7 @@ private slots:
         ImageViewer* viewer = m_view->SnapshotViewer();
         QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 10000);
         QVERIFY(!viewer->Image().isNull());
-        QVERIFY(QFileInfo::exists(viewer->FileName()));
+        QVERIFY(QFileInfo::exists(viewer->windowFilePath()));
         QVERIFY(m_ui->m_pBtnSnapshot->isEnabled());
         viewer->hide();
     }

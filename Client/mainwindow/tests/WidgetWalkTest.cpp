@@ -10,6 +10,14 @@
 #include "DeviceAdminActions.h"
 #include "DeviceAdminHost.h"
 #include "HelpWidget.h"
+#include "ImageViewer.h"
+#include "PendingWidgets.h"
+#include "QPickupAlarmWidget.h"
+#include "QQueryLogWidget.h"
+#include "Ui_QPickupAlarmWidget.h"
+#include "Ui_QQueryLogWidget.h"
+#include "CTreeItemAlarmLogData.h"
+#include "RecordField.h"
 #include "MsgWidget.h"
 #include "PredistributionDevItemWidget.h"
 #include "QAreaMngWidget.h"
@@ -247,6 +255,106 @@ private slots:
             }
         }
         emit guide->CancelSignal();
+        VerifyNothingClipped();
+    }
+
+    // The alarm windows: the live list with an alarm, its pick-up dialog in every state, the log
+    // page's kinds and paging bar, its dialog for a log row, and the picture viewer.
+    void alarmWindows() {
+        LoginSession session;
+        session.userType = 1;
+        session.alias = Utf8("值班员");
+        session.userName = "operator01";
+        MainWidget window(session, MainWindowPlatform());
+        window.InitAfterLogin();
+        window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        Show(&window);
+        window.m_strJurisdiction = QString(69, QLatin1Char('1'));
+
+        _ALARM_INFO alarm{};
+        const auto put = [](char* field, size_t width, const char* text) {
+            record::WriteText(field, width, Utf8(text));
+        };
+        put(alarm.szAlarmKey, 16, "WALK-000000001");
+        put(alarm.szDevId, 128, "NVR0001");
+        put(alarm.szDevName, 64, "仓库东门录像机");
+        put(alarm.szEventCode, 32, "1130");
+        put(alarm.szEventText, 128, "窃盗");
+        put(alarm.szPictureName, 256, "http://127.0.0.1/alarm/WALK.bmp");
+        put(alarm.szExtraText, 32, "2026-03-01 08:15:00");
+        put(alarm.szZoneName, 66, "后门走廊红外探测器");
+        alarm.nChannel = 0;
+        alarm.byZone = 12;
+        alarm.byHasRecord = 1;
+        put(alarm.accountInfo.accountId, 128, "NVR0001");
+        put(alarm.accountInfo.alias, 193, "仓库东门录像机");
+        auto* row = new CAlarmMsgData(&alarm);
+        window.m_pAlarmMsgWidget->AddAlarmItem(row, false);
+        window.ToggleMsgPanel();
+        if (auto* slide = window.findChild<QPropertyAnimation*>()) slide->setCurrentTime(slide->duration());
+        Look(&window, "alarm list");
+        window.ToggleMsgPanel();
+
+        QPickupAlarmWidget* dialog = window.m_pAlarmMsgWidget->Dialog(0);
+        dialog->SetInUse(true);
+        dialog->ShowAlarmInfo(row, QModelIndex(), false);
+        Show(dialog);
+        Look(dialog, "alarm, details hidden");
+        dialog->OnDetailInfoSlot();
+        Look(dialog, "alarm, details shown");
+        for (const char* note : {"正在接警", "正在处理报警", "失败: 执行超时. ", "执行失败,errCode=12",
+                                 "处理报警失败,无法连接服务器.", "获取设备资料超时. "}) {
+            dialog->ui->m_pLabelNoteMsg->setText(Utf8(note));
+            dialog->ui->m_pLabelNoteMsg->show();
+            dialog->ui->m_pGif->show();
+            Look(dialog, Utf8(note));
+        }
+        row->m_nState = 1;
+        dialog->ShowAlarmInfo(row, QModelIndex(), false);
+        Look(dialog, "picked up");
+        window.m_strJurisdiction.clear();
+        dialog->ShowAlarmInfo(row, QModelIndex(), false);
+        Look(dialog, "without rights");
+        dialog->OnCloseSlot();
+
+        window.OnChangePageSlot(4);
+        QQueryLogWidget* page = window.m_pQueryLogWidget;
+        Ui_QQueryLogWidget* log = page->ui;
+        for (QPushButton* button : {log->m_pBtnAlarmInfoPage, log->m_pBtnUnRead, log->m_pBtnProcessed,
+                                    log->m_pBtnClubInfoPage, log->m_pBtnAlarmLog, log->m_pBtnDevOnOfflineLog,
+                                    log->m_pBtnExpireDev, log->m_pBtnPaylog, log->m_pBtnLogInfoPage,
+                                    log->m_pBtnTUser, log->m_pBtnClubUser}) {
+            QTRY_VERIFY(log->m_pBtnSearch->isEnabled());
+            button->click();
+            Look(&window, "log page " + button->text());
+        }
+        QTRY_VERIFY(log->m_pBtnSearch->isEnabled());
+        log->m_pLableTotalPage->setText("12345");
+        log->m_pLableTotalItem->setText("394999");
+        log->m_spinBoxCurrPage->setRange(1, 12345);
+        log->m_spinBoxCurrPage->setValue(12345);
+        Look(&window, "log page, many pages");
+
+        QByteArray logRecord(7328, '\0');
+        std::memcpy(logRecord.data() + 8, &alarm, sizeof alarm);
+        logRecord[4552] = 3;
+        CTreeItemAlarmLogData logRow(logRecord.constData());
+        QPickupAlarmWidget* logDialog = page->PickupDialog();
+        logDialog->ShowAlarmLogInfo(&logRow, QModelIndex(), nullptr);
+        Show(logDialog);
+        QTRY_VERIFY(logDialog->ui->m_pGif->isHidden());
+        Look(logDialog, "log row");
+        logDialog->OnCloseSlot();
+
+        QTemporaryDir pictures;
+        QImage picture(640, 360, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = pictures.filePath("WALK-000000001.bmp");
+        QVERIFY(picture.save(file));
+        ImageViewer viewer;
+        QVERIFY(viewer.loadFile(file));
+        Show(&viewer);
+        Look(&viewer, "picture");
         VerifyNothingClipped();
     }
 

@@ -73,16 +73,17 @@ std::vector<_ADDNEWACCOUNTINFO> Matching(World& world, const Caller& caller,
     const std::string id = Field(request.accountId);
     const std::string name = Field(request.accountName);
     if (request.userType == 6) {
-        // Devices are accounts of type 6; any operator may look one up.
-        // The device of exactly that id comes first: a look-up by id wants it, not its namesakes.
-        for (int exact = 1; exact >= 0; --exact) {
-            for (const WorldDevice& device : world.devices) {
-                if (!Contains(device.id, id) || !Contains(device.name, name)) continue;
-                if ((device.id == id) != (exact == 1)) continue;
-                _ADDNEWACCOUNTINFO record;
-                RecordBuilder::DeviceAccount(device, &record);
+        // Devices are accounts of type 6; any operator may look one up. The device of exactly
+        // that id comes first.
+        for (const WorldDevice& device : world.devices) {
+            if (!Contains(device.id, id) || !Contains(device.name, name)) continue;
+            _ADDNEWACCOUNTINFO record;
+            const WorldAccount* owner = device.owner.empty() ? nullptr : world.FindAccount(device.owner);
+            RecordBuilder::DeviceAccount(device, &record, owner ? owner->alias : std::string());
+            if (device.id == id)
+                records.insert(records.begin(), record);
+            else
                 records.push_back(record);
-            }
         }
         return records;
     }
@@ -159,7 +160,7 @@ int AccountCalls::GetAccountInfo(const CallGate& gate,
             callback(PLATFORM_OK, &reply, user);
             return;
         }
-        // A device is looked up by its id without paging: the request leaves both at 0.
+        // A device is looked up by its id without rows asked (0 and 0): the matches come whole.
         const bool deviceLookup = query.userType == 6 && query.firstRow == 0 && query.rowCount == 0;
         std::vector<_ADDNEWACCOUNTINFO> rows = deviceLookup ? all : Page(all, query.firstRow, query.rowCount);
         for (size_t at = 0; at < rows.size(); at += kRecordsPerReply) {

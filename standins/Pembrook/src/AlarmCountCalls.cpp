@@ -1,13 +1,9 @@
 #include "AlarmCountCalls.h"
 
-#include <array>
 #include <cstring>
 
 namespace pembrook {
 namespace {
-
-// An alarm-list record as the platform sends it: 7328 bytes, the count of a count reply first.
-constexpr size_t kAlarmListRecordBytes = 7328;
 
 constexpr int64_t kSecondsPerDay = 86400;
 
@@ -39,27 +35,6 @@ int AlarmCountCalls::GetDayAlarms(const CallGate& gate, ValueResultCallback call
         filter.end = dayStart + kSecondsPerDay;
         const int count = sim.WithWorld([&](World& world) { return CountAlarms(world, filter); });
         if (callback) callback(PLATFORM_OK, count, user);
-    });
-}
-
-int AlarmCountCalls::QueryNoReadAlarmInfo(const CallGate& gate,
-                                          ResponseCallback<_GET_DEV_ALARMLIST_RESPONSE> callback,
-                                          char countOnly, const char* idText, const char* nameText,
-                                          int64_t begin, int64_t end, void* user) {
-    Simulator& sim = Simulator::Instance();
-    if (countOnly != 1) return sim.AnswerBare(gate, callback, user);
-    AlarmCountFilter filter;
-    filter.begin = begin;
-    filter.end = end;
-    filter.unreadOnly = true;
-    filter.idText = idText ? idText : "";
-    filter.nameText = nameText ? nameText : "";
-    return sim.Answer(gate, callback, user, [filter, callback, user, &sim] {
-        const int32_t count = sim.WithWorld([&](World& world) { return CountAlarms(world, filter); });
-        alignas(8) std::array<unsigned char, kAlarmListRecordBytes> record{};
-        std::memcpy(record.data(), &count, sizeof count);
-        if (callback)
-            callback(PLATFORM_OK, reinterpret_cast<_GET_DEV_ALARMLIST_RESPONSE*>(record.data()), user);
     });
 }
 

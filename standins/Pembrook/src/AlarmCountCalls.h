@@ -26,13 +26,6 @@ public:
     // The number of alarms (any state) of the day that starts at dayStart.
     static int GetDayAlarms(const CallGate& gate, ValueResultCallback callback, int64_t dayStart,
                             void* user);
-    // A count request (countOnly 1) is answered once with the number of unread alarms as the first
-    // 32-bit value of an alarm-list record; a record request has no alarm records to list yet and
-    // goes unanswered (-1).
-    static int QueryNoReadAlarmInfo(const CallGate& gate,
-                                    ResponseCallback<_GET_DEV_ALARMLIST_RESPONSE> callback,
-                                    char countOnly, const char* idText, const char* nameText,
-                                    int64_t begin, int64_t end, void* user);
 };
 
 } // namespace pembrook

@@ -45,11 +45,14 @@ void DemoPushSchedule::PushOnce(unsigned round) {
     struct Pick {
         std::string id;
         bool online = false;
+        bool alarmHost = false;
+        bool camera = false;
     };
     std::vector<Pick> devices = sim.WithWorld([](World& world) {
         std::vector<Pick> picks;
         if (!world.scheduledPushes) return picks;
-        for (const WorldDevice& device : world.devices) picks.push_back({device.id, device.online});
+        for (const WorldDevice& device : world.devices)
+            picks.push_back({device.id, device.online, device.IsAlarmHost(), !device.channels.empty()});
         return picks;
     });
     if (devices.empty()) return;
@@ -58,9 +61,27 @@ void DemoPushSchedule::PushOnce(unsigned round) {
     std::string error;
     SetDeviceOnline(device.id, round % 2 == 1, &error);
     if (round % 3 == 2) {
+        // Burglary, fire, panic, entry, power, arming and disarming in turn; every other alarm
+        // with a picture, every third with a recording; alarm hosts name a camera.
+        static const char* const codes[] = {"1130", "1110", "1120", "1134", "1301", "3401", "1401"};
+        const unsigned n = round / 3;
+        const Pick& from = devices[n % devices.size()];
         AlarmPush alarm;
-        alarm.devId = devices[(round / 3) % devices.size()].id;
-        alarm.eventText = "demo";
+        alarm.devId = from.id;
+        alarm.eventCode = codes[n % 7];
+        alarm.channel = from.camera ? 0 : -1;
+        alarm.zone = 1 + static_cast<int>(n % 8);
+        alarm.zoneName = "防区" + std::to_string(alarm.zone);
+        alarm.withPicture = n % 2 == 0;
+        alarm.hasRecord = n % 3 == 0;
+        alarm.colorClass = static_cast<int>(n % 17);
+        if (from.alarmHost) {
+            for (const Pick& camera : devices)
+                if (camera.camera && camera.online) {
+                    alarm.linkedDevId = camera.id;
+                    break;
+                }
+        }
         PushAlarm(alarm, &error);
     }
 }

@@ -124,6 +124,54 @@ void AddDemoAccounts(World* world) {
     }
 }
 
+// What the alarm dialogs show of a device's account beyond the device administration's fields: a
+// second contact, remarks, and a few terms of service that ended in the last months.
+void AddDeviceAccounts(World* world, int64_t now) {
+    const char* const owners[] = {"张伟", "王芳", "李强", "赵敏", "陈静", "刘洋"};
+    for (size_t i = 0; i < world->devices.size(); ++i) {
+        WorldDevice& d = world->devices[i];
+        const int n = static_cast<int>(i);
+        d.contact2 = Contact(std::string(owners[(i + 2) % 6]), 400 + n, "深圳市福田区");
+        d.remarks = i % 4 == 0 ? "夜间重点布防" : "";
+        if (i % 7 == 3) {
+            // Expired: created some months ago, the term ended days ago.
+            d.createTime = now - (120 + n) * kDay;
+            d.expireTime = now - (1 + n % 20) * kDay;
+        }
+    }
+}
+
+// The platform's log of the last days: devices going off and on line, logins of every kind of
+// user, and the payments of the operations users.
+void AddDemoLogs(World* world, int64_t now) {
+    int n = 0;
+    for (const WorldDevice& d : world->devices) {
+        for (int k = 0; k < 3; ++k, ++n) {
+            const int64_t off = now - (k * 20 + n % 17 + 1) * 3600;
+            world->logs.push_back({6, d.id, d.name, off, 221049, n % 4, "10.0.0." + std::to_string(10 + n % 200)});
+            world->logs.push_back({6, d.id, d.name, off + 600, 221048, n % 4, "10.0.0." + std::to_string(10 + n % 200)});
+        }
+    }
+    const int events[] = {221000, 221001, 221050, 221051, 221052, 221053};
+    n = 0;
+    for (const WorldAccount& account : world->accounts) {
+        if (account.userType < 3 || account.userType > 5) continue;
+        for (int k = 0; k < 2; ++k, ++n) {
+            world->logs.push_back({account.userType, account.name, account.alias,
+                                   now - (n % 30 + 1) * 3600 - k * 86400, events[n % 6], n % 4,
+                                   "192.168.1." + std::to_string(20 + n % 200)});
+        }
+    }
+    n = 0;
+    for (const WorldAccount& account : world->accounts) {
+        if (account.userType != 3) continue;
+        const int64_t paid = now - (n % 20 + 1) * 3600 - (n % 3) * kDay;
+        world->payments.push_back({account.name, account.alias, 500 + 100 * (n % 10), paid, paid,
+                                   paid + 365 * kDay, "admin", "超级管理员"});
+        ++n;
+    }
+}
+
 // Device accounts for every device, two devices of terminal02 bound to two users, devices waiting
 // under the root node for a batch, and pre-distribution requests for two pages of the list.
 void AddDemoDeviceAdministration(World* world) {
@@ -310,22 +358,54 @@ World DemoWorld::Build() {
     }
 
     AddDemoDeviceAdministration(&world);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    AddDeviceAccounts(&world, now);
 
     // Alarms the platform already keeps: a few of the last hours, most unread, and unread ones of
-    // the last days, so that the alarm gauge shows counts from the first login.
+    // the last days, so that the alarm gauge shows counts from the first login; some picked up or
+    // processed, with pictures and recordings.
     const struct {
         int device;
         int64_t secondsAgo;
         int state;
-    } alarms[] = {{18, 5 * 60, 3},         {19, 20 * 60, 3},        {0, 45 * 60, 0},
-                  {22, 90 * 60, 3},        {7, 2 * 3600, 2},        {20, 26 * 3600, 3},
-                  {1, 2 * 86400, 3},       {21, 3 * 86400, 3},      {9, 6 * 86400, 1}};
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        const char* code;
+        int channel;
+        int zone;
+        bool picture;
+        bool record;
+    } alarms[] = {{18, 5 * 60, 3, "1130", 0, 3, true, true},     {19, 20 * 60, 3, "1110", 0, 1, true, false},
+                  {0, 45 * 60, 0, "1120", 2, 0, false, true},    {22, 90 * 60, 3, "1134", -1, 5, true, false},
+                  {7, 2 * 3600, 2, "1301", 0, 0, false, false},  {20, 26 * 3600, 3, "1130", 0, 2, true, true},
+                  {1, 2 * 86400, 3, "1131", 1, 4, false, false}, {21, 3 * 86400, 3, "3401", -1, 0, false, false},
+                  {9, 6 * 86400, 1, "1401", -1, 0, false, false}};
     int alarmSerial = 1;
-    for (const auto& alarm : alarms) {
-        world.alarms.push_back({"D" + std::to_string(alarmSerial++), world.devices[alarm.device].id,
-                                now - alarm.secondsAgo, alarm.state});
+    for (const auto& entry : alarms) {
+        WorldAlarm alarm;
+        alarm.key = "D" + std::to_string(alarmSerial++);
+        alarm.devId = world.devices[static_cast<size_t>(entry.device)].id;
+        alarm.time = now - entry.secondsAgo;
+        alarm.state = entry.state;
+        alarm.eventCode = entry.code;
+        alarm.channel = entry.channel;
+        alarm.zone = entry.zone;
+        alarm.zoneName = entry.zone ? "防区" + std::to_string(entry.zone) : std::string();
+        alarm.withPicture = entry.picture;
+        alarm.hasRecord = entry.record;
+        alarm.colorClass = entry.state == 3 ? 9 : 0;
+        if (entry.state == 1 || entry.state == 2) {
+            alarm.takerId = "admin";
+            alarm.takerName = "超级管理员";
+            alarm.takeTime = alarm.time + 120;
+            alarm.opinion = entry.state == 2 ? "已派保安到场, 系误报" : "已通知业主";
+        }
+        if (entry.state == 2) {
+            alarm.handlerId = "admin";
+            alarm.handlerName = "超级管理员";
+            alarm.handleTime = alarm.time + 900;
+        }
+        world.alarms.push_back(std::move(alarm));
     }
+    AddDemoLogs(&world, now);
     AddDemoRecordings(&world);
     return world;
 }

@@ -4,6 +4,7 @@
 #include "Pembrook/PembrookControl.h"
 #include "ParamCalls.h"
 #include "AlarmCountCalls.h"
+#include "AlarmLogCalls.h"
 #include "Simulator.h"
 #include "AccountCalls.h"
 #include "DeviceAdminCalls.h"
@@ -406,7 +407,7 @@ PEMBROOK_API int IPNC_UpdateAlarmInfo(ResultCallback callback,
         sim.Enter("IPNC_UpdateAlarmInfo", {FormatArgument(callback), FormatArgument(request),
                                            FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::UpdateAlarmInfo(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetDevAlarmList(ResponseCallback<_GET_DEV_ALARMLIST_RESPONSE> callback,
@@ -417,7 +418,7 @@ PEMBROOK_API int IPNC_GetDevAlarmList(ResponseCallback<_GET_DEV_ALARMLIST_RESPON
         sim.Enter("IPNC_GetDevAlarmList", {FormatArgument(callback), FormatArgument(request),
                                            FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::GetDevAlarmList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_QueryNoReadAlarmInfo(ResponseCallback<_GET_DEV_ALARMLIST_RESPONSE> callback,
@@ -432,8 +433,8 @@ PEMBROOK_API int IPNC_QueryNoReadAlarmInfo(ResponseCallback<_GET_DEV_ALARMLIST_R
                    FormatArgument(endTime), FormatArgument(value2), FormatArgument(value3),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return pembrook::AlarmCountCalls::QueryNoReadAlarmInfo(gate, callback, value, text1, text2,
-                                                           beginTime, endTime, user);
+    return pembrook::AlarmLogCalls::QueryNoReadAlarmInfo(gate, callback, value, text1, text2, value1,
+                                                         beginTime, endTime, value2, value3, user);
 }
 
 PEMBROOK_API int IPNC_SetAlarmInfoReaded(ConstResultCallback callback, const char* alarmKey,
@@ -443,7 +444,7 @@ PEMBROOK_API int IPNC_SetAlarmInfoReaded(ConstResultCallback callback, const cha
         sim.Enter("IPNC_SetAlarmInfoReaded", {FormatArgument(callback), FormatArgument(alarmKey),
                                               FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::SetAlarmInfoReaded(gate, callback, alarmKey, user);
 }
 
 PEMBROOK_API int IPNC_GetDayAlarms(ValueResultCallback callback, int64_t day, void* user,
@@ -498,7 +499,7 @@ PEMBROOK_API int IPNC_GetDevOnOfflineLogList(
         sim.Enter("IPNC_GetDevOnOfflineLogList", {FormatArgument(callback), FormatArgument(request),
                                                   FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::GetDevOnOfflineLogList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetClubUserPayLogList(
@@ -509,7 +510,7 @@ PEMBROOK_API int IPNC_GetClubUserPayLogList(
         sim.Enter("IPNC_GetClubUserPayLogList", {FormatArgument(callback), FormatArgument(request),
                                                  FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::GetClubUserPayLogList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetExpiredDevList(ResponseCallback<_GET_EXPIRED_DEVLIST_RESPONSE> callback,
@@ -520,7 +521,7 @@ PEMBROOK_API int IPNC_GetExpiredDevList(ResponseCallback<_GET_EXPIRED_DEVLIST_RE
         sim.Enter("IPNC_GetExpiredDevList", {FormatArgument(callback), FormatArgument(request),
                                              FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::AlarmLogCalls::GetExpiredDevList(gate, callback, request, user);
 }
 
 PEMBROOK_API int IPNC_GetDevParam(GetParamCallback callback, char* devId, int type, void* user,

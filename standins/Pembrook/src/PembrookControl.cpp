@@ -5,7 +5,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "AlarmLog.h"
+#include "AlarmLogCalls.h"
 #include "DemoWorld.h"
+#include "PictureServer.h"
 #include "RecordBuilder.h"
 #include "ParamCalls.h"
 #include "Simulator.h"
@@ -59,17 +62,38 @@ bool PushAlarm(const AlarmPush& alarm, std::string* error) {
     if (!session.loggedIn || !session.alarmCallback) return SetError(error, "nobody is logged in");
     const std::string key =
         alarm.alarmKey.empty() ? "A" + std::to_string(g_alarmSerial++) : alarm.alarmKey;
+    AlarmPush sent = alarm;
+    if (sent.pictureName.empty() && sent.withPicture) sent.pictureName = PictureAddress(key);
     auto record = std::make_shared<_ALARM_INFO>();
     std::string why;
     const bool built = sim.WithWorld([&](World& world) {
-        const WorldDevice* device = world.FindDevice(alarm.devId);
+        const WorldDevice* device = world.FindDevice(sent.devId);
         if (!device) {
-            why = "no device has the id \"" + alarm.devId + "\"";
+            why = "no device has the id \"" + sent.devId + "\"";
             return false;
         }
-        if (!RecordBuilder::Alarm(*device, alarm, key, record.get(), &why)) return false;
-        // The platform keeps what it pushes: the alarm counts include it, unread.
-        world.alarms.push_back({key, alarm.devId, static_cast<int64_t>(std::time(nullptr)), 3});
+        const WorldAccount* owner = device->owner.empty() ? nullptr : world.FindAccount(device->owner);
+        if (!RecordBuilder::Alarm(*device, sent, key, record.get(), &why, owner ? owner->alias : std::string()))
+            return false;
+        // The platform keeps what it pushes: the alarm counts and the alarm log include it, unread.
+        WorldAlarm kept;
+        kept.key = key;
+        kept.devId = sent.devId;
+        kept.time = static_cast<int64_t>(std::time(nullptr));
+        kept.state = 3;
+        kept.eventCode = sent.eventCode;
+        kept.eventText = sent.eventText;
+        kept.timeText = std::string(record->szExtraText, strnlen(record->szExtraText, sizeof record->szExtraText));
+        kept.channel = sent.channel;
+        kept.zone = sent.zone;
+        kept.zoneName = sent.zoneName;
+        kept.partition = sent.partition;
+        kept.pictureName = sent.pictureName;
+        kept.hasRecord = sent.hasRecord;
+        kept.colorClass = sent.colorClass;
+        kept.linkedDevId = sent.linkedDevId;
+        kept.linkedChannel = sent.linkedChannel;
+        world.alarms.push_back(std::move(kept));
         return true;
     });
     if (!built) return SetError(error, why);
@@ -112,6 +136,14 @@ bool SetDeviceOnline(const std::string& devId, bool online, std::string* error) 
         if (!device) return false;
         device->online = online;
         flags = device->armState;
+        // The platform logs every change of a device's connection.
+        WorldLogEntry entry;
+        entry.subject = 6;
+        entry.id = device->id;
+        entry.name = device->name;
+        entry.time = static_cast<int64_t>(std::time(nullptr));
+        entry.event = online ? 221048 : 221049;
+        world.logs.push_back(std::move(entry));
         return true;
     });
     if (!found) return SetError(error, "no device has the id \"" + devId + "\"");
@@ -128,6 +160,30 @@ bool SetDeviceOnline(const std::string& devId, bool online, std::string* error) 
     });
     return posted || SetError(error, "the platform is not running");
 }
+
+AlarmState AlarmStateOf(const std::string& alarmKey) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        AlarmState state;
+        if (const WorldAlarm* alarm = world.FindAlarm(alarmKey)) {
+            state.found = true;
+            state.state = alarm->state;
+            state.takerId = alarm->takerId;
+            state.handlerId = alarm->handlerId;
+            state.opinion = alarm->opinion;
+        }
+        return state;
+    });
+}
+
+int PictureServicePort() { return PictureServer::Instance().Port(); }
+
+std::string PictureAddress(const std::string& name) {
+    int port = PictureServer::Instance().Port();
+    if (port == 0) port = PictureServer::ConfiguredPort();
+    return "http://127.0.0.1:" + std::to_string(port) + "/alarm/" + name + ".bmp";
+}
+
+std::vector<uint8_t> LastRequestRecord(const std::string& callName) { return AlarmLogCalls::LastRequest(callName); }
 
 void SetAnswerLatency(int minMs, int maxMs) { Simulator::Instance().SetLatency(minMs, maxMs); }
 void DelayNextAnswer(int ms) { Simulator::Instance().DelayNext(ms); }

@@ -1,6 +1,8 @@
 #include "RecordBuilder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "platform/TextCodec.h"
@@ -11,6 +13,23 @@ namespace {
 template <size_t N>
 bool Put(char (&field)[N], const std::string& text) {
     return platform::CopyToField(field, N, text);
+}
+
+// Copies text cut at a UTF-8 character boundary: for names shown, where a part beats nothing.
+template <size_t N>
+void PutCut(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    size_t n = std::min(text.size(), N - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(field, text.data(), n);
+}
+
+std::string LocalTimeText(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
 }
 
 template <size_t N>
@@ -115,16 +134,29 @@ void RecordBuilder::Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* accou
 }
 
 bool RecordBuilder::Alarm(const WorldDevice& device, const AlarmPush& push,
-                          const std::string& alarmKey, _ALARM_INFO* alarm, std::string* error) {
+                          const std::string& alarmKey, _ALARM_INFO* alarm, std::string* error,
+                          const std::string& ownerName) {
     std::memset(alarm, 0, sizeof *alarm);
     if (!PutChecked(alarm->szAlarmKey, alarmKey, "alarm key", error) ||
         !PutChecked(alarm->szDevId, platform::Utf8ToGbk(device.id), "device id", error) ||
         !PutChecked(alarm->szEventCode, push.eventCode, "event code", error) ||
         !PutChecked(alarm->szEventText, push.eventText, "event text", error) ||
         !PutChecked(alarm->szPictureName, push.pictureName, "picture name", error) ||
-        !PutChecked(alarm->szExtraText, push.extraText, "further text", error)) {
+        !PutChecked(alarm->szExtraText,
+                    push.extraText.empty() ? LocalTimeText(std::time(nullptr)) : push.extraText, "alarm time",
+                    error) ||
+        !PutChecked(alarm->szZoneName, push.zoneName, "zone name", error) ||
+        !PutChecked(alarm->szLinkedDevId, platform::Utf8ToGbk(push.linkedDevId), "linked camera", error)) {
         return false;
     }
+    PutCut(alarm->szDevName, device.name);
+    if (push.partition < 0 || push.partition > 255) {
+        *error = "partition " + std::to_string(push.partition) + " lies outside 0..255";
+        return false;
+    }
+    alarm->byPartition = static_cast<uint8_t>(push.partition);
+    alarm->nLinkedChannel = push.linkedChannel;
+    alarm->nStream = 1;
     if (push.channel < -1 || push.channel > 127) {
         *error = "channel " + std::to_string(push.channel) + " lies outside -1..127";
         return false;
@@ -139,7 +171,7 @@ bool RecordBuilder::Alarm(const WorldDevice& device, const AlarmPush& push,
     alarm->byColorClass = static_cast<uint8_t>(push.colorClass);
     // The account record is 8-byte aligned on its own but sits in a packed record.
     _ADDNEWACCOUNTINFO account;
-    DeviceAccount(device, &account);
+    DeviceAccount(device, &account, ownerName);
     std::memcpy(reinterpret_cast<char*>(alarm) + offsetof(_ALARM_INFO, accountInfo), &account,
                 sizeof account);
     return true;

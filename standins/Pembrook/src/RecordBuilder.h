@@ -19,8 +19,9 @@ public:
     // A user account, texts in UTF-8; the tail after offset 3200 is written for type 3 only.
     static void Account(const WorldAccount& world, _ADDNEWACCOUNTINFO* account);
     // False with *error set when a text does not fit its field.
+    // ownerName: the alias of the device's owner account, for the account record inside.
     static bool Alarm(const WorldDevice& device, const AlarmPush& push, const std::string& alarmKey,
-                      _ALARM_INFO* alarm, std::string* error);
+                      _ALARM_INFO* alarm, std::string* error, const std::string& ownerName = std::string());
     static void AlarmHostStatus(const WorldDevice& device, const int states[4],
                                 _ALARMHOST_STATUS_INFO* status);
     static std::string JoinedChannelNames(const WorldDevice& device);

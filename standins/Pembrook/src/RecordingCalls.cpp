@@ -132,7 +132,7 @@ ReplayPlan RecordingCalls::PlanReplay(const char* devId, int channel, const _REP
                 return;
             }
             plan.devId = platform::Utf8ToGbk(alarm->devId);
-            plan.channel = alarm->channel;
+            plan.channel = alarm->channel < 0 ? 0 : alarm->channel;  // an alarm without channel: the first
             const std::time_t at = static_cast<std::time_t>(alarm->time);
             std::tm local{};
             localtime_r(&at, &local);

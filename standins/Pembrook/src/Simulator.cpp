@@ -5,6 +5,7 @@
 
 #include "DemoPushSchedule.h"
 #include "DemoWorld.h"
+#include "PictureServer.h"
 #include "WorldLoader.h"
 #include "platform/IniFile.h"
 #include "platform/ModulePath.h"
@@ -53,6 +54,7 @@ int Simulator::Init() {
     answers_.Start();
     pushes_.Start();
     running_ = true;
+    PictureServer::Instance().Start(PictureServer::ConfiguredPort());
     DemoPushSchedule::Instance().Start();
     return 1;
 }
@@ -68,6 +70,7 @@ int Simulator::UInit() {
     DemoPushSchedule::Instance().Stop();
     answers_.Stop();
     pushes_.Stop();
+    PictureServer::Instance().Stop();
     return 1;
 }
 

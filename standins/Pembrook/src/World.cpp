@@ -26,6 +26,20 @@ WorldDevice* World::FindDevice(const std::string& id) {
     return nullptr;
 }
 
+const WorldDevice* World::FindDevice(const std::string& id) const {
+    for (const WorldDevice& device : devices) {
+        if (device.id == id) return &device;
+    }
+    return nullptr;
+}
+
+WorldAlarm* World::FindAlarm(const std::string& key) {
+    for (WorldAlarm& alarm : alarms) {
+        if (alarm.key == key) return &alarm;
+    }
+    return nullptr;
+}
+
 WorldArea* World::FindArea(int id) {
     for (WorldArea& area : areas) {
         if (area.id == id) return &area;

@@ -124,14 +124,37 @@ struct WorldDevice {
     bool IsAlarmHost() const { return Kind() == 0x60 || Kind() == 0x62 || Kind() == 0x82; }
 };
 
-// One alarm the platform keeps: the pushed ones and those a world file lists. The count queries of
-// the alarm gauge are answered from these.
+// One alarm the platform keeps: the pushed ones and those a world file lists, with how it was
+// handled. The alarm counts and the alarm log are answered from these.
 struct WorldAlarm {
     std::string key;    // the alarm's id text
     std::string devId;
     int64_t time = 0;   // seconds since 1970
     int state = 3;      // 0 not processed, 1 processing, 2 processed, 3 unread
-    int channel = 0;    // the camera channel whose recording shows the alarm
+    // What the alarm record carries (a world-file alarm has its record made from these).
+    std::string eventCode = "1130";
+    int channel = -1;  // -1: none; else the camera channel whose recording shows the alarm
+    int zone = 0;
+    std::string zoneName;
+    int partition = 0;
+    std::string pictureName;  // addresses separated by ";"; empty: none
+    bool withPicture = false;  // the picture service holds a picture named after the key
+    bool hasRecord = false;
+    int colorClass = 0;
+    std::string details;
+    // The handling: who picked the alarm up and who processed it, when, and the opinion.
+    std::string takerId;
+    std::string takerName;
+    int64_t takeTime = 0;
+    std::string handlerId;
+    std::string handlerName;
+    int64_t handleTime = 0;
+    std::string opinion;
+    // The rest of a pushed record, so that the log gives back what was pushed.
+    std::string eventText;
+    std::string timeText;  // empty: the alarm time in local time
+    std::string linkedDevId;
+    int linkedChannel = 0;
 };
 
 // The recordings a device keeps for one channel on one day: sections as seconds of the day, each
@@ -145,12 +168,37 @@ struct WorldRecordingDay {
     std::vector<std::pair<int, int>> sections;
 };
 
+// One entry of the platform's on/off-line and login log.
+struct WorldLogEntry {
+    int subject = 6;         // AccountType of the one logged: 6 device, 3 to 5 users
+    std::string id;          // device id or account name
+    std::string name;
+    int64_t time = 0;        // seconds since 1970
+    int event = 221048;      // LogEventTextTable code
+    int networkType = 0;     // NetworkTypeTextTable code
+    std::string ip;
+};
+
+// One payment of an operations user.
+struct WorldPayment {
+    std::string userId;
+    std::string userName;
+    int amount = 0;
+    int64_t time = 0;
+    int64_t periodStart = 0;
+    int64_t periodEnd = 0;
+    std::string operatorId;
+    std::string operatorName;
+};
+
 struct World {
     std::string source;  // file name, or "demo world"
     std::vector<WorldAccount> accounts;
     std::vector<WorldArea> areas;  // parents before children
     std::vector<WorldDevice> devices;
     std::vector<WorldAlarm> alarms;
+    std::vector<WorldLogEntry> logs;
+    std::vector<WorldPayment> payments;
     std::vector<WorldRecordingDay> recordings;
     // Pre-distribution requests as the platform keeps them, in the order submitted.
     std::vector<_PREDISTRIBUTIONDEV> predistributions;
@@ -165,6 +213,8 @@ struct World {
     const WorldAccount* FindAccount(const std::string& name) const;
     WorldAccount* FindAccount(const std::string& name);
     WorldDevice* FindDevice(const std::string& id);
+    const WorldDevice* FindDevice(const std::string& id) const;
+    WorldAlarm* FindAlarm(const std::string& key);
     WorldArea* FindArea(int id);
     // One more than the highest id; 0 when the highest is INT32_MAX.
     int NextAreaId() const;

@@ -1,6 +1,7 @@
 #include "WorldCalls.h"
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "RecordBuilder.h"
@@ -54,6 +55,15 @@ int WorldCalls::LoginPlatform(const CallGate& gate, LoginResultCallback callback
             o.userType = found->userType;
             o.areaId = found->areaId;
             o.pushServerFirst = found->pushServerFirst;
+            // The platform's login log: the user logs of the log page read it.
+            WorldLogEntry entry;
+            entry.subject = found->userType;
+            entry.id = found->name;
+            entry.name = found->alias;
+            entry.time = static_cast<int64_t>(std::time(nullptr));
+            entry.event = 221000;
+            entry.ip = "127.0.0.1";
+            world.logs.push_back(std::move(entry));
             return o;
         });
         if (outcome.result == PLATFORM_OK || outcome.result == PLATFORM_WECHAT_CODE_REQUIRED)

@@ -474,7 +474,25 @@ bool ReadAlarms(Reader& r, const JsonValue& root, World* world) {
             !r.Text(item, path, "key", kAlarmKeyBytes, &alarm.key) ||
             !r.Int(item, path, "time", 0, INT64_MAX, &alarm.time) ||
             !r.Int(item, path, "ago", 0, now, &ago) || !r.Int(item, path, "state", 0, 3, &alarm.state) ||
-            !r.Int(item, path, "channel", 0, static_cast<int64_t>(kMaxChannels) - 1, &alarm.channel)) {
+            !r.Text(item, path, "code", sizeof(_ALARM_INFO::szEventCode) - 1, &alarm.eventCode) ||
+            !r.Int(item, path, "channel", -1, 127, &alarm.channel) ||
+            !r.Int(item, path, "zone", 0, 255, &alarm.zone) ||
+            !r.Text(item, path, "zoneName", sizeof(_ALARM_INFO::szZoneName) - 1, &alarm.zoneName) ||
+            !r.Int(item, path, "partition", 0, 127, &alarm.partition) ||
+            !r.Bool(item, path, "picture", &alarm.withPicture) ||
+            !r.Bool(item, path, "record", &alarm.hasRecord) ||
+            !r.Int(item, path, "colorClass", 0, 255, &alarm.colorClass) ||
+            !r.Text(item, path, "details", sizeof(_GET_DEV_ALARMLIST_RESPONSE::szDetails) - 1, &alarm.details) ||
+            !r.Text(item, path, "takerId", sizeof(_GET_DEV_ALARMLIST_RESPONSE::szTakerId) - 1, &alarm.takerId) ||
+            !r.Text(item, path, "takerName", sizeof(_GET_DEV_ALARMLIST_RESPONSE::szTakerName) - 1,
+                    &alarm.takerName) ||
+            !r.Int(item, path, "takeTime", 0, INT64_MAX, &alarm.takeTime) ||
+            !r.Text(item, path, "handlerId", sizeof(_GET_DEV_ALARMLIST_RESPONSE::szHandlerId) - 1,
+                    &alarm.handlerId) ||
+            !r.Text(item, path, "handlerName", sizeof(_GET_DEV_ALARMLIST_RESPONSE::szHandlerName) - 1,
+                    &alarm.handlerName) ||
+            !r.Int(item, path, "handleTime", 0, INT64_MAX, &alarm.handleTime) ||
+            !r.Text(item, path, "opinion", sizeof(_GET_DEV_ALARMLIST_RESPONSE::szOpinion) - 1, &alarm.opinion)) {
             return false;
         }
         if ((alarm.time < 0) == (ago < 0)) return r.Fail(item, path, "needs either \"time\" or \"ago\"");
@@ -486,6 +504,71 @@ bool ReadAlarms(Reader& r, const JsonValue& root, World* world) {
         if (alarm.key.empty() || !keys.insert(alarm.key).second)
             return r.Fail(item, path + ".key", "\"" + alarm.key + "\" is empty or repeats");
         world->alarms.push_back(std::move(alarm));
+    }
+    return true;
+}
+
+// "logs": the platform's on/off-line and login log: {"subject": 6, "id", "name", "time" or "ago",
+// "event": 221048, "network": 0, "ip"}.
+bool ReadLogs(Reader& r, const JsonValue& root, World* world) {
+    bool ok;
+    const JsonValue* list = r.Array(root, "world", "logs", &ok);
+    if (!ok || !list) return ok;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& item = list->Items()[i];
+        const std::string path = Index("logs", i);
+        if (!item.IsObject()) return r.Fail(item, path, "must be an object");
+        WorldLogEntry entry;
+        int64_t ago = -1;
+        entry.time = -1;
+        if (!r.Int(item, path, "subject", 0, 255, &entry.subject) ||
+            !r.Text(item, path, "id", sizeof(_GET_DEV_ONOFFLINE_LOG_RESPONSE::szId) - 1, &entry.id, true) ||
+            !r.Text(item, path, "name", sizeof(_GET_DEV_ONOFFLINE_LOG_RESPONSE::szName) - 1, &entry.name) ||
+            !r.Int(item, path, "time", 0, INT64_MAX, &entry.time) || !r.Int(item, path, "ago", 0, now, &ago) ||
+            !r.Int(item, path, "event", INT32_MIN, INT32_MAX, &entry.event) ||
+            !r.Int(item, path, "network", INT32_MIN, INT32_MAX, &entry.networkType) ||
+            !r.Text(item, path, "ip", sizeof(_GET_DEV_ONOFFLINE_LOG_RESPONSE::szIp) - 1, &entry.ip)) {
+            return false;
+        }
+        if ((entry.time < 0) == (ago < 0)) return r.Fail(item, path, "needs either \"time\" or \"ago\"");
+        if (ago >= 0) entry.time = now - ago;
+        world->logs.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// "payments": {"user", "userName", "amount", "time" or "ago", "from", "to", "operator",
+// "operatorName"}.
+bool ReadPayments(Reader& r, const JsonValue& root, World* world) {
+    bool ok;
+    const JsonValue* list = r.Array(root, "world", "payments", &ok);
+    if (!ok || !list) return ok;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& item = list->Items()[i];
+        const std::string path = Index("payments", i);
+        if (!item.IsObject()) return r.Fail(item, path, "must be an object");
+        WorldPayment payment;
+        int64_t ago = -1;
+        payment.time = -1;
+        if (!r.Text(item, path, "user", sizeof(_GET_CLUBUSER_PAY_LOG_RESPONSE::szUserId) - 1, &payment.userId,
+                    true) ||
+            !r.Text(item, path, "userName", sizeof(_GET_CLUBUSER_PAY_LOG_RESPONSE::szUserName) - 1,
+                    &payment.userName) ||
+            !r.Int(item, path, "amount", INT32_MIN, INT32_MAX, &payment.amount) ||
+            !r.Int(item, path, "time", 0, INT64_MAX, &payment.time) || !r.Int(item, path, "ago", 0, now, &ago) ||
+            !r.Int(item, path, "from", INT64_MIN, INT64_MAX, &payment.periodStart) ||
+            !r.Int(item, path, "to", INT64_MIN, INT64_MAX, &payment.periodEnd) ||
+            !r.Text(item, path, "operator", sizeof(_GET_CLUBUSER_PAY_LOG_RESPONSE::szOperatorId) - 1,
+                    &payment.operatorId) ||
+            !r.Text(item, path, "operatorName", sizeof(_GET_CLUBUSER_PAY_LOG_RESPONSE::szOperatorName) - 1,
+                    &payment.operatorName)) {
+            return false;
+        }
+        if ((payment.time < 0) == (ago < 0)) return r.Fail(item, path, "needs either \"time\" or \"ago\"");
+        if (ago >= 0) payment.time = now - ago;
+        world->payments.push_back(std::move(payment));
     }
     return true;
 }
@@ -601,6 +684,7 @@ bool WorldLoader::FromText(const std::string& text, const std::string& sourceNam
     if (areas && !ReadAreaList(r, *areas, "areas", 0, 0, &areaIds, &loaded)) return false;
     if (!ReadDevices(r, root, &loaded)) return false;
     if (!ReadAlarms(r, root, &loaded)) return false;
+    if (!ReadLogs(r, root, &loaded) || !ReadPayments(r, root, &loaded)) return false;
     if (!ReadRecordings(root, sourceName, &loaded, error)) return false;
     if (!ReadPredistributions(r, root, &loaded)) return false;
     *world = std::move(loaded);

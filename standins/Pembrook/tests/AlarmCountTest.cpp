@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Pembrook/Pembrook.h"
 #include "Pembrook/PembrookControl.h"
@@ -123,11 +124,38 @@ TEST_F(PembrookAlarmCounts, UnreadCountFollowsSpanAndDeviceFilters) {
     }
 }
 
-TEST_F(PembrookAlarmCounts, RecordRequestGoesUnanswered) {
-    Answer answer;
-    ASSERT_EQ(IPNC_QueryNoReadAlarmInfo(OnUnread, 0, "", "", 0, kDay, kDay + 86400, 0, 32, &answer, 0), 1);
-    ASSERT_TRUE(answer.Wait());
-    EXPECT_EQ(answer.result, -1);
+struct Listed {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::vector<std::string> keys;
+};
+
+void CALLBACK OnUnreadRecord(int result, _GET_DEV_ALARMLIST_RESPONSE* record, void* user) {
+    auto* listed = static_cast<Listed*>(user);
+    std::lock_guard<std::mutex> lock(listed->mutex);
+    if (result != 0 || !record) {
+        listed->done = true;
+        listed->ended.notify_all();
+        return;
+    }
+    listed->keys.emplace_back(record->alarmInfo.szAlarmKey, strnlen(record->alarmInfo.szAlarmKey, 16));
+}
+
+TEST_F(PembrookAlarmCounts, RecordRequestListsTheUnreadAlarmsNewestFirst) {
+    const struct {
+        int first, count;
+        std::vector<std::string> keys;
+    } pages[] = {{0, 32, {"W5", "W2"}}, {1, 32, {"W2"}}, {-1, -1, {"W5", "W2"}}, {2, 32, {}}};
+    for (const auto& page : pages) {
+        Listed listed;
+        ASSERT_EQ(IPNC_QueryNoReadAlarmInfo(OnUnreadRecord, 0, "", "", 0, kDay, kDay + 86400, page.first,
+                                            page.count, &listed, 0),
+                  1);
+        std::unique_lock<std::mutex> lock(listed.mutex);
+        ASSERT_TRUE(listed.ended.wait_for(lock, std::chrono::seconds(5), [&] { return listed.done; }));
+        EXPECT_EQ(listed.keys, page.keys) << "from " << page.first;
+    }
 }
 
 TEST_F(PembrookAlarmCounts, PushedAlarmIsCountedUnreadToday) {

@@ -1,0 +1,3 @@
+#pragma once
+// The remote playback page that replays an alarm's recording for the log page.
+#include "playback/PlayBackPage.h"
