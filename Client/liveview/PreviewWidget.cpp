@@ -2,7 +2,7 @@
 
 #include "LiveViewHost.h"
 #include "LiveViewScreenTable.h"
-#include "PendingViewer.h"
+#include "alarms/ImageViewer.h"
 #include "P2PSessionTable.h"
 #include "QVideoWidget.h"
 #include "QView.h"

@@ -4,7 +4,7 @@
 
 #include "LiveViewHost.h"
 #include "LiveViewScreenTable.h"
-#include "PendingViewer.h"
+#include "alarms/ImageViewer.h"
 #include "QView.h"
 #include "Ui_PreviewWidget.h"
 #include "VoiceState.h"

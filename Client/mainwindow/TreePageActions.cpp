@@ -1,8 +1,14 @@
 #include "TreePageActions.h"
 
 #include "MainWidget.h"
-#include "PendingPages.h"
-#include "PendingWidgets.h"
+#include "devices/PredistributionDevItemWidget.h"
+#include "devices/QDeviceInfoWidget.h"
+#include "devices/QDiyEditWidget.h"
+#include "devices/QTermimalUseMngDevWidget.h"
+#include "playback/DownloadWidget.h"
+#include "playback/PlayBackPage.h"
+#include "alarms/QAlarmMsgWidget.h"
+#include "devices/QOptResultWidget.h"
 
 #include "AccountActions.h"
 #include "DeviceAdminActions.h"

@@ -1,5 +1,6 @@
 #pragma once
-#include "PendingWidgets.h"
+#include "alarms/QAlarmMsgWidget.h"
+#include "devices/QOptResultWidget.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // the real platform library over the simulated platform on a private X display.
 #include "LiveViewFixture.h"
 
-#include "PendingViewer.h"
+#include "alarms/ImageViewer.h"
 #include "Ui_PreviewWidget.h"
 #include "VoiceState.h"
 

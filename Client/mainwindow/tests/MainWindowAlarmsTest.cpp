@@ -5,7 +5,8 @@
 
 #include "ClientPaths.h"
 #include "LoginPushCallbacks.h"
-#include "PendingWidgets.h"
+#include "alarms/QAlarmMsgWidget.h"
+#include "devices/QOptResultWidget.h"
 #include "QPickupAlarmWidget.h"
 #include "QQueryLogWidget.h"
 #include "QTreeViewModel.h"

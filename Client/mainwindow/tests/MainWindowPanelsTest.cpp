@@ -5,7 +5,8 @@
 #include "HelpWidget.h"
 #include "LanguageLoader.h"
 #include "MsgWidget.h"
-#include "PendingWidgets.h"
+#include "alarms/QAlarmMsgWidget.h"
+#include "devices/QOptResultWidget.h"
 #include "QAboutDialog.h"
 #include "QQuestionUploadDlg.h"
 
