@@ -5,6 +5,11 @@
 MsgWidget::MsgWidget(QWidget* parent) : QWidget(parent), ui(new Ui_MsgWidget)
 {
     ui->setupUi(this);
+    // The panel opens over the live view, whose video tiles are windows of their own: drawn into
+    // the main window, its parts over a tile would stay hidden under the tile's window. A window of
+    // its own, raised whenever it shows, keeps it above them.
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
     connect(ui->m_pBtnChngAlarmLogPage, SIGNAL(clicked()), this, SLOT(OnChangeLogPage()));
     connect(ui->m_pBtnChngOptLogPage, SIGNAL(clicked()), this, SLOT(OnChangeLogPage()));
     connect(ui->m_pBtnAlarmListClose, SIGNAL(clicked()), this, SLOT(hide()));
@@ -24,6 +29,14 @@ QAlarmMsgWidget* MsgWidget::AlarmMsgWidget() const
 QOptResultWidget* MsgWidget::OptResultWidget() const
 {
     return ui->m_pOptResultWidget;
+}
+
+void MsgWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Tiles made while the panel was hidden stand above it until it is raised again.
+    if (!isWindow())
+        raise();
 }
 
 void MsgWidget::OnChangeLogPage()

@@ -21,6 +21,9 @@ public:
 signals:
     void SwitchScreenMsgListSignal();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void OnChangeLogPage();
     void SwitchScreenMsgListSlot();
