@@ -128,9 +128,11 @@ int PlayHandle::CloseStreamLocked() {
     restWake_.notify_all();
     if (play.joinable()) {
         VANDREL_DEBUG("等待play线程关闭。\n\t");
+        // The join returns once the thread has run to its very end, so no grace period follows:
+        // a pause here would hold every caller's close (the live view's hand-over to P2P among
+        // them, on the GUI thread) for nothing.
         play.join();
         VANDREL_DEBUG("play线程已关闭。\n\t");
-        platform::SleepMs(30);
     }
     core_.StopRenderThread();
     core_.DetachWindows();

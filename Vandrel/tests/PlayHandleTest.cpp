@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <vector>
@@ -250,6 +251,42 @@ TEST(PlayHandleStream, DecodesIntoPictureOfStreamSizeAndCloseEmptiesQueue) {
         EXPECT_FALSE(handle.playThreadStarted());
         EXPECT_FALSE(handle.core().hasDecoder());
         EXPECT_EQ(handle.core().pictureWidth(), 0);
+    }
+}
+
+namespace {
+
+// Threads of this process that carry the given name now.
+int ThreadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A close returns only once the stream's threads have ended, with no grace period left to their
+// tails: whatever the caller frees next, no thread of the stream can still touch it.
+TEST(PlayHandleStream, CloseReturnsWithTheStreamThreadsEnded) {
+    const Clip& clip = D1H264();
+    ASSERT_TRUE(clip.ok);
+    PlayHandle handle(125, "null");
+    for (int round = 0; round < 3; ++round) {
+        handle.OpenStream();
+        for (int i = 0; i < 40; ++i)
+            Input(handle, clip.packets[static_cast<size_t>(i)]);
+        ASSERT_TRUE(vandrel_test::WaitFor([&] { return handle.core().pictureWidth() == 704; })) << round;
+        ASSERT_EQ(ThreadsNamed("vandrel-play"), 1) << round;
+        ASSERT_EQ(ThreadsNamed("vandrel-vdechis"), 1) << round;
+        EXPECT_EQ(handle.CloseStream(), 0);
+        EXPECT_EQ(ThreadsNamed("vandrel-play"), 0) << round;
+        EXPECT_EQ(ThreadsNamed("vandrel-vdechis"), 0) << round;
+        EXPECT_FALSE(handle.playThreadStarted());
     }
 }
 
