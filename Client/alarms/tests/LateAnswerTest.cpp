@@ -72,10 +72,12 @@ private slots:
         p.page.OnDbClickedItem(p.page.VisibleList()->model()->index(1, 0));
         QPickupAlarmWidget* dialog = p.page.PickupDialog();
         QCOMPARE(dialog->AlarmKey().constData(), QByteArray("LATE-1"));
-        pembrook::DelayNextAnswer(300);
+        // The simulator takes the alarm when it answers: the delay must outlast the reload, or a
+        // loaded machine lists the alarm already taken and the unprocessed list leaves it out.
+        pembrook::DelayNextAnswer(2000);
         dialog->ui->m_pBtnPickupAlarm->click();
         QVERIFY(p.Search());  // every row of the list is freed and made anew
-        QTRY_COMPARE_WITH_TIMEOUT(m_host.LatestResult(), U("执行成功."), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host.LatestResult(), U("执行成功."), 10000);
         QCOMPARE(p.Cell(1, 10), QString("LATE-1"));
         QCOMPARE(p.Cell(1, 8), U("处理中"));
         QCOMPARE(dialog->ui->m_pLeAlarmState->text(), U("处理中"));
