@@ -1,6 +1,6 @@
 #include "PageControls.h"
 
-#include "TextConversions.h"
+#include "typedxml/TextConversions.h"
 
 #include "framework/zv/CLanguage.h"
 #include "framework/zv/zvUIMangr.h"

@@ -1,7 +1,9 @@
 #include "ParamRequests.h"
 
+#include "DeviceIdBuffer.h"
 #include "ParamMessages.h"
-#include "TextConversions.h"
+
+#include "typedxml/TextConversions.h"
 
 #include "Ostrel/Ostrel.h"
 

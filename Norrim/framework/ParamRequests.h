@@ -5,7 +5,7 @@
 // was sent: the device id does not fit its buffer, the frame or text is invalid or does not fit,
 // or Ostrel did not take the request (it is not initialised); no callback follows then.
 #include "ExtRequest.h"
-#include "TypedXmlRequest.h"
+#include "typedxml/TypedXmlRequest.h"
 
 #include "Ostrel/OstrelCallbacks.h"
 

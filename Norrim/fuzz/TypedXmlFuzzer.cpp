@@ -1,7 +1,7 @@
 // Any reply text, and any path, must give 0 or 1 from the typed XML reader, never a crash or a
 // write past the callers' buffers (each buffer is exactly the size callers give). The input's
 // first line is the path, the rest the reply text.
-#include "framework/TypedXml.h"
+#include "typedxml/TypedXml.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,13 +4,14 @@
 // and whole exchanges through the real Ostrel over the simulated platform.
 #include "framework/CNorrimApp.h"
 #include "framework/CParamPage.h"
+#include "framework/DeviceIdBuffer.h"
 #include "framework/ExtRequest.h"
 #include "framework/NorrimSettings.h"
 #include "framework/ParamMessages.h"
 #include "framework/ParamRequests.h"
-#include "framework/TextConversions.h"
-#include "framework/TypedXml.h"
-#include "framework/TypedXmlRequest.h"
+#include "typedxml/TextConversions.h"
+#include "typedxml/TypedXml.h"
+#include "typedxml/TypedXmlRequest.h"
 #include "framework/zv/CLanguage.h"
 
 #include "Ostrel/Ostrel.h"

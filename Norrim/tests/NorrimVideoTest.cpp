@@ -19,7 +19,7 @@
 #include "framework/CTabDialog.h"
 #include "framework/ExtRequest.h"
 #include "framework/ParamMessages.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 #include "framework/ViewRegistry.h"
 #include "framework/zv/CLanguage.h"
 

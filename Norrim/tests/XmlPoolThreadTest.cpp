@@ -1,7 +1,7 @@
 // The document pool from many threads at once, built with ThreadSanitizer: every thread takes a
 // document, parses its own text into it and reads its own value back, and gives it back. A
 // document handed to two threads at once, or a list changed without its flag, fails the run.
-#include "framework/TypedXml.h"
+#include "typedxml/TypedXml.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "framework/CNorrimApp.h"
 #include "framework/PageControls.h"
 #include "framework/ParamRequests.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 #include "framework/zv/CLanguage.h"
 
 namespace {

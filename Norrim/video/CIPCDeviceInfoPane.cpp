@@ -3,7 +3,7 @@
 #include "IpcCommands.h"
 
 #include "framework/PageControls.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 #include "framework/zv/CLanguage.h"
 
 #include "platform/mfc/MessageBox.h"

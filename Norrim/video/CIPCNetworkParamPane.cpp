@@ -4,7 +4,7 @@
 #include "IpcCommands.h"
 
 #include "framework/PageControls.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 
 #include <arpa/inet.h>
 

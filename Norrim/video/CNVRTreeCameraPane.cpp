@@ -8,7 +8,7 @@
 #include "framework/PageControls.h"
 #include "framework/ParamMessages.h"
 #include "framework/ParamRequests.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 
 #include <chrono>
 #include <cstring>

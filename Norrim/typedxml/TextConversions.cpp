@@ -1,7 +1,5 @@
 #include "TextConversions.h"
 
-#include "CNorrimApp.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -57,15 +55,4 @@ int LeadingNumber(const CString& text) {
     }
     if (negative) value = -value;
     return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-DeviceIdBuffer::DeviceIdBuffer() { Fill(GetNorrimApp().m_strDeviceId); }
-
-DeviceIdBuffer::DeviceIdBuffer(const CString& deviceId) { Fill(deviceId); }
-
-void DeviceIdBuffer::Fill(const CString& deviceId) {
-    std::memset(text_, 0, sizeof text_);
-    const CStringA ansi = WideToAnsi(deviceId);
-    valid_ = !ansi.IsEmpty() && size_t(ansi.GetLength()) < kSize;
-    if (valid_) std::memcpy(text_, ansi.GetString(), size_t(ansi.GetLength()));
 }

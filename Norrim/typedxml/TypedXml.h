@@ -6,7 +6,7 @@
 //
 // Threads: the pool may be used from any thread (each list and each document has its own spin
 // flag; a document is locked while it is cleared, parsed or searched; lock order is always list
-// flag before node flag). Norrim uses it on the GUI thread, inside the pages' reply handlers.
+// flag before node flag). The dialogs use it on the GUI thread, inside the pages' reply handlers.
 #include <pugixml.hpp>
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
-// The text conversions every Norrim call needs: the dialogs' wide text to and from the ANSI code
-// page (GBK) of the device ids and block text fields, and the device id buffer of requests.
+// The text conversions the parameter dialogs share: the dialogs' wide text to and from the ANSI
+// code page (GBK) of the device ids, block text fields and typed XML texts.
 #include "platform/mfc/CString.h"
 
 #include <cstddef>
@@ -23,21 +23,3 @@ CString AnsiFieldText(const void* field, size_t size);
 // The leading decimal number of a text in the ANSI code page, as the C library reads one (blanks,
 // then an optional sign and digits; 0 when there is none), held to the range of an int.
 int LeadingNumber(const CString& text);
-
-// The device id of the open dialog as every request carries it: a zero-filled 50-byte buffer with
-// at most 49 bytes of ANSI text. An id that does not fit is refused (Valid() false) and the request
-// is not sent: a cut id would name another device.
-class DeviceIdBuffer {
-public:
-    static constexpr size_t kSize = 50;
-    DeviceIdBuffer();  // the device of the open dialog (CNorrimApp)
-    explicit DeviceIdBuffer(const CString& deviceId);
-    bool Valid() const { return valid_; }
-    char* Get() { return text_; }
-    const char* Get() const { return text_; }
-
-private:
-    void Fill(const CString& deviceId);
-    char text_[kSize];
-    bool valid_ = false;
-};
