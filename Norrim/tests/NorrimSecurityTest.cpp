@@ -513,6 +513,17 @@ private slots:
         Destroy(page);
     }
 
+    void aThreeDigitValueSurvivesAnApply() {
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        QCOMPARE(int(before.systemValue18), 120);
+        auto* page = MakeLoaded<CAlarmHostSystemPane>(4411);
+        QVERIFY(page);
+        QCOMPARE(TextOf(page, 1007), QString("120"));
+        Command(page, CAlarmHostSystemPane::kApply);
+        QCOMPARE(int(page->Block().systemValue18), 120);
+        Destroy(page);
+    }
+
     void typedValuesAreHeldToTheirRanges_data() {
         QTest::addColumn<int>("edit");
         QTest::addColumn<QString>("typed");
