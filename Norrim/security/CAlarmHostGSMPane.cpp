@@ -76,7 +76,8 @@ void CAlarmHostGSMPane::BuildUI() {
     page::AddFrame(this, RECT{80, 188, 579, 188});
     page::AddTextLabel(this, 300195, RECT{90, 40, 210, 64});
     page::AddTextLabel(this, 300196, RECT{110, 70, 230, 94});
-    m_gsm = page::AddCheckBox(this, kGsmCheck, L"GSM", RECT{360, 70, 400, 95}, 7);
+    // Wider than 40 pixels, which would cut its own caption.
+    m_gsm = page::AddCheckBox(this, kGsmCheck, L"GSM", RECT{360, 70, 440, 95}, 7);
     m_option = page::AddCheckBox(this, kOptionCheck, GetLangText(300197), RECT{450, 70, 550, 95}, 7);
     page::AddLabel(this, L"GSM APN", RECT{110, 100, 230, 124});
     page::AddAnchor(this, m_apn, RECT{360, 100, 540, 120}, 7);
