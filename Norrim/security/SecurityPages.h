@@ -1,22 +1,22 @@
 #pragma once
-// The views and dialogs of the security, alarm-host and smart-home pages. Placeholders until
-// their pages are built.
+// The views and dialogs of the security, alarm-host and smart-home pages. The zone, remote-control
+// and smart-home ones are placeholders until their pages are built.
+#include "CAlarmHostCenterPane.h"
+#include "CAlarmHostDialPane.h"
+#include "CAlarmHostGSMPane.h"
+#include "CAlarmHostSirenPane.h"
+#include "CAlarmHostSystemPane.h"
+#include "CAlarmHostUserPwdPane.h"
+#include "CAlarmHostZonePane.h"
+#include "CDevArmDetectionPane.h"
+#include "CDevArmHddAbnormalPane.h"
+#include "CDevArmVideoLossPane.h"
+#include "CSecuritySetDlg.h"
+#include "CTimerArmPane.h"
+#include "SecurityViews.h"
+
 #include "framework/Placeholders.h"
 
-NORRIM_PLACEHOLDER_VIEW(CAlarmHostWnd)
-NORRIM_PLACEHOLDER_VIEW(CAlarmHostSystemPane)
-NORRIM_PLACEHOLDER_VIEW(CAlarmHostCenterPane)
-NORRIM_PLACEHOLDER_VIEW(CAlarmHostDialPane)
-NORRIM_PLACEHOLDER_VIEW(CAlarmHostUserPwdPane)
-NORRIM_PLACEHOLDER_VIEW(CAlarmHostGSMPane)
-NORRIM_PLACEHOLDER_VIEW(CAlarmHostZonePane)
-NORRIM_PLACEHOLDER_VIEW(CAlarmHostSirenPane)
-NORRIM_PLACEHOLDER_VIEW(CTimerSetViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CTimerArmPane)
-NORRIM_PLACEHOLDER_VIEW(CDevArmSetViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CDevArmDetectionPane)
-NORRIM_PLACEHOLDER_VIEW(CDevArmVideoLossPane)
-NORRIM_PLACEHOLDER_VIEW(CDevArmHddAbnormalPane)
 NORRIM_PLACEHOLDER_VIEW(CZoneMgrViewWnd)
 NORRIM_PLACEHOLDER_VIEW(CNVRTreeZonePane)
 NORRIM_PLACEHOLDER_VIEW(CZoneAddSetPane)
@@ -26,5 +26,4 @@ NORRIM_PLACEHOLDER_VIEW(CNVRRemoteControlPane)
 NORRIM_PLACEHOLDER_VIEW(CSmartHomeAreaViewWnd)
 NORRIM_PLACEHOLDER_VIEW(CSmartHomeAreaPane)
 
-NORRIM_PLACEHOLDER_DIALOG(CSecuritySetDlg)
 NORRIM_PLACEHOLDER_DIALOG(CSmartHomeSetDlg)

@@ -253,9 +253,9 @@ private slots:
     void eachRegisteredViewMakesItsOwnClass_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("4421") << 4421 << "CTimerArmPane";
+        QTest::newRow("4403") << 4403 << "CZoneMgrViewWnd";
         QTest::newRow("4041") << 4041 << "CBasicSetPane";
-        QTest::newRow("4417") << 4417 << "CAlarmHostSirenPane";
+        QTest::newRow("4991") << 4991 << "CNVRTreeZonePane";
         QTest::newRow("4251") << 4251 << "CNetworkIpFilterPane";
         QTest::newRow("4232") << 4232 << "CNetworkFtpPane";
         QTest::newRow("1328") << 1328 << "CNVRRemoteControlPane";
@@ -437,7 +437,7 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("dialog");
         QTest::newRow("120") << 120 << "视频设置";
-        QTest::newRow("121") << 121 << "CSecuritySetDlg";
+        QTest::newRow("121") << 121 << "安全设置";
         QTest::newRow("122") << 122 << "CSmartHomeSetDlg";
         QTest::newRow("123") << 123 << "CSystemSetDlg";
         QTest::newRow("124") << 124 << "CNetworkSetDlg";

@@ -87,7 +87,8 @@ TARSEL_EXPORT std::string PictureAddress(const std::string& name);
 
 // The bytes of the last request record that the named call received ("IPNC_GetDevAlarmList",
 // "IPNC_GetDevOnOfflineLogList", "IPNC_GetExpiredDevList", "IPNC_GetClubUserPayLogList",
-// "IPNC_UpdateAlarmInfo"); empty when none since the platform started.
+// "IPNC_UpdateAlarmInfo", and the 8-byte header of "IPNC_ExtGetDevParam"'s frame); empty when none since the
+// platform started.
 TARSEL_EXPORT std::vector<uint8_t> LastRequestRecord(const std::string& callName);
 
 // --- Shaping the next answers -------------------------------------------------------------------
@@ -105,12 +106,18 @@ TARSEL_EXPORT void FailNextInit();
 TARSEL_EXPORT void ResetShaping();
 
 // --- Device parameters --------------------------------------------------------------------------
-// The parameter calls answer from a store in the world: blocks by type code (zero-filled of the
-// type's size until written), device command replies, typed XML echoed with "ERR|00". Each returns
+// The parameter calls answer from a store in the world: blocks by type code (until written, what
+// the device starts with: the video and security blocks of a recorder have contents of their own,
+// over which the world file's "params" of the device lie; other blocks are zero-filled), device
+// command replies (0x7FFC: an int32 0 unless set), typed XML echoed with "ERR|00". Each returns
 // false (and says why) for an unknown device, a type not in use or a block of the wrong size.
 TARSEL_EXPORT bool SetParamBlock(const std::string& devId, int type, const std::vector<uint8_t>& block,
                                  std::string* error);
-// Empty when the device is unknown or the type is not in use.
+// The device answers reads of the type with these bytes, of any length, until the block is written.
+TARSEL_EXPORT bool PlantParamBlock(const std::string& devId, int type, const std::vector<uint8_t>& bytes,
+                                   std::string* error);
+// The block as the device holds it now (a planted one as planted). Empty when the device is
+// unknown or the type is not in use.
 TARSEL_EXPORT std::vector<uint8_t> ParamBlock(const std::string& devId, int type);
 // The body of the device's replies to a command (the header is added).
 TARSEL_EXPORT bool SetCommandReply(const std::string& devId, uint16_t command, const std::vector<uint8_t>& body,

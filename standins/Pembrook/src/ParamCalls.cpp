@@ -7,34 +7,11 @@
 #include <cstring>
 #include <sstream>
 
+#include "ParamDefaults.h"
 #include "VideoDevices.h"
 #include "platform/TextCodec.h"
 
 namespace pembrook {
-
-size_t ParamBlockSizeOf(int type) {
-    switch (type) {
-    case 1: return 1156;
-    case 2: return 280;
-    case 3: return 2980;
-    case 5: return 196;
-    case 6: return 15368;
-    case 10: return 16388;
-    case 11: return 1028;
-    case 12: return 132;
-    case 13: return 16;
-    case 14: return 100;
-    case 15: return 5636;
-    case 16: return 148;
-    case 18: return 260;
-    case 19: return 5068;
-    case 20: return 3152;
-    case 21: return 28688;
-    case 22: return 260;
-    case 25: return 8132;
-    default: return 0;
-    }
-}
 
 namespace {
 
@@ -45,6 +22,7 @@ constexpr uint16_t kParamImport = 0x7FFB;
 constexpr uint16_t kDiskInfo = 0x9800;
 constexpr uint16_t kDiskFormat = 0xA43A;
 constexpr uint16_t kIpcChannel = 0x9F02;
+constexpr uint16_t kSiren = 0x7FFC;
 constexpr size_t kExportPartOne = 101376;
 constexpr size_t kExportPartTwo = 131684;
 constexpr size_t kIpcChannelRecord = 508;
@@ -101,6 +79,7 @@ std::vector<uint8_t> MadeUpReply(const DeviceParams& params, uint16_t command, c
         return reply;
     }
     case kDiskInfo: return std::vector<uint8_t>(156, 0);  // the disk list ends at offset 164
+    case kSiren: return std::vector<uint8_t>(4, 0);       // int32 result: 0, the siren answered
     case kIpcChannel: return body.size() == kIpcChannelRecord ? body : std::vector<uint8_t>(kIpcChannelRecord, 0);
     default: return {};
     }
@@ -157,16 +136,13 @@ int ParamCalls::GetDevParam(const CallGate& gate, GetParamCallback callback, con
         const int result = sim.WithWorld([&](World& world) {
             const int state = DeviceState(world, key);
             if (state != PLATFORM_OK) return state;
-            const size_t size = ParamBlockSizeOf(type);
-            if (!size) return kFailed;
-            std::vector<uint8_t>& stored = world.params.devices[key].blocks[type];
-            if (stored.size() != size) {
-                // Until written, a block holds what the device starts with: zeros, or for the
-                // recorders of the video pages their own contents.
-                stored = InitialVideoBlock(world, *world.FindDevice(key), type);
-                if (stored.size() != size) stored.assign(size, 0);
-            }
-            block = stored;
+            if (!ParamBlockSizeOf(type)) return kFailed;
+            auto& blocks = world.params.devices[key].blocks;
+            auto stored = blocks.find(type);
+            // Until written, a block holds what the device starts with.
+            if (stored == blocks.end())
+                stored = blocks.emplace(type, InitialParamBlock(world, *world.FindDevice(key), type)).first;
+            block = stored->second;
             return int(PLATFORM_OK);
         });
         if (result == PLATFORM_OK) ApplyCut(block);

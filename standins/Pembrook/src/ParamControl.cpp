@@ -3,6 +3,7 @@
 
 #include "ParamCalls.h"
 #include "Simulator.h"
+#include "ParamDefaults.h"
 #include "VideoDevices.h"
 
 namespace pembrook {
@@ -25,17 +26,28 @@ bool SetParamBlock(const std::string& devId, int type, const std::vector<uint8_t
     });
 }
 
+bool PlantParamBlock(const std::string& devId, int type, const std::vector<uint8_t>& bytes, std::string* error) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        auto fail = [&](const std::string& why) {
+            if (error) *error = why;
+            return false;
+        };
+        if (!world.FindDevice(devId)) return fail("no device " + devId);
+        if (!ParamBlockSizeOf(type)) return fail("type " + std::to_string(type) + " is not in use");
+        world.params.devices[devId].blocks[type] = bytes;
+        return true;
+    });
+}
+
 std::vector<uint8_t> ParamBlock(const std::string& devId, int type) {
     return Simulator::Instance().WithWorld([&](World& world) {
-        const size_t size = ParamBlockSizeOf(type);
-        if (!world.FindDevice(devId) || !size) return std::vector<uint8_t>();
+        if (!world.FindDevice(devId) || !ParamBlockSizeOf(type)) return std::vector<uint8_t>();
         const auto device = world.params.devices.find(devId);
         if (device != world.params.devices.end()) {
             const auto block = device->second.blocks.find(type);
-            if (block != device->second.blocks.end() && block->second.size() == size) return block->second;
+            if (block != device->second.blocks.end()) return block->second;
         }
-        std::vector<uint8_t> initial = InitialVideoBlock(world, *world.FindDevice(devId), type);
-        return initial.size() == size ? initial : std::vector<uint8_t>(size, 0);
+        return InitialParamBlock(world, *world.FindDevice(devId), type);
     });
 }
 

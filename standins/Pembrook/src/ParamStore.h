@@ -9,8 +9,8 @@
 
 namespace pembrook {
 
-// The parameters the simulated devices keep: per device, the fixed-size blocks by type code (each
-// exactly the size of its type; zero-filled until written), the reply bodies of device commands
+// The parameters the simulated devices keep: per device, the blocks by type code (as the device
+// starts with them until written; a test may plant one of any length), the reply bodies of device commands
 // (set through the control API, else made up per command), and the last parameter file imported.
 struct DeviceParams {
     std::map<int, std::vector<uint8_t>> blocks;
@@ -28,6 +28,28 @@ struct ParamStore {
 };
 
 // The size of a block type; 0 for codes not in use.
-size_t ParamBlockSizeOf(int type);
+constexpr size_t ParamBlockSizeOf(int type) {
+    switch (type) {
+    case 1: return 1156;
+    case 2: return 280;
+    case 3: return 2980;
+    case 5: return 196;
+    case 6: return 15368;
+    case 10: return 16388;
+    case 11: return 1028;
+    case 12: return 132;
+    case 13: return 16;
+    case 14: return 100;
+    case 15: return 5636;
+    case 16: return 148;
+    case 18: return 260;
+    case 19: return 5068;
+    case 20: return 3152;
+    case 21: return 28688;
+    case 22: return 260;
+    case 25: return 8132;
+    default: return 0;
+    }
+}
 
 }  // namespace pembrook

@@ -14,6 +14,8 @@
 #include "RecordingCalls.h"
 #include "WorldCalls.h"
 
+#include <algorithm>
+
 using pembrook::FormatArgument;
 using pembrook::Simulator;
 
@@ -555,6 +557,8 @@ PEMBROOK_API int IPNC_ExtGetDevParam(ExtGetParamCallback callback, char* devId, 
                                 FormatArgument(length), FormatArgument(user),
                                 FormatArgument(value), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
+    // The frame's header only: bodies may carry a camera's password.
+    if (length > 0) pembrook::AlarmLogCalls::KeepRequest("IPNC_ExtGetDevParam", data, std::min<size_t>(size_t(length), 8));
     return pembrook::ParamCalls::ExtGetDevParam(gate, callback, devId, data, length, user);
 }
 

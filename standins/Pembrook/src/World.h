@@ -59,6 +59,13 @@ struct WorldChannel {
     _CHANNEL_ANALOG analog{};
 };
 
+// Bytes the world file sets in a parameter block over what the device starts with.
+struct WorldParamPatch {
+    int type = 0;
+    size_t at = 0;
+    std::vector<uint8_t> bytes;
+};
+
 struct WorldZone {
     int number = 0;
     std::string name;
@@ -116,6 +123,7 @@ struct WorldDevice {
     std::vector<std::string> boundUsers;  // accounts the owner's device is bound to
     std::vector<WorldPreset> presets;
     int nextPresetId = 1;
+    std::vector<WorldParamPatch> paramPatches;
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "JsonValue.h"
+#include "ParamStore.h"
 #include "RecordingWorld.h"
 #include "platform/TextCodec.h"
 
@@ -395,6 +396,39 @@ bool ReadPresets(Reader& r, const JsonValue& item, const std::string& path, Worl
     return true;
 }
 
+// "params": [{"type": 19, "at": 12, "bytes": "3C 1E"}]: bytes (hexadecimal, spaces allowed) laid
+// over what the device's block of that type starts with, at a byte offset; each inside its block.
+bool ReadParamPatches(Reader& r, const JsonValue& item, const std::string& path, WorldDevice* device) {
+    bool ok;
+    const JsonValue* list = r.Array(item, path, "params", &ok);
+    if (!ok || !list) return ok;
+    for (size_t i = 0; i < list->Items().size(); ++i) {
+        const JsonValue& value = list->Items()[i];
+        const std::string field = Index(path + ".params", i);
+        if (!value.IsObject()) return r.Fail(value, field, "must be an object");
+        int64_t type = 0, at = 0;
+        std::string hex;
+        if (!r.Int(value, field, "type", 1, 255, &type, true) || !r.Int(value, field, "at", 0, INT32_MAX, &at, true) ||
+            !r.Text(value, field, "bytes", 1 << 20, &hex, true))
+            return false;
+        const size_t size = ParamBlockSizeOf(int(type));
+        if (!size) return r.Fail(value, field + ".type", "type " + std::to_string(type) + " is not in use");
+        WorldParamPatch patch;
+        patch.type = int(type);
+        patch.at = size_t(at);
+        std::string digits;
+        for (char c : hex)
+            if (c != ' ') digits += c;
+        if (digits.size() % 2 != 0 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return r.Fail(value, field + ".bytes", "must be pairs of hexadecimal digits");
+        for (size_t k = 0; k < digits.size(); k += 2) patch.bytes.push_back(uint8_t(std::stoi(digits.substr(k, 2), nullptr, 16)));
+        if (patch.at + patch.bytes.size() > size)
+            return r.Fail(value, field, "passes the end of the " + std::to_string(size) + "-byte block");
+        device->paramPatches.push_back(std::move(patch));
+    }
+    return true;
+}
+
 bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "devices", &ok);
@@ -425,7 +459,7 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
             !ReadLogicAreas(r, item, path, &device) ||
             !ReadLists(r, item, path, &device.lists) ||
             !ReadDeviceAccount(r, item, path, *world, &device) ||
-            !ReadPresets(r, item, path, &device)) {
+            !ReadPresets(r, item, path, &device) || !ReadParamPatches(r, item, path, &device)) {
             return false;
         }
         device.typeWord = static_cast<uint32_t>(typeWord);

@@ -18,7 +18,10 @@ namespace {
 const char* const kWorld = R"({
   "devices": [
     { "id": "NVR0001", "name": "录像机", "type": "0x01000004" },
-    { "id": "NVR0002", "name": "离线", "type": "0x01000004", "online": false }
+    { "id": "NVR0002", "name": "离线", "type": "0x01000004", "online": false },
+    { "id": "HOST001", "name": "报警主机", "type": "0x60000000" },
+    { "id": "NVR0003", "name": "录像机", "type": "0x01000002",
+      "params": [ { "type": 19, "at": 12, "bytes": "09 08" }, { "type": 18, "at": 256, "bytes": "FF000000" } ] }
   ]
 })";
 
@@ -120,18 +123,69 @@ TEST_F(PembrookParams, BlocksHaveTheSizeOfTheirType) {
                  {14, 100}, {15, 5636}, {16, 148}, {18, 260}, {19, 5068}, {20, 3152}, {21, 28688}, {22, 260}, {25, 8132}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        const Answer a = GetBlock("NVR0001", c.type);
+        // An alarm host starts every block zero-filled.
+        const Answer a = GetBlock("HOST001", c.type);
         EXPECT_EQ(a.result, 0);
         EXPECT_EQ(a.bytes, std::vector<uint8_t>(c.size, 0));
     }
     for (int unused : {0, 4, 7, 8, 9, 17, 23, 24, 26}) EXPECT_EQ(GetBlock("NVR0001", unused).result, -1) << unused;
 }
 
+// A recorder starts its security blocks with contents of its own, under the world file's bytes.
+TEST_F(PembrookParams, SecurityBlocksStartWithTheRecordersOwnContents) {
+    const std::vector<uint8_t> alarm = GetBlock("NVR0001", 19).bytes;
+    ASSERT_EQ(alarm.size(), 5068u);
+    EXPECT_EQ(std::vector<uint8_t>(alarm.begin() + 12, alarm.begin() + 14), (std::vector<uint8_t>{60, 30}));
+    for (size_t zone : {1u, 33u, 97u}) EXPECT_EQ(alarm[400 + 32 * (zone - 1) + 3], 1) << zone;
+    EXPECT_EQ(alarm[400 + 32 + 3], 0);
+    EXPECT_EQ(std::vector<uint8_t>(alarm.begin() + 4711, alarm.begin() + 4715), (std::vector<uint8_t>{1, 2, 3, 4}));
+    const std::vector<uint8_t> detection = GetBlock("NVR0001", 6).bytes;
+    for (size_t c = 0; c < 4; ++c) EXPECT_EQ(detection[96 + 272 * c + 1], c + 1) << c;  // levels 1 to 4
+    EXPECT_EQ(detection[96 + 272 * 4 + 1], 0);  // four channels only
+    EXPECT_EQ(GetBlock("NVR0001", 15).bytes[12], 10);
+    EXPECT_EQ(GetBlock("NVR0001", 14).bytes[4], 1);
+    EXPECT_EQ(GetBlock("NVR0001", 18).bytes[4], 1);
+    const std::vector<uint8_t> patched = GetBlock("NVR0003", 19).bytes;
+    EXPECT_EQ(std::vector<uint8_t>(patched.begin() + 12, patched.begin() + 15), (std::vector<uint8_t>{9, 8, 10}));
+    EXPECT_EQ(GetBlock("NVR0003", 18).bytes[256], 0xFF);
+    EXPECT_EQ(pembrook::ParamBlock("NVR0003", 19), patched);
+}
+
+TEST_F(PembrookParams, WorldBytesMustLieInsideTheirBlock) {
+    const struct {
+        const char* params;
+        const char* why;
+    } cases[] = {{R"([ { "type": 14, "at": 99, "bytes": "0102" } ])", "passes the end"},
+                 {R"([ { "type": 4, "at": 0, "bytes": "01" } ])", "not in use"},
+                 {R"([ { "type": 19, "at": 0, "bytes": "0G" } ])", "hexadecimal"},
+                 {R"([ { "type": 19, "at": 0, "bytes": "012" } ])", "hexadecimal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.params);
+        const std::string world = std::string(R"({ "devices": [ { "id": "X1", "name": "x", "type": 1, "params": )") +
+                                  c.params + " } ] }";
+        std::string error;
+        EXPECT_FALSE(pembrook::LoadWorldText(world, "bad.json", &error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+}
+
+TEST_F(PembrookParams, APlantedBlockIsAnsweredAsItIsUntilWritten) {
+    std::string error;
+    for (size_t length : {5067u, 5069u, 0u}) {
+        ASSERT_TRUE(pembrook::PlantParamBlock("NVR0001", 19, std::vector<uint8_t>(length, 3), &error)) << error;
+        EXPECT_EQ(GetBlock("NVR0001", 19).bytes, std::vector<uint8_t>(length, 3));
+    }
+    EXPECT_FALSE(pembrook::PlantParamBlock("NVR0001", 4, {}, &error));
+    EXPECT_EQ(SetBlock("NVR0001", 19, std::vector<uint8_t>(5068, 5)), 0);
+    EXPECT_EQ(GetBlock("NVR0001", 19).bytes, std::vector<uint8_t>(5068, 5));
+}
+
 TEST_F(PembrookParams, AWrittenBlockIsKeptAndAWrongSizeFails) {
     std::vector<uint8_t> block(5068);
     for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 13);
+    const std::vector<uint8_t> initial = pembrook::ParamBlock("NVR0001", 19);
     EXPECT_EQ(SetBlock("NVR0001", 19, std::vector<uint8_t>(5000, 9)), -1);
-    EXPECT_EQ(GetBlock("NVR0001", 19).bytes, std::vector<uint8_t>(5068, 0));
+    EXPECT_EQ(GetBlock("NVR0001", 19).bytes, initial);
     EXPECT_EQ(SetBlock("NVR0001", 19, block), 0);
     EXPECT_EQ(GetBlock("NVR0001", 19).bytes, block);
     EXPECT_EQ(pembrook::ParamBlock("NVR0001", 19), block);
@@ -161,6 +215,8 @@ TEST_F(PembrookParams, CommandsAreAnsweredByCommand) {
     record[4] = 2;
     const Answer camera = Command("NVR0001", Frame(0x9F02, record, 508));
     EXPECT_EQ(std::vector<uint8_t>(camera.bytes.begin() + 8, camera.bytes.end()), record);
+    // The siren answers an int32 0 unless told otherwise.
+    EXPECT_EQ(Command("NVR0001", Frame(0x7FFC, {}, 0)).bytes, Frame(0x7FFC, {0, 0, 0, 0}, 4));
     std::string error;
     ASSERT_TRUE(pembrook::SetCommandReply("NVR0001", 0x7FFC, {1, 2, 3}, &error)) << error;
     EXPECT_EQ(Command("NVR0001", Frame(0x7FFC, {}, 0)).bytes, Frame(0x7FFC, {1, 2, 3}, 3));
