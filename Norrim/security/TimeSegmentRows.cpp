@@ -1,7 +1,7 @@
 #include "TimeSegmentRows.h"
 
 #include "framework/PageControls.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 #include "framework/zv/CLanguage.h"
 
 namespace {
