@@ -14,8 +14,8 @@ constexpr const char* kEventCodes[CAlertSettingDlg::kEvents] = {
     "3301", "3302", "3321", "3350", "3351", "3370", "3381", "3384", "3401", "3441", "3570", "3901",
     "3994", "3995", "9984", "9988", "9991", "9994", "9995", "9996", "9997", "9999",
 };
-// Entry n (1 to 58) shows text 302549 + n.
-constexpr int kEventTextBase = 302549;
+// Entry n (1 to 58) shows text 302550 + n - 1.
+constexpr int kFirstEventText = 302550;
 
 constexpr const char* kRouteElements[CAlertSettingDlg::kRoutes] = {"Tel", "Voice", "Sms", "Email"};
 constexpr int kRouteTexts[CAlertSettingDlg::kRoutes] = {302544, 302545, 302546, 302547};
@@ -34,7 +34,7 @@ const char* CAlertSettingDlg::EventCode(int index) { return index >= 1 && index 
 int CAlertSettingDlg::CreateControls() {
     if (!page::MakeComboBox(m_event, this, kEventBox)) return 0;
     m_event.AddString(GetLangTextByKey(L""));
-    for (int n = 1; n <= kEvents; ++n) m_event.AddString(GetLangText(kEventTextBase + n));
+    for (int n = 1; n <= kEvents; ++n) m_event.AddString(GetLangText(kFirstEventText + n - 1));
     m_event.SetCurSel(0);
     return 1;
 }

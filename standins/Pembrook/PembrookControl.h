@@ -146,6 +146,8 @@ struct AlarmHostRequest {
     std::string text;     // the request as received (GBK)
     std::string userRecord;  // the 0xA106 message's 104-byte user record (empty on the other road)
 };
+// The ids of the world's alarm hosts (UTF-8), in world order.
+TARSEL_EXPORT std::vector<std::string> AlarmHostIds();
 // Every alarm-host request received, oldest first (kept in memory only).
 TARSEL_EXPORT std::vector<AlarmHostRequest> AlarmHostRequests();
 TARSEL_EXPORT void ClearAlarmHostRequests();

@@ -266,6 +266,15 @@ void ScriptNextAlarmHostReply(AlarmHostReply kind, int delayMs, int after) {
     g_scriptAfter = std::max(0, after);
 }
 
+std::vector<std::string> AlarmHostIds() {
+    return Simulator::Instance().WithWorld([](World& world) {
+        std::vector<std::string> ids;
+        for (const WorldDevice& device : world.devices)
+            if (device.IsAlarmHost()) ids.push_back(device.id);
+        return ids;
+    });
+}
+
 std::vector<AlarmHostRequest> AlarmHostRequests() {
     std::lock_guard<std::mutex> lock(g_scriptLock);
     return g_requests;
