@@ -31,7 +31,7 @@ int RunAlarmHostPage(int command) {
     case 123: return Run<CNetworkConfigDlg>();
     case 124: return Run<CSystemOptionDlg>();
     case 125: return Run<CVoicePhoneDlg>();
-    case 126: return Run<CEmptyPage>(600, 650, 30007);
+    case 126: return Run<CEmptyPage>(600, 650, 30010);
     case 127: return Run<CEmptyPage>(600, 650, 30008);
     case 128: return Run<CRFIDConfigDlg>();
     case 129: return Run<CRemoteServerDlg>();
