@@ -21,10 +21,8 @@ CString AnsiArgument(const char* text) { return text ? CString(AnsiCodePageToWid
 extern "C" {
 
 ZELTARA_API void ZELTARA_CALL INIT_SetAlarmLangFile(int language) {
-    CZeltaraApp& app = GetZeltaraApp();
-    if (!app.EnsureInitialised() && app.m_state.moduleFolder.IsEmpty()) return;
     const wchar_t* file = language == 1 ? L"langs/rz_alarmEnglish" : L"langs/rz_alarmChinese";
-    CLanguage::Instance()->SetFile((app.m_state.moduleFolder + file).str());
+    CLanguage::Instance()->SetFile((CZeltaraApp::LibraryFolder() + file).str());
 }
 
 ZELTARA_API void ZELTARA_CALL INIT_NewOldVelmar(char* devId, char* host, int port, int transport, int devInfo) {

@@ -28,7 +28,7 @@ public:
     CAlarmHostPage(int width, int height, int titleText);
     ~CAlarmHostPage() override;
 
-    // For tests and the fuzzer: the page's side of a reply as its handler receives it.
+    // For tests: the page's side of a reply text, as its handler reads it.
     void HandleReplyText(const char* text) { ParseReply(text); }
     unsigned long PendingIOParamClient() const { return ioParamClient_; }
 

@@ -38,8 +38,7 @@ CString CZeltaraApp::SkinFile() const { return m_state.moduleFolder + L"ZVArmCli
 
 BOOL CZeltaraApp::InitInstance() {
     m_state = ZeltaraModuleState();
-    const std::string folder = platform::ModuleFolder(reinterpret_cast<const void*>(&GetZeltaraApp));
-    m_state.moduleFolder = folder.empty() ? CString() : CString(Utf8ToWideText(folder + "/"));
+    m_state.moduleFolder = LibraryFolder();
     auto* style = new zvUIStyleInstance;
     if (!style->LoadStyle(SkinFile())) {
         delete style;
@@ -56,12 +55,19 @@ int CZeltaraApp::ExitInstance() {
     return CWinApp::ExitInstance();
 }
 
+CString CZeltaraApp::LibraryFolder() {
+    const std::string folder = platform::ModuleFolder(reinterpret_cast<const void*>(&GetZeltaraApp));
+    return folder.empty() ? CString() : CString(Utf8ToWideText(folder + "/"));
+}
+
 bool CZeltaraApp::EnsureInitialised() {
     if (initialised_) return !failed_;
+    // The skin's pictures need the caller's GUI.
+    if (!QCoreApplication::instance()) return false;
     initialised_ = true;
     failed_ = !InitInstance();
     // The toolkit's singletons go with the caller's application object, while the GUI they own can
     // still be taken down.
-    if (QCoreApplication::instance()) qAddPostRoutine([] { GetZeltaraApp().ExitInstance(); });
+    qAddPostRoutine([] { GetZeltaraApp().ExitInstance(); });
     return !failed_;
 }

@@ -32,8 +32,11 @@ public:
     // The toolkit's singletons (UI manager, language texts) go; runs once.
     int ExitInstance() override;
 
-    // Runs InitInstance once; later calls answer its result.
+    // Runs InitInstance once, as soon as the caller's QApplication exists (false before); later
+    // calls answer its result.
     bool EnsureInitialised();
+    // The library's folder with a trailing separator (empty when its path has none).
+    static CString LibraryFolder();
     CString SkinFile() const;
 
     ZeltaraModuleState m_state;
