@@ -265,6 +265,17 @@ private slots:
         QCOMPARE(open.Text(1001), shown);
     }
 
+    void anotherTransportSendsNothing() {
+        UseTransport(2, g_alarmServerPort);
+        OpenPage open(new CSystemOptionDlg);
+        open.SetText(1001, " ");
+        open.Command(CSystemOptionDlg::kSave);
+        Settle();
+        QVERIFY(pembrook::AlarmHostRequests().empty());
+        QCOMPARE(open.Text(1001), QString("0"));  // the empty edit still shows what would have gone out
+        QCOMPARE(open.page->PendingIOParamClient(), 0ul);
+    }
+
     void anUnknownDeviceGetsNoReply() {
         UseTransport(1, g_alarmServerPort, L"NVR0001");
         OpenPage open(new CEmailSetDlg);
