@@ -141,6 +141,17 @@ void Clock(QPainter& p, const QColor& c) {
     p.drawLine(QPointF(16, 16), QPointF(22, 19));
 }
 
+// A stopwatch: the clock of timed arming, told apart from the time page's clock.
+void Stopwatch(QPainter& p, const QColor& c) {
+    p.setPen(QPen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(16, 18), 11, 11);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(13, 2, 6, 4), 1, 1);
+    p.drawPie(QRectF(9, 11, 14, 14), 90 * 16, -120 * 16);
+}
+
 void Envelope(QPainter& p, const QColor& c) {
     p.setPen(Qt::NoPen);
     p.setBrush(c);
@@ -360,7 +371,7 @@ std::map<QString, std::function<QImage()>> Pictures() {
         {"ZVArmCliProcUI/arm_zones.png", [] { return TileStrip(64, 64, Sliders); }},
         {"ZVArmCliProcUI/arm_rfid.png", [] { return TileStrip(64, 64, Card); }},
         {"ZVArmCliProcUI/arm_pairing.png", [] { return TileStrip(64, 64, Link); }},
-        {"ZVArmCliProcUI/arm_timer.png", [] { return TileStrip(64, 64, Clock); }},
+        {"ZVArmCliProcUI/arm_timer.png", [] { return TileStrip(64, 64, Stopwatch); }},
         {"ZVArmCliProcUI/arm_overlap.png", [] { return TileStrip(64, 64, Grid); }},
         {"ZVArmCliProcUI/arm_routes.png", [] { return TileStrip(64, 64, Info); }},
         {"ZVArmCliProcUI/arm_email.png", [] { return TileStrip(64, 64, Envelope); }},
