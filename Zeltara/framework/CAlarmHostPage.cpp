@@ -99,9 +99,8 @@ void CAlarmHostPage::ParseReply(const char* text) {
 
 void CAlarmHostPage::ShowSaved() { ShowMessage(kSavedText); }
 
-void CAlarmHostPage::ShowMessage(int textId) {
-    ::MessageBox(m_hWnd, GetLangText(textId), GetLangText(titleText_), MB_OK);
-}
+// No caption: the box is as narrow as its text, and a page title would be cut in its title bar.
+void CAlarmHostPage::ShowMessage(int textId) { ::MessageBox(m_hWnd, GetLangText(textId), L"", MB_OK); }
 
 zvUIBtn* CAlarmHostPage::AddSaveButton(int id, int textId, const RECT& rect) {
     auto* button = new zvUIBtn(id, id, GetLangText(textId), &rect, 7, this);
