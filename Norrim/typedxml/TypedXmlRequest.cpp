@@ -41,6 +41,10 @@ TypedXmlRequest& TypedXmlRequest::Typed(const char* name, const std::string& typ
     return *this;
 }
 
+TypedXmlRequest& TypedXmlRequest::Typed(const char* name, const char* tag, const CString& value) {
+    return Typed(name, std::string(tag) + "|" + Encode(value));
+}
+
 TypedXmlRequest& TypedXmlRequest::S32(const char* name, long minimum, long maximum, long value) {
     std::ostringstream s;
     s << "S32," << minimum << "," << maximum << "|" << value;

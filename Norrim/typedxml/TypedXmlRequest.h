@@ -19,6 +19,8 @@ public:
     TypedXmlRequest& Placeholder(const char* name);
     // An element with a typed value text as it stands ("S32,0,255|", "BOL|T").
     TypedXmlRequest& Typed(const char* name, const std::string& typedText);
+    // An element with a tag ("NUM,4,4") and a text value: "<Name>tag|value</Name>".
+    TypedXmlRequest& Typed(const char* name, const char* tag, const CString& value);
     TypedXmlRequest& S32(const char* name, long minimum, long maximum, long value);
     // STR with the text's length in characters.
     TypedXmlRequest& Str(const char* name, const CString& text);

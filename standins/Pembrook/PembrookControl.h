@@ -128,6 +128,49 @@ TARSEL_EXPORT int DiskFormats(const std::string& devId);
 // The next parameter reply (block, command reply) is cut to this many bytes.
 TARSEL_EXPORT void CutNextReply(int bytes);
 
+// --- Alarm hosts ---------------------------------------------------------------------------------
+// Alarm hosts (kinds 0x60, 0x62, 0x82) answer the Host form of the typed XML, by either road: the
+// platform's IPNC_SmartControl, or the loopback alarm server's 0xA106 messages (the device id in
+// the message's 84-byte text field). Each keeps its settings: defaults, or the device's "alarmHost"
+// member in the world file ({"Sys": {"InDelay": "S32,0,255|30"}, "Tel": {"En": "BOL|T", "lines":
+// ["STR,11|13800000000"]}, ...}: a setting's fields as typed texts, and its list lines, each a typed
+// text or an object of fields). A request for a device that is no alarm host gets no reply.
+enum class AlarmHostReply {
+    Normal,
+    Error01,    // Err "ERR|01", nothing stored
+    None,       // no reply at all
+    Malformed,  // the reply text cut in the middle
+    Bytes1023,  // the reply padded to exactly 1023 bytes
+    Bytes1024,  // ... to exactly 1024 bytes
+};
+// Shapes the reply of a coming request, whichever road it takes: the next one, or the one after
+// that many others (after 2: the third); delayMs postpones that reply.
+TARSEL_EXPORT void ScriptNextAlarmHostReply(AlarmHostReply kind, int delayMs = 0, int after = 0);
+struct AlarmHostRequest {
+    std::string road;     // "IPNC_SmartControl" or "0xA106"
+    std::string devId;    // UTF-8
+    std::string command;  // "GetSys"
+    std::string text;     // the request as received (GBK)
+    std::string userRecord;  // the 0xA106 message's 104-byte user record (empty on the other road)
+};
+// The ids of the world's alarm hosts (UTF-8), in world order.
+TARSEL_EXPORT std::vector<std::string> AlarmHostIds();
+// Every alarm-host request received, oldest first (kept in memory only).
+TARSEL_EXPORT std::vector<AlarmHostRequest> AlarmHostRequests();
+TARSEL_EXPORT void ClearAlarmHostRequests();
+// A field of a setting's record, or of one of its list lines, as the host keeps it ("S32,0,255|30");
+// empty when absent or the device is no alarm host.
+TARSEL_EXPORT std::string AlarmHostField(const std::string& devId, const std::string& setting,
+                                         const std::string& field);
+TARSEL_EXPORT std::string AlarmHostLineField(const std::string& devId, const std::string& setting, int line,
+                                             const std::string& field);
+TARSEL_EXPORT bool SetAlarmHostField(const std::string& devId, const std::string& setting, const std::string& field,
+                                     const std::string& typedText, std::string* error);
+// The loopback alarm server for 0xA106 parameter messages, on 127.0.0.1: port 0 takes a free one.
+// Returns the port listened on, 0 when none could be opened; a second start keeps the running one.
+TARSEL_EXPORT int StartAlarmServer(int port = 0);
+TARSEL_EXPORT void StopAlarmServer();
+
 // --- IP cameras behind a recorder ---------------------------------------------------------------
 // Recorders that take IP cameras (kinds 0x40, 0x5A to 0x5C, and 0x56 to 0x58 with feature bit
 // 0x400 or 0x800) relay the IP-camera commands: the search (0x9F00) answers once per camera on

@@ -1,5 +1,5 @@
-// Draws the skin pictures of the parameter dialogs (title bar, close box, the parameter menu's
-// picture buttons, tab strips, slider thumb, the smart switch's on and off pictures) as flat
+// Draws the skin pictures of the parameter dialogs (title bar, close box, the parameter menu's and
+// the alarm-host window's picture buttons, tab strips, slider thumb, the smart switch's on and off pictures) as flat
 // vector shapes, so that no binary picture has to live in the source tree.
 //
 // Usage: SkinPictures <output folder> <name>...
@@ -99,6 +99,114 @@ void Info(QPainter& p, const QColor& c) {
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(16, 9.5), 2.2, 2.2);
     p.drawRoundedRect(QRectF(14, 13, 4, 11), 1.5, 1.5);
+}
+
+void Phone(QPainter& p, const QColor& c) {
+    QPainterPath handset;
+    handset.moveTo(7, 4);
+    handset.lineTo(12, 4);
+    handset.lineTo(14, 11);
+    handset.lineTo(11, 13);
+    handset.cubicTo(13, 18, 15, 20, 19, 21);
+    handset.lineTo(21, 18);
+    handset.lineTo(28, 20);
+    handset.lineTo(28, 25);
+    handset.cubicTo(18, 29, 3, 14, 7, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(handset);
+}
+
+void Signal(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(5 + 6.5 * i, 24 - 6 * i, 4.5, 4 + 6 * i), 1, 1);
+}
+
+void Card(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(3, 7, 26, 18), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(7, 11, 7, 6), 1, 1);
+    p.drawRect(QRectF(7, 20, 17, 2));
+}
+
+void Clock(QPainter& p, const QColor& c) {
+    p.setPen(QPen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(16, 16), 12, 12);
+    p.setPen(QPen(c, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 16), QPointF(16, 8));
+    p.drawLine(QPointF(16, 16), QPointF(22, 19));
+}
+
+// A stopwatch: the clock of timed arming, told apart from the time page's clock.
+void Stopwatch(QPainter& p, const QColor& c) {
+    p.setPen(QPen(c, 2.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(16, 18), 11, 11);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(13, 2, 6, 4), 1, 1);
+    p.drawPie(QRectF(9, 11, 14, 14), 90 * 16, -120 * 16);
+}
+
+void Envelope(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(3, 7, 26, 18), 2, 2);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF() << QPointF(6, 10) << QPointF(16, 18) << QPointF(26, 10));
+}
+
+void Bell(QPainter& p, const QColor& c) {
+    QPainterPath bell;
+    bell.moveTo(16, 4);
+    bell.cubicTo(23, 4, 24, 10, 24, 15);
+    bell.lineTo(24, 20);
+    bell.lineTo(28, 24);
+    bell.lineTo(4, 24);
+    bell.lineTo(8, 20);
+    bell.lineTo(8, 15);
+    bell.cubicTo(8, 10, 9, 4, 16, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(bell);
+    p.drawEllipse(QPointF(16, 27), 3, 3);
+}
+
+void Grid(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.setOpacity(0.55);
+    p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+    p.setOpacity(1);
+    p.drawRoundedRect(QRectF(12, 12, 16, 16), 2, 2);
+}
+
+void Link(QPainter& p, const QColor& c) {
+    p.setPen(QPen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(4, 11, 14, 10), 5, 5);
+    p.drawRoundedRect(QRectF(14, 11, 14, 10), 5, 5);
+}
+
+void Sliders(QPainter& p, const QColor& c) {
+    p.setPen(QPen(c, 2.4, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i) p.drawLine(QPointF(5, 8 + 8 * i), QPointF(27, 8 + 8 * i));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    const qreal knobs[3] = {11, 21, 15};
+    for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(knobs[i], 8 + 8 * i), 3.6, 3.6);
+}
+
+void Wave(QPainter& p, const QColor& c) {
+    p.setPen(QPen(c, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(16, 22), 2.5, 2.5);
+    p.drawArc(QRectF(9, 15, 14, 14), 45 * 16, 90 * 16);
+    p.drawArc(QRectF(4, 10, 24, 24), 45 * 16, 90 * 16);
 }
 
 // --- pictures -----------------------------------------------------------------------------------------
@@ -249,6 +357,26 @@ std::map<QString, std::function<QImage()>> Pictures() {
         {"ZVCliProcUI/button.png", PushStrip},
         {"ZVCliProcUI/thumb.png", SliderThumb},
         {"ZVCliProcUI/camera_tree.png", CameraTreeIcon},
+        // The alarm-host window's page buttons, 64 x 64.
+        {"ZVArmCliProcUI/title.png", TitleBar},
+        {"ZVArmCliProcUI/close.png", CloseBox},
+        {"ZVArmCliProcUI/button.png", PushStrip},
+        {"ZVArmCliProcUI/arm_bypass.png", [] { return TileStrip(64, 64, Shield); }},
+        {"ZVArmCliProcUI/arm_gprs.png", [] { return TileStrip(64, 64, Signal); }},
+        {"ZVArmCliProcUI/arm_centre.png", [] { return TileStrip(64, 64, Bell); }},
+        {"ZVArmCliProcUI/arm_network.png", [] { return TileStrip(64, 64, Network); }},
+        {"ZVArmCliProcUI/arm_system.png", [] { return TileStrip(64, 64, Gear); }},
+        {"ZVArmCliProcUI/arm_voice.png", [] { return TileStrip(64, 64, Phone); }},
+        {"ZVArmCliProcUI/arm_wireless.png", [] { return TileStrip(64, 64, Wave); }},
+        {"ZVArmCliProcUI/arm_zones.png", [] { return TileStrip(64, 64, Sliders); }},
+        {"ZVArmCliProcUI/arm_rfid.png", [] { return TileStrip(64, 64, Card); }},
+        {"ZVArmCliProcUI/arm_pairing.png", [] { return TileStrip(64, 64, Link); }},
+        {"ZVArmCliProcUI/arm_timer.png", [] { return TileStrip(64, 64, Stopwatch); }},
+        {"ZVArmCliProcUI/arm_overlap.png", [] { return TileStrip(64, 64, Grid); }},
+        {"ZVArmCliProcUI/arm_routes.png", [] { return TileStrip(64, 64, Info); }},
+        {"ZVArmCliProcUI/arm_email.png", [] { return TileStrip(64, 64, Envelope); }},
+        {"ZVArmCliProcUI/arm_time.png", [] { return TileStrip(64, 64, Clock); }},
+        {"ZVArmCliProcUI/arm_home.png", [] { return TileStrip(64, 64, House); }},
         {"images/switch_on.png", [] { return Switch(true); }},
         {"images/switch_off.png", [] { return Switch(false); }},
     };

@@ -20,22 +20,45 @@ CString CLanguage::GetText(int id) {
     return text;
 }
 
-int CLanguage::LoadText(int id, CString& out) {
-    auto it = cache_.find(id);
-    if (it != cache_.end()) {
+namespace {
+
+// The file is read at every lookup that misses, as the system's profile reader does.
+std::wstring ReadText(const std::wstring& file, const std::string& key) {
+    if (file.empty()) return std::wstring();
+    platform::IniFile ini;
+    if (!ini.Load(WideTextToUtf8(file))) return std::wstring();
+    std::wstring text = Utf8ToWideText(ini.GetString("STRING", key));
+    if (text.size() > size_t(CLanguage::kMaxTextLength)) text.resize(size_t(CLanguage::kMaxTextLength));
+    return text;
+}
+
+template <class Key>
+int LoadCached(std::map<Key, std::wstring>& cache, const Key& key, const std::wstring& file, const std::string& iniKey,
+               CString& out) {
+    const auto it = cache.find(key);
+    if (it != cache.end()) {
         out = CString(it->second);
         return 1;
     }
-    if (file_.empty()) return 0;
-    // The file is read at every lookup that misses, as the system's profile reader does.
-    platform::IniFile ini;
-    if (!ini.Load(WideTextToUtf8(file_))) return 0;
-    std::wstring text = Utf8ToWideText(ini.GetString("STRING", std::to_string(id)));
-    if (text.size() > size_t(kMaxTextLength)) text.resize(size_t(kMaxTextLength));
+    const std::wstring text = ReadText(file, iniKey);
     if (text.empty()) return 0;
-    cache_[id] = text;
+    cache[key] = text;
     out = CString(text);
     return 1;
+}
+
+}  // namespace
+
+int CLanguage::LoadText(int id, CString& out) { return LoadCached(cache_, id, file_, std::to_string(id), out); }
+
+int CLanguage::LoadTextByKey(const std::wstring& key, CString& out) {
+    return LoadCached(keyCache_, key, file_, WideTextToUtf8(key), out);
+}
+
+CString CLanguage::GetTextByKey(const std::wstring& key) {
+    CString text;
+    LoadTextByKey(key, text);
+    return text;
 }
 
 CLanguage* CLanguage::Instance() {
@@ -44,3 +67,5 @@ CLanguage* CLanguage::Instance() {
 }
 
 CString GetLangText(int id) { return CLanguage::Instance()->GetText(id); }
+
+CString GetLangTextByKey(const std::wstring& key) { return CLanguage::Instance()->GetTextByKey(key); }

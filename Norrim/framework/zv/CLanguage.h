@@ -1,7 +1,7 @@
 #pragma once
 // CLanguage: the language file of a library (an INI file, section "STRING", keys the text ids in
 // decimal) and the texts read from it so far. Every text a page shows is taken by number through
-// GetLangText; an empty text stands for a missing one, which is looked for in the file again at
+// GetLangText (or by a key name, GetLangTextByKey); an empty text stands for a missing one, which is looked for in the file again at
 // its next use. A value is cut to 1023 characters.
 #include "platform/mfc/CString.h"
 
@@ -23,6 +23,9 @@ public:
     // 1 with out set when the text exists (from the cache or the file), else 0 and out unchanged.
     int LoadText(int id, CString& out);
     size_t CachedCount() const { return cache_.size(); }
+    // The same by a text key (the empty key too); the key cache outlives a change of file.
+    CString GetTextByKey(const std::wstring& key);
+    int LoadTextByKey(const std::wstring& key, CString& out);
 
     // The library's one object, made on first use.
     static CLanguage* Instance();
@@ -30,6 +33,8 @@ public:
 private:
     std::wstring file_;
     std::map<int, std::wstring> cache_;
+    std::map<std::wstring, std::wstring> keyCache_;
 };
 
 CString GetLangText(int id);
+CString GetLangTextByKey(const std::wstring& key);

@@ -7,9 +7,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "AlarmHostDevice.h"
 #include "ParamDefaults.h"
 #include "VideoDevices.h"
 #include "platform/TextCodec.h"
+
+#include <thread>
 
 namespace pembrook {
 
@@ -251,6 +254,15 @@ int ParamCalls::ExtSetDevParam(const CallGate& gate, ResultCallback callback, co
 int ParamCalls::SmartControl(const CallGate& gate, SmartControlCallback callback, const char* text, const void* user) {
     const std::string request = text ? text : "";
     Simulator& sim = Simulator::Instance();
+    if (AlarmHostDevice::IsHostRequest(request)) {
+        return sim.Answer(gate, callback, user, [request, callback, user] {
+            int delayMs = 0;
+            const std::optional<std::string> reply =
+                AlarmHostDevice::Answer(AlarmHostDevice::DevIdOf(request), request, "IPNC_SmartControl", &delayMs);
+            if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            if (callback) callback(reply ? int(PLATFORM_OK) : kFailed, reply ? reply->c_str() : nullptr, user);
+        });
+    }
     return sim.Answer(gate, callback, user, [request, callback, user, &sim] {
         pugi::xml_document document;
         std::string reply;

@@ -17,8 +17,9 @@ public:
                               int length, void* user);
     static int ExtSetDevParam(const CallGate& gate, ResultCallback callback, const char* devId, const char* data,
                               int length, void* user);
-    // Replies the request with the section first under Root, its empty elements filled ("ERR|00"
-    // for Err, "S32,0,0|0" for Total and Ln); -1 for a text that does not parse.
+    // An alarm host's request (a Host section) is answered by the host (AlarmHostDevice); any other
+    // is replied with the section first under Root, its empty elements filled ("ERR|00" for Err,
+    // "S32,0,0|0" for Total and Ln); -1 for a text that does not parse.
     static int SmartControl(const CallGate& gate, SmartControlCallback callback, const char* text, const void* user);
 
     // How the call log writes the data arguments: blocks and frames by their size only, typed XML

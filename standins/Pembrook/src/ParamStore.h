@@ -2,9 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AlarmHostSettings.h"
 #include "Pembrook/PembrookControl.h"
 
 namespace pembrook {
@@ -21,6 +23,8 @@ struct DeviceParams {
     // The IP cameras on a recorder's network; made up by kind at first use unless set.
     std::vector<IpCamera> ipCameras;
     bool ipCamerasSet = false;
+    // An alarm host's settings; made from the defaults at first use unless the world file gave them.
+    std::optional<AlarmHostSettings> alarmHost;
 };
 
 struct ParamStore {

@@ -429,6 +429,50 @@ bool ReadParamPatches(Reader& r, const JsonValue& item, const std::string& path,
     return true;
 }
 
+// "alarmHost": an alarm host's settings over its defaults: {"<setting>": {"<field>": "<typed text>",
+// "lines": ["<typed text>" or {"<field>": "<typed text>"}, ...]}}. Texts go to the host in GBK,
+// the access point name ("Apn") in UTF-8 as the host keeps it.
+bool ReadAlarmHost(Reader& r, const JsonValue& item, const std::string& path, const std::string& devId,
+                   World* world) {
+    const JsonValue* member = item.Find("alarmHost");
+    if (!member) return true;
+    const std::string field = path + ".alarmHost";
+    if (!member->IsObject()) return r.Fail(*member, field, "must be an object");
+    AlarmHostSettings settings = DefaultAlarmHostSettings(platform::Utf8ToGbk(devId));
+    auto typed = [&](const JsonValue& value, const std::string& at, const std::string& name, std::string* out) {
+        if (!value.IsString()) return r.Fail(value, at, "must be a typed text");
+        *out = name == "Apn" ? value.AsString() : platform::Utf8ToGbk(value.AsString());
+        return true;
+    };
+    for (const auto& [setting, fields] : member->Members()) {
+        const std::string at = field + "." + setting;
+        if (!fields.IsObject()) return r.Fail(fields, at, "must be an object");
+        for (const auto& [name, value] : fields.Members()) {
+            if (name != "lines") {
+                if (!typed(value, at + "." + name, name, &settings.records[setting][name])) return false;
+                continue;
+            }
+            if (!value.IsArray()) return r.Fail(value, at + ".lines", "must be a list");
+            std::vector<AlarmHostSettings::Fields> lines;
+            for (size_t i = 0; i < value.Items().size(); ++i) {
+                const JsonValue& line = value.Items()[i];
+                const std::string lineAt = at + ".lines[" + std::to_string(i) + "]";
+                AlarmHostSettings::Fields out;
+                if (line.IsObject()) {
+                    for (const auto& [lineField, text] : line.Members())
+                        if (!typed(text, lineAt + "." + lineField, lineField, &out[lineField])) return false;
+                } else if (!typed(line, lineAt, "", &out[""])) {
+                    return false;
+                }
+                lines.push_back(std::move(out));
+            }
+            settings.lines[setting] = std::move(lines);
+        }
+    }
+    world->params.devices[devId].alarmHost = std::move(settings);
+    return true;
+}
+
 bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
     bool ok;
     const JsonValue* list = r.Array(root, "world", "devices", &ok);
@@ -459,7 +503,8 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
             !ReadLogicAreas(r, item, path, &device) ||
             !ReadLists(r, item, path, &device.lists) ||
             !ReadDeviceAccount(r, item, path, *world, &device) ||
-            !ReadPresets(r, item, path, &device) || !ReadParamPatches(r, item, path, &device)) {
+            !ReadPresets(r, item, path, &device) || !ReadParamPatches(r, item, path, &device) ||
+            !ReadAlarmHost(r, item, path, device.id, world)) {
             return false;
         }
         device.typeWord = static_cast<uint32_t>(typeWord);

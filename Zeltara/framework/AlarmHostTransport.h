@@ -1,0 +1,42 @@
+#pragma once
+// The two roads of an alarm-host request and the way back of its reply.
+//
+// Transport 1 hands the request text to OSTREL_SmartControl; transport 0 opens one IO-param client
+// of Halvik per request and sends it to the alarm server as a 0xA106 message. Either way the reply
+// arrives on a library thread, where the callback touches nothing but the page's window handle: it
+// copies the reply and posts the copy as WM_GETPARAM_VALUE (transport 1: wParam 0 and a
+// zero-terminated text; transport 0: wParam the length and the bytes with a zero behind them). The
+// copy belongs to the message: it is freed after the page's handler returns, or with the message
+// when the page is gone before delivery.
+//
+// Requests that do not fit the road (text over 2047 bytes on transport 1, over 1023 on transport
+// 0, device id or host over 63 bytes) are not sent and no client is opened; the log names the
+// command and the size, never the text (it may hold passwords).
+#include "CZeltaraApp.h"
+
+#include "Halvik/Halvik.h"
+
+#include "platform/mfc/WindowApi.h"
+
+#include <cstddef>
+#include <string>
+
+// The number of the registered message "WM_GETPARAM_VALUE" (the same in every library).
+extern const UINT WM_GETPARAM_VALUE;
+
+constexpr size_t kSmartControlBuffer = 2048;
+constexpr size_t kIOParamBuffer = 1024;
+constexpr size_t kIOParamIdBuffer = 64;
+// A reply is handled as text of at most this many bytes; a longer one is dropped whole.
+constexpr size_t kReplyLimit = 1023;
+
+// Transport 1: false when the request was not handed over (too long, or the platform refused it).
+bool SendBySmartControl(HWND page, const std::string& request);
+// Transport 0: the handle of the client opened for the request, 0 when none was opened.
+unsigned long SendByIOParam(HWND page, const std::string& request, const ZeltaraModuleState& state);
+
+void CALLBACK OnSmartControlReply(int result, const char* reply, const void* user);
+void CALLBACK OnIOParamReply(char* data, int length, unsigned long user);
+
+// The command element's name in a request text, for the log ("GetTel"); empty when none is found.
+std::string RequestCommandName(const std::string& request);

@@ -1,0 +1,338 @@
+#include "AlarmHostDevice.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <mutex>
+#include <sstream>
+
+#include "Simulator.h"
+#include "World.h"
+#include "platform/TextCodec.h"
+
+namespace pembrook {
+
+namespace {
+
+using Fields = AlarmHostSettings::Fields;
+
+// --- Scripting and the request log ---------------------------------------------------------------
+
+std::mutex g_scriptLock;
+AlarmHostReply g_nextReply = AlarmHostReply::Normal;
+int g_nextDelayMs = 0;
+int g_scriptAfter = 0;  // requests still to pass before the script applies
+std::vector<AlarmHostRequest> g_requests;
+
+// --- The command table ------------------------------------------------------------------------
+
+struct Exchange {
+    AlarmHostSettings& settings;
+    const char* setting;
+    pugi::xml_node request;  // the command element of the request
+    pugi::xml_node reply;    // the command element of the reply
+    int pageSize;            // lines per answer of a list (0: all from the offset on)
+};
+
+std::string ValueOf(const std::string& typed) {
+    const size_t bar = typed.find('|');
+    return bar == std::string::npos ? std::string() : typed.substr(bar + 1);
+}
+
+int NumberOf(const std::string& typed) { return std::atoi(ValueOf(typed).c_str()); }
+
+std::string Count(size_t n) { return "S32,0,0|" + std::to_string(n); }
+
+void AddField(pugi::xml_node parent, const char* name, const std::string& text) {
+    pugi::xml_node field = parent.append_child(name);
+    if (!text.empty()) field.text().set(text.c_str());
+}
+
+bool IsMarker(pugi::xml_node field) {
+    const std::string text = field.text().get();
+    return std::string(field.name()) == "Type" && (text.rfind("TYP,F|", 0) == 0 || text.rfind("TYP,L|", 0) == 0);
+}
+
+// A record: each asked field from the setting's record.
+void GetRecord(Exchange& x) {
+    const Fields& record = x.settings.records[x.setting];
+    for (pugi::xml_node f = x.request.first_child(); f; f = f.next_sibling()) {
+        if (std::string(f.name()) == "Err") continue;
+        const auto it = record.find(f.name());
+        AddField(x.reply, f.name(), it == record.end() ? std::string() : it->second);
+    }
+}
+
+void SetRecord(Exchange& x) {
+    Fields& record = x.settings.records[x.setting];
+    for (pugi::xml_node f = x.request.first_child(); f; f = f.next_sibling())
+        if (std::string(f.name()) != "Err") record[f.name()] = f.text().get();
+}
+
+// A record keyed by its first field's value ("Cid"): the key is echoed, the rest answered.
+void GetKeyed(Exchange& x) {
+    const pugi::xml_node key = x.request.first_child();
+    const Fields& record = x.settings.records[std::string(x.setting) + "/" + ValueOf(key.text().get())];
+    AddField(x.reply, key.name(), key.text().get());
+    for (pugi::xml_node f = key.next_sibling(); f; f = f.next_sibling()) {
+        if (std::string(f.name()) == "Err") continue;
+        const auto it = record.find(f.name());
+        AddField(x.reply, f.name(), it == record.end() ? "BOL|F" : it->second);
+    }
+}
+
+void SetKeyed(Exchange& x) {
+    const pugi::xml_node key = x.request.first_child();
+    Fields& record = x.settings.records[std::string(x.setting) + "/" + ValueOf(key.text().get())];
+    for (pugi::xml_node f = key.next_sibling(); f; f = f.next_sibling())
+        if (std::string(f.name()) != "Err") record[f.name()] = f.text().get();
+}
+
+// A list with the record's own fields around it: Total and Ln count the lines, Offset picks the
+// first, and the lines follow Ln as L0, L1 ...: a line with a "" field is flat (its text is that
+// value), any other line has its fields as children.
+void GetList(Exchange& x) {
+    const std::vector<Fields>& lines = x.settings.lines[x.setting];
+    const Fields& record = x.settings.records[x.setting];
+    const pugi::xml_node offsetField = x.request.child("Offset");
+    const size_t offset = offsetField ? size_t(std::max(0, NumberOf(offsetField.text().get()))) : 0;
+    const size_t available = offset < lines.size() ? lines.size() - offset : 0;
+    const size_t count = x.pageSize > 0 ? std::min(available, size_t(x.pageSize)) : available;
+    for (pugi::xml_node f = x.request.first_child(); f; f = f.next_sibling()) {
+        const std::string name = f.name();
+        if (name == "Err") continue;
+        if (name == "Total") {
+            AddField(x.reply, "Total", Count(lines.size()));
+        } else if (name == "Offset") {
+            AddField(x.reply, "Offset", f.text().get());
+        } else if (name == "Ln") {
+            AddField(x.reply, "Ln", Count(count));
+            for (size_t i = 0; i < count; ++i) {
+                const Fields& line = lines[offset + i];
+                const std::string lineName = "L" + std::to_string(i);
+                const auto flat = line.find("");
+                if (flat != line.end()) {
+                    AddField(x.reply, lineName.c_str(), flat->second);
+                    continue;
+                }
+                pugi::xml_node element = x.reply.append_child(lineName.c_str());
+                for (const auto& [field, text] : line) AddField(element, field.c_str(), text);
+            }
+        } else {
+            const auto it = record.find(name);
+            AddField(x.reply, name.c_str(), it == record.end() ? std::string() : it->second);
+        }
+    }
+}
+
+// Fields before any Pos go to the record (a TYP,F / TYP,L marker aside); from each Pos on, to the
+// line at that position. A line of one value field ("Num") stays flat.
+void SetList(Exchange& x) {
+    std::vector<Fields>& lines = x.settings.lines[x.setting];
+    Fields& record = x.settings.records[x.setting];
+    int position = -1;
+    for (pugi::xml_node f = x.request.first_child(); f; f = f.next_sibling()) {
+        const std::string name = f.name();
+        if (name == "Err" || IsMarker(f)) continue;
+        if (name == "Pos") {
+            position = NumberOf(f.text().get());
+            if (position < 0 || position > 255) return;
+            if (size_t(position) >= lines.size()) lines.resize(size_t(position) + 1);
+            continue;
+        }
+        if (position < 0) {
+            record[name] = f.text().get();
+        } else if (lines[size_t(position)].count("") || (name == "Num" && lines[size_t(position)].empty())) {
+            lines[size_t(position)][""] = f.text().get();
+        } else {
+            lines[size_t(position)][name] = f.text().get();
+        }
+    }
+}
+
+struct Command {
+    const char* name;
+    void (*handle)(Exchange&);
+    const char* setting;
+    int pageSize;
+};
+
+// Every command a host knows. List commands of further pages (switches, zones, wireless codes,
+// overlapped zones) and the home-automation ones join here.
+constexpr Command kCommands[] = {
+    {"GetSys", GetRecord, "Sys", 0},         {"SetSys", SetRecord, "Sys", 0},
+    {"GetServ", GetRecord, "Serv", 0},       {"SetServ", SetRecord, "Serv", 0},
+    {"GetNet", GetRecord, "Net", 0},         {"SetNet", SetRecord, "Net", 0},
+    {"GetEmail", GetRecord, "Email", 0},     {"SetEmail", SetRecord, "Email", 0},
+    {"GetGprs", GetRecord, "Gprs", 0},       {"SetGprs", SetRecord, "Gprs", 0},
+    {"GetPairServ", GetRecord, "PairServ", 0}, {"SetPairServ", SetRecord, "PairServ", 0},
+    {"GetTime", GetRecord, "Time", 0},       {"SetTime", SetRecord, "Time", 0},
+    {"GetSendby", GetKeyed, "Sendby", 0},    {"SetSendby", SetKeyed, "Sendby", 0},
+    {"GetTel", GetList, "Tel", 0},           {"SetTel", SetList, "Tel", 0},
+    {"GetPhone", GetList, "Phone", 0},       {"SetPhone", SetList, "Phone", 0},
+    {"GetDefense", GetList, "Defense", 0},   {"SetDefense", SetList, "Defense", 0},
+    {"GetRfid", GetList, "Rfid", 1},         {"SetRfid", SetList, "Rfid", 0},
+};
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+std::string Save(const pugi::xml_document& document) {
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+// The reply grown to exactly size bytes by blanks before the root's end tag (blanks between
+// elements change no field).
+std::string PaddedTo(std::string reply, size_t size) {
+    const size_t end = reply.rfind("</Root>");
+    if (end == std::string::npos || reply.size() >= size) return reply;
+    reply.insert(end, size - reply.size(), ' ');
+    return reply;
+}
+
+}  // namespace
+
+bool AlarmHostDevice::IsHostRequest(const std::string& request) {
+    pugi::xml_document document;
+    return document.load_string(request.c_str()) && document.child("Root").child("Host");
+}
+
+std::string AlarmHostDevice::DevIdOf(const std::string& request) {
+    pugi::xml_document document;
+    if (!document.load_string(request.c_str())) return std::string();
+    return ValueOf(document.child("Root").child("DevId").text().get());
+}
+
+std::optional<std::string> AlarmHostDevice::Answer(const std::string& gbkDevId, const std::string& request,
+                                                   const char* road, int* delayMs, const std::string& userRecord) {
+    AlarmHostReply script = AlarmHostReply::Normal;
+    *delayMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_scriptLock);
+        if (g_scriptAfter > 0) {
+            --g_scriptAfter;
+        } else {
+            script = g_nextReply;
+            *delayMs = g_nextDelayMs;
+            g_nextReply = AlarmHostReply::Normal;
+            g_nextDelayMs = 0;
+        }
+    }
+    const std::string devId = platform::GbkToUtf8(gbkDevId);
+    pugi::xml_document in;
+    const bool parsed = in.load_string(request.c_str());
+    const pugi::xml_node command = in.child("Root").child("Host").first_child();
+    {
+        std::lock_guard<std::mutex> lock(g_scriptLock);
+        g_requests.push_back(AlarmHostRequest{road, devId, command.name(), request, userRecord});
+    }
+    if (!parsed || !command) return std::nullopt;
+    return Simulator::Instance().WithWorld([&](World& world) -> std::optional<std::string> {
+        const WorldDevice* device = world.FindDevice(devId);
+        if (!device || !device->IsAlarmHost() || script == AlarmHostReply::None) return std::nullopt;
+        DeviceParams& params = world.params.devices[devId];
+        if (!params.alarmHost) params.alarmHost = DefaultAlarmHostSettings(platform::Utf8ToGbk(devId));
+        pugi::xml_document out;
+        pugi::xml_node reply = out.append_child("Root").append_child("Host").append_child(command.name());
+        const Command* known = FindCommand(command.name());
+        const bool fails = !known || script == AlarmHostReply::Error01;
+        if (!fails) {
+            Exchange exchange{*params.alarmHost, known->setting, command, reply, known->pageSize};
+            known->handle(exchange);
+        }
+        AddField(reply, "Err", fails ? "ERR|01" : "ERR|00");
+        std::string text = Save(out);
+        switch (script) {
+        case AlarmHostReply::Malformed: text.resize(text.size() / 2); break;
+        case AlarmHostReply::Bytes1023: text = PaddedTo(text, 1023); break;
+        case AlarmHostReply::Bytes1024: text = PaddedTo(text, 1024); break;
+        default: break;
+        }
+        return text;
+    });
+}
+
+// --- Control -----------------------------------------------------------------------------------
+
+void ScriptNextAlarmHostReply(AlarmHostReply kind, int delayMs, int after) {
+    std::lock_guard<std::mutex> lock(g_scriptLock);
+    g_nextReply = kind;
+    g_nextDelayMs = delayMs;
+    g_scriptAfter = std::max(0, after);
+}
+
+std::vector<std::string> AlarmHostIds() {
+    return Simulator::Instance().WithWorld([](World& world) {
+        std::vector<std::string> ids;
+        for (const WorldDevice& device : world.devices)
+            if (device.IsAlarmHost()) ids.push_back(device.id);
+        return ids;
+    });
+}
+
+std::vector<AlarmHostRequest> AlarmHostRequests() {
+    std::lock_guard<std::mutex> lock(g_scriptLock);
+    return g_requests;
+}
+
+void ClearAlarmHostRequests() {
+    std::lock_guard<std::mutex> lock(g_scriptLock);
+    g_requests.clear();
+}
+
+namespace {
+
+template <typename F>
+auto WithHost(const std::string& devId, F&& f) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        const WorldDevice* device = world.FindDevice(devId);
+        AlarmHostSettings* settings = nullptr;
+        if (device && device->IsAlarmHost()) {
+            DeviceParams& params = world.params.devices[devId];
+            if (!params.alarmHost) params.alarmHost = DefaultAlarmHostSettings(platform::Utf8ToGbk(devId));
+            settings = &*params.alarmHost;
+        }
+        return f(settings);
+    });
+}
+
+}  // namespace
+
+std::string AlarmHostField(const std::string& devId, const std::string& setting, const std::string& field) {
+    return WithHost(devId, [&](AlarmHostSettings* s) {
+        if (!s) return std::string();
+        const auto record = s->records.find(setting);
+        if (record == s->records.end()) return std::string();
+        const auto it = record->second.find(field);
+        return it == record->second.end() ? std::string() : it->second;
+    });
+}
+
+std::string AlarmHostLineField(const std::string& devId, const std::string& setting, int line, const std::string& field) {
+    return WithHost(devId, [&](AlarmHostSettings* s) {
+        if (!s) return std::string();
+        const auto lines = s->lines.find(setting);
+        if (lines == s->lines.end() || line < 0 || size_t(line) >= lines->second.size()) return std::string();
+        const auto it = lines->second[size_t(line)].find(field);
+        return it == lines->second[size_t(line)].end() ? std::string() : it->second;
+    });
+}
+
+bool SetAlarmHostField(const std::string& devId, const std::string& setting, const std::string& field,
+                       const std::string& typedText, std::string* error) {
+    return WithHost(devId, [&](AlarmHostSettings* s) {
+        if (!s) {
+            if (error) *error = "no alarm host " + devId;
+            return false;
+        }
+        s->records[setting][field] = typedText;
+        return true;
+    });
+}
+
+}  // namespace pembrook
