@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <vector>
 
@@ -64,6 +65,20 @@ bool WindowManagerRuns() {
     return runs;
 }
 
+// The operator clicks into the window: a real input event, which the window manager weighs when
+// a new window asks for the focus.
+void ClickInto(const QWidget* window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const QPoint at = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
 pembrook::AlarmPush Burglary(const char* key) {
     pembrook::AlarmPush push;
     push.devId = "CAM0001";
@@ -118,6 +133,8 @@ private slots:
             // The operator works in the main window when the alarm comes.
             main.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&main));
+            ClickInto(&main);
+            QTest::qWait(100);
             CAlarmMsgData* row = PushAlarm(Burglary(keys[i]));
             QVERIFY(row);
             list->AddAlarmItem(row, true);
