@@ -449,9 +449,16 @@ void Quorvex::RunReplacement() {
         return;
     }
     if (CopyFolder(UpdaterPaths::CacheFolder(), UpdaterPaths::ProgramFolder(), true)) {
-        WriteInstalledVersion();
         progressBar->hide();
         MergeConfigInfo();
+        // The version stands for every listed file: with one left out, the next check must still
+        // find the update to do.
+        if (!m_rejectedPaths.isEmpty()) {
+            qWarning().noquote() << "update incomplete:" << m_rejectedPaths.size() << "listed files refused";
+            ShowReady(tr("更新失败: 更新列表中有%1个文件路径不安全, 未能安装。").arg(m_rejectedPaths.size()));
+            return;
+        }
+        WriteInstalledVersion();
         qDebug().noquote() << tr("升级成功");
         ShowReady(tr("更新完毕。"));
     } else {

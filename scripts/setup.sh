@@ -19,6 +19,8 @@ packages=(
   libx11-dev libxext-dev libgl-dev libglew-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth x11-utils
   # synthetic clicks into programs under test on a private X server
   libxtst-dev
+  # a window manager for the tests whose windows' stacking order matters
+  openbox
   # data, network, logging
   libpugixml-dev libmariadb-dev mariadb-server mariadb-client libasio-dev libspdlog-dev libfmt-dev
   # sound

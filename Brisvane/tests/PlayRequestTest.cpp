@@ -8,7 +8,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +31,38 @@ bool SegmentIsZero(const QString& key)
     segment.unlock();
     segment.detach();
     return zero;
+}
+
+// A child process makes the segment (leaving a request in it when given one), then is killed
+// before it can detach: the segment stays, as after a crash of the operator program.
+bool LeaveSegmentOfKilledProcess(const QString& key, const QByteArray& request)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::close(ready[0]);
+        QSharedMemory segment(key);
+        char made = 0;
+        if (segment.create(PlayerHandoff::kSegmentSize, QSharedMemory::ReadWrite)) {
+            std::memcpy(segment.data(), request.constData(), size_t(request.size()) + 1);
+            made = 1;
+        }
+        (void)!::write(ready[1], &made, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char made = 0;
+    const bool reported = ::read(ready[0], &made, 1) == 1;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return reported && made == 1 && WIFSIGNALED(status);
 }
 
 } // namespace
@@ -68,6 +103,32 @@ private slots:
         thread.start();
         QVERIFY(taken.wait(5000));
         QCOMPARE(taken.first().first().toString(), QStringLiteral("abc_1"));
+        thread.m_bStop = true;
+        QVERIFY(thread.wait(5000));
+    }
+
+    void aSegmentLeftByAKilledProgramIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("leftOver");
+        QTest::newRow("left empty") << QByteArray();
+        QTest::newRow("left with a request") << QByteArray("OLD0001_5");
+    }
+
+    void aSegmentLeftByAKilledProgramIsTakenOver()
+    {
+        QFETCH(QByteArray, leftOver);
+        const QString key = Key(leftOver.isEmpty() ? "killed-empty" : "killed-request");
+        QVERIFY(LeaveSegmentOfKilledProcess(key, leftOver));
+        PlayerHandoff handoff(key);
+        QVERIFY(handoff.IsAttached());
+        QVERIFY(SegmentIsZero(key));  // the dead program's request is not this run's
+        QPICThread thread(nullptr, key);
+        QSignalSpy taken(&thread, &QPICThread::RecvMsgSignal);
+        thread.start();
+        QVERIFY(handoff.CallPlayer(QStringLiteral("NVR0002"), 4));
+        QVERIFY(taken.wait(5000));
+        QCOMPARE(taken.count(), 1);
+        QCOMPARE(taken.first().first().toString(), QStringLiteral("NVR0002_4"));
         thread.m_bStop = true;
         QVERIFY(thread.wait(5000));
     }

@@ -14,7 +14,6 @@
 #include <cstring>
 
 #include "AccountActions.h"
-#include "AccountExport.h"
 #include "AccountHost.h"
 #include "AccountReplies.h"
 #include "CTreeItemAccountData.h"
@@ -24,6 +23,7 @@
 #include "MySortFilterProxyModel.h"
 #include "Ostrel/Ostrel.h"
 #include "QDevTreeView.h"
+#include "QExportDialog.h"
 #include "QGetUserListSendBuffer.h"
 #include "QNoteMsgWidget.h"
 #include "QSearchWidget.h"
@@ -38,6 +38,9 @@
 QUserMngWidget* UserMngWidgetInstance = nullptr;
 
 namespace {
+
+// The export dialog's kind for account records.
+constexpr int kAccountExportKind = 1;
 
 std::atomic<int> liveReplyCopies{0};
 
@@ -279,6 +282,8 @@ void QUserMngWidget::QueryAccountCount(bool forExport) {
     if (id == 0) {
         ui->m_pBtnSearch->setEnabled(true);
         m_pNoteMsgWidget->ShowWaitMsg(tr("获取用户数量失败,链接服务器超时."), -1, true);
+        if (forExport)
+            EndAllPagesExport(false);
         return;
     }
     ui->m_pBtnSearch->setEnabled(false);
@@ -300,6 +305,8 @@ void QUserMngWidget::QueryAccountPage(bool forExport) {
     if (id == 0) {
         ui->m_pBtnSearch->setEnabled(true);
         m_pNoteMsgWidget->ShowWaitMsg(tr("获取 ") + tr(" 的详细资料失败, 链接服务器超时."), -1, true);
+        if (forExport)
+            EndAllPagesExport(false);
     } else {
         ui->m_pBtnSearch->setEnabled(false);
         if (!forExport)
@@ -313,10 +320,13 @@ void QUserMngWidget::CheckTimeLimit(uint32_t requestId) {
     if (!request || static_cast<uint32_t>(ClientClock::Tick() - request->m_nStartTick) <= kTimeLimitMs)
         return;
     request->m_pTimer->stop();
+    const bool forExport = request->m_bForExport;
     RemoveRequest(requestId);
     delete request;
     m_pNoteMsgWidget->ShowMsg(tr("失败: 执行超时. "), 2);
     ui->m_pBtnSearch->setEnabled(true);
+    if (forExport)
+        EndAllPagesExport(false);
 }
 
 void CALLBACK QUserMngWidget::GetAccountInfoCallback(int result, _GET_ACCOUNT_INFO_RESPONSE* reply, void* user) {
@@ -352,6 +362,8 @@ void QUserMngWidget::GetAccountInfoCallbackSlot(int nResult, GET_ACCOUNT_INFO_RE
     if (nResult != 0) {
         EndRequest(id, request);
         BindSearchView();
+        if (forExport)
+            EndAllPagesExport(false);
         return;
     }
     if (request->m_request.countOnly == 1) {
@@ -361,13 +373,10 @@ void QUserMngWidget::GetAccountInfoCallbackSlot(int nResult, GET_ACCOUNT_INFO_RE
             if (!m_pExportAll)
                 return;
             SetPagingEnabled(true);
-            m_pExportAll->SetTotal(total);
-            if (total > 0) {
+            // 0 ends the export there, with the dialog's "无记录导出.".
+            m_pExportAll->SetTotalCount(total);
+            if (total > 0)
                 QueryAccountPage(true);
-                m_pExportAll->Start();
-            } else {
-                m_pExportAll->StopEmpty();
-            }
             return;
         }
         if (id != m_nCountRequest)
@@ -391,7 +400,8 @@ void QUserMngWidget::GetAccountInfoCallbackSlot(int nResult, GET_ACCOUNT_INFO_RE
         if (pList->nodes && pList->count > 0) {
             if (forExport) {
                 if (m_pExportAll)
-                    m_pExportAll->AppendRecords(pList->nodes, pList->count);
+                    for (int i = 0; i < pList->count; ++i)
+                        m_pExportAll->PushRecord(pList->nodes[i]);
             } else if (id == m_nPageRequest) {
                 QMutexLocker lock(&m_pendingMutex);
                 for (int i = 0; i < pList->count; ++i) {
@@ -409,6 +419,7 @@ void QUserMngWidget::GetAccountInfoCallbackSlot(int nResult, GET_ACCOUNT_INFO_RE
     if (forExport) {
         qDebug() << "记录下载完成.";
         m_pNoteMsgWidget->Hide();
+        EndAllPagesExport(true);
         return;
     }
     if (id != m_nPageRequest)
@@ -559,33 +570,32 @@ void QUserMngWidget::ExportRows(bool allPages) {
         accountHost().Tell(tr("无记录导出."));
         return;
     }
-    const AccountExportFactory& factory = accountExportFactory();
-    if (!factory)
-        return;
     const QString title = tr("用户数据") + QDateTime::currentDateTime().toString("yyyy_MM_dd_hh_mm_ss");
     if (allPages) {
         if (!m_pExportAll)
-            m_pExportAll = factory(this, ExportKindAccounts);
-        if (!m_pExportAll)
-            return;
-        m_pExportAll->SetExportData(title, columns, {});
-        m_pExportAll->Show();
+            m_pExportAll = new QExportDialog(this, kAccountExportKind);
+        m_pExportAll->SetExportData(title, columns, nullptr, 0);
+        m_pExportAll->show();
         return;
     }
-    QVector<QStringList> rows;
-    rows.reserve(shown->rowCount());
-    for (int r = 0; r < shown->rowCount(); ++r) {
-        QStringList cells;
+    const int count = shown->rowCount();
+    auto* rows = new QStringList[size_t(count)];  // owned by the dialog from here on
+    for (int r = 0; r < count; ++r)
         for (int c = 0; c < m_mapColumnNames.size(); ++c)
-            cells << shown->index(r, c).data(Qt::DisplayRole).toString();
-        rows << cells;
-    }
+            rows[r] << shown->index(r, c).data(Qt::DisplayRole).toString();
     if (!m_pExportCurrent)
-        m_pExportCurrent = factory(this, ExportKindAccounts);
-    if (!m_pExportCurrent)
-        return;
-    m_pExportCurrent->SetExportData(title, columns, rows);
-    m_pExportCurrent->Show();
+        m_pExportCurrent = new QExportDialog(this, kAccountExportKind);
+    m_pExportCurrent->SetExportData(title, columns, rows, count);
+    m_pExportCurrent->show();
+}
+
+QExportDialog* QUserMngWidget::CurrentPageExportDialog() const { return m_pExportCurrent; }
+
+QExportDialog* QUserMngWidget::AllPagesExportDialog() const { return m_pExportAll; }
+
+void QUserMngWidget::EndAllPagesExport(bool ok) {
+    if (m_pExportAll)
+        m_pExportAll->EndOfRecords(ok);
 }
 
 void QUserMngWidget::OnExportCurrPageSlot() { ExportRows(false); }

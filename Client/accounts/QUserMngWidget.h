@@ -1,6 +1,7 @@
 #pragma once
 #include <QMap>
 #include <QMutex>
+#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
@@ -10,7 +11,7 @@
 #include "Ostrel/OstrelCallbacks.h"
 #include "Ostrel/OstrelRecords.h"
 
-class AccountExportTarget;
+class QExportDialog;
 class CTreeItemAccountData;
 class CtreeitemData;
 class FetchDevListCacheThread;
@@ -45,7 +46,8 @@ public:
     int CheckedUserType() const;
     // Takes over a newly created account's row: appended and made the list's current row.
     void AddAccountItem(CTreeItemAccountData* pData);
-    void QueryAccountCount(bool forExport);
+    // The all-pages export dialog asks for every record with forExport true.
+    Q_INVOKABLE void QueryAccountCount(bool forExport);
     void QueryAccountPage(bool forExport);
     // One step of the fetch thread: false when the queue is empty.
     bool FetchListCacheStep();
@@ -55,6 +57,9 @@ public:
     QDevTreeView* VisibleList() const;
     QDevTreeView* SourceList() const;
     const QMap<int, QString>& ColumnNames() const { return m_mapColumnNames; }
+    // The export dialogs (kind 1), made on first use.
+    QExportDialog* CurrentPageExportDialog() const;
+    QExportDialog* AllPagesExportDialog() const;
 
     // The account query's callback, on a platform thread.
     static void CALLBACK GetAccountInfoCallback(int result, _GET_ACCOUNT_INFO_RESPONSE* reply, void* user);
@@ -99,6 +104,9 @@ private:
     void EndRequest(uint32_t requestId, QGetUserListSendBuffer* request);
     void SetPagingEnabled(bool enabled);
     void ExportRows(bool allPages);
+    // Ends the all-pages export's input: ok at the end of the list, false after an error, a
+    // refused query or a time-out, so its worker never waits for records that will not come.
+    void EndAllPagesExport(bool ok);
     void ClearPendingRows();
     void InsertFetchedRow(TreeItem* row, quint64 generation);
 
@@ -109,8 +117,8 @@ private:
     std::vector<CtreeitemData*> m_pendingRows;  // PendingRowQueue, guarded by m_pendingMutex
     FetchDevListCacheThread* m_pFetchThread = nullptr;
     QSearchWidget* m_pSearchWidget = nullptr;
-    std::unique_ptr<AccountExportTarget> m_pExportCurrent;
-    std::unique_ptr<AccountExportTarget> m_pExportAll;
+    QPointer<QExportDialog> m_pExportCurrent;
+    QPointer<QExportDialog> m_pExportAll;
     uint32_t m_nCountRequest = 0;   // the latest count query of the list (not the export)
     uint32_t m_nPageRequest = 0;    // the latest page query of the list (not the export)
     // Rows handed over by the fetch thread belong to the list of this generation; a new page

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QTimer>
+#include <QWindow>
 #include <QHeaderView>
 
 #include "AlarmHost.h"
@@ -25,6 +26,17 @@ QString AlarmIdOf(const CAlarmMsgData* row) {
 
 CAlarmMsgData* RowAt(const QModelIndex& index) {
     return index.isValid() ? dynamic_cast<CAlarmMsgData*>(PayloadOf(index.data(RolePayload))) : nullptr;
+}
+
+void KeepInFrontOf(QPickupAlarmWidget* dialog, QWidget* window) {
+    // A dialog whose window was made before the main window's has no transient parent; the
+    // window manager keeps a dialog in front of its transient parent.
+    if (!window)
+        return;
+    dialog->winId();  // made now if the idle preparation has not reached it yet
+    QWindow* owner = window->window()->windowHandle();
+    if (owner && dialog->windowHandle()->transientParent() != owner)
+        dialog->windowHandle()->setTransientParent(owner);
 }
 
 }  // namespace
@@ -165,16 +177,16 @@ void QAlarmMsgWidget::RevealNextDialog() {
         QPointer<QPickupAlarmWidget> dialog = m_revealQueue.takeFirst();
         if (!dialog || !dialog->IsInUse())
             continue;  // closed before its turn
+        QWidget* window = alarmHost().MainWindow();
+        KeepInFrontOf(dialog, window);
         dialog->show();
         dialog->StartPreview();
-        QWidget* window = alarmHost().MainWindow();
-        if (!window || !(window->isVisible() && window->isActiveWindow() && !window->isMinimized())) {
+        if (!window || !(window->isVisible() && window->isActiveWindow() && !window->isMinimized()))
             alarmHost().ShowOnTop();
-            // The dialog stays in front of the window it belongs to, also where no window manager
-            // keeps it there.
-            dialog->raise();
-            dialog->activateWindow();
-        }
+        // In front of the main window also while the operator works in it: shown behind, the
+        // dialog would stay unseen with its preview running.
+        dialog->raise();
+        dialog->activateWindow();
         m_pRevealTimer->start();
         return;
     }

@@ -203,7 +203,7 @@ void PreviewWidget::SwitchVoiceStateCallbackSlot(int nResult, void* pData)
 
 void PreviewWidget::OnTalkSlot()
 {
-    const VoiceState& voice = CurrentVoiceState();
+    VoiceState& voice = CurrentVoiceState();
     if (voice.listening)
         return;
     QDevTreeView* list = treeHost().CurrentDeviceList();
@@ -237,11 +237,18 @@ void PreviewWidget::OnTalkSlot()
         WatchRequestTimeout(request, VoiceLimitMs, [this] { m_pendingVoice.Clear(); });
         return;
     }
-    // A stop the library refuses leaves the talk session open: the talk goes on, as it does when
-    // the platform refuses the stop.
+    // The library forgets its talk even when the stop fails, so it would refuse every later stop
+    // as well: the talk is over here too.
     RemoveRequest(id);
     delete request;
     m_pendingVoice.Clear();
+    const QString ended = voice.deviceId;
+    voice.talking = false;
+    voice.deviceId.clear();
+    voice.deviceName.clear();
+    SetTalkTextOnAllScreens(true, Tr("开始对讲"), QString());
+    SetListenButtonsEnabled(true);
+    treeHost().DeviceStatus().ModifyExisting(ended, [](quint64 w) { return w & ~DeviceStatusTable::TalkBit; });
 }
 
 void PreviewWidget::StartTalk(const QString& devId, const QString& devName)

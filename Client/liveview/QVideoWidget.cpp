@@ -407,9 +407,8 @@ void QVideoWidget::RecordActionSlot()
     const QByteArray id = devId.toUtf8();
     PreviewWidget* view = GetPreviewWidget();
     if (mask && (status.Word(devId) & mask)) {
-        // A stop the library refuses leaves the recording running: the mark stays true to it.
-        if (OSTREL_StopRecord(id.constData(), channel, 1) == 0)
-            return;
+        // Cleared whatever the library answers: a mark it no longer knows of would stay for good.
+        OSTREL_StopRecord(id.constData(), channel, 1);
         status.ModifyExisting(devId, [mask](quint64 w) { return w & ~mask; });
         if (view) {
             view->SetRecordTextOnAllScreens(Tr("开始本地录像"));

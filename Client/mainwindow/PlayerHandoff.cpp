@@ -9,10 +9,28 @@ PlayerHandoff::PlayerHandoff(const QString& key)
     m_sharedMemory.setKey(key);
     if (m_sharedMemory.isAttached())
         m_sharedMemory.detach();
-    if (!m_sharedMemory.create(kSegmentSize, QSharedMemory::ReadWrite)) {
-        qDebug() << "can't create memory segment";
-        qDebug() << m_sharedMemory.error();
+    if (m_sharedMemory.create(kSegmentSize, QSharedMemory::ReadWrite))
+        return;
+    // A System V segment outlives a process that crashed or was killed: take it over.
+    if (m_sharedMemory.error() == QSharedMemory::AlreadyExists && AttachExisting())
+        return;
+    qDebug() << "can't create memory segment";
+    qDebug() << m_sharedMemory.error();
+}
+
+bool PlayerHandoff::AttachExisting()
+{
+    if (!m_sharedMemory.attach(QSharedMemory::ReadWrite))
+        return false;
+    if (m_sharedMemory.size() < kSegmentSize) {
+        m_sharedMemory.detach();
+        return false;
     }
+    // A request left over from an earlier run is not this run's: a new mapping starts empty.
+    m_sharedMemory.lock();
+    std::memset(m_sharedMemory.data(), 0, size_t(kSegmentSize));
+    m_sharedMemory.unlock();
+    return true;
 }
 
 bool PlayerHandoff::IsAttached() const

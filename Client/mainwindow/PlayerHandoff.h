@@ -9,13 +9,17 @@ class PlayerHandoff
 public:
     static constexpr int kSegmentSize = 1024;
 
+    // A segment of that key that exists already (left by a program that was killed, or made by
+    // another copy) is attached and emptied, as a named mapping opens where one exists.
     explicit PlayerHandoff(const QString& key = QStringLiteral("QPICThread"));
 
-    // Whether the segment was created (a second copy of the program fails to create it).
+    // Whether the hand-off has a segment of at least kSegmentSize bytes.
     bool IsAttached() const;
     // Writes the request, NUL-terminated and cut to the segment; false when there is no segment.
     bool CallPlayer(const QString& deviceId, int channel);
 
 private:
+    bool AttachExisting();
+
     QSharedMemory m_sharedMemory;
 };

@@ -356,13 +356,10 @@ void DownloadWidget::OnStopDownloadSlot()
             continue;
         const uint64_t id = first->data(DownloadRoleRequest).toULongLong();
         auto* request = id ? qobject_cast<QPlaybackSendBuffer*>(FindRequest(id, false)) : nullptr;
-        if (request) {
-            const QByteArray devId = request->m_strDevID.toUtf8();
-            if (OSTREL_StopRePlay(&IgnoreResult, devId.constData(), request->m_nChannel, this) != 1) {
-                // The download goes on: the row says so instead of claiming a stop.
-                SetStatus(row, Tr("停止失败"));
-                continue;
-            }
+        // A stop the library refuses keeps the job and its request; the row is stopped all the
+        // same, so it can be cleared and does not stay running for good.
+        const QByteArray devId = request ? request->m_strDevID.toUtf8() : QByteArray();
+        if (request && OSTREL_StopRePlay(&IgnoreResult, devId.constData(), request->m_nChannel, this) == 1) {
             m_pManager->RemoveJob(first->index(), request->m_strFileName, request->m_strDevID, request->m_nChannel + 1);
             RemoveRequest(id);
             delete request;

@@ -365,10 +365,8 @@ void PlayBackPage::WatchStart(QPlaybackSendBuffer* request, bool fromRuler)
         RemoveRequest(id);
         if (m_nReplayId == id)
             m_nReplayId = 0;
-        // The platform library keeps the replay open until told: without the stop the channel
-        // would only resume this silent replay at the next start, which never answers either.
-        const QByteArray devId = m_strDevID.toUtf8();
-        OSTREL_StopRePlay(&IgnoreResult, devId.constData(), m_nChannel, this);
+        // No stop: the library keeps one replay per device channel, whoever started it, and a
+        // stop here would end a download of the same channel.
         if (fromRuler) {
             ShowWaiting(false);
             ui->m_pLabelNoteMsg->setText(Tr("失败: 执行超时. "));

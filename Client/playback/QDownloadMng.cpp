@@ -165,11 +165,8 @@ void QDownloadMng::CheckStartTimeout(uint64_t id)
     request->m_pTimer->stop();
     RemoveRequest(id);
     RemoveJobsOf(request->m_strDevID);
-    // The platform library keeps the silent replay open: stop it, so the channel can be opened
-    // again, and let the operator see and clear the row.
-    const QByteArray devId = request->m_strDevID.toUtf8();
-    OSTREL_StopRePlay(&IgnoreResult, devId.constData(), request->m_nChannel, this);
-    emit DownloadErrorSignal(request->m_index, Tr("下载失败: 执行超时."));
+    // No stop and no change to the row: the library keeps one replay per device channel, whoever
+    // started it, so a stop here would end the playback page's replay of that channel.
     request->deleteLater();
 }
 

@@ -314,8 +314,12 @@ private slots:
         QCOMPARE(dialog.m_pLaNote->text().section('\n', 1), U("更新列表中有3个文件路径不安全, 已跳过。"));
         QCOMPARE(dialog.m_pLeTotal->text(), QString("1"));
         dialog.m_pBtnDoIt->click();
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLaNote->text(), U("更新完毕。"), kWaitMs);
+        // The files it could take are in place, but the update is not whole: no new version, so the
+        // next check offers it again.
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLaNote->text(), U("更新失败: 更新列表中有3个文件路径不安全, 未能安装。"),
+                                  kWaitMs);
         QCOMPARE(testfiles::Read(f.install + "/a.dll"), QByteArray("new"));
+        QCOMPARE(f.Setting("Option.ini", "LocalBase/version").toString(), QString("6.0.0.0"));
         QVERIFY(!f.server->log().contains("escape"));
         QDirIterator it(QFileInfo(f.install).absolutePath(), {"escape.txt"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {

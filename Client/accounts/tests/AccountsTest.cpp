@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QThread>
@@ -17,11 +18,14 @@
 #include <memory>
 
 #include "AccountActions.h"
-#include "AccountExport.h"
 #include "AccountWorld.h"
 #include "ClientClock.h"
 #include "JurisdictionFlags.h"
 #include "MySortFilterProxyModel.h"
+#include "ExportFileThread.h"
+#include "ExportTestSupport.h"
+#include "LibreOfficeReader.h"
+#include "QExportDialog.h"
 #include "QNoteMsgWidget.h"
 #include "QPermissionWidget.h"
 #include "QTreeViewModel.h"
@@ -43,28 +47,8 @@ namespace {
 QString Red(const QString& text) { return "<font color='#ff0000' size='+1'>" + text + "</font>"; }
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-// An export dialog as the page sees it: what it was handed.
-struct StubExport : AccountExportTarget {
-    QString title;
-    QMap<int, QString> columns;
-    QVector<QStringList> rows;
-    int shown = 0, total = -1, started = 0, stopped = 0, records = 0;
-    QStringList ids;
-    void SetExportData(const QString& t, const QMap<int, QString>& c, const QVector<QStringList>& r) override {
-        title = t;
-        columns = c;
-        rows = r;
-    }
-    void Show() override { ++shown; }
-    void SetTotal(int n) override { total = n; }
-    void AppendRecords(const _ADDNEWACCOUNTINFO* r, int n) override {
-        records += n;
-        for (int i = 0; i < n; ++i)
-            ids << QString::fromUtf8(r[i].accountId);
-    }
-    void Start() override { ++started; }
-    void StopEmpty() override { ++stopped; }
-};
+// The export dialog's file chooser answers with this path; the written file is never opened.
+QString g_exportPath;
 
 }  // namespace
 
@@ -101,6 +85,9 @@ class AccountsTest : public QObject {
 
 private slots:
     void initTestCase() {
+        QExportDialog::SetSaveFileChooserForTesting(
+            [](QWidget*, const QString&, const QString&, const QString&) { return g_exportPath; });
+        QExportDialog::SetFileOpenerForTesting([](const QString&) {});
         InitRequestTable();
         QVERIFY(Load(5));
         QCOMPARE(OSTREL_Init(), 1);
@@ -117,7 +104,6 @@ private slots:
         QTRY_VERIFY(pembrook::PendingAnswers() == 0);
         QTest::qWait(20);
         delete AccountActions::AccountEditor();
-        SetAccountExportFactory({});
         ClientClock::SetTickSourceForTesting({});
         host.reset();
         QVERIFY(Load(5));
@@ -276,54 +262,128 @@ private slots:
         QCOMPARE(wrongThread, 0);
     }
 
-    void exportCarriesTheRowsOrEveryRecord() {
+    // Both exports go through the real dialog (kind 1) into files that LibreOffice reads back.
+    void exportWritesFilesASpreadsheetReads() {
         QVERIFY(Load(40));
-        std::vector<StubExport*> dialogs;
-        SetAccountExportFactory([&](QWidget* parent, ExportKind kind) -> std::unique_ptr<AccountExportTarget> {
-            if (kind != ExportKindAccounts || !parent)
-                return nullptr;
-            auto dialog = std::make_unique<StubExport>();
-            dialogs.push_back(dialog.get());
-            return dialog;
-        });
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        BoxAnswerer operatorAnswers(false);
         QUserMngWidget page;
         page.show();
         page.OnExportCurrPageSlot();
         QCOMPARE(host->told, QStringList{U("无记录导出.")});
-        QVERIFY(dialogs.empty());
+        QVERIFY(!page.CurrentPageExportDialog());
 
         Fill(&page, 8, 32);
+        const QString idTitle = page.ColumnNames().value(1);
+        const QString current = work.filePath("current.xls");
+        g_exportPath = current;
         page.OnExportCurrPageSlot();
-        page.OnExportCurrPageSlot();  // the dialog is made once
-        QCOMPARE(dialogs.size(), size_t(1));
-        QCOMPARE(dialogs[0]->shown, 2);
-        QVERIFY(dialogs[0]->title.startsWith(U("用户数据")));
-        QCOMPARE(dialogs[0]->rows.size(), 32);
-        QCOMPARE(dialogs[0]->rows[0].size(), 17);
-        QCOMPARE(dialogs[0]->rows[0][1], QString("m00"));
-        QVERIFY(!dialogs[0]->columns.contains(4) && !dialogs[0]->columns.contains(5));
-        QCOMPARE(dialogs[0]->columns.size(), 15);
+        QExportDialog* dialog = page.CurrentPageExportDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->m_nExportKind, 1);
+        QVERIFY(dialog->m_strTitle.startsWith(U("用户数据")));
+        QCOMPARE(dialog->m_pListLeft->count(), 15);  // no columns 4 and 5 for this type
+        dialog->m_pBtnAddAll->click();
+        dialog->m_pBtnExport->click();
+        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages.size(), 1, 20000);
+        QCOMPARE(operatorAnswers.messages.last(), U("数据已经导出完毕, 是否现在打开导出文件?"));
 
         page.OnExportAllPageSlot();
-        QCOMPARE(dialogs.size(), size_t(2));
-        StubExport* all = dialogs[1];
-        QVERIFY(all->rows.isEmpty());
-        pembrook::ClearCallLog();
-        page.QueryAccountCount(true);  // as the dialog does when the operator starts it
-        QTRY_COMPARE(all->records, 40);
-        QCOMPARE(all->total, 40);
-        QCOMPARE(all->started, 1);
-        QCOMPARE(all->ids.first(), QString("m00"));
-        QCOMPARE(all->ids.last(), QString("m39"));
+        QExportDialog* all = page.AllPagesExportDialog();
+        QVERIFY(all && all != dialog && all->isVisible());
+        QCOMPARE(all->m_nExportKind, 1);
+        const QString every = work.filePath("every.xls");
+        g_exportPath = every;
+        all->m_pBtnAddAll->click();
+        all->m_pBtnExport->click();  // asks the page for every record
+        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages.size(), 2, 20000);
+        QCOMPARE(operatorAnswers.messages.last(), U("数据已经导出完毕, 是否现在打开导出文件?"));
         QCOMPARE(Rows(&page), 32);  // the list keeps its page
 
-        // Nothing to export: the thread is stopped without records.
-        page.ui->m_pCbxCreateDt->setChecked(true);
-        page.ui->m_pDtCreateBegin->setDateTime(QDateTime::fromSecsSinceEpoch(1));
-        page.ui->m_pDtCreateEnd->setDateTime(QDateTime::fromSecsSinceEpoch(2));
-        page.QueryAccountCount(true);
-        QTRY_COMPARE(all->stopped, 1);
-        QCOMPARE(all->records, 40);
+        QByteArray output;
+        QVERIFY2(libreoffice_reader::ConvertToCsv({current, every}, work.path(), &output), output.constData());
+        const struct {
+            QString file;
+            int accounts;
+        } files[] = {{current, 32}, {every, 40}};
+        for (const auto& f : files) {
+            const QList<QStringList> rows = libreoffice_reader::CsvRows(work.path(), f.file);
+            QCOMPARE(rows.size(), 2 + f.accounts);
+            QVERIFY(rows[0].first().startsWith(U("用户数据")));
+            QCOMPARE(rows[1].size(), 15);
+            const int idColumn = rows[1].indexOf(idTitle);
+            QVERIFY(idColumn >= 0);
+            QStringList ids;
+            for (int r = 2; r < rows.size(); ++r)
+                ids << rows[r].value(idColumn);
+            ids.sort();
+            QCOMPARE(ids.first(), QString("m00"));
+            QCOMPARE(ids.last(), f.accounts == 40 ? QString("m39") : QString("m31"));
+        }
+    }
+
+    // An export of all pages ends with its list, also when the list ends before its total, fails
+    // or times out: the dialog is ready again, and the next export is written.
+    void anAllPagesExportEndsWithItsList_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("prompts");
+        const QString done = U("数据已经导出完毕, 是否现在打开导出文件?");
+        QTest::newRow("list ends before its total") << "short" << QStringList{done};
+        QTest::newRow("nothing to export") << "empty" << QStringList{U("无记录导出.")};
+        QTest::newRow("query refused") << "refused" << QStringList();
+        QTest::newRow("query failed") << "failed" << QStringList();
+        QTest::newRow("query timed out") << "late" << QStringList();
+    }
+    void anAllPagesExportEndsWithItsList() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, prompts);
+        QVERIFY(Load(40));
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        UseFakeClock();
+        BoxAnswerer operatorAnswers(false);
+        QUserMngWidget page;
+        page.show();
+        Fill(&page, 8, 32);
+        page.OnExportAllPageSlot();
+        QExportDialog* all = page.AllPagesExportDialog();
+        QVERIFY(all);
+        g_exportPath = work.filePath("first.xls");
+        all->m_pBtnAddAll->click();
+        if (how == "short") {
+            page.ui->m_pLeUserID->setText("nobody-has-this-id");  // the count does not filter by id
+        } else if (how == "empty") {
+            page.ui->m_pCbxCreateDt->setChecked(true);
+            page.ui->m_pDtCreateBegin->setDateTime(QDateTime::fromSecsSinceEpoch(1));
+            page.ui->m_pDtCreateEnd->setDateTime(QDateTime::fromSecsSinceEpoch(2));
+        } else if (how == "refused") {
+            pembrook::RefuseNextCall(0);
+        } else if (how == "failed") {
+            pembrook::FailNextAnswer(12);
+        } else {
+            pembrook::DelayNextAnswer(1500);
+        }
+        all->m_pBtnExport->click();
+        if (how == "late") {
+            QVERIFY(!all->m_pBtnExport->isEnabled());
+            m_tick += QUserMngWidget::kTimeLimitMs + 1;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(all->m_pBtnExport->isEnabled() && !all->m_pExportThread[1], 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages, prompts, 20000);
+        if (how == "short") {
+            QByteArray output;
+            QVERIFY2(libreoffice_reader::ConvertToCsv({g_exportPath}, work.path(), &output), output.constData());
+            QCOMPARE(libreoffice_reader::CsvRows(work.path(), g_exportPath).size(), 2);  // title and column names
+        }
+
+        page.ui->m_pLeUserID->clear();
+        page.ui->m_pCbxCreateDt->setChecked(false);
+        g_exportPath = work.filePath("second.xls");
+        all->m_pBtnExport->click();
+        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages.size(), prompts.size() + 1, 20000);
+        QCOMPARE(operatorAnswers.messages.last(), U("数据已经导出完毕, 是否现在打开导出文件?"));
+        QVERIFY(QFileInfo(g_exportPath).size() > 0);
     }
 
     void typeButtonsPerOperatorType_data() {

@@ -13,40 +13,11 @@
 
 #include <map>
 
+#include "LibreOfficeReader.h"
+
 namespace {
 
-// One CSV record per line (the files hold no line breaks inside cells).
-QList<QStringList> ParseCsv(const QByteArray& bytes) {
-    QList<QStringList> rows;
-    for (const QString& line : QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts)) {
-        QStringList cells;
-        QString cell;
-        bool quoted = false;
-        for (int i = 0; i < line.size(); ++i) {
-            const QChar c = line.at(i);
-            if (quoted) {
-                if (c == '"' && i + 1 < line.size() && line.at(i + 1) == '"') {
-                    cell += '"';
-                    ++i;
-                } else if (c == '"') {
-                    quoted = false;
-                } else {
-                    cell += c;
-                }
-            } else if (c == '"') {
-                quoted = true;
-            } else if (c == ',') {
-                cells << cell;
-                cell.clear();
-            } else if (c != '\r') {
-                cell += c;
-            }
-        }
-        cells << cell;
-        rows << cells;
-    }
-    return rows;
-}
+using libreoffice_reader::ParseCsv;
 
 QString U(const char* text) {
     return QString::fromUtf8(text);

@@ -4,6 +4,8 @@
 
 #include "alarms/ImageViewer.h"
 #include "Ui_PreviewWidget.h"
+#include "QVideoWidget.h"
+#include "QView.h"
 #include "VoiceState.h"
 
 #include "CtreeitemData.h"
@@ -221,19 +223,30 @@ private slots:
         QCOMPARE(CountOf(CallNames(), "IPNC_StopTalk"), 1);
     }
 
-    void aTalkStopTheLibraryRefusesKeepsTheTalk()
+    // The library forgets its talk even when the device's stop fails, and refuses every later
+    // stop: the talk ends here too, and a new one can start.
+    void aTalkStopTheLibraryRefusesEndsTheTalk()
     {
         m_host->Select("NVR1");
         m_ui->m_pBtnTalk->click();
         QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().talking, 5000);
-        // The library refuses the stop (it has no talk with that device): the talk is kept.
-        VoiceState& voice = CurrentVoiceState();
-        const QString open = voice.deviceId;
-        voice.deviceId = QStringLiteral("CAM1");
+        const VoiceState& voice = CurrentVoiceState();
+        QVERIFY(treeHost().DeviceStatus().Word("NVR1") & DeviceStatusTable::TalkBit);
+        // The library has dropped its talk (as after a stop the device failed): it refuses the stop.
+        OSTREL_StopTalk(nullptr, "NVR1", nullptr);
+        QCOMPARE(OSTREL_StopTalk(nullptr, "NVR1", nullptr), 0);
         m_ui->m_pBtnTalk->click();
-        QVERIFY(voice.talking);
-        QCOMPARE(m_ui->m_pBtnTalk->text(), QStringLiteral("停止对讲"));
-        voice.deviceId = open;
+        QVERIFY(!voice.talking);
+        QVERIFY(voice.deviceId.isEmpty());
+        QCOMPARE(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"));
+        QVERIFY(!(treeHost().DeviceStatus().Word("NVR1") & DeviceStatusTable::TalkBit));
+        QVERIFY(m_ui->m_pBtnListen->isEnabled());
+
+        m_ui->m_pBtnTalk->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("停止对讲"), 5000);
+        m_ui->m_pBtnTalk->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"), 5000);
+        QVERIFY(!voice.talking);
     }
 
     void aFailedTalkStartStaysIdle()
@@ -326,6 +339,35 @@ private slots:
         treeHost().DeviceStatus().Modify("CAM1", [](quint64 w) { return w | RecordBit(0); });
         m_ui->m_pBtnLocalRecord->click();
         QVERIFY(treeHost().DeviceStatus().Word("CAM1") & RecordBit(0));
+    }
+
+    // The pane menu's stop clears the mark whatever the library answers; a mark the library knows
+    // nothing of (it records nothing) would otherwise stay for good.
+    void thePaneMenuStopClearsTheMark_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("recording") << true;
+        QTest::newRow("mark without a recording") << false;
+    }
+
+    void thePaneMenuStopClearsTheMark()
+    {
+        QFETCH(bool, recording);
+        Play("CAM1", 0, 0);
+        QVideoWidget* tile = m_view->Pane(0)->Tile();
+        QVERIFY(tile);
+        if (recording) {
+            QVERIFY(QMetaObject::invokeMethod(tile, "RecordActionSlot"));
+            QTRY_VERIFY_WITH_TIMEOUT(RecordFileBytes() > 0, 10000);
+        } else {
+            QCOMPARE(OSTREL_StopRecord("CAM1", 0, 1), 0);  // the library refuses this stop
+            treeHost().DeviceStatus().Modify("CAM1", [](quint64 w) { return w | RecordBit(0); });
+        }
+        QVERIFY(treeHost().DeviceStatus().Word("CAM1") & RecordBit(0));
+        QVERIFY(QMetaObject::invokeMethod(tile, "RecordActionSlot"));
+        QVERIFY(!(treeHost().DeviceStatus().Word("CAM1") & RecordBit(0)));
+        QCOMPARE(m_ui->m_pBtnLocalRecord->text(), QStringLiteral("开始本地录像"));
+        QVERIFY(!m_view->Pane(0)->RecordingButton()->isVisible());
     }
 
     void aSnapshotOpensInTheViewer()

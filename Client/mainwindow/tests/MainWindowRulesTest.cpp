@@ -219,14 +219,15 @@ private slots:
         QCOMPARE(SegmentText(key), text);  // NUL-terminated: nothing of the longer request remains
     }
 
-    void secondProgramCopyHasNoSegment()
+    void secondProgramCopySharesTheSegment()
     {
         const QString key = UniqueKey();
         PlayerHandoff first(key);
         QVERIFY(first.IsAttached());
         PlayerHandoff second(key);
-        QVERIFY(!second.IsAttached());
-        QVERIFY(!second.CallPlayer("DEV0002", 1));
+        QVERIFY(second.IsAttached());
+        QVERIFY(second.CallPlayer("DEV0002", 1));
+        QCOMPARE(SegmentText(key), QByteArray("DEV0002_1"));
         QVERIFY(first.CallPlayer("DEV0001", 2));
         QCOMPARE(SegmentText(key), QByteArray("DEV0001_2"));
     }

@@ -465,7 +465,7 @@ private slots:
             int state;
             const char* status;
         } expected[] = {{Waiting, DownloadStopped, "用户已停止"},  {Running, DownloadStopped, "用户已停止"},
-                        {Refused, DownloadRunning, "停止失败"},     {RunningNoJob, DownloadStopped, "用户已停止"},
+                        {Refused, DownloadStopped, "用户已停止"},     {RunningNoJob, DownloadStopped, "用户已停止"},
                         {Stopped, DownloadStopped, "就绪"},        {Finished, DownloadFinished, "就绪"},
                         {Failed, DownloadFailed, "就绪"},          {Unticked, DownloadWaiting, "就绪"}};
         for (const auto& e : expected) {
@@ -510,9 +510,10 @@ private slots:
         QCOMPARE(first.Manager()->JobCount(), 0);
     }
 
-    // No first report in 25000 ms: the download is stopped, its row failed and clearable, and the
-    // channel downloads again.
-    void aSilentDownloadFailsAfter25Seconds()
+    // No first report in 25000 ms: the job and its request are dropped without a stop (the
+    // channel's replay may be another owner's) and without touching the row, which stays running
+    // until the operator stops it; the channel downloads again once its replay is gone.
+    void aSilentDownloadIsDroppedAfter25Seconds()
     {
         ManualClock clock;
         DownloadWidget dialog;
@@ -523,17 +524,23 @@ private slots:
         pembrook::DelayNextAnswer(60000);
         manager->ScheduleTick();
         QCOMPARE(manager->JobCount(), 1);
+        const uint64_t id = dialog.PlanModel()->item(0, 0)->data(DownloadRoleRequest).toULongLong();
         clock.Advance(25000);
         QTest::qWait(300);
-        QCOMPARE(State(dialog, 0), int(DownloadRunning));
+        QCOMPARE(manager->JobCount(), 1);
         pembrook::ClearCallLog();
         clock.Advance(1);
-        QVERIFY(QTest::qWaitFor([&] { return State(dialog, 0) == DownloadFailed; }, 3000));
-        QVERIFY(Status(dialog, 0).contains(Utf8("失败")));
-        QCOMPARE(CountOf("IPNC_StopRePlay"), 1);
-        QCOMPARE(manager->JobCount(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return manager->JobCount() == 0; }, 3000));
+        QVERIFY(!FindRequest(id, false));
+        QCOMPARE(State(dialog, 0), int(DownloadRunning));
+        QCOMPARE(Status(dialog, 0), Utf8("就绪"));
+        QCOMPARE(CountOf("IPNC_StopRePlay"), 0);
+        dialog.PlanModel()->item(0, 0)->setCheckState(Qt::Checked);
+        dialog.Form()->pushButton_4->click();
+        QCOMPARE(State(dialog, 0), int(DownloadStopped));
         dialog.Form()->pushButton_5->click();
         QCOMPARE(dialog.PlanModel()->rowCount(), 0);
+        QCOMPARE(OSTREL_StopRePlay(nullptr, "NVR00004", 0, nullptr), 1);  // the silent replay was kept
 
         PlanRow(dialog, "NVR00004", begin, begin.addSecs(60));
         manager->ScheduleTick();

@@ -2,8 +2,12 @@
 // private X display: the pane's tile is a native window the display library draws into.
 #include "PlaybackFixture.h"
 
+#include "DownloadJob.h"
+#include "DownloadWidget.h"
 #include "PlayBackPage.h"
+#include "QDownloadMng.h"
 #include "QRecordScales.h"
+#include "Ui_DownloadWidget.h"
 #include "Ui_PlayBackPage.h"
 
 #include "CtreeitemData.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QGraphicsView>
 #include <QMovie>
+#include <QStandardItemModel>
 #include <QTextCharFormat>
 
 #include <X11/Xlib.h>
@@ -423,7 +428,7 @@ private slots:
         QVERIFY2(WaitFor([&] { return page.ReplayId() == 0; }), "60 from the device ends it");
     }
 
-    void aSilentStartTimesOutAndFreesTheChannel()
+    void aSilentStartTimesOutWithoutAStop()
     {
         ManualClock clock;
         PlayBackPage page;
@@ -447,11 +452,81 @@ private slots:
         QVERIFY(ui->m_pLabelNoteMsg->isVisible());
         QVERIFY(ui->m_pGif->isHidden());
         QVERIFY(ui->graphicsView->isEnabled() && ui->widget_8->isEnabled());
-        QCOMPARE(CountOf("IPNC_StopRePlay"), 1);  // the silent replay is stopped
-        // The channel opens again: a new start gets its answer.
-        page.OnTestPlaySlot();
-        QVERIFY(WaitFor([&] { return ui->m_pBtnStop->isEnabled(); }));
-        page.OnStopSlot();
+        QCOMPARE(CountOf("IPNC_StopRePlay"), 0);  // the channel's replay may be another owner's
+        const QByteArray device = kDevice.toUtf8();
+        QCOMPARE(OSTREL_StopRePlay(nullptr, device.constData(), 0, nullptr), 1);
+    }
+
+    // The library keeps one replay per device channel, whoever opened it; a start of the other
+    // owner resumes it and gets no answer. The owner whose start times out sends no stop, so the
+    // first owner's replay goes on.
+    void twoOwnersOnOneChannel_data()
+    {
+        QTest::addColumn<bool>("downloadFirst");
+        QTest::newRow("the page times out beside a download") << true;
+        QTest::newRow("a download times out beside the page") << false;
+    }
+    void twoOwnersOnOneChannel()
+    {
+        QFETCH(bool, downloadFirst);
+        ManualClock clock;
+        pembrook::SetDownloadPace(1);
+        DownloadWidget dialog;
+        QDownloadMng* manager = dialog.Manager();
+        manager->ScheduleTimer()->stop();
+        const QDateTime begin(QDate::currentDate().addDays(-1), QTime(8, 0, 0));
+        const QString from = begin.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const QString to = begin.addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        dialog.AddPlanRow(DownloadWidget::PlanFilePath(m_folder.path() + "/plan", kDevice, from, to), kDevice, 1, 0,
+                          std::make_shared<DownloadSegments>(DownloadSegments{{from, to}}));
+        QStandardItem* row = dialog.PlanModel()->item(0, 0);
+        const auto status = [&] { return dialog.PlanModel()->item(0, 6)->data(DownloadRoleStatus).toString(); };
+        PlayBackPage page;
+        OpenShown(page);
+        page.Ruler()->SetCurrentTime(QDateTime(QDate::currentDate(), QTime(0, 5, 0)));
+        Ui_PlayBackPage* ui = page.Form();
+
+        if (downloadFirst) {
+            manager->ScheduleTick();
+            QVERIFY(WaitFor([&] { return status() != QString::fromUtf8("就绪"); }));
+            pembrook::ClearCallLog();
+            page.OnTestPlaySlot();
+            QVERIFY(page.ReplayId() != 0);
+            clock.Advance(25001);
+            QVERIFY(WaitFor([&] { return page.ReplayId() == 0; }, 3000));
+            QCOMPARE(ui->m_pLabelNoteMsg->text(), QString::fromUtf8("失败: 执行超时. "));
+            const QString reached = status();
+            QVERIFY2(WaitFor([&] { return status() != reached; }), "the download goes on");
+            QCOMPARE(row->data(DownloadRoleState).toInt(), int(DownloadRunning));
+            QCOMPARE(manager->JobCount(), 1);
+        } else {
+            page.OnTestPlaySlot();
+            QVERIFY(WaitFor([&] { return ui->m_pBtnStop->isEnabled(); }));
+            pembrook::ClearCallLog();
+            manager->ScheduleTick();
+            QCOMPARE(manager->JobCount(), 1);
+            clock.Advance(25001);
+            QVERIFY(WaitFor([&] { return manager->JobCount() == 0; }, 3000));
+            // The row is not touched: it keeps its state and status until the operator stops it.
+            QCOMPARE(row->data(DownloadRoleState).toInt(), int(DownloadRunning));
+            QCOMPARE(status(), QString::fromUtf8("就绪"));
+            QVERIFY(page.ReplayId() != 0);
+            QVERIFY(ui->m_pBtnStop->isEnabled());
+            const quintptr window = ui->m_pView->WndID();
+            const WindowPicture before = GrabWindow(window);
+            QVERIFY2(WaitFor([&] { return GrabWindow(window).samples != before.samples; }, 5000), "the replay goes on");
+        }
+        QCOMPARE(CountOf("IPNC_StopRePlay"), 0);
+        QCOMPARE(pembrook::CurrentStreamCounts().replays, 1);
+
+        if (downloadFirst) {
+            row->setCheckState(Qt::Checked);
+            dialog.Form()->pushButton_4->click();
+        } else {
+            ui->m_pBtnStop->click();
+        }
+        QCOMPARE(pembrook::CurrentStreamCounts().replays, 0);
+        pembrook::SetDownloadPace(0);
     }
 
     // An alarm's recording: the alarm id stands for the device, mode 1, started at the alarm time;

@@ -407,6 +407,9 @@ World DemoWorld::Build() {
     }
     AddDemoLogs(&world, now);
     AddDemoRecordings(&world);
+    for (const WorldAlarm& alarm : world.alarms)
+        if (alarm.hasRecord)
+            recordings::KeepAlarmRecording(&world, alarm.devId, std::max(0, alarm.channel), alarm.time);
     return world;
 }
 

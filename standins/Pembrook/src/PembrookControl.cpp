@@ -1,6 +1,7 @@
 // The control API of the simulated platform.
 #include "Pembrook/PembrookControl.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "DemoWorld.h"
 #include "PictureServer.h"
 #include "RecordBuilder.h"
+#include "RecordingWorld.h"
 #include "ParamCalls.h"
 #include "Simulator.h"
 #include "WorldLoader.h"
@@ -93,6 +95,8 @@ bool PushAlarm(const AlarmPush& alarm, std::string* error) {
         kept.colorClass = sent.colorClass;
         kept.linkedDevId = sent.linkedDevId;
         kept.linkedChannel = sent.linkedChannel;
+        if (kept.hasRecord)
+            recordings::KeepAlarmRecording(&world, kept.devId, std::max(0, kept.channel), kept.time);
         world.alarms.push_back(std::move(kept));
         return true;
     });

@@ -160,6 +160,44 @@ void AddDemoRecordings(World* world) {
 
 namespace recordings {
 
+void KeepAlarmRecording(World* world, const std::string& devId, int channel, int64_t alarmTime) {
+    constexpr int kBefore = 30;
+    constexpr int kAfter = 120;
+    if (!Listed(*world, devId, channel)) return;
+    const std::time_t at = static_cast<std::time_t>(alarmTime);
+    std::tm local{};
+    localtime_r(&at, &local);
+    const int year = local.tm_year + 1900, month = local.tm_mon + 1, day = local.tm_mday;
+    const int second = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    WorldRecordingDay* kept = nullptr;
+    for (WorldRecordingDay& d : world->recordings)
+        if (SameDay(d, devId, channel, year, month, day)) kept = &d;
+    if (!kept) {
+        WorldRecordingDay fresh;
+        fresh.devId = devId;
+        fresh.channel = channel;
+        fresh.year = year;
+        fresh.month = month;
+        fresh.day = day;
+        world->recordings.push_back(std::move(fresh));
+        kept = &world->recordings.back();
+    }
+    const int start = std::max(0, second - kBefore);
+    const int end = std::min(kLastSecondOfDay, second + kAfter);
+    if (start >= end) return;
+    std::vector<std::pair<int, int>> sections = kept->sections;
+    sections.emplace_back(start, end);
+    std::sort(sections.begin(), sections.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& section : sections) {
+        if (!merged.empty() && section.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, section.second);
+        else
+            merged.push_back(section);
+    }
+    kept->sections = std::move(merged);
+}
+
 bool Listed(const World& world, const std::string& devId, int channel) {
     return std::any_of(world.recordings.begin(), world.recordings.end(), [&](const WorldRecordingDay& d) {
         return d.devId == devId && d.channel == channel;

@@ -22,6 +22,11 @@ void AddDemoRecordings(World* world);
 // Queries of the recordings, all by the device's id in UTF-8.
 namespace recordings {
 
+// An alarm marked as recorded has its recording: a device channel that lists recordings gets a
+// section from a little before to a little after the alarm's time (merged with the sections of
+// that day). A channel that lists none replays at any time already.
+void KeepAlarmRecording(World* world, const std::string& devId, int channel, int64_t alarmTime);
+
 // Whether the world lists any recording of this device channel.
 bool Listed(const World& world, const std::string& devId, int channel);
 // The days of one month with at least one section, in date order.

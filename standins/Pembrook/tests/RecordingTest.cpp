@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -346,6 +347,91 @@ TEST_F(PembrookRecordings, ADownloadOutsideASectionOrFailedMidwayEndsWithItsFail
     EXPECT_EQ(items.back(), std::make_pair(-1, 0u));
     EXPECT_LE(items[items.size() - 2].second, 8u * 3600 + 300) << "it failed halfway";
     EXPECT_EQ(pembrook::CurrentStreamCounts().replays, 0);
+}
+
+// The demo world's alarms marked as recorded, those it starts with and those pushed while an
+// operator works, all replay: each has a recording around its time.
+struct AlarmLogRows {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::vector<_ALARM_INFO> alarms;
+    static void CALLBACK On(int result, _GET_DEV_ALARMLIST_RESPONSE* row, void* user) {
+        auto* self = static_cast<AlarmLogRows*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (row) self->alarms.push_back(row->alarmInfo);
+        if (!row || result != 0) {
+            self->done = true;
+            self->ended.notify_all();
+        }
+    }
+    bool Wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return ended.wait_for(lock, kPatience, [this] { return done; });
+    }
+};
+
+std::atomic<bool> g_demoLoggedIn{false};
+void CALLBACK OnDemoLogin(int result, char*, int, char, char, char, int, void*) { g_demoLoggedIn = result == 0; }
+void CALLBACK OnDemoAlarm(_ALARM_INFO*) {}
+void CALLBACK OnDemoHostStatus(_ALARMHOST_STATUS_INFO*) {}
+void CALLBACK OnDemoDevStatus(char*, char*, int, int) {}
+
+TEST(PembrookDemoAlarms, EveryRecordedAlarmReplays) {
+    pembrook::SetMediaFolder(TARSEL_MEDIA_DIR);
+    pembrook::LoadDemoWorld();
+    ASSERT_EQ(IPNC_Init(nullptr, 0), 1);
+    char account[] = "admin";
+    char password[] = "123456";
+    g_demoLoggedIn = false;
+    ASSERT_EQ(IPNC_LoginPlatform(OnDemoLogin, OnDemoAlarm, OnDemoHostStatus, OnDemoDevStatus, account, password,
+                                 nullptr, 0),
+              1);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!g_demoLoggedIn && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(g_demoLoggedIn);
+
+    // Online recorders, cameras (their first channels keep recordings up to the world's making) and
+    // a fisheye camera (none listed), each with a recorded alarm now.
+    const char* const devices[] = {"NVR260001", "NVR260002", "NVR260004", "IPC260007", "IPC260011", "FEC260019"};
+    for (const char* device : devices) {
+        pembrook::AlarmPush alarm;
+        alarm.devId = device;
+        alarm.eventCode = "1130";
+        alarm.channel = 0;
+        alarm.zone = 1;
+        alarm.hasRecord = true;
+        std::string error;
+        ASSERT_TRUE(pembrook::PushAlarm(alarm, &error)) << device << ": " << error;
+    }
+
+    _GET_DEV_ALARMLIST_REQUEST request{};
+    request.byState = 0xFF;
+    request.nFirstIndex = -1;
+    request.nCount = -1;
+    request.llBegin = 0;
+    request.llEnd = static_cast<int64_t>(std::time(nullptr)) + 86400;
+    AlarmLogRows log;
+    ASSERT_EQ(IPNC_GetDevAlarmList(AlarmLogRows::On, &request, &log, 0), 1);
+    ASSERT_TRUE(log.Wait());
+    int recorded = 0;
+    for (const _ALARM_INFO& alarm : log.alarms) {
+        if (!alarm.byHasRecord) continue;
+        ++recorded;
+        const std::string key(alarm.szAlarmKey, strnlen(alarm.szAlarmKey, sizeof alarm.szAlarmKey));
+        Reports reports;
+        _REPLAYDATE date{2026, 12, 18};
+        _REPLAY_TIME time{0, 0, 0};
+        void* handle = IPNC_StartRePlay(OnReplay, key.c_str(), 0, &date, &time, 0, 1, nullptr, &reports, 0);
+        ASSERT_NE(handle, nullptr) << key;
+        ASSERT_TRUE(reports.WaitFor([](const auto& items) { return !items.empty(); })) << key;
+        EXPECT_EQ(reports.Copy()[0].first, 0) << "alarm " << key << " of " << alarm.szDevId;
+        IPNC_StopRePlay(handle, nullptr, nullptr, 0);
+    }
+    EXPECT_GE(recorded, 3 + 6);  // the world's own and the pushed ones (the demo pushes more on its own)
+    IPNC_UInt(0);
+    pembrook::ForgetWorld();
 }
 
 TEST(PembrookRecordingWorld, BrokenRecordingsAreRefusedWithTheirField) {

@@ -1,0 +1,181 @@
+// A pick-up dialog that opens by itself comes up in front of the main window while the operator
+// works in it, under a real window manager (openbox on a private Xvfb), read from X's stacking
+// order: whether the dialogs' windows were made before the main window's or after.
+#include "AlarmsTestSupport.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <vector>
+
+#include "QAlarmMsgWidget.h"
+#include "QPickupAlarmWidget.h"
+#include "testing/XvfbServer.h"
+
+using namespace alarms_test;
+
+namespace {
+
+std::vector<unsigned long> RootWindows(Display* display, const char* property) {
+    std::vector<unsigned long> windows;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(display, property, False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + count);
+    }
+    if (data)
+        XFree(data);
+    return windows;
+}
+
+// The client windows from bottom to top, as the window manager stacks them.
+std::vector<unsigned long> Stacking() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    std::vector<unsigned long> windows = RootWindows(display, "_NET_CLIENT_LIST_STACKING");
+    XCloseDisplay(display);
+    return windows;
+}
+
+int StackPosition(const QWidget* window) {
+    const std::vector<unsigned long> order = Stacking();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == window->winId())
+            return int(i);
+    return -1;
+}
+
+bool WindowManagerRuns() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const bool runs = !RootWindows(display, "_NET_SUPPORTING_WM_CHECK").empty();
+    XCloseDisplay(display);
+    return runs;
+}
+
+// The operator clicks into the window: a real input event, which the window manager weighs when
+// a new window asks for the focus.
+void ClickInto(const QWidget* window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const QPoint at = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+pembrook::AlarmPush Burglary(const char* key) {
+    pembrook::AlarmPush push;
+    push.devId = "CAM0001";
+    push.eventCode = "1130";
+    push.channel = 0;
+    push.zone = 3;
+    push.alarmKey = key;
+    return push;
+}
+
+}  // namespace
+
+class PopupStackingTest : public QObject {
+    Q_OBJECT
+
+    TestTrees m_trees;
+    TestAlarmHost m_host;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(WindowManagerRuns());
+        QVERIFY(StartPlatform("alarms-world.json"));
+    }
+    void cleanupTestCase() { OSTREL_UnInit(); }
+
+    void aPopUpComesInFrontOfTheActiveMainWindow_data() {
+        QTest::addColumn<bool>("dialogsFirst");
+        QTest::newRow("dialog windows made before the main window's") << true;
+        QTest::newRow("dialog windows made after the main window's") << false;
+    }
+    void aPopUpComesInFrontOfTheActiveMainWindow() {
+        QFETCH(bool, dialogsFirst);
+        ProgramFolder folder({{"LocalBase/autoPopupAlarmDlg", true}});
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("main"));
+        main.setGeometry(100, 100, 1400, 900);
+        m_host.window = &main;
+        auto showMain = [&] {
+            main.show();
+            main.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+        };
+        if (!dialogsFirst)
+            showMain();
+        auto* list = new QAlarmMsgWidget;
+        QTRY_VERIFY(list->Dialog(QAlarmMsgWidget::kDialogCount - 1)->testAttribute(Qt::WA_WState_Created));
+        if (dialogsFirst)
+            showMain();
+
+        const char* keys[] = {"STACK-A", "STACK-B"};
+        for (int i = 0; i < 2; ++i) {
+            // The operator works in the main window when the alarm comes.
+            main.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+            ClickInto(&main);
+            QTest::qWait(100);
+            CAlarmMsgData* row = PushAlarm(Burglary(keys[i]));
+            QVERIFY(row);
+            list->AddAlarmItem(row, true);
+            QPickupAlarmWidget* dialog = list->Dialog(i);
+            QTRY_VERIFY(dialog->isVisible());
+            QVERIFY(StackPosition(&main) >= 0);
+            QTRY_VERIFY2_WITH_TIMEOUT(StackPosition(dialog) > StackPosition(&main), "the dialog is behind", 5000);
+            QTRY_VERIFY(dialog->isActiveWindow());
+        }
+        list->CloseAllPickupDialogs();
+        delete list;
+        m_host.window = nullptr;
+    }
+};
+
+int main(int argc, char** argv) {
+    testing_support::XvfbServer xvfb("1680x1050x24");
+    if (!xvfb.ok()) {
+        fprintf(stderr, "%s\n", xvfb.error().c_str());
+        return 1;
+    }
+    QProcess openbox;
+    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    bool runs = openbox.waitForStarted(5000);
+    for (int wait = 0; runs && !WindowManagerRuns(); ++wait) {
+        runs = wait < 200;
+        QThread::msleep(50);
+    }
+    if (!runs) {
+        fprintf(stderr, "openbox (installed by scripts/setup.sh) did not start\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        PopupStackingTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    openbox.terminate();
+    openbox.waitForFinished(5000);
+    return result;
+}
+#include "PopupStackingTest.moc"
