@@ -141,6 +141,12 @@ QRegularExpression fixed(const QString& text) {
     return FilterWidget::MakePattern(text, FilterWidget::FixedString, Qt::CaseInsensitive);
 }
 
+// One keystroke as the search widget takes it; kept out of line so a profiler can single it out.
+Q_NEVER_INLINE void keystroke(QSearchWidget* search, const QRegularExpression& pattern) {
+    search->SetFilterText(pattern);
+    settle(search);
+}
+
 struct Keystrokes {
     std::vector<double> ms;
     int shownRows = 0;
@@ -169,8 +175,7 @@ Keystrokes typeIntoSearch(QDevTreeView* source, int cycles) {
         for (const QString& text : texts) {
             QElapsedTimer t;
             t.start();
-            search.SetFilterText(fixed(text));
-            settle(&search);
+            keystroke(&search, fixed(text));
             k.ms.push_back(msSince(t));
         }
     }
