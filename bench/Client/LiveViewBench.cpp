@@ -614,7 +614,7 @@ int main(int argc, char** argv) {
             std::printf(" %s %.2f s;", name.c_str(), cpu);
     std::printf("\n");
     std::printf("bare libavcodec, 36 decoders at 25 fps each on a thread of its own: %.3f ms per picture -> "
-                "ratio %.2fx (aim <= 1.5x)\n",
+                "ratio %.2fx (aim <= 1.2x through the image path)\n",
                 pacedPerPicture * 1e3, clientPerPicture / pacedPerPicture);
     std::printf("bare libavcodec, 36 decoders in turn without pause (caches warm): %.3f ms per picture -> ratio %.2fx\n",
                 barePerPicture * 1e3, clientPerPicture / barePerPicture);
