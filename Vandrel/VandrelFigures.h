@@ -18,6 +18,7 @@ struct WindowFigures {
     int pictureWidth = 0; // of the newest picture decoded
     int pictureHeight = 0;
     // Of the window itself.
+    const char* renderer = ""; // the renderer's way of drawing (VideoRenderer::Way), "" without one
     uint64_t picturesDrawn = 0;
     uint64_t replacedUndrawn = 0; // replaced by the next picture before the window could show them
     uint64_t queueToDrawSumUs = 0; // from leaving the queue (decoding, drawing) to drawn

@@ -13,6 +13,7 @@
 #include "QTreeViewModel.h"
 #include "RecordField.h"
 #include "TreeHost.h"
+#include "TreeItem.h"
 #include "TreeItemRole.h"
 
 int MatchedDeviceCount = 0;
@@ -47,17 +48,41 @@ QTreeViewModel* MySortFilterProxyModel::TreeSource() const {
     return qobject_cast<QTreeViewModel*>(sourceModel());
 }
 
+CtreeitemData* MySortFilterProxyModel::PayloadAt(int sourceRow, const QModelIndex& sourceParent) const {
+    // A pass asks for every row of the tree: the tree model's nodes are read directly, without an
+    // index and a variant per row.
+    if (m_pTreeSource && m_pTreeSource == sourceModel()) {
+        const TreeItem* parent = m_pTreeSource->getItem(sourceParent);
+        const TreeItem* item = parent ? parent->child(sourceRow) : nullptr;
+        return item ? item->payload() : nullptr;
+    }
+    return PayloadOf(sourceModel()->data(sourceModel()->index(sourceRow, 0, sourceParent), RolePayload));
+}
+
+void MySortFilterProxyModel::ShowMatchedDeviceCount() const {
+    if (!m_pView || MatchedDeviceCount == m_nHeaderCount)
+        return;
+    m_nHeaderCount = MatchedDeviceCount;
+    m_pView->SetHeaderText(QStringLiteral("%1[%2/16]")
+                               .arg(QCoreApplication::translate("MySortFilterProxyModel", "所有前16个匹配的设备"))
+                               .arg(MatchedDeviceCount),
+                           0);
+}
+
 void MySortFilterProxyModel::SetFilterText(const QRegularExpression& pattern) {
     MatchedDeviceCount = 0;
     MatchedDeviceList.clear();
+    m_nHeaderCount = -1;
     if (m_bKeyTextMode) {
         if (QTreeViewModel* source = TreeSource())
             source->SetKeyText(pattern.pattern());
     }
-    // The pass counters were reset above, so every row must be judged again even when the
-    // pattern itself did not change.
-    setFilterRegularExpression(pattern);
-    invalidateFilter();
+    // One pass judges every row again: a new pattern makes it by itself; the same pattern needs it
+    // asked for, because the pass counters were reset above.
+    if (pattern != filterRegularExpression())
+        setFilterRegularExpression(pattern);
+    else
+        invalidateFilter();
 }
 
 void MySortFilterProxyModel::setSourceModel(QAbstractItemModel* source) {
@@ -65,6 +90,7 @@ void MySortFilterProxyModel::setSourceModel(QAbstractItemModel* source) {
         return;
     disconnect(m_resetConnection);
     disconnect(m_removeConnection);
+    m_pTreeSource = qobject_cast<QTreeViewModel*>(source);
     if (source) {
         // Rows that go take their payloads with them; a pointer kept in the pass list could be
         // handed out again to a new row, which would then pass as already accepted.
@@ -86,11 +112,13 @@ bool MySortFilterProxyModel::InDateRange(const QDateTime& value) const {
 void MySortFilterProxyModel::SetDateRange(const QDateTime& minimum, const QDateTime& maximum) {
     m_minimumDate = minimum;
     m_maximumDate = maximum;
+    m_nHeaderCount = -1;
     invalidateFilter();
 }
 
 void MySortFilterProxyModel::SetTypeFilter(int typeFilter) {
     m_nTypeFilter = typeFilter;
+    m_nHeaderCount = -1;
     invalidateFilter();
 }
 
@@ -135,20 +163,14 @@ bool MySortFilterProxyModel::AcceptsNormalMode(int sourceRow, const QModelIndex&
         auto* device = const_cast<CtreeitemData*>(p);
         // A device accepted earlier in this pass stays accepted: the proxy asks about a row more
         // than once (its area asks first), and the answer must not change between the calls.
-        bool accepted = MatchedDeviceList.contains(device);
-        if (!accepted && MatchedDeviceList.size() < MaxMatchedDevices && Matches(p->m_strName)) {
+        if (!MatchedDeviceList.contains(device)) {
+            if (MatchedDeviceList.size() >= MaxMatchedDevices || !Matches(p->m_strName))
+                return false;
             MatchedDeviceList.append(device);
             ++MatchedDeviceCount;
-            accepted = true;
         }
-        if (m_pView && (accepted || Matches(p->m_strName))) {
-            m_pView->SetHeaderText(QStringLiteral("%1[%2/16]")
-                                       .arg(QCoreApplication::translate("MySortFilterProxyModel",
-                                                                        "所有前16个匹配的设备"))
-                                       .arg(MatchedDeviceCount),
-                                   0);
-        }
-        return accepted;
+        ShowMatchedDeviceCount();
+        return true;
     }
     case TreeNodeAccount: {
         if (!Matches(p->m_strName))
@@ -192,12 +214,11 @@ bool MySortFilterProxyModel::AcceptsNormalMode(int sourceRow, const QModelIndex&
 }
 
 bool MySortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    const QModelIndex sourceIndex = sourceModel()->index(sourceRow, 0, sourceParent);
-    CtreeitemData* p = PayloadOf(sourceModel()->data(sourceIndex, RolePayload));
+    CtreeitemData* p = PayloadAt(sourceRow, sourceParent);
     if (!p)
         return false;
     if (m_bKeyTextMode)
-        return AcceptsKeyTextMode(sourceIndex, p);
+        return AcceptsKeyTextMode(sourceModel()->index(sourceRow, 0, sourceParent), p);
     return AcceptsNormalMode(sourceRow, sourceParent, p);
 }
 

@@ -42,11 +42,16 @@ protected:
 
 private:
     QTreeViewModel* TreeSource() const;
+    CtreeitemData* PayloadAt(int sourceRow, const QModelIndex& sourceParent) const;
+    // The view's header shows the pass's device count; it is written only when the count changed.
+    void ShowMatchedDeviceCount() const;
     bool Matches(const QString& text) const;
     bool AcceptsKeyTextMode(const QModelIndex& sourceIndex, const CtreeitemData* p) const;
     bool AcceptsNormalMode(int sourceRow, const QModelIndex& sourceParent, const CtreeitemData* p) const;
 
     QDevTreeView* m_pView;
+    QTreeViewModel* m_pTreeSource = nullptr;
+    mutable int m_nHeaderCount = -1;  // the count the header was last given in this pass
     bool m_bCheckable;
     bool m_bKeyTextMode;
     QDateTime m_minimumDate;

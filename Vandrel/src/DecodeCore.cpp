@@ -458,6 +458,7 @@ bool DecodeCore::WindowFigures(HWND window, vandrel::WindowFigures* figures) {
         if (!w->attached || w->window != window)
             continue;
         const DrawDelays& d = w->drawDelays;
+        figures->renderer = w->RendererWay();
         figures->picturesDrawn = d.pictures;
         figures->replacedUndrawn = d.overwritten;
         figures->queueToDrawSumUs = d.queueToDrawSumUs;

@@ -64,6 +64,8 @@ public:
     // (fisheye windows).
     int CreateRenderer();
     void DestroyRenderer();
+    // Under the window's lock: the renderer's way of drawing, "" without one.
+    const char* RendererWay() const { return hasRenderer && renderer_ ? renderer_->Way() : ""; }
     // 0 drawn; -1 when there is no renderer or the window is gone.
     int Draw();
     // Copies a picture in; the caller holds the lock.

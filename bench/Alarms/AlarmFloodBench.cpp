@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "ClientPaths.h"
@@ -101,6 +102,7 @@ public:
     using QApplication::QApplication;
     struct Slow {
         double ms;
+        double cpuMs; // of the GUI thread: what the delivery itself cost, without waiting for a processor
         std::string receiver;
         int type;
         int depth;
@@ -113,20 +115,27 @@ public:
         const int type = event->type();
         QElapsedTimer t;
         t.start();
+        const double cpuStart = ThreadCpuMs();
         ++depth_;
         const bool done = QApplication::notify(receiver, event);
         --depth_;
         const double ms = double(t.nsecsElapsed()) / 1e6;
-        if (ms >= 15) {
+        const double cpuMs = ThreadCpuMs() - cpuStart;
+        if (ms >= 15 || cpuMs >= 5) {
             std::string name = receiver->metaObject()->className();
             if (!receiver->objectName().isEmpty())
                 name += "/" + receiver->objectName().toStdString();
-            slow.push_back({ms, name, type, depth_});
+            slow.push_back({ms, cpuMs, name, type, depth_});
         }
         return done;
     }
 
 private:
+    static double ThreadCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
     int depth_ = 0;
 };
 
@@ -270,11 +279,18 @@ int main(int argc, char** argv) {
         pusher.join();
         app.timing = false;
         if (listSlow) {
-            std::sort(app.slow.begin(), app.slow.end(), [](auto& a, auto& b) { return a.ms > b.ms; });
-            std::fprintf(stderr, "slowest deliveries, pop-up %s:\n", popup ? "on" : "off");
-            for (size_t i = 0; i < std::min<size_t>(app.slow.size(), 25); ++i)
-                std::fprintf(stderr, "  %8.2f ms  depth %d  event %4d  %s\n", app.slow[i].ms, app.slow[i].depth,
-                             app.slow[i].type, app.slow[i].receiver.c_str());
+            // On a busy machine a delivery also waits for a processor: the costliest by the GUI
+            // thread's own time name what to mend.
+            for (const bool byProcessor : {false, true}) {
+                std::sort(app.slow.begin(), app.slow.end(),
+                          [&](auto& a, auto& b) { return byProcessor ? a.cpuMs > b.cpuMs : a.ms > b.ms; });
+                std::fprintf(stderr, "%s deliveries, pop-up %s:\n", byProcessor ? "costliest" : "slowest",
+                             popup ? "on" : "off");
+                for (size_t i = 0; i < std::min<size_t>(app.slow.size(), 20); ++i)
+                    std::fprintf(stderr, "  %8.2f ms (processor %6.2f ms)  depth %d  event %4d  %s\n", app.slow[i].ms,
+                                 app.slow[i].cpuMs, app.slow[i].depth, app.slow[i].type,
+                                 app.slow[i].receiver.c_str());
+            }
         }
         Phase phase{popup ? "alarms, pop-up on" : "alarms, pop-up off"};
         phase.pushed = pushed;

@@ -12,7 +12,12 @@
 //    pacing keeps about a second of frames queued by design; its own stamps say how long a picture
 //    took from leaving that queue to being drawn, which is what the program adds.
 //
-// Usage: ClientLiveViewBench [seconds of the measured stretch, default 30] [seconds of each latency run, default 8]
+// Usage: ClientLiveViewBench [--renderer image|xlib|opengl] [seconds of the measured stretch, default 30]
+//                            [seconds of each latency run, default 8]
+// The renderer is chosen, not left to how the X server happens to be set up: "image" draws through
+// shared-memory images (the X server offers MIT-SHM and its OpenGL, a software rasteriser, is
+// refused), "xlib" through plain Xlib images (the server has no MIT-SHM), "opengl" through the
+// server's OpenGL even though it is drawn by the processor (Mesa under Xvfb).
 #include "ClientPaths.h"
 #include "LiveViewScreenTable.h"
 #include "PreviewWidget.h"
@@ -200,17 +205,29 @@ public:
     }
 
 private:
-    // Whether the window pixels that show the picture area r are bright, by their majority.
+    // Whether the stroke r of the picture shows bright in the window. A stroke a few window pixels
+    // thick lands a pixel higher or lower depending on how the renderer samples (nearest picture
+    // pixel, or filtered at the pixel's centre): the band around it is searched for its brightest
+    // line along the stroke, lit when most of that line is bright.
     static bool Lit(XImage* image, const Rect& r, double sx, double sy) {
-        int bright = 0, seen = 0;
-        for (int wy = 1 + int(std::ceil(r.y * sy)); wy < 1 + int(std::ceil((r.y + r.h) * sy)) && wy < image->height; ++wy)
-            for (int wx = 1 + int(std::ceil(r.x * sx)); wx < 1 + int(std::ceil((r.x + r.w) * sx)) && wx < image->width; ++wx) {
-                const unsigned long p = XGetPixel(image, wx, wy);
+        const int x0 = int(std::floor(r.x * sx)), x1 = int(std::ceil((r.x + r.w) * sx)) + 2;
+        const int y0 = int(std::floor(r.y * sy)), y1 = int(std::ceil((r.y + r.h) * sy)) + 2;
+        const bool horizontal = r.w > r.h;
+        const int lineFirst = horizontal ? y0 : x0, lineEnd = std::min(horizontal ? y1 : x1, horizontal ? image->height : image->width);
+        const int alongFirst = (horizontal ? x0 : y0) + 1;
+        const int alongEnd = std::min((horizontal ? x1 : y1) - 1, horizontal ? image->width : image->height);
+        for (int line = lineFirst; line < lineEnd; ++line) {
+            int bright = 0, seen = 0;
+            for (int along = alongFirst; along < alongEnd; ++along) {
+                const unsigned long p = horizontal ? XGetPixel(image, along, line) : XGetPixel(image, line, along);
                 const int luma = int(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
                 bright += luma > 128;
                 ++seen;
             }
-        return seen > 0 && bright * 2 > seen;
+            if (seen > 0 && bright * 2 > seen)
+                return true;
+        }
+        return false;
     }
     Display* display_;
 };
@@ -460,9 +477,28 @@ void ReportLatency(const char* name, const LatencyRun& run, const QueueDelays& q
 } // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
-    const int latencySeconds = argc > 2 ? std::max(2, std::atoi(argv[2])) : 8;
-    testing_support::XvfbServer xvfb("1680x1050x24");
+    std::string renderer = "image";
+    std::vector<int> numbers;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--renderer" && i + 1 < argc)
+            renderer = argv[++i];
+        else
+            numbers.push_back(std::atoi(argv[i]));
+    }
+    const int seconds = numbers.size() > 0 ? std::max(5, numbers[0]) : 30;
+    const int latencySeconds = numbers.size() > 1 ? std::max(2, numbers[1]) : 8;
+    const std::map<std::string, std::string> expectedWay = {
+        {"image", "shared image"}, {"xlib", "xlib image"}, {"opengl", "opengl"}};
+    if (!expectedWay.count(renderer)) {
+        std::fprintf(stderr, "unknown renderer \"%s\": image, xlib or opengl\n", renderer.c_str());
+        return 2;
+    }
+    if (renderer == "opengl")
+        setenv("TARSEL_SOFTWARE_OPENGL", "1", 1);
+    else
+        unsetenv("TARSEL_SOFTWARE_OPENGL");
+    testing_support::XvfbServer xvfb("1680x1050x24", 1, renderer != "xlib");
     if (!xvfb.ok()) {
         std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
         return 1;
@@ -505,8 +541,17 @@ int main(int argc, char** argv) {
     }
     vandrel::WindowFigures first;
     vandrel::FiguresOfWindow(HWND(view->Pane(0)->Tile()->WindowHandle()), &first);
-    std::printf("36 panes of %dx%d pictures in windows of %dx%d, %d s measured\n", first.pictureWidth,
-                first.pictureHeight, view->Pane(0)->Tile()->width(), view->Pane(0)->Tile()->height(), seconds);
+    for (int i = 0; i < kCameras; ++i) {
+        vandrel::WindowFigures f;
+        vandrel::FiguresOfWindow(HWND(view->Pane(i)->Tile()->WindowHandle()), &f);
+        if (expectedWay.at(renderer) != f.renderer) {
+            std::fprintf(stderr, "pane %d draws through \"%s\", not the chosen %s\n", i, f.renderer, renderer.c_str());
+            return 1;
+        }
+    }
+    std::printf("36 panes of %dx%d pictures in windows of %dx%d drawn through the %s renderer (%s), %d s measured\n",
+                first.pictureWidth, first.pictureHeight, view->Pane(0)->Tile()->width(),
+                view->Pane(0)->Tile()->height(), renderer.c_str(), first.renderer, seconds);
     RunFor(3000); // settle
 
     // 1 and 2: processor time and the frames' fate.
@@ -569,7 +614,7 @@ int main(int argc, char** argv) {
             std::printf(" %s %.2f s;", name.c_str(), cpu);
     std::printf("\n");
     std::printf("bare libavcodec, 36 decoders at 25 fps each on a thread of its own: %.3f ms per picture -> "
-                "ratio %.2fx (aim <= 1.5x)\n",
+                "ratio %.2fx (aim <= 1.2x through the image path)\n",
                 pacedPerPicture * 1e3, clientPerPicture / pacedPerPicture);
     std::printf("bare libavcodec, 36 decoders in turn without pause (caches warm): %.3f ms per picture -> ratio %.2fx\n",
                 barePerPicture * 1e3, clientPerPicture / barePerPicture);

@@ -101,6 +101,46 @@ private slots:
         QCOMPARE(MatchedDeviceCount, 1);
     }
 
+    // Texts typed one after the other into the search, as keystrokes give them: each pass counts
+    // and shows its own matches, whether the text grew, shrank or stayed.
+    void typedTextsEachStartTheirOwnPass_data() {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<int>("devicesShown");
+        QTest::addColumn<QString>("header");
+        const QString full = QStringLiteral("所有前16个匹配的设备[16/16]");
+        QTest::newRow("growing text, all match") << QStringList{"c", "ca", "cam"} << 16 << full;
+        QTest::newRow("the same text again") << QStringList{"cam", "cam"} << 16 << full;
+        QTest::newRow("narrowed to ten") << QStringList{"cam", "cam3"} << 10 << QStringLiteral("所有前16个匹配的设备[10/16]");
+        QTest::newRow("narrowed to one") << QStringList{"cam", "cam3", "cam39"} << 1 << QStringLiteral("所有前16个匹配的设备[1/16]");
+        QTest::newRow("widened again") << QStringList{"cam39", "cam3", "cam"} << 16 << full;
+        // Only an accepted device writes the header: a pass without one leaves the last count.
+        QTest::newRow("nothing matches") << QStringList{"cam3", "gate"} << 0 << QStringLiteral("所有前16个匹配的设备[10/16]");
+    }
+    void typedTextsEachStartTheirOwnPass() {
+        QFETCH(QStringList, typed);
+        QFETCH(int, devicesShown);
+        QFETCH(QString, header);
+        view->SetSortFilterModel(source, false, false);
+        QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        TreeItem* area = node(payload(TreeNodeArea, {}, QStringLiteral("area"), 1), source->root());
+        for (int i = 0; i < 40; ++i) {
+            TreeItem* dev = node(payload(TreeNodeDevice, QStringLiteral("D%1").arg(i), QStringLiteral("cam%1").arg(i, 2, 10, QLatin1Char('0'))), area);
+            node(payload(TreeNodeChannel, QStringLiteral("D%1").arg(i), QStringLiteral("ch")), dev);
+        }
+        QAbstractItemModel* proxy = view->model();
+        for (const QString& text : typed) {
+            view->SortFilterModel()->SetFilterText(FilterWidget::MakePattern(text, FilterWidget::FixedString, Qt::CaseInsensitive));
+            view->expandAll();
+        }
+        const QStringList devices = proxy->rowCount() ? shown(proxy, proxy->index(0, 0)) : QStringList();
+        QCOMPARE(devices.size(), devicesShown);
+        QCOMPARE(MatchedDeviceCount, devicesShown);
+        QCOMPARE(MatchedDeviceList.size(), devicesShown);
+        for (int r = 0; r < devices.size(); ++r)
+            QCOMPARE(shown(proxy, proxy->index(r, 0, proxy->index(0, 0))), QStringList{"ch"});
+        QCOMPARE(source->headerData(0, Qt::Horizontal).toString(), header);
+    }
+
     void keyTextModeSearchesByTheSourceKey() {
         view->SetSortFilterModel(source, true, false);
         TreeItem* area = node(payload(TreeNodeArea, {}, QStringLiteral("area"), 1), source->root());

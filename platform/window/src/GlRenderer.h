@@ -18,8 +18,8 @@ public:
     // SoftwareOpenGlAllowed), or no program and textures can be made.
     int Create(HWND window, int pictureWidth, int pictureHeight) override;
     int DrawPlanes(const I420Planes& picture, bool pictureChanged) override;
-    
     void Destroy() override;
+    const char* Way() const override { return context_.valid() ? "opengl" : ""; }
 
     // 0 drawn (or nothing to draw on); -1 for a vanished window, a non-positive size or stride,
     // or a null plane.

@@ -334,6 +334,17 @@ int ImageRenderer::DrawXlibPlanes(const I420Planes& picture) {
     return 0;
 }
 
+const char* ImageRenderer::Way() const {
+    switch (mode_) {
+    case kModeRgb565:
+        return "shared image";
+    case kModeXlib:
+        return "xlib image";
+    default:
+        return "";
+    }
+}
+
 void ImageRenderer::ReleaseSurface() {
     if (!x_)
         return;

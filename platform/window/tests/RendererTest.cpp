@@ -152,6 +152,7 @@ TEST(GlRenderer, DrawsTheConvertedPictureInsideTheClearedBorder) {
     const std::vector<uint8_t> picture = TestPicture(layout);
     auto renderer = MakeRenderer(RendererKind::Accelerated);
     ASSERT_EQ(renderer->Create(window.id(), kWidth, kHeight), VideoRenderer::kCreated);
+    EXPECT_STREQ(renderer->Way(), "opengl");
     ASSERT_EQ(renderer->Draw(picture.data(), layout, true), 0);
     EXPECT_LE(WorstBlockCentre(window, picture, layout, VideoRange), 2);
     // The one-pixel border keeps the clear colour 0x0993EE.
@@ -240,6 +241,7 @@ struct ImageCase {
     const char* screen;
     bool sharedMemory;
     int mode;
+    const char* way;
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
@@ -255,9 +257,11 @@ TEST_P(ImageRendererModes, DrawsTheTableConversionExactly) {
     const I420Layout layout(kWidth, kHeight);
     const std::vector<uint8_t> picture = TestPicture(layout);
     ImageRenderer renderer(c.sharedMemory);
+    EXPECT_STREQ(renderer.Way(), "");
     ASSERT_EQ(renderer.Create(window.id(), kWidth, kHeight), VideoRenderer::kCreated);
     EXPECT_TRUE(renderer.ready());
     ASSERT_EQ(renderer.mode(), c.mode);
+    EXPECT_STREQ(renderer.Way(), c.way);
     ASSERT_EQ(renderer.Draw(picture.data(), layout, true), 0);
     EXPECT_EQ(WorstBlockCentre(window, picture, layout, Table565), 0);
 
@@ -290,10 +294,10 @@ TEST_P(ImageRendererModes, DrawsTheTableConversionExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ImageRendererModes,
-                         ::testing::Values(ImageCase{"SharedRgb565_24", "640x480x24", true, ImageRenderer::kModeRgb565},
-                                           ImageCase{"SharedRgb565_16", "640x480x16", true, ImageRenderer::kModeRgb565},
-                                           ImageCase{"Xlib_24", "640x480x24", false, ImageRenderer::kModeXlib},
-                                           ImageCase{"Xlib_16", "640x480x16", false, ImageRenderer::kModeXlib}),
+                         ::testing::Values(ImageCase{"SharedRgb565_24", "640x480x24", true, ImageRenderer::kModeRgb565, "shared image"},
+                                           ImageCase{"SharedRgb565_16", "640x480x16", true, ImageRenderer::kModeRgb565, "shared image"},
+                                           ImageCase{"Xlib_24", "640x480x24", false, ImageRenderer::kModeXlib, "xlib image"},
+                                           ImageCase{"Xlib_16", "640x480x16", false, ImageRenderer::kModeXlib, "xlib image"}),
                          [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 TEST(ImageRenderer, ScalesToTheInsetWindow) {

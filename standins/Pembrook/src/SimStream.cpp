@@ -46,7 +46,9 @@ int LocalSecondOfDay() {
 
 } // namespace
 
-SimStream::SimStream(Setup setup) : setup_(std::move(setup)), mainStream_(setup_.mainStream) {
+SimStream::SimStream(Setup setup) : setup_(std::move(setup)), mainStream_(setup_.mainStream) {}
+
+void SimStream::LoadClips() {
     if (setup_.kind != StreamKind::Talk) {
         clips_[0] = ClipLibrary::Instance().Video(setup_.hevc, true);
         clips_[1] = ClipLibrary::Instance().Video(setup_.hevc, false);
@@ -166,6 +168,9 @@ int SimStream::SecondOfDay(double streamMs) const {
 
 void SimStream::Run() {
     pthread_setname_np(pthread_self(), "pembrook-stream");
+    // Read from disk here, not in the opening call: a platform connects to the device off the
+    // caller's thread, and the first stream's clips take tens of milliseconds to load.
+    LoadClips();
     std::vector<uint8_t> packet;
     const bool hasVideo = setup_.kind != StreamKind::Talk;
     size_t unitIndex = 0;

@@ -92,7 +92,8 @@ private:
     void EndDownload(int result);
 
     const Setup setup_;
-    std::shared_ptr<const VideoClip> clips_[2];  // main, sub
+    void LoadClips();
+    std::shared_ptr<const VideoClip> clips_[2];  // main, sub; set by the stream's own thread
     std::shared_ptr<const SoundClip> sound_;
 
     mutable std::mutex stateMutex_;

@@ -30,6 +30,7 @@ public:
     int Create(HWND window, int pictureWidth, int pictureHeight) override;
     int DrawPlanes(const I420Planes& picture, bool pictureChanged) override;
     void Destroy() override;
+    const char* Way() const override;
 
     // Mode 2, for packed planes of the picture size: 0 drawn, -9 without a surface, -3 when the
     // surface is not usable. Null planes put the last picture again.

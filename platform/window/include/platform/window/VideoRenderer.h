@@ -31,6 +31,9 @@ public:
         return DrawPlanes(I420Planes::Of(picture, layout), pictureChanged);
     }
     virtual void Destroy() = 0;
+    // Which way the pictures go now, for figures and diagnostics: "opengl", "shared image",
+    // "xlib image", or "" before creation.
+    virtual const char* Way() const = 0;
 };
 
 // The renderer families in the order the players try them: the accelerated one first, the image
