@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "SystemDevices.h"
 #include "VideoDevices.h"
 #include "platform/TextCodec.h"
 
@@ -161,9 +162,9 @@ int ParamCalls::GetDevParam(const CallGate& gate, GetParamCallback callback, con
             if (!size) return kFailed;
             std::vector<uint8_t>& stored = world.params.devices[key].blocks[type];
             if (stored.size() != size) {
-                // Until written, a block holds what the device starts with: zeros, or for the
-                // recorders of the video pages their own contents.
-                stored = InitialVideoBlock(world, *world.FindDevice(key), type);
+                // Until written, a block holds what the device starts with: zeros, or the
+                // contents its kind starts with.
+                stored = InitialBlock(world, *world.FindDevice(key), type);
                 if (stored.size() != size) stored.assign(size, 0);
             }
             block = stored;
@@ -266,6 +267,9 @@ int ParamCalls::ExtSetDevParam(const CallGate& gate, ResultCallback callback, co
                 if (guard != text) return kFailed;
                 ++params.diskFormats;
             }
+            // Any other command (0x7FFE, the basic settings taking effect, among them) is carried out.
+            if (params.commandsSet.size() >= 64) params.commandsSet.erase(params.commandsSet.begin());
+            params.commandsSet.push_back(frame);
             return int(PLATFORM_OK);
         });
         if (callback) callback(result, user);

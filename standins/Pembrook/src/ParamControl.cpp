@@ -3,6 +3,7 @@
 
 #include "ParamCalls.h"
 #include "Simulator.h"
+#include "SystemDevices.h"
 #include "VideoDevices.h"
 
 namespace pembrook {
@@ -34,7 +35,7 @@ std::vector<uint8_t> ParamBlock(const std::string& devId, int type) {
             const auto block = device->second.blocks.find(type);
             if (block != device->second.blocks.end() && block->second.size() == size) return block->second;
         }
-        std::vector<uint8_t> initial = InitialVideoBlock(world, *world.FindDevice(devId), type);
+        std::vector<uint8_t> initial = InitialBlock(world, *world.FindDevice(devId), type);
         return initial.size() == size ? initial : std::vector<uint8_t>(size, 0);
     });
 }
@@ -57,6 +58,13 @@ int DiskFormats(const std::string& devId) {
     return Simulator::Instance().WithWorld([&](World& world) {
         const auto device = world.params.devices.find(devId);
         return device == world.params.devices.end() ? 0 : device->second.diskFormats;
+    });
+}
+
+std::vector<std::vector<uint8_t>> CommandsSet(const std::string& devId) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        const auto device = world.params.devices.find(devId);
+        return device == world.params.devices.end() ? std::vector<std::vector<uint8_t>>() : device->second.commandsSet;
     });
 }
 
