@@ -4,7 +4,7 @@
 
 CLayoutTabBar::CLayoutTabBar(int id, const RECT* designRect, int anchorFlags, zvUIElem* parent,
                              std::vector<TabSpec> tabs, RECT firstTab, int stepX, int stepY)
-    : zvUITab(id, -1, nullptr, designRect, anchorFlags, parent), tabs_(std::move(tabs)), firstTab_(firstTab),
+    : zvUITab(id, id, nullptr, designRect, anchorFlags, parent), tabs_(std::move(tabs)), firstTab_(firstTab),
       stepX_(stepX), stepY_(stepY) {}
 
 int CLayoutTabBar::CreateChildren() {

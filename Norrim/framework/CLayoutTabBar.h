@@ -1,5 +1,6 @@
 #pragma once
-// CLayoutTabBar: the tab bar of a parameter dialog or view. It adds its tabs (each with its id as
+// CLayoutTabBar: the tab bar of a parameter dialog or view; its element id is also its skin image
+// id, so the skin may give the bar a picture of its own. It adds its tabs (each with its id as
 // image id, its text taken by number, optionally after a run of blanks that belongs to the text)
 // and lays their buttons out from a first rectangle in equal steps, across or down, for as long as
 // a button ends inside the bar in the direction of the steps; a button that would not is left where it was. A bar without tabs

@@ -35,17 +35,24 @@ bool CParamPage::OnSave() {
 
 LRESULT CParamPage::OnParamValue(WPARAM length, LPARAM data) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-    if (length == 0 && !bytes) {
-        OnCommandCompleted();
-    } else if (length == kTypedXmlReplyLength && bytes) {
-        // Always zero-terminated within its buffer (ParamMessages.h), whatever was posted.
-        OnTypedXmlReply(reinterpret_cast<const char*>(bytes));
-    } else if (type_ && length == size_ && bytes) {
-        std::memcpy(block_, bytes, size_);
-        loaded_ = 1;
-        FillControls();
-    } else if (bytes) {
-        OnOtherReply(bytes, length);
+    const ParamReply reply = ParamReplyOf(data);
+    switch (reply.kind) {
+    case ParamReplyKind::Block: {
+        const int type = reply.type ? reply.type : type_;
+        if (type_ && type == type_ && length == size_) {
+            std::memcpy(block_, bytes, size_);
+            loaded_ = 1;
+            FillControls();
+        } else {
+            OnOtherBlock(type, bytes, length);
+        }
+        break;
+    }
+    case ParamReplyKind::CommandBody: OnCommandReply(bytes, length); break;
+    // Always zero-terminated within its buffer, whatever was posted.
+    case ParamReplyKind::TypedXml: OnTypedXmlReply(reinterpret_cast<const char*>(bytes)); break;
+    case ParamReplyKind::SetResult: OnCommandCompleted(); break;
+    case ParamReplyKind::None: break;
     }
     // The buffer belongs to the message and is freed after this returns.
     return 0;
@@ -57,5 +64,5 @@ LRESULT CParamPage::OnParamFailed(WPARAM kind, LPARAM) {
 }
 
 int CParamPage::FailureTextId(ParamRequestKind kind) const {
-    return kind == kCommandSet ? kTextSaveFailed : kTextReadFailed;
+    return kind == kCommandSet || kind == kDeviceCommand ? kTextSaveFailed : kTextReadFailed;
 }

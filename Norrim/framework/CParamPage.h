@@ -16,12 +16,13 @@
 //   };
 //
 // When its window is made the page asks the device for its block (with the wait cursor shown for
-// the call). A reply of exactly the block's size is copied into the block, the page counts as
-// loaded and FillControls runs; a reply of another length goes to OnOtherReply (command replies,
-// told apart by their lengths), the completion of a command that sets to OnCommandCompleted, a
-// typed XML reply to OnTypedXmlReply. A failed read or command shows the page's failure text
-// (FailureTextId) on the GUI thread. OnSave sends the whole block as last read with the applied
-// changes, and only once a block has been read. GUI thread only.
+// the call). Each reply is routed by what its poster says it is (ParamMessages.h), never by its
+// length: the page's own block of exactly the block's size is copied into the block, the page
+// counts as loaded and FillControls runs; any other block goes to OnOtherBlock, a command's reply
+// body (of any length, 0 included) to OnCommandReply, the completion of a command that sets to
+// OnCommandCompleted, a typed XML reply to OnTypedXmlReply. A failed read or command shows the
+// page's failure text (FailureTextId) on the GUI thread. OnSave sends the whole block as last read
+// with the applied changes, and only once a block has been read. GUI thread only.
 #include "CViewBaseWnd.h"
 #include "ParamMessages.h"
 #include "ParamRequests.h"
@@ -58,19 +59,27 @@ protected:
     virtual void FillControls() {}
     // Controls to block; false refuses (the page says why).
     virtual bool ApplyControls() { return true; }
-    // A reply of another length than the block's (a command's body); the data belong to the
-    // message and are valid during the call only.
+    // The body of a command's reply (after its 8-byte header; length 0 for an empty body). The
+    // data belong to the message and are valid during the call only. By default OnOtherReply.
+    virtual void OnCommandReply(const uint8_t* data, size_t length) { OnOtherReply(data, length); }
+    // A block that is not the page's: another type the page read, or its own type at another
+    // length than the block's. By default OnOtherReply.
+    virtual void OnOtherBlock(int type, const uint8_t* data, size_t length) { OnOtherReply(data, length); }
+    // What a page that tells its replies apart by their lengths takes: command bodies and other
+    // blocks alike.
     virtual void OnOtherReply(const uint8_t* data, size_t length) {}
     // A command that sets was carried out.
     virtual void OnCommandCompleted() {}
     // A typed XML reply: a zero-terminated text in the ANSI code page, valid during the call only.
     virtual void OnTypedXmlReply(const char* text) {}
-    // The text shown when a request of the kind fails: 300731 for reads, 300733 for commands that
-    // set. 0 shows nothing.
+    // The text shown when a request of the kind fails: 300731 for block reads and the reads of
+    // SendCommandRead, 300733 for commands that set and for SendDeviceCommand. 0 shows nothing.
     virtual int FailureTextId(ParamRequestKind kind) const;
 
     // Sending, to this page's window.
     bool SendCommandRead(const ExtRequest& frame, int flag = 0) { return ::SendCommandRead(m_hWnd, frame, flag); }
+    // A device command whose reply body comes back to OnCommandReply and whose failure shows 300733.
+    bool SendDeviceCommand(const ExtRequest& frame) { return ::SendDeviceCommand(m_hWnd, frame); }
     bool SendCommandSet(const ExtRequest& frame) { return ::SendCommandSet(m_hWnd, frame); }
     bool SendTypedXml(const TypedXmlRequest& request, size_t bufferSize = 2048) {
         return ::SendTypedXml(m_hWnd, request, bufferSize);

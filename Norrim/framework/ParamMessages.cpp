@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 const UINT WM_GETPARAM_VALUE = ::RegisterWindowMessage(L"WM_GETPARAM_VALUE");
 const UINT WM_PARAM_FAILED = ::RegisterWindowMessage(L"NORRIM_PARAM_FAILED");
@@ -18,7 +21,33 @@ namespace {
 const UINT kShowResultText = ::RegisterWindowMessage(L"NORRIM_SHOW_RESULT_TEXT");
 std::atomic<HWND> g_notifier{0};
 
-void FreeReply(void* buffer) { std::free(buffer); }
+// Each buffer carries its kind in a header before the bytes that lParam points to.
+struct alignas(std::max_align_t) ReplyHeader {
+    ParamReplyKind kind;
+    int type;
+};
+
+void FreeReply(void* bytes) { std::free(static_cast<char*>(bytes) - sizeof(ReplyHeader)); }
+
+// A zero-filled buffer of length bytes and one zero byte more after its header; null when out of
+// memory.
+uint8_t* NewReply(ParamReplyKind kind, int type, size_t length) {
+    auto* block = static_cast<char*>(std::calloc(sizeof(ReplyHeader) + length + 1, 1));
+    if (!block) return nullptr;
+    new (block) ReplyHeader{kind, type};
+    return reinterpret_cast<uint8_t*>(block + sizeof(ReplyHeader));
+}
+
+// Copies dataLength bytes (at most postedLength) into a buffer of postedLength and posts it.
+bool PostReply(HWND page, ParamReplyKind kind, int type, const void* data, size_t dataLength, size_t postedLength,
+               WPARAM wParam) {
+    if (!::IsWindow(page) || (dataLength && !data)) return false;
+    uint8_t* copy = NewReply(kind, type, postedLength);
+    if (!copy) return false;
+    if (dataLength) std::memcpy(copy, data, std::min(dataLength, postedLength));
+    // The message owns the copy from here: it is freed after delivery or with the message.
+    return ::PostMessageOwning(page, WM_GETPARAM_VALUE, wParam, copy, FreeReply);
+}
 
 // The notifier: a hidden window whose only job is to show result texts on the GUI thread.
 class NotifierWnd : public CWnd {
@@ -36,41 +65,47 @@ END_MESSAGE_MAP()
 
 NotifierWnd* g_notifierObject = nullptr;
 
+// The body of an Ext reply: length - 8 bytes after the header, empty for 8 bytes or fewer.
+void PostExtReplyBody(HWND page, ParamRequestKind failureKind, int error, const char* data, int length) {
+    if (error != 0 || length < 0 || (length > 0 && !data)) {
+        PostParamFailure(page, failureKind, error);
+        return;
+    }
+    if (length <= 8)
+        PostCommandReply(page, nullptr, 0);
+    else
+        PostCommandReply(page, data + 8, size_t(length - 8));
+}
+
 }  // namespace
 
-bool PostParamReply(HWND page, const void* data, size_t length) {
-    if (!::IsWindow(page)) return false;
-    void* copy = nullptr;
-    if (length) {
-        if (!data) return false;
-        // One zero byte more than the data: a handler that takes the buffer for a text (wParam 33)
-        // finds its end within the buffer whatever the data are.
-        copy = std::malloc(length + 1);
-        if (!copy) return false;
-        std::memcpy(copy, data, length);
-        static_cast<char*>(copy)[length] = 0;
-    }
-    // The message owns the copy from here: it is freed after delivery or with the message.
-    return ::PostMessageOwning(page, WM_GETPARAM_VALUE, WPARAM(length), copy, FreeReply);
+ParamReply ParamReplyOf(LPARAM data) {
+    if (!data) return {};
+    const auto* header = reinterpret_cast<const ReplyHeader*>(reinterpret_cast<const char*>(data) - sizeof(ReplyHeader));
+    return ParamReply{header->kind, header->type};
+}
+
+bool PostParamBlock(HWND page, int type, const void* data, size_t length) {
+    return PostReply(page, ParamReplyKind::Block, type, data, length, length, WPARAM(length));
+}
+
+bool PostParamReply(HWND page, const void* data, size_t length) { return PostParamBlock(page, 0, data, length); }
+
+bool PostCommandReply(HWND page, const void* data, size_t length) {
+    return PostReply(page, ParamReplyKind::CommandBody, 0, data, length, length, WPARAM(length));
 }
 
 bool PostParamReplyPadded(HWND page, const void* data, size_t dataLength, size_t postedLength) {
-    if (!::IsWindow(page) || postedLength == 0 || (dataLength && !data)) return false;
-    void* copy = std::calloc(postedLength + 1, 1);
-    if (!copy) return false;
-    if (dataLength) std::memcpy(copy, data, std::min(dataLength, postedLength));
-    return ::PostMessageOwning(page, WM_GETPARAM_VALUE, WPARAM(postedLength), copy, FreeReply);
+    if (postedLength == 0) return false;
+    return PostReply(page, ParamReplyKind::CommandBody, 0, data, dataLength, postedLength, WPARAM(postedLength));
 }
 
-bool PostParamCompletion(HWND page) { return ::IsWindow(page) && ::PostMessage(page, WM_GETPARAM_VALUE, 0, 0); }
+bool PostParamCompletion(HWND page) { return PostReply(page, ParamReplyKind::SetResult, 0, nullptr, 0, 0, 0); }
 
 bool PostTypedXmlReply(HWND page, const char* text) {
-    if (!text || !::IsWindow(page)) return false;
-    const size_t n = std::strlen(text) + 1;
-    void* copy = std::malloc(n);
-    if (!copy) return false;
-    std::memcpy(copy, text, n);
-    return ::PostMessageOwning(page, WM_GETPARAM_VALUE, kTypedXmlReplyLength, copy, FreeReply);
+    if (!text) return false;
+    const size_t n = std::strlen(text);
+    return PostReply(page, ParamReplyKind::TypedXml, 0, text, n, n, kTypedXmlReplyLength);
 }
 
 bool PostParamFailure(HWND page, ParamRequestKind kind, int error) {
@@ -82,11 +117,11 @@ void NotifyParamResultText(int textId) {
     if (notifier) ::PostMessage(notifier, kShowResultText, WPARAM(textId), 0);
 }
 
-void CALLBACK OnGetParamResult(int error, char* data, int length, int, void* user) {
+void CALLBACK OnGetParamResult(int error, char* data, int length, int type, void* user) {
     const HWND page = HWND(user);
     if (!::IsWindow(page)) return;
     if (error == 0 && length >= 0 && (data || length == 0))
-        PostParamReply(page, data, size_t(length));
+        PostParamBlock(page, type, data, size_t(length));
     else
         PostParamFailure(page, kBlockRead, error);
 }
@@ -97,15 +132,12 @@ void CALLBACK OnSetParamResult(int error, int, void*) {
 
 void CALLBACK OnExtGetParamResult(int error, char* data, int length, void* user) {
     const HWND page = HWND(user);
-    if (!::IsWindow(page)) return;
-    if (error != 0 || length < 0 || (length > 0 && !data)) {
-        PostParamFailure(page, kCommandRead, error);
-        return;
-    }
-    if (length <= 8)
-        PostParamReply(page, nullptr, 0);
-    else
-        PostParamReply(page, data + 8, size_t(length - 8));
+    if (::IsWindow(page)) PostExtReplyBody(page, kCommandRead, error, data, length);
+}
+
+void CALLBACK OnExtParamResult(int error, char* data, int length, void* user) {
+    const HWND page = HWND(user);
+    if (::IsWindow(page)) PostExtReplyBody(page, kDeviceCommand, error, data, length);
 }
 
 void CALLBACK OnExtSetParamResult(int error, void* user) {

@@ -41,6 +41,8 @@ bool SendCommandReadWith(ExtGetParamCallback callback, HWND page, const ExtReque
                                  frame.Length(), reinterpret_cast<void*>(page), flag) != 0;
 }
 
+bool SendDeviceCommand(HWND page, const ExtRequest& frame) { return SendCommandReadWith(&OnExtParamResult, page, frame, 0); }
+
 bool SendCommandSet(HWND page, const ExtRequest& frame) {
     DeviceIdBuffer id;
     if (!id.Valid() || !frame.IsValid()) return false;

@@ -24,7 +24,10 @@ bool SendCommandRead(HWND page, const ExtRequest& frame, int flag = 0);
 // The same with the page's own callback (the user value is the page window), for replies that the
 // page hands on in another form.
 bool SendCommandReadWith(ExtGetParamCallback callback, HWND page, const ExtRequest& frame, int flag = 0);
-// A command that sets: the completion (0, null) goes to page.
+// A device command of the security and system pages (OnExtParamResult): the reply's body goes to
+// page; a failure shows 300733.
+bool SendDeviceCommand(HWND page, const ExtRequest& frame);
+// A command that sets: the completion goes to page.
 bool SendCommandSet(HWND page, const ExtRequest& frame);
 // A typed XML request in a zeroed buffer of bufferSize bytes (2048 as a rule, 4096 for the
 // smart-home device edit); the reply text goes to page with wParam 33.

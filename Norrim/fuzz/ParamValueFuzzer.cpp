@@ -1,7 +1,8 @@
 // The page side of WM_GETPARAM_VALUE: any length and any body posted to a live page (a block
 // page of type 19, which also sends commands and typed XML) must be taken, handed on or ignored,
 // never read past. The input's first two bytes choose the posted length (the body is cut or
-// zero-padded to it), its third byte whether it goes as a typed XML text.
+// zero-padded to it), its third byte what it goes as: the page's block, a block of another type, a
+// command's body, a typed XML text or a completion.
 #include "framework/CParamPage.h"
 
 #include "platform/mfc/CWnd.h"
@@ -47,11 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = (data[0] | size_t(data[1]) << 8) % 6000;
     std::vector<uint8_t> body(data + 3, data + size);
     body.resize(length, 0);
-    if (data[2] & 1) {
+    switch (data[2] % 5) {
+    case 0: PostParamReply(g_page->m_hWnd, body.data(), body.size()); break;
+    case 1: PostParamBlock(g_page->m_hWnd, 12, body.data(), body.size()); break;
+    case 2: PostCommandReply(g_page->m_hWnd, body.data(), body.size()); break;
+    case 3:
         body.push_back(0);
         PostTypedXmlReply(g_page->m_hWnd, reinterpret_cast<const char*>(body.data()));
-    } else {
-        PostParamReply(g_page->m_hWnd, body.data(), body.size());
+        break;
+    default: PostParamCompletion(g_page->m_hWnd); break;
     }
     QCoreApplication::sendPostedEvents();
     return 0;

@@ -36,17 +36,23 @@ public:
     std::vector<std::vector<uint8_t>> others;
     std::vector<std::string> texts;
     int completions = 0;
+    std::vector<int> otherBlockTypes;
     bool refuseApply = false;
     const uint8_t* Bytes() const { return m_block.bytes; }
     uint8_t* MutableBytes() { return m_block.bytes; }
     using CParamPage::SendCommandRead;
     using CParamPage::SendCommandSet;
+    using CParamPage::SendDeviceCommand;
     using CParamPage::SendTypedXml;
 
 protected:
     void FillControls() override { ++fills; }
     bool ApplyControls() override { return !refuseApply; }
     void OnOtherReply(const uint8_t* data, size_t length) override { others.emplace_back(data, data + length); }
+    void OnOtherBlock(int type, const uint8_t* data, size_t length) override {
+        otherBlockTypes.push_back(type);
+        CParamPage::OnOtherBlock(type, data, length);
+    }
     void OnCommandCompleted() override { ++completions; }
     void OnTypedXmlReply(const char* text) override { texts.emplace_back(text); }
 };
@@ -550,23 +556,74 @@ private slots:
         QTest::addColumn<int>("body");
         QTest::newRow("8 bytes: an empty body") << 8 << 0;
         QTest::newRow("the disk list") << 164 << 156;
-        QTest::newRow("5 bytes") << 5 << 0;
+        QTest::newRow("5 bytes: an empty body") << 5 << 0;
+        QTest::newRow("a 33-byte body") << 41 << 33;
+        QTest::newRow("a body of the block's size") << 5076 << 5068;
     }
     void commandRepliesCarryTheirBody() {
         QFETCH(int, length);
         QFETCH(int, body);
-        AlarmHostPage* page = MakePage();
-        const std::vector<uint8_t> reply = Pattern(size_t(length), 4);
-        std::thread([&] { OnExtGetParamResult(0, reinterpret_cast<char*>(const_cast<uint8_t*>(reply.data())), length, reinterpret_cast<void*>(page->m_hWnd)); })
-            .join();
-        DeliverPosted();
-        if (body == 0) {
-            QCOMPARE(page->completions, 1);  // (0, null): nothing to read
-        } else {
+        for (bool deviceCommand : {false, true}) {
+            AlarmHostPage* page = MakePage();
+            const std::vector<uint8_t> reply = Pattern(size_t(length), 4);
+            std::thread([&] {
+                auto* callback = deviceCommand ? &OnExtParamResult : &OnExtGetParamResult;
+                callback(0, reinterpret_cast<char*>(const_cast<uint8_t*>(reply.data())), length, reinterpret_cast<void*>(page->m_hWnd));
+            }).join();
+            DeliverPosted();
+            // A body is a body whatever its length: never a completion, a text or the block.
+            QCOMPARE(page->completions, 0);
+            QVERIFY(page->texts.empty());
+            QCOMPARE(page->fills, 0);
+            QCOMPARE(page->IsLoaded(), 0);
             QCOMPARE(int(page->others.size()), 1);
             QCOMPARE(int(page->others[0].size()), body);
-            QVERIFY(std::equal(reply.begin() + 8, reply.end(), page->others[0].begin()));
+            QVERIFY(std::equal(page->others[0].begin(), page->others[0].end(), reply.begin() + 8));
+            Destroy(page);
         }
+    }
+
+    // Each poster names what it posts; the page routes on that alone.
+    void repliesAreRoutedByWhatThePosterSays_data() {
+        QTest::addColumn<int>("poster");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("fills");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("otherBlockType");
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<int>("completions");
+        enum { Block19, Block12, Body, Xml, Done };
+        QTest::newRow("the page's block") << int(Block19) << 5068 << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("its block cut") << int(Block19) << 5067 << 0 << 1 << 19 << 0 << 0;
+        QTest::newRow("a block of another type") << int(Block12) << 132 << 0 << 1 << 12 << 0 << 0;
+        QTest::newRow("a block of another type and the page's size") << int(Block12) << 5068 << 0 << 1 << 12 << 0 << 0;
+        QTest::newRow("an empty command body") << int(Body) << 0 << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("a 33-byte command body") << int(Body) << 33 << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("a typed XML text") << int(Xml) << 20 << 0 << 0 << 0 << 1 << 0;
+        QTest::newRow("a completion") << int(Done) << 0 << 0 << 0 << 0 << 0 << 1;
+    }
+    void repliesAreRoutedByWhatThePosterSays() {
+        QFETCH(int, poster);
+        QFETCH(int, length);
+        AlarmHostPage* page = MakePage();
+        std::vector<uint8_t> data = Pattern(size_t(length), 3);
+        for (uint8_t& b : data) b = uint8_t('a' + b % 26);
+        data.push_back(0);
+        switch (poster) {
+        case 0: QVERIFY(PostParamBlock(page->m_hWnd, 19, data.data(), size_t(length))); break;
+        case 1: QVERIFY(PostParamBlock(page->m_hWnd, 12, data.data(), size_t(length))); break;
+        case 2: QVERIFY(PostCommandReply(page->m_hWnd, data.data(), size_t(length))); break;
+        case 3: QVERIFY(PostTypedXmlReply(page->m_hWnd, reinterpret_cast<const char*>(data.data()))); break;
+        default: QVERIFY(PostParamCompletion(page->m_hWnd)); break;
+        }
+        DeliverPosted();
+        QTEST(page->fills, "fills");
+        QTEST(int(page->others.size()), "others");
+        QTEST(int(page->texts.size()), "texts");
+        QTEST(page->completions, "completions");
+        QFETCH(int, otherBlockType);
+        QCOMPARE(page->otherBlockTypes, otherBlockType ? std::vector<int>{otherBlockType} : std::vector<int>{});
+        if (!page->others.empty()) QCOMPARE(int(page->others[0].size()), length);
         Destroy(page);
     }
 
@@ -576,6 +633,7 @@ private slots:
         QTest::newRow("block read") << int(kBlockRead) << kTextReadFailed;
         QTest::newRow("command read") << int(kCommandRead) << kTextReadFailed;
         QTest::newRow("command set") << int(kCommandSet) << kTextSaveFailed;
+        QTest::newRow("device command") << int(kDeviceCommand) << kTextSaveFailed;
     }
     void failuresShowThePagesTextOnItsThread() {
         QFETCH(int, kind);
@@ -586,6 +644,7 @@ private slots:
             switch (kind) {
             case kBlockRead: OnGetParamResult(5, nullptr, 0, 19, reinterpret_cast<void*>(hwnd)); break;
             case kCommandRead: OnExtGetParamResult(5, nullptr, 0, reinterpret_cast<void*>(hwnd)); break;
+            case kDeviceCommand: OnExtParamResult(5, nullptr, 0, reinterpret_cast<void*>(hwnd)); break;
             default: OnExtSetParamResult(5, reinterpret_cast<void*>(hwnd)); break;
             }
         }).join();
