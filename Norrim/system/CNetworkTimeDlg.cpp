@@ -62,7 +62,9 @@ int CNetworkTimeDlg::OnCreate(LPCREATESTRUCT cs) {
 }
 
 LRESULT CNetworkTimeDlg::OnParamValue(WPARAM length, LPARAM data) {
-    if (length != sizeof m_block || !data) return 0;
+    const ParamReply reply = ParamReplyOf(data);
+    const bool ownBlock = reply.kind == ParamReplyKind::Block && (reply.type == 0 || reply.type == ParamType::Network);
+    if (!ownBlock || length != sizeof m_block) return 0;
     std::memcpy(&m_block, reinterpret_cast<const void*>(data), sizeof m_block);
     m_loaded = 1;
     FillControls();

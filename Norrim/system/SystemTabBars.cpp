@@ -11,7 +11,7 @@ std::vector<TabSpec> BasicNetworkTabs() {
 }  // namespace
 
 CNetworkSetTabBar::CNetworkSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
-    : COneRowTabBar(kId, rect, anchors, parent, BasicNetworkTabs()) {}
+    : CAlarmHostTabBar(kId, rect, anchors, parent, BasicNetworkTabs()) {}
 
 bool CNetworkSetTabBar::WifiTabShown(int deviceInfo) {
     const uint32_t word = uint32_t(deviceInfo);

@@ -3,6 +3,7 @@
 // id is the view or pane id and the image id) and lays them out from its first button in equal
 // steps.
 #include "framework/CLayoutTabBar.h"
+#include "security/CAlarmHostTabBar.h"
 
 #include <vector>
 
@@ -19,39 +20,33 @@ public:
                         RECT{5, 35, 114, 67}, 0, 40) {}
 };
 
-// The one-row bars of the views: 85 x 23 buttons from (1, 5), 90 apart.
-class COneRowTabBar : public CLayoutTabBar {
-public:
-    COneRowTabBar(int id, const RECT* rect, int anchors, zvUIElem* parent, std::vector<TabSpec> tabs)
-        : CLayoutTabBar(id, rect, anchors, parent, std::move(tabs), RECT{1, 5, 86, 28}, 90, 0) {}
-};
-
-class CBasicSetTabBar : public COneRowTabBar {
+// The one-row bars of the views take the alarm-host bar's layout.
+class CBasicSetTabBar : public CAlarmHostTabBar {
 public:
     static constexpr int kId = 4040;
     CBasicSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
-        : COneRowTabBar(kId, rect, anchors, parent, {{4041, 300784, 0}}) {}
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{4041, 300784, 0}}) {}
 };
 
-class CUserManagerTabBar : public COneRowTabBar {
+class CUserManagerTabBar : public CAlarmHostTabBar {
 public:
     static constexpr int kId = 4010;
     CUserManagerTabBar(const RECT* rect, int anchors, zvUIElem* parent)
-        : COneRowTabBar(kId, rect, anchors, parent, {{4011, 302127, 0}}) {}
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{4011, 302127, 0}}) {}
 };
 
-class CDefaultSetTabBar : public COneRowTabBar {
+class CDefaultSetTabBar : public CAlarmHostTabBar {
 public:
     static constexpr int kId = 4020;
     CDefaultSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
-        : COneRowTabBar(kId, rect, anchors, parent, {{4021, 300812, 0}}) {}
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{4021, 300812, 0}}) {}
 };
 
-class CSystemMaintenTabBar : public COneRowTabBar {
+class CSystemMaintenTabBar : public CAlarmHostTabBar {
 public:
     static constexpr int kId = 4030;
     CSystemMaintenTabBar(const RECT* rect, int anchors, zvUIElem* parent)
-        : COneRowTabBar(kId, rect, anchors, parent, {{4031, 300861, 0}}) {}
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{4031, 300861, 0}}) {}
 };
 
 // --- Network dialog -------------------------------------------------------------------------------
@@ -66,7 +61,7 @@ public:
 };
 
 // Address and ports, and Wi-Fi for the devices that have it (WifiTabShown).
-class CNetworkSetTabBar : public COneRowTabBar {
+class CNetworkSetTabBar : public CAlarmHostTabBar {
 public:
     static constexpr int kId = 4210;
     CNetworkSetTabBar(const RECT* rect, int anchors, zvUIElem* parent);
@@ -91,9 +86,9 @@ public:
         : CLayoutTabBar(kId, rect, anchors, parent, {{4231, 300680, 3}, {4232, 300681, 3}}, RECT{1, 5, 106, 28}, 110, 0) {}
 };
 
-class CNetworkIpFilterTabBar : public COneRowTabBar {
+class CNetworkIpFilterTabBar : public CAlarmHostTabBar {
 public:
     static constexpr int kId = 4250;
     CNetworkIpFilterTabBar(const RECT* rect, int anchors, zvUIElem* parent)
-        : COneRowTabBar(kId, rect, anchors, parent, {{4251, 300640, 3}}) {}
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{4251, 300640, 3}}) {}
 };
