@@ -42,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -241,6 +242,30 @@ private slots:
         g_boxes.clear();
         g_answer = IDYES;
         UseDevice(kHybrid4);
+    }
+
+    // --- The simulated devices ---------------------------------------------------------------
+
+    void devicesStartWithTheBlocksOfTheirKind_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("recorder network") << "HVR0058" << 1 << true;
+        QTest::newRow("recorder IP filter") << "HVR0058" << 2 << true;
+        QTest::newRow("recorder basic") << "HVR0058" << 12 << true;
+        QTest::newRow("recorder Wi-Fi") << "HVR0058" << 16 << false;
+        QTest::newRow("smart home Wi-Fi") << "SMH005C" << 16 << true;
+        QTest::newRow("bit 16 Wi-Fi") << "IPC0001" << 16 << true;
+        QTest::newRow("alarm host network") << "ALH0060" << 1 << false;
+        QTest::newRow("alarm host basic") << "ALH0060" << 12 << false;
+    }
+    void devicesStartWithTheBlocksOfTheirKind() {
+        QFETCH(QString, device);
+        QFETCH(int, type);
+        QFETCH(bool, filled);
+        const std::vector<uint8_t> block = pembrook::ParamBlock(device.toStdString(), type);
+        QCOMPARE(block.size(), ParamBlockSize(type));
+        QCOMPARE(std::any_of(block.begin(), block.end(), [](uint8_t b) { return b != 0; }), filled);
     }
 
     // --- Codecs -------------------------------------------------------------------------------
@@ -901,6 +926,23 @@ private slots:
         QCOMPARE(after.changeWord, before.changeWord | 0x3F3u);
         Destroy(page);
         Store(kSmartHome, 16, before);
+    }
+
+    void wifiListsWithoutAnEntryKeepTheirBytes() {
+        UseDevice(kSmartHome);
+        WifiParamBlock block = BlockAs<WifiParamBlock>(kSmartHome, 16);
+        const WifiParamBlock original = block;
+        block.security = 7;
+        block.mode = 5;
+        Store(kSmartHome, 16, block);
+        auto* page = Loaded<CNetworkWifiPane>(4214);
+        QVERIFY(page);
+        QCOMPARE(Selection(page, CNetworkWifiPane::kSecurityCombo), -1);
+        Command(page, CNetworkWifiPane::kApply);
+        QCOMPARE(int(page->Block().security), 7);
+        QCOMPARE(int(page->Block().mode), 5);
+        Destroy(page);
+        Store(kSmartHome, 16, original);
     }
 
     void showPasswordTogglesThePlainText() {
