@@ -9,7 +9,6 @@
 
 #include "AlarmHostDevice.h"
 #include "ParamDefaults.h"
-#include "SystemDevices.h"
 #include "VideoDevices.h"
 #include "platform/TextCodec.h"
 
