@@ -1,11 +1,22 @@
 #pragma once
-// The views and dialogs of the system, user and network pages. Placeholders until their pages are
-// built.
+// The views and dialogs of the system, user and network pages, as the view registry and the
+// parameter menu make them; placeholders for those not built yet.
 #include "framework/Placeholders.h"
 
-NORRIM_PLACEHOLDER_VIEW(CBasicSetViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CBasicSetPane)
-NORRIM_PLACEHOLDER_VIEW(CDefaultSetViewWnd)
+#include "system/CBasicSetPane.h"
+#include "system/CNetworkAddressPane.h"
+#include "system/CNetworkDDNSPane.h"
+#include "system/CNetworkFtpPane.h"
+#include "system/CNetworkIpFilterPane.h"
+#include "system/CNetworkPPPOEPane.h"
+#include "system/CNetworkPlatformPane.h"
+#include "system/CNetworkPortPane.h"
+#include "system/CNetworkSMSPane.h"
+#include "system/CNetworkSetDlg.h"
+#include "system/CNetworkWifiPane.h"
+#include "system/CSystemSetDlg.h"
+#include "system/SystemViews.h"
+
 NORRIM_PLACEHOLDER_VIEW(CDefaultSetPane)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetWnd)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetPane)
@@ -15,24 +26,7 @@ NORRIM_PLACEHOLDER_VIEW(CDiskHddSet)
 NORRIM_PLACEHOLDER_VIEW(CDiskHddPane)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetupWnd)
 NORRIM_PLACEHOLDER_VIEW(CDevSetupPane)
-NORRIM_PLACEHOLDER_VIEW(CSystemMaintenViewWnd)
 NORRIM_PLACEHOLDER_VIEW(CSystemMaintenPane)
-NORRIM_PLACEHOLDER_VIEW(CSystemSetUserWnd)
 NORRIM_PLACEHOLDER_VIEW(CUserManagerPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkViewBasic)
-NORRIM_PLACEHOLDER_VIEW(CNetworkAddressPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkPortPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkWifiPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkViewHigh)
-NORRIM_PLACEHOLDER_VIEW(CNetworkPPPOEPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkDDNSPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkSMSPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkIPFilter)
-NORRIM_PLACEHOLDER_VIEW(CNetworkIpFilterPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkViewPlatform)
-NORRIM_PLACEHOLDER_VIEW(CNetworkPlatformPane)
-NORRIM_PLACEHOLDER_VIEW(CNetworkFtpPane)
 
-NORRIM_PLACEHOLDER_DIALOG(CSystemSetDlg)
-NORRIM_PLACEHOLDER_DIALOG(CNetworkSetDlg)
 NORRIM_PLACEHOLDER_DIALOG(CVersionInfoDlg)

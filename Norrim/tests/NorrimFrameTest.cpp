@@ -4,6 +4,7 @@
 // without a skin.
 #include "framework/CMainParamDlg.h"
 #include "framework/CNorrimApp.h"
+#include "framework/CTabViewWnd.h"
 #include "framework/CViewContainerWnd.h"
 #include "framework/Placeholders.h"
 #include "framework/ViewRegistry.h"
@@ -254,10 +255,10 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
         QTest::newRow("4403") << 4403 << "CZoneMgrViewWnd";
-        QTest::newRow("4041") << 4041 << "CBasicSetPane";
+        QTest::newRow("4021") << 4021 << "CDefaultSetPane";
         QTest::newRow("4991") << 4991 << "CNVRTreeZonePane";
-        QTest::newRow("4251") << 4251 << "CNetworkIpFilterPane";
-        QTest::newRow("4232") << 4232 << "CNetworkFtpPane";
+        QTest::newRow("4011") << 4011 << "CUserManagerPane";
+        QTest::newRow("4066") << 4066 << "CDevSetupPane";
         QTest::newRow("1328") << 1328 << "CNVRRemoteControlPane";
         QTest::newRow("1661") << 1661 << "CSmartHomeAreaPane";
     }
@@ -284,7 +285,7 @@ private slots:
         RecordingPane host;
         QVERIFY(host.Make());
         CViewBaseWnd* view = CreateRegisteredView(host.m_hWnd, 4001);
-        QVERIFY(dynamic_cast<CPlaceholderView*>(view));  // the first factory stays
+        QVERIFY(dynamic_cast<CTabViewWnd*>(view));  // the first factory stays
         QVERIFY(!dynamic_cast<CountingView*>(view));
         view->DestroyWindow();
         delete view;
@@ -439,8 +440,8 @@ private slots:
         QTest::newRow("120") << 120 << "视频设置";
         QTest::newRow("121") << 121 << "安全设置";
         QTest::newRow("122") << 122 << "CSmartHomeSetDlg";
-        QTest::newRow("123") << 123 << "CSystemSetDlg";
-        QTest::newRow("124") << 124 << "CNetworkSetDlg";
+        QTest::newRow("123") << 123 << "系统设置";
+        QTest::newRow("124") << 124 << "网络设置";
         QTest::newRow("125") << 125 << "CVersionInfoDlg";
     }
     void eachMenuButtonOpensItsDialogAndTheMenuStays() {

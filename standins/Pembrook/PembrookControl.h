@@ -125,6 +125,9 @@ TARSEL_EXPORT bool SetCommandReply(const std::string& devId, uint16_t command, c
 // The guard text the devices check before a remote disk format; and how many formats a device did.
 TARSEL_EXPORT void SetDiskFormatGuard(const std::string& text);
 TARSEL_EXPORT int DiskFormats(const std::string& devId);
+// The whole frames of the commands that set (IPNC_ExtSetDevParam) the device carried out, oldest
+// first; the last 64 are kept. The parameter import is not among them.
+TARSEL_EXPORT std::vector<std::vector<uint8_t>> CommandsSet(const std::string& devId);
 // The next parameter reply (block, command reply) is cut to this many bytes.
 TARSEL_EXPORT void CutNextReply(int bytes);
 

@@ -245,6 +245,9 @@ int ParamCalls::ExtSetDevParam(const CallGate& gate, ResultCallback callback, co
                 if (guard != text) return kFailed;
                 ++params.diskFormats;
             }
+            // Any other command (0x7FFE, the basic settings taking effect, among them) is carried out.
+            if (params.commandsSet.size() >= 64) params.commandsSet.erase(params.commandsSet.begin());
+            params.commandsSet.push_back(frame);
             return int(PLATFORM_OK);
         });
         if (callback) callback(result, user);

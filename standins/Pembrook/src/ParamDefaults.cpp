@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ParamStore.h"
+#include "SystemDevices.h"
 #include "VideoDevices.h"
 #include "platform/TextCodec.h"
 
@@ -143,7 +144,8 @@ std::vector<uint8_t> InitialSecurityBlock(const WorldDevice& d, int type) {
 std::vector<uint8_t> InitialParamBlock(World& world, const WorldDevice& device, int type) {
     const size_t size = ParamBlockSizeOf(type);
     if (!size) return {};
-    std::vector<uint8_t> block = InitialVideoBlock(world, device, type);
+    std::vector<uint8_t> block = InitialSystemBlock(world, device, type);
+    if (block.size() != size) block = InitialVideoBlock(world, device, type);
     if (block.size() != size) block = InitialSecurityBlock(device, type);
     if (block.size() != size) block.assign(size, 0);
     // The loader keeps every patch inside its block.

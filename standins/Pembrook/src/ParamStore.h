@@ -20,6 +20,8 @@ struct DeviceParams {
     std::vector<uint8_t> importedPartOne;
     std::vector<uint8_t> importedPartTwo;
     int diskFormats = 0;  // remote disk formats carried out
+    // The frames of the commands that set which the device carried out, oldest first (the last 64).
+    std::vector<std::vector<uint8_t>> commandsSet;
     // The IP cameras on a recorder's network; made up by kind at first use unless set.
     std::vector<IpCamera> ipCameras;
     bool ipCamerasSet = false;

@@ -1,0 +1,148 @@
+#include "SystemDevices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "VideoDevices.h"
+
+namespace pembrook {
+namespace {
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+// A text cut to its field, zero-terminated.
+void PutText(std::vector<uint8_t>& b, size_t at, size_t width, const std::string& text) {
+    const size_t n = std::min(text.size(), width - 1);
+    std::memcpy(b.data() + at, text.data(), n);
+    std::fill(b.begin() + long(at + n), b.begin() + long(at + width), uint8_t(0));
+}
+void PutAddress(std::vector<uint8_t>& b, size_t at, uint8_t a, uint8_t c, uint8_t d, uint8_t e) {
+    b[at] = a;
+    b[at + 1] = c;
+    b[at + 2] = d;
+    b[at + 3] = e;
+}
+
+int ChannelCount(const WorldDevice& d) { return int(d.typeWord & 0xFF); }
+
+// A number of the device, the same at every start, for addresses that differ by device.
+uint8_t Serial(const WorldDevice& d) {
+    unsigned sum = 0;
+    for (unsigned char c : d.id) sum = sum * 31 + c;
+    return uint8_t(10 + sum % 200);
+}
+
+bool HasWifi(const WorldDevice& d) { return d.Kind() == 0x5C || (d.typeWord & 0x10000); }
+
+std::vector<uint8_t> BasicBlock(World& world, const WorldDevice& d) {
+    std::vector<uint8_t> b = InitialVideoBlock(world, d, 12);
+    if (b.size() != 132) b.assign(132, 0);
+    // The eight-channel hybrid recorder also offers the AHD modes; it runs in its first mode.
+    if (d.Kind() == 0x58 && ChannelCount(d) == 8) b[104] |= 3;
+    b[109] = 0;  // disk full: overwrite
+    b[111] = 0;  // language
+    b[112] = 0;  // date format
+    b[115] = 1;  // output resolution 1280x1024
+    b[116] = 1;  // start wizard off
+    b[118] = 0;  // 24-hour clock
+    const int channels = ChannelCount(d);
+    b[123] = uint8_t(channels >= 4 ? 4 : 0);
+    return b;
+}
+
+std::vector<uint8_t> NetworkBlock(const WorldDevice& d) {
+    std::vector<uint8_t> b(1156, 0);
+    const uint8_t host = Serial(d);
+    Put16(b, 196, 80);    // port 1
+    Put16(b, 194, 5000);  // port 2
+    Put16(b, 156, 6000);  // port 3
+    Put16(b, 152, 554);   // port 4
+    PutAddress(b, 172, 192, 168, 1, host);
+    PutAddress(b, 176, 255, 255, 255, 0);
+    PutAddress(b, 180, 192, 168, 1, 1);
+    const uint8_t mac[6] = {0x00, 0x1a, 0x2b, 0x3c, uint8_t(host >> 4), host};
+    std::copy(mac, mac + 6, b.begin() + 184);
+    b[190] = 0;  // addresses set by hand
+    b[191] = 1;  // UPnP on
+    PutAddress(b, 444, 192, 168, 1, 1);
+    PutAddress(b, 448, 9, 9, 9, 9);
+    b[452] = 0;
+    PutText(b, 453, 39, "pppoe" + std::to_string(host));
+    PutText(b, 492, 16, "ppp" + std::to_string(host));
+    b[512] = 1;
+    b[513] = 1;
+    PutText(b, 514, 46, "device" + std::to_string(host) + ".dynv6.net");
+    PutText(b, 560, 32, "ddns" + std::to_string(host));
+    PutText(b, 592, 16, "ddns-pass");
+    PutText(b, 608, 48, "ftp.example.com");
+    PutText(b, 656, 48, "/upload");
+    PutText(b, 704, 32, "ftpuser");
+    PutText(b, 736, 16, "ftp-pass");
+    PutText(b, 752, 48, "13800000000");
+    PutText(b, 800, 48, "smtp.example.com");
+    PutText(b, 848, 48, "alarm@example.com");
+    PutText(b, 896, 24, "mail-pass");
+    Put32(b, 920, 1);    // SSL
+    Put32(b, 924, 465);  // SMS number field
+    b[928] = 1;
+    PutText(b, 929, 47, "pool.ntp.org");
+    Put32(b, 976, 123);  // time number 2
+    Put32(b, 980, 8);    // UTC+8
+    Put32(b, 984, 60);   // time number 1
+    Put16(b, 988, 1);
+    PutText(b, 990, 48, "platform.example.com");
+    Put16(b, 1038, 7000);
+    PutText(b, 1040, 48, "backup.example.com");
+    Put16(b, 1088, 7001);
+    PutText(b, 1090, 32, d.id);
+    PutText(b, 1122, 16, "platform-pass");
+    Put16(b, 1138, 30);
+    b[1140] = 0;
+    return b;
+}
+
+std::vector<uint8_t> IpFilterBlock(const WorldDevice&) {
+    std::vector<uint8_t> b(280, 0);
+    PutAddress(b, 0, 192, 168, 1, 20);
+    PutAddress(b, 4, 192, 168, 1, 21);
+    PutAddress(b, 8, 10, 0, 0, 5);
+    PutAddress(b, 128, 172, 16, 0, 9);
+    Put32(b, 256, 0x3);  // list 0: the first two rows checked
+    Put32(b, 260, 0x1);
+    Put32(b, 264, 0);    // the filter is off
+    return b;
+}
+
+std::vector<uint8_t> WifiBlock(const WorldDevice&) {
+    std::vector<uint8_t> b(148, 0);
+    b[0] = 0;  // client
+    b[1] = 3;  // WPA/WPA2-PSK
+    b[4] = 1;
+    PutText(b, 5, 32, "Home-WiFi");
+    PutText(b, 37, 24, "wifi-pass-1");
+    b[61] = 0;
+    PutText(b, 62, 32, "Guest-WiFi");
+    PutText(b, 94, 50, "guest-pass-2");
+    return b;
+}
+
+}  // namespace
+
+std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& d, int type) {
+    if (d.IsAlarmHost()) return {};
+    switch (type) {
+    case 1: return NetworkBlock(d);
+    case 2: return IpFilterBlock(d);
+    case 12: return BasicBlock(world, d);
+    case 16: return HasWifi(d) ? WifiBlock(d) : std::vector<uint8_t>();
+    default: return {};
+    }
+}
+
+}  // namespace pembrook
