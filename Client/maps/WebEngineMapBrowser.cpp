@@ -15,6 +15,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -136,6 +137,16 @@ WebEngineMapBrowser::~WebEngineMapBrowser() {
 }
 
 QString WebEngineMapBrowser::AddressOf(const QUrl& url) { return QString::fromLatin1(url.toEncoded()); }
+
+void WebEngineMapBrowser::showEvent(QShowEvent* event) {
+    MapBrowser::showEvent(event);
+    // The container shows the engine's window through its widget, and a widget that counts as
+    // shown already is not shown again: a browser first shown after its page was hidden (the
+    // second map of a stack) kept an unmapped window, and its page never appeared.
+    QWindow* window = m_pHost->windowHandle();
+    if (window && !window->isVisible())
+        window->show();
+}
 
 void WebEngineMapBrowser::Load(const QString& pathOrAddress) {
     const QUrl address(pathOrAddress);

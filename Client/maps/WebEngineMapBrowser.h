@@ -26,6 +26,9 @@ public:
     // The address of a navigation as the pages' commands are parsed from it.
     static QString AddressOf(const QUrl& url);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* m_pHost;
     QWidget* m_pContainer = nullptr;

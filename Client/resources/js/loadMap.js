@@ -67,6 +67,10 @@ function createMap(elementId, lng, lat, zoom) {
     map = L.map(elementId, { zoomControl: true, attributionControl: false, worldCopyJump: true });
     new GraticuleLayer({ tileSize: 256 }).addTo(map);
     map.setView([lat, lng], zoom);
+    // A page loaded while hidden starts with no size, and the window's resize event does not reach
+    // it when only its container changes: follow the container itself.
+    if (typeof ResizeObserver !== 'undefined')
+        new ResizeObserver(function () { map.invalidateSize(); }).observe(document.getElementById(elementId));
     return map;
 }
 
