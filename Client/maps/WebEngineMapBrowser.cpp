@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -96,9 +97,20 @@ bool MapWebEngine::IsPrepared() { return g_prepared; }
 
 MapBrowser* MapWebEngine::CreateBrowser(QWidget* parent) { return new WebEngineMapBrowser(parent); }
 
-WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
-    : MapBrowser(parent), m_pHost(new QWidget), m_pView(new QWebEngineView(m_pHost)),
-      m_pProfile(new QWebEngineProfile(this)) {
+WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent) : MapBrowser(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+// The engine starts with the first browser shown: its helper processes and the engine's own memory
+// cost several hundred megabytes, and an operator may never open a map.
+void WebEngineMapBrowser::Start() {
+    if (m_pView)
+        return;
+    m_pHost = new QWidget;
+    m_pView = new QWebEngineView(m_pHost);
+    m_pProfile = new QWebEngineProfile(this);
+
     // A profile of its own (kept in memory only), so that its command handlers know this browser.
     auto* handler = new CommandSchemeHandler(this, m_pProfile);
     for (const char* name : kCommandSchemes)
@@ -116,9 +128,7 @@ WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
     m_pHost->setAttribute(Qt::WA_NativeWindow);
     m_pHost->winId();
     m_pContainer = QWidget::createWindowContainer(m_pHost->windowHandle(), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pContainer);
+    layout()->addWidget(m_pContainer);
     m_pView->setPage(m_pPage);
     m_pView->setContextMenuPolicy(Qt::NoContextMenu);
     QWebEngineSettings* settings = m_pPage->settings();
@@ -128,7 +138,11 @@ WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     setFocusProxy(m_pView);
-    connect(m_pPage, &QWebEnginePage::loadFinished, this, &MapBrowser::LoadFinishedSignal);
+    connect(m_pPage, &QWebEnginePage::loadFinished, this, &WebEngineMapBrowser::OnLoadFinished);
+    if (hasFocus())
+        m_pView->setFocus(Qt::OtherFocusReason);
+    if (!m_address.isEmpty())
+        m_pPage->load(m_address);
 }
 
 WebEngineMapBrowser::~WebEngineMapBrowser() {
@@ -140,10 +154,12 @@ QString WebEngineMapBrowser::AddressOf(const QUrl& url) { return QString::fromLa
 
 void WebEngineMapBrowser::showEvent(QShowEvent* event) {
     MapBrowser::showEvent(event);
+    Start();
     // The container shows the engine's window through its widget, and a widget that counts as
     // shown already is not shown again: a browser first shown after its page was hidden (the
     // second map of a stack) kept an unmapped window, and its page never appeared.
     QWindow* window = m_pHost->windowHandle();
+    m_pContainer->show();
     if (window && !window->isVisible())
         window->show();
 }
@@ -151,15 +167,35 @@ void WebEngineMapBrowser::showEvent(QShowEvent* event) {
 void WebEngineMapBrowser::Load(const QString& pathOrAddress) {
     const QUrl address(pathOrAddress);
     // A plain path (no scheme, or a one-letter drive-like scheme) is a local file.
-    if (address.scheme().size() > 1)
-        m_pPage->load(address);
-    else
-        m_pPage->load(QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath()));
+    m_address = address.scheme().size() > 1 ? address : QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath());
+    m_bPageReady = false;
+    if (m_pPage)
+        m_pPage->load(m_address);
 }
 
-void WebEngineMapBrowser::RunScript(const QString& script) { m_pPage->runJavaScript(script); }
+// Scripts sent before the engine has started or while the page loads wait for the page, in order:
+// the markers of alarms that came before the map was first shown are on it when it shows.
+void WebEngineMapBrowser::RunScript(const QString& script) {
+    if (m_pPage && m_bPageReady)
+        m_pPage->runJavaScript(script);
+    else
+        m_pendingScripts.append(script);
+}
+
+void WebEngineMapBrowser::DiscardPendingScripts(const std::function<bool(const QString&)>& which) {
+    m_pendingScripts.removeIf(which);
+}
+
+void WebEngineMapBrowser::OnLoadFinished(bool ok) {
+    m_bPageReady = true;
+    const QStringList scripts = std::exchange(m_pendingScripts, {});
+    for (const QString& script : scripts)
+        m_pPage->runJavaScript(script);
+    emit LoadFinishedSignal(ok);
+}
 
 void WebEngineMapBrowser::Evaluate(const QString& script, std::function<void(const QVariant&)> done) {
+    Start();
     m_pPage->runJavaScript(script, [done](const QVariant& result) {
         if (done)
             done(result);

@@ -115,6 +115,39 @@ private slots:
         QCOMPARE(Evaluate(alarmMap, "alarmMarkers['A9'].devId").toString(), QString("NVR260001"));
     }
 
+    // The engine starts with the first map shown; alarms pushed before are all on the map then,
+    // in the order they came.
+    void alarmsBeforeTheFirstShowAreOnTheMapWhenItShows() {
+        QDevMapWidget page;
+        page.resize(900, 650);
+        auto* alarmMap = dynamic_cast<WebEngineMapBrowser*>(page.AlarmMap());
+        QVERIFY(alarmMap);
+        const QStringList ids{"B1", "B2", "B3", "B4", "B5"};
+        for (const QString& id : ids) {
+            _ALARM_INFO record{};
+            std::strcpy(reinterpret_cast<char*>(&record), qPrintable(id));
+            std::strcpy(reinterpret_cast<char*>(&record) + 32, "NVR260001");
+            const float longitude = 113.9f + 0.01f * float(ids.indexOf(id)), latitude = 22.54f;
+            std::memcpy(reinterpret_cast<char*>(&record) + 740, &longitude, 4);
+            std::memcpy(reinterpret_cast<char*>(&record) + 744, &latitude, 4);
+            CAlarmMsgData alarm(&record);
+            page.AddAlarmMarker(&alarm);
+        }
+        QTest::qWait(50 * (ids.size() + 2));  // the queue has handed every script on
+        QVERIFY(!alarmMap->IsStarted());
+        QVERIFY(!page.DeviceMap() || !dynamic_cast<WebEngineMapBrowser*>(page.DeviceMap())->IsStarted());
+        page.show();
+        QTRY_VERIFY(alarmMap->IsStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(alarmMap, "typeof markerCount === 'function' ? markerCount() : -1").toInt(),
+                                  ids.size(), kPageTimeoutMs);
+        QCOMPARE(Evaluate(alarmMap, "callLog.filter(function(c){return c[0]==='InsertMarker';})"
+                                    ".map(function(c){return c[3];}).join(',')")
+                     .toString(),
+                 ids.join(','));
+        // The device map, never shown, has not started.
+        QVERIFY(!dynamic_cast<WebEngineMapBrowser*>(page.DeviceMap())->IsStarted());
+    }
+
     // The live view's tiles are native windows that Qt paints; a map browser in the same window must
     // not turn that painting black.
     void nativeWindowBesideTheBrowserKeepsItsPainting() {
