@@ -1,6 +1,8 @@
 #include "WebEngineMapBrowser.h"
 
+#include "MapScript.h"
 #include "MapWebEngine.h"
+#include "OptionIni.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -9,6 +11,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
@@ -42,6 +48,26 @@ public:
 
 private:
     WebEngineMapBrowser* m_pBrowser;
+};
+
+// The pages reach no network, but for the tile server's origin when one is set.
+class TileOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    TileOnlyInterceptor(const QUrl& origin, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), m_origin(origin) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("ws") &&
+            scheme != QLatin1String("wss") && scheme != QLatin1String("ftp"))
+            return;
+        const bool tile = m_origin.isValid() && scheme == m_origin.scheme() && url.host() == m_origin.host() &&
+                          url.port(scheme == QLatin1String("https") ? 443 : 80) == m_origin.port();
+        if (!tile)
+            info.block(true);
+    }
+
+private:
+    QUrl m_origin;
 };
 
 class MapWebPage : public QWebEnginePage {
@@ -134,7 +160,23 @@ void WebEngineMapBrowser::Start() {
     QWebEngineSettings* settings = m_pPage->settings();
     // Local pages read their scripts and js/dev-data.js beside them; nothing reaches the network.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // An operator's tile server (Others/strTileServer, an {z}/{x}/{y} address) draws the base
+    // layer, from its origin alone; without one the pages draw their own.
+    const QString tiles = OptionIni::Value("Others/strTileServer", QString()).toString();
+    const QUrl origin = MapScript::TileServerOrigin(tiles);
+    m_pProfile->setUrlRequestInterceptor(new TileOnlyInterceptor(origin, m_pProfile));
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, origin.isValid());
+    if (origin.isValid()) {
+        QWebEngineScript source;
+        source.setName("mapTileSource");
+        source.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        source.setWorldId(QWebEngineScript::MainWorld);
+        const QString attribution = OptionIni::Value("Others/strTileAttribution", QString()).toString();
+        source.setSourceCode(MapScript::TileSourceScript(tiles, attribution.isEmpty() ? origin.host() : attribution));
+        m_pPage->scripts().insert(source);
+    } else if (!tiles.trimmed().isEmpty()) {
+        qDebug() << "map tile server ignored:" << tiles;
+    }
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     setFocusProxy(m_pView);
