@@ -217,29 +217,36 @@ void WebEngineMapBrowser::Load(const QString& pathOrAddress) {
 
 // Scripts sent before the engine has started or while the page loads wait for the page, in order:
 // the markers of alarms that came before the map was first shown are on it when it shows.
-void WebEngineMapBrowser::RunScript(const QString& script) {
-    if (m_pPage && m_bPageReady)
-        m_pPage->runJavaScript(script);
-    else
-        m_pendingScripts.append(script);
-}
+void WebEngineMapBrowser::RunScript(const QString& script) { Evaluate(script, nullptr, false); }
 
 void WebEngineMapBrowser::DiscardPendingScripts(const std::function<bool(const QString&)>& which) {
-    m_pendingScripts.removeIf(which);
+    m_pendingScripts.removeIf([&which](const PendingScript& pending) { return which(pending.script); });
 }
 
 void WebEngineMapBrowser::OnLoadFinished(bool ok) {
     m_bPageReady = true;
-    const QStringList scripts = std::exchange(m_pendingScripts, {});
-    for (const QString& script : scripts)
-        m_pPage->runJavaScript(script);
+    const QList<PendingScript> scripts = std::exchange(m_pendingScripts, {});
+    for (const PendingScript& pending : scripts)
+        Evaluate(pending.script, pending.done, false);
     emit LoadFinishedSignal(ok);
 }
 
 void WebEngineMapBrowser::Evaluate(const QString& script, std::function<void(const QVariant&)> done) {
-    Start();
-    m_pPage->runJavaScript(script, [done](const QVariant& result) {
-        if (done)
-            done(result);
-    });
+    Evaluate(script, std::move(done), true);
+}
+
+// Scripts sent before the engine has started or while the page loads wait for the page, in order:
+// the markers of alarms that came before the map was first shown are on it when it shows.
+void WebEngineMapBrowser::Evaluate(const QString& script, std::function<void(const QVariant&)> done, bool start) {
+    if (start)
+        Start();
+    if (!m_pPage || !m_bPageReady) {
+        m_pendingScripts.append({script, std::move(done)});
+        return;
+    }
+    if (!done) {
+        m_pPage->runJavaScript(script);
+        return;
+    }
+    m_pPage->runJavaScript(script, [done](const QVariant& result) { done(result); });
 }

@@ -22,7 +22,7 @@ public:
     void Load(const QString& pathOrAddress) override;
     void RunScript(const QString& script) override;
     void DiscardPendingScripts(const std::function<bool(const QString&)>& which) override;
-    // Runs script and hands its result to done (on the GUI thread, later).
+    // Runs script and hands its result to done (on the GUI thread, later); starts the engine.
     void Evaluate(const QString& script, std::function<void(const QVariant&)> done);
     // Null until the engine has started (the browser first shown, or a script evaluated).
     QWebEngineView* View() const { return m_pView; }
@@ -37,6 +37,12 @@ protected:
 private:
     void Start();
     void OnLoadFinished(bool ok);
+    void Evaluate(const QString& script, std::function<void(const QVariant&)> done, bool start);
+
+    struct PendingScript {
+        QString script;
+        std::function<void(const QVariant&)> done;
+    };
 
     QWidget* m_pHost = nullptr;
     QWidget* m_pContainer = nullptr;
@@ -45,5 +51,5 @@ private:
     QWebEnginePage* m_pPage = nullptr;
     QUrl m_address;
     bool m_bPageReady = false;
-    QStringList m_pendingScripts;
+    QList<PendingScript> m_pendingScripts;
 };
