@@ -16,9 +16,11 @@ public:
 
     // Shows a local file (a plain path) or an address.
     virtual void Load(const QString& pathOrAddress) = 0;
-    // Runs one line of script in the page shown; no result, errors are ignored, and a page that has
-    // not loaded yet drops it.
+    // Runs one line of script in the page shown; no result, errors are ignored. A script sent
+    // before the page has loaded may wait for it.
     virtual void RunScript(const QString& script) = 0;
+    // Forgets the scripts still waiting for the page that which selects.
+    virtual void DiscardPendingScripts(const std::function<bool(const QString&)>& which) { (void)which; }
 
     // A new browser from the process's factory: the Qt WebEngine browser once the program has
     // prepared for it (MapWebEngine::PrepareProcess), else one that shows nothing.

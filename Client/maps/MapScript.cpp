@@ -179,3 +179,29 @@ QStringList Fields(const QString& argument, QChar separator, bool keepEmpty) {
 }
 
 } // namespace MapScript
+
+QUrl MapScript::TileServerOrigin(const QString& addressTemplate) {
+    const QString text = addressTemplate.trimmed();
+    for (const char* part : {"{z}", "{x}", "{y}"})
+        if (!text.contains(QLatin1String(part)))
+            return QUrl();
+    QString rest = text;
+    for (const char* part : {"{z}", "{x}", "{y}"})
+        rest.replace(QLatin1String(part), QLatin1String("0"));
+    if (rest.contains(QLatin1Char('{')) || rest.contains(QLatin1Char('}')))
+        return QUrl();
+    const QUrl url(rest, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
+        url.host().isEmpty() || !url.userInfo().isEmpty())
+        return QUrl();
+    QUrl origin;
+    origin.setScheme(url.scheme());
+    origin.setHost(url.host());
+    origin.setPort(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    return origin;
+}
+
+QString MapScript::TileSourceScript(const QString& addressTemplate, const QString& attribution) {
+    return QString("var mapTileSource = {url: '%1', attribution: '%2'};")
+        .arg(Quote(addressTemplate.trimmed()), Quote(attribution));
+}

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -60,5 +61,12 @@ struct Command {
 std::optional<Command> SplitCommand(const QString& address);
 // The argument's fields split at separator, each percent-decoded once.
 QStringList Fields(const QString& argument, QChar separator, bool keepEmpty);
+
+// A tile server's address template ("http://host:port/{z}/{x}/{y}.png"): its origin (scheme, host
+// and port), or an invalid URL when the template is no http(s) address with {z}, {x} and {y} and
+// no other placeholder.
+QUrl TileServerOrigin(const QString& addressTemplate);
+// The page variable that names the tiles and their attribution, run before a page's own scripts.
+QString TileSourceScript(const QString& addressTemplate, const QString& attribution);
 
 } // namespace MapScript

@@ -248,6 +248,11 @@ void QDevMapWidget::RemoveAlarmMarker(QString deviceId, const char* alarmRecord)
 void QDevMapWidget::RemoveOverlay() {
     if (mapLinks().viewMode && mapLinks().viewMode())
         return;
+    // Markers still waiting for a page that has not shown yet would be removed at once: they go,
+    // and the waiting list stays as short as the alarm list.
+    ui->m_pAxWidget->DiscardPendingScripts([](const QString& script) {
+        return script.startsWith(QLatin1String("InsertMarker(")) || script.startsWith(QLatin1String("RemoveOneoverlay("));
+    });
     RunJavaScript(ui->m_pAxWidget, MapScript::RemoveOverlay());
 }
 

@@ -1,6 +1,8 @@
 #include "WebEngineMapBrowser.h"
 
+#include "MapScript.h"
 #include "MapWebEngine.h"
+#include "OptionIni.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -9,14 +11,20 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <cstdlib>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +48,26 @@ public:
 
 private:
     WebEngineMapBrowser* m_pBrowser;
+};
+
+// The pages reach no network, but for the tile server's origin when one is set.
+class TileOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    TileOnlyInterceptor(const QUrl& origin, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), m_origin(origin) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("ws") &&
+            scheme != QLatin1String("wss") && scheme != QLatin1String("ftp"))
+            return;
+        const bool tile = m_origin.isValid() && scheme == m_origin.scheme() && url.host() == m_origin.host() &&
+                          url.port(scheme == QLatin1String("https") ? 443 : 80) == m_origin.port();
+        if (!tile)
+            info.block(true);
+    }
+
+private:
+    QUrl m_origin;
 };
 
 class MapWebPage : public QWebEnginePage {
@@ -95,9 +123,20 @@ bool MapWebEngine::IsPrepared() { return g_prepared; }
 
 MapBrowser* MapWebEngine::CreateBrowser(QWidget* parent) { return new WebEngineMapBrowser(parent); }
 
-WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
-    : MapBrowser(parent), m_pHost(new QWidget), m_pView(new QWebEngineView(m_pHost)),
-      m_pProfile(new QWebEngineProfile(this)) {
+WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent) : MapBrowser(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+// The engine starts with the first browser shown: its helper processes and the engine's own memory
+// cost several hundred megabytes, and an operator may never open a map.
+void WebEngineMapBrowser::Start() {
+    if (m_pView)
+        return;
+    m_pHost = new QWidget;
+    m_pView = new QWebEngineView(m_pHost);
+    m_pProfile = new QWebEngineProfile(this);
+
     // A profile of its own (kept in memory only), so that its command handlers know this browser.
     auto* handler = new CommandSchemeHandler(this, m_pProfile);
     for (const char* name : kCommandSchemes)
@@ -115,19 +154,37 @@ WebEngineMapBrowser::WebEngineMapBrowser(QWidget* parent)
     m_pHost->setAttribute(Qt::WA_NativeWindow);
     m_pHost->winId();
     m_pContainer = QWidget::createWindowContainer(m_pHost->windowHandle(), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pContainer);
+    layout()->addWidget(m_pContainer);
     m_pView->setPage(m_pPage);
     m_pView->setContextMenuPolicy(Qt::NoContextMenu);
     QWebEngineSettings* settings = m_pPage->settings();
     // Local pages read their scripts and js/dev-data.js beside them; nothing reaches the network.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // An operator's tile server (Others/strTileServer, an {z}/{x}/{y} address) draws the base
+    // layer, from its origin alone; without one the pages draw their own.
+    const QString tiles = OptionIni::Value("Others/strTileServer", QString()).toString();
+    const QUrl origin = MapScript::TileServerOrigin(tiles);
+    m_pProfile->setUrlRequestInterceptor(new TileOnlyInterceptor(origin, m_pProfile));
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, origin.isValid());
+    if (origin.isValid()) {
+        QWebEngineScript source;
+        source.setName("mapTileSource");
+        source.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        source.setWorldId(QWebEngineScript::MainWorld);
+        const QString attribution = OptionIni::Value("Others/strTileAttribution", QString()).toString();
+        source.setSourceCode(MapScript::TileSourceScript(tiles, attribution.isEmpty() ? origin.host() : attribution));
+        m_pPage->scripts().insert(source);
+    } else if (!tiles.trimmed().isEmpty()) {
+        qDebug() << "map tile server ignored:" << tiles;
+    }
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     setFocusProxy(m_pView);
-    connect(m_pPage, &QWebEnginePage::loadFinished, this, &MapBrowser::LoadFinishedSignal);
+    connect(m_pPage, &QWebEnginePage::loadFinished, this, &WebEngineMapBrowser::OnLoadFinished);
+    if (hasFocus())
+        m_pView->setFocus(Qt::OtherFocusReason);
+    if (!m_address.isEmpty())
+        m_pPage->load(m_address);
 }
 
 WebEngineMapBrowser::~WebEngineMapBrowser() {
@@ -137,20 +194,59 @@ WebEngineMapBrowser::~WebEngineMapBrowser() {
 
 QString WebEngineMapBrowser::AddressOf(const QUrl& url) { return QString::fromLatin1(url.toEncoded()); }
 
+void WebEngineMapBrowser::showEvent(QShowEvent* event) {
+    MapBrowser::showEvent(event);
+    Start();
+    // The container shows the engine's window through its widget, and a widget that counts as
+    // shown already is not shown again: a browser first shown after its page was hidden (the
+    // second map of a stack) kept an unmapped window, and its page never appeared.
+    QWindow* window = m_pHost->windowHandle();
+    m_pContainer->show();
+    if (window && !window->isVisible())
+        window->show();
+}
+
 void WebEngineMapBrowser::Load(const QString& pathOrAddress) {
     const QUrl address(pathOrAddress);
     // A plain path (no scheme, or a one-letter drive-like scheme) is a local file.
-    if (address.scheme().size() > 1)
-        m_pPage->load(address);
-    else
-        m_pPage->load(QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath()));
+    m_address = address.scheme().size() > 1 ? address : QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath());
+    m_bPageReady = false;
+    if (m_pPage)
+        m_pPage->load(m_address);
 }
 
-void WebEngineMapBrowser::RunScript(const QString& script) { m_pPage->runJavaScript(script); }
+// Scripts sent before the engine has started or while the page loads wait for the page, in order:
+// the markers of alarms that came before the map was first shown are on it when it shows.
+void WebEngineMapBrowser::RunScript(const QString& script) { Evaluate(script, nullptr, false); }
+
+void WebEngineMapBrowser::DiscardPendingScripts(const std::function<bool(const QString&)>& which) {
+    m_pendingScripts.removeIf([&which](const PendingScript& pending) { return which(pending.script); });
+}
+
+void WebEngineMapBrowser::OnLoadFinished(bool ok) {
+    m_bPageReady = true;
+    const QList<PendingScript> scripts = std::exchange(m_pendingScripts, {});
+    for (const PendingScript& pending : scripts)
+        Evaluate(pending.script, pending.done, false);
+    emit LoadFinishedSignal(ok);
+}
 
 void WebEngineMapBrowser::Evaluate(const QString& script, std::function<void(const QVariant&)> done) {
-    m_pPage->runJavaScript(script, [done](const QVariant& result) {
-        if (done)
-            done(result);
-    });
+    Evaluate(script, std::move(done), true);
+}
+
+// Scripts sent before the engine has started or while the page loads wait for the page, in order:
+// the markers of alarms that came before the map was first shown are on it when it shows.
+void WebEngineMapBrowser::Evaluate(const QString& script, std::function<void(const QVariant&)> done, bool start) {
+    if (start)
+        Start();
+    if (!m_pPage || !m_bPageReady) {
+        m_pendingScripts.append({script, std::move(done)});
+        return;
+    }
+    if (!done) {
+        m_pPage->runJavaScript(script);
+        return;
+    }
+    m_pPage->runJavaScript(script, [done](const QVariant& result) { done(result); });
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "MapBrowser.h"
 
+#include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -19,17 +21,35 @@ public:
 
     void Load(const QString& pathOrAddress) override;
     void RunScript(const QString& script) override;
-    // Runs script and hands its result to done (on the GUI thread, later).
+    void DiscardPendingScripts(const std::function<bool(const QString&)>& which) override;
+    // Runs script and hands its result to done (on the GUI thread, later); starts the engine.
     void Evaluate(const QString& script, std::function<void(const QVariant&)> done);
+    // Null until the engine has started (the browser first shown, or a script evaluated).
     QWebEngineView* View() const { return m_pView; }
+    bool IsStarted() const { return m_pView != nullptr; }
 
     // The address of a navigation as the pages' commands are parsed from it.
     static QString AddressOf(const QUrl& url);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    QWidget* m_pHost;
+    void Start();
+    void OnLoadFinished(bool ok);
+    void Evaluate(const QString& script, std::function<void(const QVariant&)> done, bool start);
+
+    struct PendingScript {
+        QString script;
+        std::function<void(const QVariant&)> done;
+    };
+
+    QWidget* m_pHost = nullptr;
     QWidget* m_pContainer = nullptr;
-    QWebEngineView* m_pView;
-    QWebEngineProfile* m_pProfile;
-    QWebEnginePage* m_pPage;
+    QWebEngineView* m_pView = nullptr;
+    QWebEngineProfile* m_pProfile = nullptr;
+    QWebEnginePage* m_pPage = nullptr;
+    QUrl m_address;
+    bool m_bPageReady = false;
+    QList<PendingScript> m_pendingScripts;
 };

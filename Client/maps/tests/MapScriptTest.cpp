@@ -20,6 +20,8 @@ private slots:
     void locationsTravelPercentEncoded();
     void numbersReadAsStrtodWhateverTheLocale_data();
     void numbersReadAsStrtodWhateverTheLocale();
+    void tileServerTemplates_data();
+    void tileServerTemplates();
 };
 
 void MapScriptTest::quoting_data() {
@@ -148,6 +150,26 @@ void MapScriptTest::numbersReadAsStrtodWhateverTheLocale() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(MapScript::ReadNumber(text), value);
+}
+
+void MapScriptTest::tileServerTemplates_data() {
+    QTest::addColumn<QString>("addressTemplate");
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("loopback with port") << "http://127.0.0.1:8080/{z}/{x}/{y}.png" << "http://127.0.0.1:8080";
+    QTest::newRow("https default port") << " https://tiles.example.cn/osm/{z}/{x}/{y}.png " << "https://tiles.example.cn:443";
+    QTest::newRow("query after placeholders") << "http://h/t?z={z}&x={x}&y={y}" << "http://h:80";
+    QTest::newRow("empty: graticule") << "" << "";
+    QTest::newRow("no y") << "http://h/{z}/{x}.png" << "";
+    QTest::newRow("subdomain placeholder") << "http://{s}.tile.h/{z}/{x}/{y}.png" << "";
+    QTest::newRow("unknown placeholder") << "http://h/{z}/{x}/{y}.png?key={k}" << "";
+    QTest::newRow("file address") << "file:///srv/{z}/{x}/{y}.png" << "";
+    QTest::newRow("user in address") << "http://me:pw@h/{z}/{x}/{y}.png" << "";
+}
+void MapScriptTest::tileServerTemplates() {
+    QFETCH(QString, addressTemplate);
+    QFETCH(QString, origin);
+    const QUrl found = MapScript::TileServerOrigin(addressTemplate);
+    QCOMPARE(found.isValid() ? found.toString() : QString(), origin);
 }
 
 QTEST_GUILESS_MAIN(MapScriptTest)

@@ -12,6 +12,10 @@
 #include "testing/XvfbServer.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QDirIterator>
@@ -26,6 +30,40 @@
 
 namespace {
 constexpr int kPageTimeoutMs = 30000;
+
+// A tile server on 127.0.0.1: every GET is answered with one blue 256-pixel tile; paths are kept.
+class LoopbackTileServer : public QObject {
+public:
+    LoopbackTileServer() {
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(QColor(30, 90, 200));
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "PNG");
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    const QList<QByteArray> line = request.left(request.indexOf('\r')).split(' ');
+                    if (line.size() > 1)
+                        paths << QString::fromLatin1(line[1]);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nAccess-Control-Allow-Origin: *\r\n"
+                                  "Content-Length: " + QByteArray::number(m_png.size()) + "\r\nConnection: close\r\n\r\n");
+                    socket->write(m_png);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    QStringList paths;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_png;
+};
 
 // Waits for a script's result; an invalid variant when the page gives none in time.
 QVariant Evaluate(WebEngineMapBrowser* browser, const QString& script) {
@@ -115,6 +153,39 @@ private slots:
         QCOMPARE(Evaluate(alarmMap, "alarmMarkers['A9'].devId").toString(), QString("NVR260001"));
     }
 
+    // The engine starts with the first map shown; alarms pushed before are all on the map then,
+    // in the order they came.
+    void alarmsBeforeTheFirstShowAreOnTheMapWhenItShows() {
+        QDevMapWidget page;
+        page.resize(900, 650);
+        auto* alarmMap = dynamic_cast<WebEngineMapBrowser*>(page.AlarmMap());
+        QVERIFY(alarmMap);
+        const QStringList ids{"B1", "B2", "B3", "B4", "B5"};
+        for (const QString& id : ids) {
+            _ALARM_INFO record{};
+            std::strcpy(reinterpret_cast<char*>(&record), qPrintable(id));
+            std::strcpy(reinterpret_cast<char*>(&record) + 32, "NVR260001");
+            const float longitude = 113.9f + 0.01f * float(ids.indexOf(id)), latitude = 22.54f;
+            std::memcpy(reinterpret_cast<char*>(&record) + 740, &longitude, 4);
+            std::memcpy(reinterpret_cast<char*>(&record) + 744, &latitude, 4);
+            CAlarmMsgData alarm(&record);
+            page.AddAlarmMarker(&alarm);
+        }
+        QTest::qWait(50 * (ids.size() + 2));  // the queue has handed every script on
+        QVERIFY(!alarmMap->IsStarted());
+        QVERIFY(!page.DeviceMap() || !dynamic_cast<WebEngineMapBrowser*>(page.DeviceMap())->IsStarted());
+        page.show();
+        QTRY_VERIFY(alarmMap->IsStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(alarmMap, "typeof markerCount === 'function' ? markerCount() : -1").toInt(),
+                                  ids.size(), kPageTimeoutMs);
+        QCOMPARE(Evaluate(alarmMap, "callLog.filter(function(c){return c[0]==='InsertMarker';})"
+                                    ".map(function(c){return c[3];}).join(',')")
+                     .toString(),
+                 ids.join(','));
+        // The device map, never shown, has not started.
+        QVERIFY(!dynamic_cast<WebEngineMapBrowser*>(page.DeviceMap())->IsStarted());
+    }
+
     // The live view's tiles are native windows that Qt paints; a map browser in the same window must
     // not turn that painting black.
     void nativeWindowBesideTheBrowserKeepsItsPainting() {
@@ -179,6 +250,67 @@ private slots:
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved[0], QString("%1,%2,%3").arg(picker.m_dbLongitude).arg(picker.m_dbLatitude).arg(picker.m_strLocation));
         QVERIFY(picker.isHidden());
+    }
+
+    // With a tile server named, the maps draw its tiles under their markers with its attribution,
+    // and reach no other host.
+    void tileServerDrawsTheBaseLayer() {
+        LoopbackTileServer tiles, other;
+        {
+            QSettings ini(folder.path() + "/Option.ini", QSettings::IniFormat);
+            ini.setValue("Others/strTileServer", QString("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(tiles.port()));
+            ini.setValue("Others/strTileAttribution", "© Loopback tiles");
+        }
+        QDevMapWidget page;
+        page.resize(900, 650);
+        page.show();
+        auto* alarmMap = dynamic_cast<WebEngineMapBrowser*>(page.AlarmMap());
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(alarmMap, "typeof markerCount").toString(), QString("function"),
+                                  kPageTimeoutMs);
+        alarmMap->RunScript("InsertMarker('D1','x','T1','t','e',116.4074,39.9042,0)");
+        QTRY_VERIFY_WITH_TIMEOUT(tiles.paths.size() >= 4, kPageTimeoutMs);
+        const QRegularExpression tilePath("^/\\d+/\\d+/\\d+\\.png$");
+        for (const QString& path : tiles.paths)
+            QVERIFY2(tilePath.match(path).hasMatch(), qPrintable(path));
+        QCOMPARE(Evaluate(alarmMap, "document.querySelector('.leaflet-control-attribution').textContent").toString(),
+                 QString("© Loopback tiles"));
+        // The tiles' blue covers the map; the marker's icon lies above them.
+        QImage shown;
+        auto blue = [&] {
+            const QPoint at = alarmMap->mapToGlobal(QPoint(0, 0));
+            shown = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), alarmMap->width(), alarmMap->height()).toImage();
+            int count = 0;
+            for (int y = 0; y < shown.height(); y += 4)
+                for (int x = 0; x < shown.width(); x += 4)
+                    count += shown.pixelColor(x, y) == QColor(30, 90, 200) ? 1 : 0;
+            return count > (shown.width() / 4) * (shown.height() / 4) / 2;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(blue(), kPageTimeoutMs);
+        QCOMPARE(Evaluate(alarmMap, "markerCount()").toInt(), 1);
+        if (qEnvironmentVariableIsSet("TARSEL_SHOT_DIR")) {
+            QTest::qWait(500);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("TARSEL_SHOT_DIR") + "/41-tiles.png");
+        }
+        // Another host, even on the same machine, is not reached.
+        alarmMap->RunScript(QString("var i = new Image(); i.src = 'http://127.0.0.1:%1/x.png'; "
+                                    "fetch('http://127.0.0.1:%1/y').catch(function(){});").arg(other.port()));
+        QTest::qWait(1500);
+        QCOMPARE(other.paths, QStringList());
+        QSettings(folder.path() + "/Option.ini", QSettings::IniFormat).remove("Others");
+    }
+
+    // Without one, the pages reach no network at all.
+    void noTileServerReachesNoHost() {
+        LoopbackTileServer other;
+        WebEngineMapBrowser browser;
+        browser.resize(600, 400);
+        browser.show();
+        browser.Load(folder.path() + "/AlarmMarker.html");
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(&browser, "typeof markerCount").toString(), QString("function"),
+                                  kPageTimeoutMs);
+        browser.RunScript(QString("var i = new Image(); i.src = 'http://127.0.0.1:%1/x.png';").arg(other.port()));
+        QTest::qWait(1500);
+        QCOMPARE(other.paths, QStringList());
     }
 
 private:

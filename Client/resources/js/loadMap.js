@@ -64,9 +64,20 @@ function formatDegrees(value, positive, negative) {
 
 var map = null;
 function createMap(elementId, lng, lat, zoom) {
-    map = L.map(elementId, { zoomControl: true, attributionControl: false, worldCopyJump: true });
+    // The program names a tile server in mapTileSource when the operator's site has one; the
+    // graticule stays beneath, where a tile does not come.
+    var tiles = typeof mapTileSource !== 'undefined' && mapTileSource && mapTileSource.url ? mapTileSource : null;
+    map = L.map(elementId, { zoomControl: true, attributionControl: !!tiles, worldCopyJump: true });
     new GraticuleLayer({ tileSize: 256 }).addTo(map);
+    if (tiles) {
+        map.attributionControl.setPrefix(false);
+        L.tileLayer(tiles.url, { maxZoom: 18, attribution: escapeHtml(tiles.attribution || '') }).addTo(map);
+    }
     map.setView([lat, lng], zoom);
+    // A page loaded while hidden starts with no size, and the window's resize event does not reach
+    // it when only its container changes: follow the container itself.
+    if (typeof ResizeObserver !== 'undefined')
+        new ResizeObserver(function () { map.invalidateSize(); }).observe(document.getElementById(elementId));
     return map;
 }
 

@@ -1,0 +1,223 @@
+// The map page of the main window in the real browser, against the simulated platform's demo
+// world, on a private X server: after login the device distribution map shows its base layer and
+// a marker for every placed device, read back from the screen's pixels, also after "刷新位置".
+#include "MainWidget.h"
+
+#include "ClientPaths.h"
+#include "MapWebEngine.h"
+#include "QDevMapWidget.h"
+#include "Ui_MainWidget.h"
+#include "Ui_QDevMapWidget.h"
+#include "WebEngineMapBrowser.h"
+
+#include "Ostrel/Ostrel.h"
+#include "Pembrook/PembrookControl.h"
+#include "testing/XvfbServer.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+constexpr int kPageTimeoutMs = 30000;
+
+std::atomic<int> g_loginResult{-100};
+std::atomic<int> g_loginUserType{0};
+
+void CALLBACK OnLogin(int result, char*, int userType, char, char, char loginServerType, int, void*)
+{
+    if (loginServerType == 2 && result == 0)
+        return;  // only the push server so far; the final answer follows
+    g_loginUserType = userType;
+    g_loginResult = result;
+}
+void CALLBACK OnAlarm(_ALARM_INFO*) {}
+void CALLBACK OnHostStatus(_ALARMHOST_STATUS_INFO*) {}
+void CALLBACK OnDevStatus(char*, char*, int, int) {}
+
+// The map pages and their scripts as the build put them beside the program.
+bool CopyPages(const QString& to)
+{
+    const QString from = TARSEL_BIN_DIR;
+    for (const char* page : {"/AlarmMarker.html", "/GetPosition.html", "/position.html"})
+        if (!QFile::copy(from + page, to + page))
+            return false;
+    QDirIterator files(from + "/js", QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (file.endsWith("/dev-data.js"))
+            continue;  // the program writes its own
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// What the screen shows of a widget, in device pixels.
+QImage Shown(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+struct MapPixels {
+    int baseLayer = 0;  // the graticule's two shades and its lines
+    int marker = 0;     // the device markers' red
+    int total = 0;
+};
+
+MapPixels Count(const QImage& image)
+{
+    MapPixels counted;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            ++counted.total;
+            if (g > r && g > b && g >= 200 && r >= 180)  // #eef3ea, #e6eee2, #d5dfd1, #b9c8b4
+                ++counted.baseLayer;
+            else if (r >= 150 && g <= 110 && b <= 100)  // #c0392b, alone or over the base layer
+                ++counted.marker;
+        }
+    }
+    return counted;
+}
+
+QString Describe(const MapPixels& pixels)
+{
+    return QString("base layer %1, markers %2 of %3 pixels").arg(pixels.baseLayer).arg(pixels.marker).arg(pixels.total);
+}
+
+QVariant Evaluate(WebEngineMapBrowser* browser, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    browser->Evaluate(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < kPageTimeoutMs)
+        QTest::qWait(20);
+    return result;
+}
+}  // namespace
+
+class DeviceMapScreenTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(CopyPages(m_folder.path()));
+        ClientPaths::SetProgramFolderForTesting(m_folder.path());
+        pembrook::LoadDemoWorld();
+        QCOMPARE(OSTREL_Init(), 1);
+        char account[] = "admin";
+        char password[] = "123456";
+        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarm, &OnHostStatus, &OnDevStatus, account, password, nullptr), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, 20000);
+        QCOMPARE(int(g_loginResult), 0);
+    }
+
+    void cleanupTestCase()
+    {
+        OSTREL_UnInit();
+        ClientPaths::SetProgramFolderForTesting(QString());
+    }
+
+    void deviceMapDrawsItsBaseLayerAndMarkers()
+    {
+        LoginSession session;
+        session.userType = g_loginUserType;
+        session.alias = QString::fromUtf8("超级管理员");
+        session.userName = "admin";
+        MainWidget window(session, MainWindowPlatform::Ostrel());
+        QSignalSpy splashClosed(&window, &MainWidget::CloseSplashDlgSignal);
+        window.InitAfterLogin();
+        window.resize(1680, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.LoadDeviceLists();
+        QTRY_COMPARE_WITH_TIMEOUT(splashClosed.count(), 1, 30000);
+
+        // As the operator goes: the map page, then "设备分布地图".
+        QDevMapWidget* maps = window.m_pDevMapWidget;
+        window.OnChangePageSlot(2);
+        QTRY_VERIFY(maps->isVisible());
+        QTest::mouseClick(maps->ui->pushButton_3, Qt::LeftButton);
+        auto* deviceMap = dynamic_cast<WebEngineMapBrowser*>(maps->DeviceMap());
+        QVERIFY(deviceMap);
+        QTRY_VERIFY(deviceMap->isVisible());
+
+        // Every device of the written list is placed on the page.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_folder.path() + "/js/dev-data.js"), kPageTimeoutMs);
+        // Devices without a position (0, 0) are listed but not drawn.
+        int placed = 0;
+        const QRegularExpression entry("\\[([-0-9.e]+),([-0-9.e]+),1,");
+        for (auto it = entry.globalMatch(maps->m_strDevPos); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            placed += match.captured(1).toDouble() != 0 || match.captured(2).toDouble() != 0 ? 1 : 0;
+        }
+        QVERIFY2(placed > 10, qPrintable(maps->m_strDevPos));
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(deviceMap, "typeof markerCount === 'function' ? markerCount() : -1").toInt(),
+                                  placed, kPageTimeoutMs);
+
+        MapPixels pixels;
+        auto drawn = [&] {
+            pixels = Count(Shown(deviceMap));
+            return pixels.baseLayer > pixels.total / 2 && pixels.marker > placed * 4;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), 15000);
+        SaveShot(window, "40-device-map.png");
+
+        // "刷新位置" writes the list anew and reloads the page; it draws again.
+        QTRY_VERIFY(maps->ui->pushButton_4->isEnabled());
+        QTest::mouseClick(maps->ui->pushButton_4, Qt::LeftButton);
+        QVERIFY(!maps->ui->pushButton_4->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(maps->ui->pushButton_4->isEnabled(), kPageTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(deviceMap, "typeof markerCount === 'function' ? markerCount() : -1").toInt(),
+                                  placed, kPageTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), 15000);
+    }
+
+private:
+    // TARSEL_SHOT_DIR names a folder for a picture of the screen.
+    static void SaveShot(QWidget&, const char* name)
+    {
+        if (!qEnvironmentVariableIsSet("TARSEL_SHOT_DIR"))
+            return;
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("TARSEL_SHOT_DIR") + "/" + name);
+    }
+
+    QTemporaryDir m_folder;
+};
+
+int main(int argc, char** argv)
+{
+    testing_support::XvfbServer xvfb("1680x1050x24");
+    if (!xvfb.ok()) {
+        fprintf(stderr, "%s\n", xvfb.error().c_str());
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    MapWebEngine::PrepareProcess();
+    QApplication app(argc, argv);
+    DeviceMapScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "DeviceMapScreenTest.moc"
