@@ -12,6 +12,8 @@ namespace {
 // widget has measured its text yet.
 class SkinOnFirstWidget : public QObject {
 public:
+    using QObject::QObject;
+
     bool eventFilter(QObject* watched, QEvent*) override {
         if (!watched->isWidgetType()) return false;
         QCoreApplication::instance()->removeEventFilter(this);
@@ -24,8 +26,10 @@ public:
 };
 
 void InstallSkinHook() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    QCoreApplication::instance()->installEventFilter(new SkinOnFirstWidget);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app)) return;
+    // The application owns the hook: a test that shows no widget leaves it to go with the application.
+    app->installEventFilter(new SkinOnFirstWidget(app));
 }
 
 } // namespace
