@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> field(1 + width % 64, 'x');
     record::WriteText(field.data(), field.size(), text);
     if (field.back() != 0) std::abort();
-    if (!text.startsWith(record::FieldText(field.data(), field.size()))) std::abort();
+    const QString readBack = record::FieldText(field.data(), field.size());
+    if (!readBack.isEmpty() && !text.startsWith(readBack)) std::abort();  // a null text starts with nothing
     return 0;
 }
