@@ -24,15 +24,38 @@
 
 namespace {
 
-std::vector<CParamPage*> g_pages;
+// Never destroyed: the pages live to the end of the process, as the library's do.
+std::vector<CParamPage*>& g_pages = *new std::vector<CParamPage*>;
+CWnd* g_host = nullptr;
 
 template <class P>
-void Make(HWND host, int viewId) {
+void Make(int viewId) {
     auto* page = new P;
-    if (page->CreateView(host, viewId, 0))
+    if (page->CreateView(g_host->m_hWnd, viewId, 0))
         g_pages.push_back(page);
     else
         delete page;
+}
+
+void MakePages() {
+    Make<CDeviceAndIpcPane>(1301);
+    Make<CIPCSearchPane>(1302);
+    Make<CIPCNetworkParamPane>(1341);
+    Make<CIPCVideoParamPane>(1342);
+    Make<CIPCDeviceInfoPane>(1343);
+    Make<CNVRTreeCameraPane>(4608);
+    Make<CVideoCodeSetPane>(4611);
+    if (g_pages.empty()) std::abort();
+}
+
+// The lists grow by a row per camera record: fresh pages now and then keep each input cheap.
+void RenewPages() {
+    for (CParamPage* page : g_pages) {
+        page->DestroyWindow();
+        delete page;
+    }
+    g_pages.clear();
+    MakePages();
 }
 
 }  // namespace
@@ -44,19 +67,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     ParamResultNotifier::Create();
     static CWnd host;
     host.CreateEx(0, nullptr, L"", WS_POPUP, 0, 0, 700, 500, 0, nullptr);
-    Make<CDeviceAndIpcPane>(host.m_hWnd, 1301);
-    Make<CIPCSearchPane>(host.m_hWnd, 1302);
-    Make<CIPCNetworkParamPane>(host.m_hWnd, 1341);
-    Make<CIPCVideoParamPane>(host.m_hWnd, 1342);
-    Make<CIPCDeviceInfoPane>(host.m_hWnd, 1343);
-    Make<CNVRTreeCameraPane>(host.m_hWnd, 4608);
-    Make<CVideoCodeSetPane>(host.m_hWnd, 4611);
-    if (g_pages.empty()) std::abort();
+    g_host = &host;
+    MakePages();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
+    static unsigned inputs = 0;
+    if (++inputs % 100 == 0) RenewPages();
     CParamPage* page = g_pages[data[0] % g_pages.size()];
     const uint8_t* frame = data + 1;
     const size_t length = size - 1;
