@@ -12,8 +12,6 @@ namespace {
 // widget has measured its text yet.
 class SkinOnFirstWidget : public QObject {
 public:
-    using QObject::QObject;
-
     bool eventFilter(QObject* watched, QEvent*) override {
         if (!watched->isWidgetType()) return false;
         QCoreApplication::instance()->removeEventFilter(this);
@@ -28,8 +26,10 @@ public:
 void InstallSkinHook() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(app)) return;
-    // The application owns the hook: a test that shows no widget leaves it to go with the application.
-    app->installEventFilter(new SkinOnFirstWidget(app));
+    // A test that shows no widget leaves the hook to go with the application.
+    auto* hook = new SkinOnFirstWidget;
+    QObject::connect(app, &QObject::destroyed, hook, [hook] { delete hook; });
+    app->installEventFilter(hook);
 }
 
 } // namespace
