@@ -48,7 +48,8 @@ if [ "$what" = tsan ] || [ "$what" = all ]; then
   echo "== ThreadSanitizer: the libraries' tests"
   (
     cd build-tsan
-    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:print_suppressions=0"
+    # die_after_fork=0: the updater's tests start their HTTP server as a child process (fork, then exec).
+    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:print_suppressions=0:die_after_fork=0"
     ctest --output-on-failure -j "$jobs" -L "$libraries" "$@"
   ) || status=1
 fi
