@@ -110,7 +110,8 @@ function(tarsel_copy_resources target folder)
 endfunction()
 
 # tarsel_add_fuzzer(NAME SOURCES a.cpp LIBS x y [INCLUDES dir ...] SEEDS folder ... [SEEDS_FROM target ...])
-# A fuzz target (LLVMFuzzerTestOneInput) and its seed test NAMESeeds (label fuzz), which feeds every
+# A fuzz target (LLVMFuzzerTestOneInput) and its seed test NAMESeeds (label fuzz alone, so the
+# ThreadSanitizer run's picking by program name leaves it out), which feeds every
 # file of the SEEDS folders to it once; SEEDS_FROM names the targets that make them at build time.
 # With -DTARSEL_FUZZ=ON (clang) it is a libFuzzer program; otherwise a plain program whose main feeds
 # the files named on its command line, so every build compiles and runs each target.
@@ -139,5 +140,5 @@ function(tarsel_add_fuzzer name)
     add_dependencies(${name} ${T_SEEDS_FROM})
   endif()
   add_test(NAME ${name}Seeds COMMAND ${name} ${run_once} ${T_SEEDS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  set_tests_properties(${name}Seeds PROPERTIES LABELS "fuzz;${name}" TIMEOUT 300 ENVIRONMENT "${env}")
+  set_tests_properties(${name}Seeds PROPERTIES LABELS fuzz TIMEOUT 300 ENVIRONMENT "${env}")
 endfunction()
