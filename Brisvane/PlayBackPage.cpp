@@ -1,5 +1,6 @@
 #include "PlayBackPage.h"
 
+#include "PlayRequest.h"
 #include "QPICThread.h"
 #include "QRecordScales.h"
 #include "QVideoWidget.h"
@@ -50,16 +51,7 @@ int PlayBackPage::ClampedCount(int32_t count) { return std::clamp<int32_t>(count
 
 bool PlayBackPage::ParsePlayRequest(const QString& text, QString* deviceId, int* channel)
 {
-    if (text.size() < 3)
-        return false;
-    const QStringList parts = text.split(QLatin1Char('_'), Qt::KeepEmptyParts, Qt::CaseSensitive);
-    if (parts.size() != 2)
-        return false;
-    *deviceId = parts[0];
-    bool ok = false;
-    const int number = parts[1].toInt(&ok, 10);
-    *channel = ok ? number : 0;
-    return true;
+    return play_request::Parse(text, deviceId, channel);
 }
 
 PlayBackPage::PlayBackPage(QWidget* parent, const PlayerLibraries& libraries, const QString& requestKey)

@@ -1,5 +1,7 @@
 #include "QPICThread.h"
 
+#include "PlayRequest.h"
+
 #include <QDebug>
 
 #include <cstring>
@@ -22,8 +24,7 @@ void QPICThread::run()
             const qsizetype size = m_pSharedMemory->size();
             if (size != 0) {
                 auto* segment = static_cast<char*>(m_pSharedMemory->data());
-                const auto* end = static_cast<const char*>(std::memchr(segment, 0, size_t(size)));
-                const QString text = QString::fromUtf8(segment, end ? end - segment : size);
+                const QString text = play_request::SegmentText(segment, size_t(size));
                 if (!text.isEmpty()) {
                     std::memset(segment, 0, size_t(size));
                     qDebug().noquote() << QStringLiteral("收到:") + text;

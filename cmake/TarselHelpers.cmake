@@ -1,11 +1,29 @@
 include(GoogleTest)
 
-# tarsel_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l] [ENV K=V ...] [LOCKS r ...])
+# A test that proves memory faults (a late answer writing into a freed row, a read past a buffer) is
+# built with AddressSanitizer and leak checking in every build whose own sanitizer does not already
+# cover it; ThreadSanitizer builds leave it plain, as the two do not mix. The leak rules are those of
+# scripts/sanitize.sh.
+function(tarsel_test_memory_checked name env_var)
+  if(TARSEL_ASAN OR TARSEL_TSAN)
+    return()
+  endif()
+  target_compile_options(${name} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+  target_link_options(${name} PRIVATE -fsanitize=address)
+  set(${env_var} ${${env_var}} "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/lsan.supp:print_suppressions=0"
+    PARENT_SCOPE)
+endfunction()
+
+# tarsel_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l] [ENV K=V ...] [LOCKS r ...] [ASAN])
 # One GoogleTest executable, its cases registered with CTest one by one. LOCKS names resources (a fixed
-# port) its cases must not share with other tests running at the same time.
+# port) its cases must not share with other tests running at the same time. ASAN: memory-checked (above).
 function(tarsel_add_gtest name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "ASAN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;LOCKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(T_ASAN)
+    tarsel_test_memory_checked(${name} T_ENV)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     INSTALL_RPATH "$ORIGIN/../bin")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -39,13 +57,16 @@ function(tarsel_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props_script}")
 endfunction()
 
-# tarsel_add_qtest(NAME SOURCES a.cpp LIBS x y [ENV K=V ...] [NO_SKIN])
+# tarsel_add_qtest(NAME SOURCES a.cpp LIBS x y [ENV K=V ...] [NO_SKIN] [ASAN])
 # One Qt Test executable run as one CTest test on the offscreen platform. A test of the operator
 # program's libraries (Client*) sees the program's font and skin.qss (ClientTestSkin) unless it
-# says NO_SKIN.
+# says NO_SKIN. ASAN: memory-checked (above).
 function(tarsel_add_qtest name)
-  cmake_parse_arguments(T "NO_SKIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_SKIN;ASAN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(T_ASAN)
+    tarsel_test_memory_checked(${name} T_ENV)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC ON
     INSTALL_RPATH "$ORIGIN/../bin")
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt::Test Threads::Threads)
@@ -68,11 +89,9 @@ function(tarsel_add_qtest name)
     set(T_TIMEOUT 300)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  list(APPEND T_LABELS ${name})  # as for GoogleTest programs: a run can pick programs (ctest -L)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
-  if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
-  endif()
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" LABELS "${T_LABELS}")
 endfunction()
 
 # tarsel_copy_resources(TARGET folder)
@@ -90,16 +109,36 @@ function(tarsel_copy_resources target folder)
   add_dependencies(${target} ${target}_resources)
 endfunction()
 
-# tarsel_add_fuzzer(NAME SOURCES a.cpp LIBS x y): built only with -DTARSEL_FUZZ=ON under clang.
+# tarsel_add_fuzzer(NAME SOURCES a.cpp LIBS x y [INCLUDES dir ...] SEEDS folder ... [SEEDS_FROM target ...])
+# A fuzz target (LLVMFuzzerTestOneInput) and its seed test NAMESeeds (label fuzz alone, so the
+# ThreadSanitizer run's picking by program name leaves it out), which feeds every
+# file of the SEEDS folders to it once; SEEDS_FROM names the targets that make them at build time.
+# With -DTARSEL_FUZZ=ON (clang) it is a libFuzzer program; otherwise a plain program whose main feeds
+# the files named on its command line, so every build compiles and runs each target.
 function(tarsel_add_fuzzer name)
-  if(NOT TARSEL_FUZZ)
-    return()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;SEEDS;SEEDS_FROM" ${ARGN})
+  if(NOT T_SEEDS)
+    message(FATAL_ERROR "${name}: a fuzz target needs SEEDS")
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
     INSTALL_RPATH "$ORIGIN/../bin")
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_include_directories(${name} PRIVATE ${T_INCLUDES})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(TARSEL_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    set(run_once -runs=0)
+    # Leaks inside outside libraries (fontconfig's lazy font loading) are theirs, as in the script.
+    list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/lsan.supp:print_suppressions=0")
+  else()
+    target_link_libraries(${name} PRIVATE TarselFuzzReplay)
+    set(run_once)
+  endif()
+  if(T_SEEDS_FROM)
+    add_dependencies(${name} ${T_SEEDS_FROM})
+  endif()
+  add_test(NAME ${name}Seeds COMMAND ${name} ${run_once} ${T_SEEDS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set_tests_properties(${name}Seeds PROPERTIES LABELS fuzz TIMEOUT 300 ENVIRONMENT "${env}")
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The suite under the sanitizers: every test built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/), and the libraries' tests (Tessim, Vandrel, Ostrel and the
-# simulated platform) built with ThreadSanitizer (build-tsan/). Findings that lie wholly inside
+# UndefinedBehaviorSanitizer (build-asan/), and the threaded libraries' tests (Tessim, Vandrel, Ostrel,
+# Halvik, the simulated platform, Norrim's XML document pool and the updater's ranged download) built
+# with ThreadSanitizer (build-tsan/). Findings that lie wholly inside
 # outside libraries are suppressed by the files in scripts/sanitizers/; any other finding fails its
 # test, and the script ends non-zero.
 #
@@ -39,7 +40,7 @@ fi
 if [ "$what" = tsan ] || [ "$what" = all ]; then
   configure build-tsan -DTARSEL_TSAN=ON
   # The test programs of the libraries; each case carries its program's name as a label.
-  libraries='^(Tessim|Vandrel|Ostrel|Pembrook)'
+  libraries='^(Tessim|Vandrel|Ostrel|Pembrook|Halvik|NorrimXmlPool|QuorvexRangedDownload)'
   targets=$(ninja -C build-tsan -t targets all | sed -n 's|^tests/\([A-Za-z0-9]*\): CXX_EXECUTABLE_LINKER.*|\1|p' |
             grep -E "$libraries" | sort -u | tr '\n' ' ')
   # shellcheck disable=SC2086 # one word per target
@@ -47,7 +48,8 @@ if [ "$what" = tsan ] || [ "$what" = all ]; then
   echo "== ThreadSanitizer: the libraries' tests"
   (
     cd build-tsan
-    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:print_suppressions=0"
+    # die_after_fork=0: the updater's tests start their HTTP server as a child process (fork, then exec).
+    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:print_suppressions=0:die_after_fork=0"
     ctest --output-on-failure -j "$jobs" -L "$libraries" "$@"
   ) || status=1
 fi

@@ -4,6 +4,7 @@
 #include "ClientPaths.h"
 #include "CustomShadowEffect.h"
 #include "LanguageLoader.h"
+#include "OutlivingProcess.h"
 #include "LoginPasswordHash.h"
 #include "LoginPushCallbacks.h"
 #include "OptionIni.h"
@@ -163,8 +164,8 @@ QLoginWidget::~QLoginWidget() {
         delete m_pStatusThread;
     }
     if (g_pLoginWidget == this) g_pLoginWidget = nullptr;
-    // The updater outlives the dialog: a destroyed QProcess kills its child.
-    if (m_pUpdaterProcess) m_pUpdaterProcess->setParent(nullptr);
+    // The updater outlives the dialog.
+    ReleaseOutlivingProcess(m_pUpdaterProcess);
 }
 
 void QLoginWidget::setupUi() {

@@ -5,6 +5,7 @@
 
 #include "AccountPageLink.h"
 #include "AlarmStatusWidget.h"
+#include "OutlivingProcess.h"
 #include "CAlarmMsgData.h"
 #include "CTreeItemAlarmLogData.h"
 #include "TreeItem.h"
@@ -424,9 +425,8 @@ MainWidget::~MainWidget()
     m_pDeviceAdminLink.reset();
     ReleaseRequestTable();
     m_pOutsideModules.reset();
-    // The updater outlives the window (it may be the one ending it): a destroyed QProcess kills its child.
-    if (m_pUpdaterProcess)
-        m_pUpdaterProcess->setParent(nullptr);
+    // The updater outlives the window (it may be the one ending it).
+    ReleaseOutlivingProcess(m_pUpdaterProcess);
     delete m_pGetPositionWidget;
     ResetMapLinks();
     delete m_pHelpWidget;

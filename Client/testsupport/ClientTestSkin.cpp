@@ -24,8 +24,12 @@ public:
 };
 
 void InstallSkinHook() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    QCoreApplication::instance()->installEventFilter(new SkinOnFirstWidget);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app)) return;
+    // A test that shows no widget leaves the hook to go with the application.
+    auto* hook = new SkinOnFirstWidget;
+    QObject::connect(app, &QObject::destroyed, hook, [hook] { delete hook; });
+    app->installEventFilter(hook);
 }
 
 } // namespace

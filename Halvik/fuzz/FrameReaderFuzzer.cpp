@@ -1,13 +1,16 @@
 // Arbitrary bytes, cut into arbitrary receives, through every reader of outside frames: the
 // standard frame reader over an exact-size copy of what is buffered (so a read past it is
 // caught), the parameter client's reply reader, both data-request answer readers, the server
-// side's client connection (logins accepted), the alarm-server client and the stream lookup.
+// side's client connection (logins accepted), the alarm-server client, the stream lookup and the
+// video-stream connection (every receive handed to its client whole; once stopped, answered).
 #include "CAlarmServerClient.h"
+#include "CGetStreamClient.h"
 #include "CIOClientConn.h"
 #include "CIODataRequest.h"
 #include "CIOGSM.h"
 #include "CIOParamClient.h"
 #include "CIOParamConnection.h"
+#include "CIOStreamConn.h"
 #include "FrameReader.h"
 #include "HalvikLibrary.h"
 #include "ILogPrinter.h"
@@ -41,6 +44,13 @@ private:
 void Replies(char*, int length, unsigned long) {
     if (length < 0)
         __builtin_trap();
+}
+
+void CALLBACK StreamData(char* data, int length, unsigned long) {
+    if (length < 0 || (length > 0 && !data))
+        __builtin_trap();
+    volatile char last = length ? data[length - 1] : 0;
+    (void)last;
 }
 
 int AcceptEveryLogin(_tagUserInfo*, char*, unsigned long) { return 0; }
@@ -83,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CIOGSM* gsm = library.GsmConnections().Take();
     CIOClientConn* lookup = library.LookupConnections().Take();
     CAlarmServerClient alarmServer(&library.Server());
+    auto streamClient = std::make_shared<CGetStreamClient>();
+    streamClient->SetCallback(&StreamData, 0);
+    CIOStreamConn* stream = library.StreamConnections().Take();
+    stream->Prepare(streamClient, "D1", 1, 0, 0, 0);
+    // The second half of the receives reach a stopped stream, which answers them.
+    const bool stopHalfway = seed & 1;
 
     std::vector<uint8_t> buffered;
     Cuts cuts(seed);
@@ -110,6 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gsm->ProcessReceived(receive.data(), receive.size());
         lookup->ProcessReceived(receive.data(), receive.size());
         alarmServer.ProcessReceived(receive.data(), receive.size());
+        if (stopHalfway && at >= size / 2 && !stream->IsStopped())
+            stream->StopStream();
+        stream->ProcessReceived(receive.data(), receive.size());
     }
     param->OnClosed();
     frames->OnClosed();
@@ -117,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gsm->OnClosed();
     lookup->OnClosed();
     alarmServer.OnClosed();
+    stream->StopStream();
+    stream->OnClosed();
+    streamClient->Close();
     client->Detach();
     return 0;
 }

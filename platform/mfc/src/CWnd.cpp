@@ -62,15 +62,15 @@ LPCTSTR DefaultClassName() {
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    if (m_hWnd) {
-        WindowHost* host = HostFromHandle(m_hWnd);
-        if (host && host->wnd == this) {
-            // The window never outlives its object.
-            ::DestroyWindow(m_hWnd);
-        }
-        if (host && host->wnd == this) host->wnd = nullptr;
-        m_hWnd = 0;
-    }
+    const HWND h = m_hWnd;
+    if (!h) return;
+    // The window never outlives its object. Destroying it may delete its host, so the host is looked
+    // up by handle each time (handles are never reused), never kept across the call.
+    if (WindowHost* host = HostFromHandle(h); host && host->wnd == this) ::DestroyWindow(h);
+    // A window already on its way out (the object deleted by one of its own handlers) keeps its host
+    // a little longer: it must no longer reach this object.
+    if (WindowHost* host = HostFromHandle(h); host && host->wnd == this) host->wnd = nullptr;
+    m_hWnd = 0;
 }
 
 CWnd* CWnd::FromHandle(HWND window) {

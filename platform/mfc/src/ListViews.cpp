@@ -250,6 +250,7 @@ public:
     void Setup() {
         ListView* v = View();
         model = new ListModel(this);
+        model->setParent(v);  // the view owns its rows: they go with the window
         v->setModel(model);
         delegate = new RowHeightDelegate(v);
         v->setItemDelegate(delegate);

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
 #include <QThread>
@@ -103,6 +104,9 @@ UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 // Keys typed into the inner widgets of a control (the line edit of an editable combo box, of a
 // date field) reach the control's window as its own, as they would in the system.
 class KeyForwardingFilter : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
@@ -142,10 +146,12 @@ std::vector<CWnd*>& ModalStack() {
 }
 
 void EnsureInputFilter() {
-    static bool installed = false;
-    if (installed || !QCoreApplication::instance()) return;
-    QCoreApplication::instance()->installEventFilter(new KeyForwardingFilter);
-    installed = true;
+    // The application owns the filter: it goes with it, and a later application gets its own.
+    static QPointer<QObject> filter;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (filter || !app) return;
+    filter = new KeyForwardingFilter(app);
+    app->installEventFilter(filter);
 }
 
 // --- Registry -------------------------------------------------------------------------------------------

@@ -80,6 +80,20 @@ BEGIN_MESSAGE_MAP(RecordingWnd, CWnd)
     ON_BN_CLICKED(100, OnButton)
 END_MESSAGE_MAP()
 
+// Deletes itself when asked by message.
+class SelfDeletingWnd : public CWnd {
+protected:
+    LRESULT OnCustom(WPARAM, LPARAM) {
+        delete this;
+        return 1;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SelfDeletingWnd, CWnd)
+    ON_REGISTERED_MESSAGE(g_customMessage, OnCustom)
+END_MESSAGE_MAP()
+
 class ReflectingButton : public CButton {
 public:
     int clicks = 0;
@@ -120,6 +134,29 @@ private slots:
         QVERIFY(b.m_hWnd != first);
         QVERIFY(!IsWindow(first));
         QCOMPARE(a.seen, (std::vector<UINT>{WM_CREATE, WM_DESTROY}));
+    }
+
+    // Deleting the object takes its window with it, whether the window's host goes at once or,
+    // when the object is deleted by one of its own handlers, after the message returns; nothing
+    // reaches the object afterwards.
+    void deletedObjectTakesItsWindow_data() {
+        QTest::addColumn<bool>("fromOwnHandler");
+        QTest::newRow("from outside") << false;
+        QTest::newRow("from its own handler") << true;
+    }
+    void deletedObjectTakesItsWindow() {
+        QFETCH(bool, fromOwnHandler);
+        auto* w = new SelfDeletingWnd;
+        QVERIFY(w->CreateEx(0, kTestClass, L"", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+        const HWND h = w->m_hWnd;
+        if (fromOwnHandler)
+            QCOMPARE(SendMessage(h, g_customMessage, 0, 0), LRESULT(1));
+        else
+            delete w;
+        QVERIFY(!IsWindow(h));
+        QCOMPARE(CWnd::FromHandle(h), static_cast<CWnd*>(nullptr));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(SendMessage(h, g_customMessage, 0, 0), LRESULT(0));
     }
 
     void createFailsWhenOnCreateRefuses() {

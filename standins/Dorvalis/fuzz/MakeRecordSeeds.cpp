@@ -1,4 +1,5 @@
-// Writes the seed record files of the record-file fuzz target into the folder given.
+// Writes the seed record files of the record-file fuzz target into the folder given, and those of
+// the record-store target into its "store" folder.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Dorvalis/Dorvalis.h"
 #include "Dorvalis/DorvalisRecordFormat.h"
 
 namespace {
@@ -46,5 +48,22 @@ int main(int argc, char** argv) {
     Write(folder + "/section.trec", section);
     Write(folder + "/midnight.trec", {Video(true, 86398, 0), Video(false, 86399, 1000), Video(true, 0, 2000)});
     Write(folder + "/jump.trec", {Video(true, 36000, 0), Video(false, 36000, 3600000), Video(false, 36001, 40)});
+
+    // The record store's: a configuration with two drives and day folders, real and not.
+    std::system(("mkdir -p '" + folder + "/store'").c_str());
+    DiskRecordConfig config{};
+    config.nRecordValue = 30;
+    config.szDrives[0][0] = u'D';
+    config.szDrives[0][1] = u':';
+    config.szDrives[1][0] = u'E';
+    config.szDrives[1][1] = u':';
+    std::memcpy(config.szCodec, u"H264", 8);
+    const std::string days = "2026-02-28\n2024-02-29\n2025-02-29\n1969-12-31\nnotes\n2026-13-01";
+    {
+        std::ofstream out(folder + "/store/two-drives", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&config), sizeof config);
+        out << days;
+    }
+    std::ofstream(folder + "/store/short", std::ios::binary).write(reinterpret_cast<const char*>(&config), 100);
     return 0;
 }

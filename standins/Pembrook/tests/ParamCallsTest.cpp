@@ -4,6 +4,7 @@
 // that never holds block bytes or passwords.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -70,7 +71,7 @@ std::vector<uint8_t> Frame(uint16_t command, const std::vector<uint8_t>& body, u
     for (int i = 0; i < 4; ++i) f[2 + i] = uint8_t(lengthField >> (8 * i));
     f[6] = uint8_t(command);
     f[7] = uint8_t(command >> 8);
-    std::memcpy(f.data() + 8, body.data(), body.size());
+    std::copy(body.begin(), body.end(), f.begin() + 8);  // an empty body has no data pointer to copy from
     return f;
 }
 

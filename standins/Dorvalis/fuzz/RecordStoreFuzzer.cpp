@@ -1,0 +1,90 @@
+// The stored drive configuration and the day folders found on the record drives, as any bytes and
+// any names: the store must read or refuse them, never leave the record root, and list as days only
+// real dates. The input's first 368 bytes are the configuration file (a shorter input is a short
+// file); the rest, one name a line, are folder names made under a key on every drive.
+#include "RecordStore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using dorvalis::RecordStore;
+
+namespace {
+
+std::string g_root;
+
+void ResetFolders() {
+    std::error_code error;
+    std::filesystem::remove_all(g_root + "/records", error);
+    std::filesystem::create_directories(g_root + "/records", error);
+    std::filesystem::create_directories(g_root + "/home", error);
+}
+
+bool ValidDate(const DVL_DATE& d) {
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return d.wYear >= 1970 && d.byMonth >= 1 && d.byMonth <= 12 && d.byDay >= 1 && d.byDay <= days[d.byMonth - 1];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* tmp = std::getenv("TMPDIR");
+    g_root = std::string(tmp && *tmp ? tmp : "/tmp") + "/record-store-fuzz-" + std::to_string(::getpid());
+    setenv("TARSEL_DORVALIS_HOME", (g_root + "/home").c_str(), 1);
+    setenv("TARSEL_RECORD_ROOT", (g_root + "/records").c_str(), 1);
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(g_root, error);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ResetFolders();
+    const size_t configBytes = std::min(size, sizeof(DiskRecordConfig));
+    {
+        std::ofstream out(g_root + "/home/DiskRecordConfig.bin", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(configBytes));
+    }
+    DiskRecordConfig config;
+    RecordStore::Read(&config);
+
+    const std::string root = g_root + "/records/";
+    const std::vector<std::string> drives = RecordStore::DriveFolders();
+    for (const std::string& drive : drives) {
+        const std::string name = drive.substr(0, root.size()) == root ? drive.substr(root.size()) : std::string();
+        if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos) std::abort();
+    }
+
+    const std::string names(reinterpret_cast<const char*>(data) + configBytes, size - configBytes);
+    const std::string key = RecordStore::KeyFolderName(names.substr(0, names.find('\n')));
+    if (key.find('/') != std::string::npos || (!key.empty() && key[0] == '.')) std::abort();
+    for (const std::string& drive : drives) {
+        size_t at = 0;
+        while (at < names.size()) {
+            size_t end = names.find('\n', at);
+            if (end == std::string::npos) end = names.size();
+            const std::string day = names.substr(at, end - at);
+            at = end + 1;
+            if (day.empty() || day == "." || day == ".." || day.find('/') != std::string::npos ||
+                day.find('\0') != std::string::npos)
+                continue;
+            std::error_code error;
+            std::filesystem::create_directories(drive + "/unit/" + day, error);
+            std::ofstream(drive + "/unit/" + day + "/a.trec") << "not a record";
+        }
+    }
+    for (const DVL_DATE& day : RecordStore::Days("unit")) {
+        if (!ValidDate(day)) std::abort();
+        RecordStore::Files("unit", day);
+    }
+    return 0;
+}
