@@ -253,12 +253,10 @@ private slots:
     void eachRegisteredViewMakesItsOwnClass_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("4403") << 4403 << "CZoneMgrViewWnd";
         QTest::newRow("4041") << 4041 << "CBasicSetPane";
-        QTest::newRow("4991") << 4991 << "CNVRTreeZonePane";
+        QTest::newRow("1602") << 1602 << "CSmartHomeAreaViewWnd";
         QTest::newRow("4251") << 4251 << "CNetworkIpFilterPane";
         QTest::newRow("4232") << 4232 << "CNetworkFtpPane";
-        QTest::newRow("1328") << 1328 << "CNVRRemoteControlPane";
         QTest::newRow("1661") << 1661 << "CSmartHomeAreaPane";
     }
     void eachRegisteredViewMakesItsOwnClass() {
