@@ -1,6 +1,7 @@
 #include "CZoneLinkSetPane.h"
 
 #include "CZonePtzLinkDlg.h"
+#include "CZoneSmartDevDlg.h"
 
 #include "framework/CNorrimApp.h"
 #include "framework/PageControls.h"
@@ -33,6 +34,7 @@ BEGIN_MESSAGE_MAP(CZoneLinkSetPane, CParamPage)
     ON_COMMAND(CZoneLinkSetPane::kApply, OnApplyCommand)
     ON_COMMAND(CZoneLinkSetPane::kSave, OnSaveCommand)
     ON_COMMAND(CZoneLinkSetPane::kPtzLink, OnPtzLink)
+    ON_COMMAND(CZoneLinkSetPane::kSmartDevice, OnSmartDevice)
 END_MESSAGE_MAP()
 
 int CZoneLinkSetPane::CreateControls() {
@@ -158,4 +160,15 @@ void CZoneLinkSetPane::OnPtzLink() {
     CZonePtzLinkDlg dialog;
     dialog.SetZoneIndex(m_zone.GetCurSel());
     dialog.DoModal();
+}
+
+void CZoneLinkSetPane::OnSmartDevice() {
+    CZoneSmartDevDlg dialog;
+    dialog.SetCurrentDevice(smartNumber_);
+    if (dialog.DoModal() != IDOK) return;
+    // Nothing ticked keeps the linked device.
+    if (dialog.ChosenFlag() <= 0) return;
+    smartFlag_ = dialog.ChosenFlag();
+    smartNumber_ = dialog.ChosenNumber();
+    ShowSmartDevice();
 }

@@ -41,6 +41,8 @@ protected:
     void OnZoneChanged();
     void ShowSmartDevice();
     void OnPtzLink();
+    // Command 2013: no control of the pane sends it.
+    void OnSmartDevice();
     void OnApplyCommand() { OnApply(); }
     void OnSaveCommand() { OnSave(); }
 

@@ -11,6 +11,7 @@
 #include "security/CZoneAddSetPane.h"
 #include "security/CZoneLinkSetPane.h"
 #include "security/CZonePtzLinkDlg.h"
+#include "security/CZoneSmartDevDlg.h"
 #include "security/SecurityViews.h"
 #include "security/ZoneBlocks.h"
 
@@ -646,6 +647,31 @@ private slots:
             QVERIFY2((at >= entry && at < entry + 8) || (at >= 28672 + 4 * (zone / 32) && at < 28676 + 4 * (zone / 32)),
                      qPrintable(QString::number(at)));
         Store(kSixteen, ParamType::ZonePtzLinkage, before);
+    }
+
+    // --- Smart-device chooser -----------------------------------------------------------------
+
+    void theChooserTakesTheLastTickedRow_data() {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("number");
+        QTest::newRow("none") << QList<int>{} << 0 << 0;
+        QTest::newRow("rows 2 and 5") << QList<int>{1, 4} << 1 << 50;
+    }
+    void theChooserTakesTheLastTickedRow() {
+        QFETCH(QList<int>, ticked);
+        QFETCH(int, flag);
+        QFETCH(int, number);
+        CZoneSmartDevDlg dialog;
+        for (int n = 1; n <= 6; ++n) dialog.AddDevice(10 * n, L"dev");
+        When([&] { return dialog.m_hWnd != 0; },
+             [&] {
+                 for (int row : ticked) dialog.List().SetCheck(row, TRUE);
+                 Command(&dialog, CZoneSmartDevDlg::kAccept);
+             });
+        QCOMPARE(dialog.DoModal(), IDOK);
+        QCOMPARE(dialog.ChosenFlag(), flag);
+        QCOMPARE(dialog.ChosenNumber(), number);
     }
 
     // --- Remote controls ----------------------------------------------------------------------
