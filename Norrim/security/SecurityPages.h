@@ -1,6 +1,6 @@
 #pragma once
-// The views and dialogs of the security, alarm-host and smart-home pages. The zone, remote-control
-// and smart-home ones are placeholders until their pages are built.
+// The views and dialogs of the security, alarm-host and smart-home pages. The smart-home ones are
+// placeholders until their pages are built.
 #include "CAlarmHostCenterPane.h"
 #include "CAlarmHostDialPane.h"
 #include "CAlarmHostGSMPane.h"
@@ -12,17 +12,15 @@
 #include "CDevArmHddAbnormalPane.h"
 #include "CDevArmVideoLossPane.h"
 #include "CSecuritySetDlg.h"
+#include "CNVRRemoteControlPane.h"
+#include "CNVRTreeZonePane.h"
 #include "CTimerArmPane.h"
+#include "CZoneAddSetPane.h"
+#include "CZoneLinkSetPane.h"
 #include "SecurityViews.h"
 
 #include "framework/Placeholders.h"
 
-NORRIM_PLACEHOLDER_VIEW(CZoneMgrViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CNVRTreeZonePane)
-NORRIM_PLACEHOLDER_VIEW(CZoneAddSetPane)
-NORRIM_PLACEHOLDER_VIEW(CZoneLinkSetPane)
-NORRIM_PLACEHOLDER_VIEW(CControllerViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CNVRRemoteControlPane)
 NORRIM_PLACEHOLDER_VIEW(CSmartHomeAreaViewWnd)
 NORRIM_PLACEHOLDER_VIEW(CSmartHomeAreaPane)
 

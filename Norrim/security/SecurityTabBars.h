@@ -29,3 +29,19 @@ public:
     CTimerSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
         : CAlarmHostTabBar(kId, rect, anchors, parent, {{4421, 300370, 0}}) {}
 };
+
+// View 4403: the zone tree.
+class CZoneMgrSetTabBar : public CAlarmHostTabBar {
+public:
+    static constexpr int kId = 4990;
+    CZoneMgrSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{4991, 302550, 0}}) {}
+};
+
+// View 4405: the remote controls.
+class CControlSetTabBar : public CAlarmHostTabBar {
+public:
+    static constexpr int kId = 1329;
+    CControlSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{1328, 300144, 0}}) {}
+};

@@ -22,3 +22,15 @@ class CTimerSetViewWnd : public CTabViewWnd {
 protected:
     CLayoutTabBar* MakeTabBar(const RECT* r, int anchors) override { return new CTimerSetTabBar(r, anchors, this); }
 };
+
+// View 4403: the zone tree, pane 4991.
+class CZoneMgrViewWnd : public CTabViewWnd {
+protected:
+    CLayoutTabBar* MakeTabBar(const RECT* r, int anchors) override { return new CZoneMgrSetTabBar(r, anchors, this); }
+};
+
+// View 4405: the remote controls, pane 1328.
+class CControllerViewWnd : public CTabViewWnd {
+protected:
+    CLayoutTabBar* MakeTabBar(const RECT* r, int anchors) override { return new CControlSetTabBar(r, anchors, this); }
+};

@@ -254,12 +254,10 @@ private slots:
     void eachRegisteredViewMakesItsOwnClass_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("4403") << 4403 << "CZoneMgrViewWnd";
         QTest::newRow("4021") << 4021 << "CDefaultSetPane";
-        QTest::newRow("4991") << 4991 << "CNVRTreeZonePane";
+        QTest::newRow("1602") << 1602 << "CSmartHomeAreaViewWnd";
         QTest::newRow("4011") << 4011 << "CUserManagerPane";
         QTest::newRow("4066") << 4066 << "CDevSetupPane";
-        QTest::newRow("1328") << 1328 << "CNVRRemoteControlPane";
         QTest::newRow("1661") << 1661 << "CSmartHomeAreaPane";
     }
     void eachRegisteredViewMakesItsOwnClass() {

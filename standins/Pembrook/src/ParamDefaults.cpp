@@ -38,7 +38,7 @@ void PutWorkingDay(std::vector<uint8_t>& b, size_t at, int day) {
 // --- Security blocks --------------------------------------------------------------------------
 
 // 19: the alarm part of a recorder: system values, two dial numbers, codes, two users, GSM and
-// three zones (1, 33 and 97).
+// three zones (1, 33 and 97), a zone pair (1 and 33) and a remote control in slot 1.
 std::vector<uint8_t> AlarmHostDefaults() {
     std::vector<uint8_t> b(5068, 0);
     PutBytes(b, 0, {1, 2, 3, 4, 5, 6});  // code 1
@@ -58,10 +58,16 @@ std::vector<uint8_t> AlarmHostDefaults() {
     PutBytes(b, 140, {3, 1});
     for (int zone : {1, 33, 97}) {
         const size_t at = 400 + 32 * size_t(zone - 1);
-        PutBytes(b, at, {uint8_t(zone), 0x20, 0x01, 1, 0x11});
+        // Only the wireless zones (1-32) carry a detector ID.
+        if (zone <= 32) PutBytes(b, at, {uint8_t(zone), 0x20, 0x01});
+        PutBytes(b, at + 3, {1, 0x11});
         PutAnsi(b, at + 5, 24, "防区" + std::to_string(zone));
         b[4839 + size_t(zone - 1)] = 0x01;
     }
+    PutBytes(b, 144, {0, 0x30, 0x02, 1});
+    PutAnsi(b, 144 + 4, 24, "遥控器1");
+    b[144 + 28] = 1;                   // linked channel
+    PutBytes(b, 4679, {1, 33, 10, 1});  // pair 1
     PutBytes(b, 4496, {1, 0});
     PutAnsi(b, 4498, 48, "CMNET");
     PutBytes(b, 4642, {192, 168, 1, 10});
@@ -127,6 +133,21 @@ std::vector<uint8_t> ArmScheduleDefaults() {
     return b;
 }
 
+// 20: zone 1 starts channel 1 in its first set and option A.
+std::vector<uint8_t> ZoneLinkDefaults() {
+    std::vector<uint8_t> b(3152, 0);
+    b[8] = 0x01;
+    b[21] = 1;
+    return b;
+}
+
+// 21: zone 1 starts action A number 1 on channel 1.
+std::vector<uint8_t> ZonePtzDefaults() {
+    std::vector<uint8_t> b(28688, 0);
+    PutBytes(b, 0, {1, 1});
+    return b;
+}
+
 std::vector<uint8_t> InitialSecurityBlock(const WorldDevice& d, int type) {
     if (d.IsAlarmHost()) return {};
     switch (type) {
@@ -135,6 +156,8 @@ std::vector<uint8_t> InitialSecurityBlock(const WorldDevice& d, int type) {
     case 15: return VideoLossDefaults(d);
     case 18: return ArmScheduleDefaults();
     case 19: return AlarmHostDefaults();
+    case 20: return ZoneLinkDefaults();
+    case 21: return ZonePtzDefaults();
     default: return {};
     }
 }

@@ -1,0 +1,794 @@
+// The zone pages through the real Ostrel over the simulated platform, judged on the bytes the
+// device keeps: the zone tree with its delete and its dialogs, the zone settings and linkage panes,
+// the zone pair and PTZ linkage dialogs; the remote-control tree and its slot dialog.
+#include "security/AlarmHostBlock.h"
+#include "security/CNVRRemoteControlPane.h"
+#include "security/CNVRTreeZonePane.h"
+#include "security/CNvrControlSettingDlg.h"
+#include "security/CRelatedZoneDlg.h"
+#include "security/CWirelessSettingDlg.h"
+#include "security/CZoneAddEditDlg.h"
+#include "security/CZoneAddSetPane.h"
+#include "security/CZoneLinkSetPane.h"
+#include "security/CZonePtzLinkDlg.h"
+#include "security/CZoneSmartDevDlg.h"
+#include "security/SecurityViews.h"
+#include "security/ZoneBlocks.h"
+
+#include "framework/CNorrimApp.h"
+#include "framework/ParamMessages.h"
+#include "framework/ViewRegistry.h"
+#include "framework/zv/CLanguage.h"
+#include "typedxml/TextConversions.h"
+
+#include "Ostrel/Ostrel.h"
+#include "Pembrook/PembrookControl.h"
+
+#include "platform/mfc/MessageBox.h"
+
+#include "../framework/zv/tests/ZvTestSupport.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+std::vector<QString> g_boxes;
+
+QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
+QString Text(HWND w) { return QString::fromStdWString(::GetWindowTextString(w).str()); }
+
+// A recorder of four channels (kind 0x54) and one of 16 channels (kind 0x5A).
+const char* const kWorld = R"({
+  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
+  "areas": [ { "id": 1, "name": "总部" } ],
+  "devices": [
+    { "id": "DVR0004", "name": "录像机", "type": "0x54000004", "area": 1 },
+    { "id": "NVR0016", "name": "大录像机", "type": "0x5A000010", "area": 1 }
+  ]
+})";
+
+struct Device {
+    const wchar_t* id;
+    int word;
+};
+constexpr Device kFour{L"DVR0004", 0x54000004};
+constexpr Device kSixteen{L"NVR0016", 0x5A000010};
+
+void UseDevice(const Device& d) {
+    GetNorrimApp().m_strDeviceId = d.id;
+    GetNorrimApp().SetDeviceInfo(d.word);
+}
+std::string Id(const Device& d) { return QString::fromWCharArray(d.id).toStdString(); }
+
+HWND Item(CWnd* page, UINT id) { return ::GetDlgItem(page->m_hWnd, int(id)); }
+void Command(CWnd* page, int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+void Notify(CWnd* page, UINT id, int code) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(Item(page, id))); }
+void Select(CWnd* page, UINT id, int entry) {
+    ::SendMessage(Item(page, id), CB_SETCURSEL, WPARAM(entry), 0);
+    Notify(page, id, CBN_SELCHANGE);
+}
+int Selection(CWnd* page, UINT id) { return int(::SendMessage(Item(page, id), CB_GETCURSEL, 0, 0)); }
+int EntryCount(CWnd* page, UINT id) { return int(::SendMessage(Item(page, id), CB_GETCOUNT, 0, 0)); }
+void SetText(CWnd* page, UINT id, const QString& text) { ::SetWindowText(Item(page, id), text.toStdWString().c_str()); }
+QString TextOf(CWnd* page, UINT id) { return Text(Item(page, id)); }
+zvUICheckBox* Check(zvWnd* page, int id) { return dynamic_cast<zvUICheckBox*>(page->FindElement(id)); }
+// A click on a box: it toggles and tells its page.
+void Click(zvWnd* page, int id) {
+    zvUICheckBox* box = Check(page, id);
+    box->SetCheck(!box->IsChecked(), 0);
+    Command(page, id);
+}
+void Tick(zvWnd* page, int id, bool on) { Check(page, id)->SetCheck(on ? 1 : 0, 0); }
+
+std::vector<uint8_t> BlockOf(const Device& d, int type) { return pembrook::ParamBlock(Id(d), type); }
+template <class T>
+T BlockAs(const Device& d, int type) {
+    const std::vector<uint8_t> bytes = BlockOf(d, type);
+    T out{};
+    if (bytes.size() == sizeof out) std::memcpy(&out, bytes.data(), sizeof out);
+    return out;
+}
+template <class T>
+std::vector<uint8_t> BytesOf(const T& block) {
+    std::vector<uint8_t> bytes(sizeof block);
+    std::memcpy(bytes.data(), &block, sizeof block);
+    return bytes;
+}
+template <class T>
+void Store(const Device& d, int type, const T& block) {
+    std::string error;
+    QVERIFY2(pembrook::SetParamBlock(Id(d), type, BytesOf(block), &error), error.c_str());
+}
+// The byte offsets where two blocks differ.
+template <class T>
+std::vector<int> Differences(const T& a, const T& b) {
+    std::vector<int> out;
+    const auto* x = reinterpret_cast<const uint8_t*>(&a);
+    const auto* y = reinterpret_cast<const uint8_t*>(&b);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        if (x[i] != y[i]) out.push_back(int(i));
+    return out;
+}
+
+
+// Runs f once ready() holds, polling the event loop (the modal loops of the dialogs run it).
+void When(std::function<bool()> ready, std::function<void()> f) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    const QDeadlineTimer deadline(15000);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, f, deadline] {
+        if (!ready() && !deadline.hasExpired()) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!deadline.hasExpired()) {
+            f();
+            return;
+        }
+        QWARN("gave up waiting; closing the open dialogs");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
+    });
+    timer->start();
+}
+
+}  // namespace
+
+namespace {
+
+// The open modal dialog of the class, or null.
+template <class D>
+D* OpenDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            if (auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(::HandleFromWidget(w)))) return d;
+    return nullptr;
+}
+
+AlarmHostBlock EmptyAlarmHost() { return AlarmHostBlock{}; }
+
+void SetZone(AlarmHostBlock& b, int n, std::initializer_list<uint8_t> head, const char* name = "") {
+    ZoneRecord& r = b.zones[n - 1];
+    std::copy(head.begin(), head.end(), reinterpret_cast<uint8_t*>(&r));
+    std::strncpy(r.name, name, sizeof r.name - 1);
+}
+
+}  // namespace
+
+class NorrimZoneTest : public QObject {
+    Q_OBJECT
+
+    RecordingPane* host_ = nullptr;
+
+    template <class P>
+    P* Make(int viewId) {
+        auto* page = new P;
+        if (!page->CreateView(host_->m_hWnd, viewId, 0)) {
+            delete page;
+            return nullptr;
+        }
+        return page;
+    }
+    template <class P>
+    P* MakeLoaded(int viewId) {
+        P* page = Make<P>(viewId);
+        if (page && !QTest::qWaitFor([page] { return page->IsLoaded() != 0; }, 10000)) {
+            Destroy(page);
+            return nullptr;
+        }
+        return page;
+    }
+    template <class P>
+    static void Destroy(P* page) {
+        page->DestroyWindow();
+        delete page;
+    }
+    static bool SavedWithSuccess(size_t boxesBefore = 0) {
+        if (!QTest::qWaitFor([boxesBefore] { return g_boxes.size() > boxesBefore; }, 10000)) return false;
+        return g_boxes.back() == Lang(kTextSaveSucceeded);
+    }
+    static void EditZone(int n) {
+        GetNorrimApp().ZoneDialogAddMode = 0;
+        GetNorrimApp().ZoneDialogNumber = QString::number(n).toStdWString().c_str();
+    }
+
+private slots:
+    void initTestCase() {
+        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
+        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
+            g_boxes.push_back(QString::fromStdWString(text.str()));
+            return IDOK;
+        });
+        QVERIFY(ParamResultNotifier::Create());
+        zvModalWnd::SetBlocksOtherWindows(true);
+        RegisterAllViews();
+        host_ = new RecordingPane(800, 600);
+        QVERIFY(host_->Make());
+        std::string error;
+        QVERIFY2(pembrook::LoadWorldText(kWorld, "zones.json", &error), error.c_str());
+        pembrook::ResetShaping();
+        QCOMPARE(OSTREL_Init(), 1);
+    }
+    void cleanupTestCase() {
+        OSTREL_UnInit();
+        host_->DestroyWindow();
+        delete host_;
+        ParamResultNotifier::Destroy();
+    }
+    void init() {
+        g_boxes.clear();
+        pembrook::ResetShaping();
+        UseDevice(kFour);
+        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
+    }
+
+    // --- Block layouts ------------------------------------------------------------------------
+
+    void zoneMarksLandInTheirWordAndBit_data() {
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("index 0") << 0 << 0 << 0;
+        QTest::newRow("index 39") << 39 << 1 << 7;
+        QTest::newRow("index 70") << 70 << 2 << 6;
+        QTest::newRow("index 111") << 111 << 3 << 15;
+    }
+    void zoneMarksLandInTheirWordAndBit() {
+        QFETCH(int, zone);
+        QFETCH(int, word);
+        QFETCH(int, bit);
+        ZonePtzBlock b{};
+        MarkZone(b.zoneMask, zone);
+        QCOMPARE(b.zoneMask[word], uint32_t(1) << bit);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&b);
+        QCOMPARE(int(bytes[28672 + 4 * word + bit / 8]), 1 << (bit % 8));
+    }
+
+    void theSimulatedRecorderLinksZoneOne() {
+        const auto link = BlockAs<ZoneLinkBlock>(kFour, ParamType::ZoneLinkage);
+        QCOMPARE(link.zones[0].channels1, 1u);
+        QCOMPARE(int(link.zones[0].optionA), 1);
+        const auto ptz = BlockAs<ZonePtzBlock>(kFour, ParamType::ZonePtzLinkage);
+        QCOMPARE(int(ptz.entries[0][0].actionA), 1);
+        QCOMPARE(int(ptz.entries[0][0].numberA), 1);
+        const auto host = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        QCOMPARE(int(host.zonePairs[0].firstZone), 1);
+        QCOMPARE(int(host.zonePairs[0].secondZone), 33);
+        QCOMPARE(int(host.remotes[0].enabled), 1);
+    }
+
+    // --- Detector IDs -----------------------------------------------------------------------
+
+    void detectorIdsReadAsNineDigits_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("c");
+        QTest::newRow("whole") << "001023255" << true << 1 << 23 << 255;
+        QTest::newRow("padded") << "12255" << true << 0 << 12 << 255;
+        QTest::newRow("empty") << "" << true << 0 << 0 << 0;
+        QTest::newRow("last group over") << "12345" << false << 0 << 0 << 0;
+        QTest::newRow("first group over") << "256000000" << false << 0 << 0 << 0;
+    }
+    void detectorIdsReadAsNineDigits() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        uint8_t id[3] = {9, 9, 9};
+        QCOMPARE(ParseDetectorId(CString(typed.toStdWString().c_str()), id), accepted);
+        if (!accepted) {
+            QCOMPARE(int(id[0]), 9);  // untouched
+            return;
+        }
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(int, c);
+        QCOMPARE((std::vector<int>{id[0], id[1], id[2]}), (std::vector<int>{a, b, c}));
+    }
+
+    // --- Zone settings pane -------------------------------------------------------------------
+
+    void anEditedZoneShowsItsRecord() {
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = before;
+        SetZone(stored, 7, {1, 23, 255, 1, 0x23}, "Gate");
+        Store(kFour, ParamType::AlarmHost, stored);
+        EditZone(7);
+        auto* page = MakeLoaded<CZoneAddSetPane>(4671);
+        QVERIFY(page);
+        QCOMPARE(TextOf(page, CZoneAddSetPane::kIdEdit), QString("001023255"));
+        QCOMPARE(Selection(page, CZoneAddSetPane::kZoneList), 6);
+        QVERIFY(!::IsWindowEnabled(Item(page, CZoneAddSetPane::kZoneList)));
+        QCOMPARE(Selection(page, CZoneAddSetPane::kTypeList), 3);
+        QCOMPARE(Selection(page, CZoneAddSetPane::kKindList), 1);
+        QCOMPARE(TextOf(page, CZoneAddSetPane::kNameEdit), QString("Gate"));
+        QVERIFY(::IsWindowEnabled(Item(page, CZoneAddSetPane::kIdEdit)));
+        Destroy(page);
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    void theZoneApplyWritesOneRecordAndItsBit_data() {
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QByteArray>("idBytes");
+        QTest::addColumn<QByteArray>("storedName");
+        // 30 bytes in the ANSI code page, 20 characters: a whole character ends at byte 23.
+        const QByteArray thirty = QByteArray("abc") + QByteArray::fromHex("B7C0C7F8B7C0C7F8B7C0C7F8B7C0C7F8B7C0C7F8") + "defghij";
+        QTest::newRow("wireless zone") << 3 << "001023255" << QByteArray("Hall") << "" << QByteArray("\x01\x17\xFF", 3) << QByteArray("Hall");
+        QTest::newRow("group above 255 refused") << 3 << "12345" << QByteArray("Hall") << "301383" << QByteArray() << QByteArray();
+        QTest::newRow("wired zone keeps no ID") << 40 << "001023255" << thirty << "" << QByteArray(3, '\0') << thirty.left(23);
+    }
+    void theZoneApplyWritesOneRecordAndItsBit() {
+        QFETCH(int, zone);
+        QFETCH(QString, id);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, box);
+        QFETCH(QByteArray, idBytes);
+        QFETCH(QByteArray, storedName);
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        GetNorrimApp().ZoneDialogAddMode = 1;
+        auto* page = MakeLoaded<CZoneAddSetPane>(4671);
+        QVERIFY(page);
+        Select(page, CZoneAddSetPane::kZoneList, zone - 1);
+        QCOMPARE(bool(::IsWindowEnabled(Item(page, CZoneAddSetPane::kIdEdit))), zone <= 32);
+        SetText(page, CZoneAddSetPane::kIdEdit, id);
+        SetText(page, CZoneAddSetPane::kNameEdit, QString::fromStdWString(AnsiToWide(name.constData()).str()));
+        Select(page, CZoneAddSetPane::kTypeList, 2);
+        Select(page, CZoneAddSetPane::kKindList, 1);
+        Command(page, CZoneAddSetPane::kApply);
+        if (!box.isEmpty()) {
+            QCOMPARE(g_boxes, std::vector<QString>{Lang(box.toInt())});
+            QVERIFY(Differences(before, page->Block()).empty());
+            Destroy(page);
+            return;
+        }
+        Command(page, CZoneAddSetPane::kSave);
+        QVERIFY(SavedWithSuccess());
+        Destroy(page);
+        const auto after = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        const ZoneRecord& r = after.zones[zone - 1];
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(r.detectorId), 3), idBytes);
+        QCOMPARE(int(r.inUse), 1);
+        QCOMPARE(int(r.typeAndKind), 0x22);
+        QCOMPARE(QByteArray(r.name), storedName);
+        QCOMPARE(int(r.name[23]), 0);
+        QCOMPARE(after.zoneMask[(zone - 1) / 32], before.zoneMask[(zone - 1) / 32] | (uint32_t(1) << ((zone - 1) % 32)));
+        for (int at : Differences(before, after)) {
+            const int record = 400 + 32 * (zone - 1);
+            QVERIFY2((at >= record && at < record + 32) || (at >= 5052 && at < 5068), qPrintable(QString::number(at)));
+        }
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    void aZoneWithoutTypeIsRefusedWhole() {
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = before;
+        SetZone(stored, 8, {1, 2, 3, 1, 0x19}, "x");  // type index 9 has no entry
+        Store(kFour, ParamType::AlarmHost, stored);
+        EditZone(8);
+        auto* page = MakeLoaded<CZoneAddSetPane>(4671);
+        QVERIFY(page);
+        QCOMPARE(Selection(page, CZoneAddSetPane::kTypeList), -1);
+        SetText(page, CZoneAddSetPane::kIdEdit, "009009009");
+        Command(page, CZoneAddSetPane::kApply);
+        QCOMPARE(g_boxes, std::vector<QString>{Lang(301384)});
+        QVERIFY(Differences(stored, page->Block()).empty());
+        Command(page, CZoneAddSetPane::kReset);
+        QCOMPARE(TextOf(page, CZoneAddSetPane::kIdEdit), QString("000000000"));
+        Destroy(page);
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    void aLearningPromptWithoutResultKeepsTheId() {
+        CWirelessSettingDlg prompt;
+        When([&] { return prompt.m_hWnd != 0; },
+             [&] {
+                 QCOMPARE(prompt.OkButton()->GetState(), int(zvUIBtn::kDisabled));
+                 prompt.OnOK();  // the Enter key
+             });
+        QCOMPARE(prompt.DoModal(), IDOK);
+        QVERIFY(prompt.GetText().IsEmpty());
+    }
+
+    // --- Zone tree ----------------------------------------------------------------------------
+
+    void theTreeListsZonesInUseByGroup() {
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = EmptyAlarmHost();
+        SetZone(stored, 1, {0, 0, 1, 1, 0x10});
+        SetZone(stored, 33, {0, 0, 0, 1, 0x10});
+        SetZone(stored, 112, {0, 0, 0, 1, 0x10});
+        SetZone(stored, 50, {0, 0, 0, 2, 0x10});  // not 1: not listed
+        Store(kFour, ParamType::AlarmHost, stored);
+        auto* page = MakeLoaded<CNVRTreeZonePane>(4991);
+        QVERIFY(page);
+        CTreeCtrl& tree = page->Tree();
+        const HTREEITEM root = tree.GetChildItem(TVI_ROOT);
+        QStringList groups;
+        for (HTREEITEM g = tree.GetChildItem(root); g; g = tree.GetNextItem(g, TVGN_NEXT)) {
+            QStringList zones;
+            for (HTREEITEM z = tree.GetChildItem(g); z; z = tree.GetNextItem(z, TVGN_NEXT))
+                zones << QString::fromStdWString(tree.GetItemText(z).str());
+            groups << zones.join(",");
+        }
+        const QString label = Lang(301391);
+        QCOMPARE(groups, (QStringList{label + "1", label + "33", label + "112"}));
+        QVERIFY(page->FindItem(ZoneItemKind::Pair, 8));
+        QVERIFY(!page->FindItem(ZoneItemKind::Zone, 50));
+        Destroy(page);
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    void aDeletedZoneIsClearedOnTheDevice_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("two-character label") << "rz_chinese";
+        QTest::newRow("longer label") << "rz_english";  // "Zone 5": more than the label lengths the text parse knew
+    }
+    void aDeletedZoneIsClearedOnTheDevice() {
+        QFETCH(QString, language);
+        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/" + language).toStdWString());
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = before;
+        SetZone(stored, 5, {7, 7, 7, 1, 0x11}, "five");
+        Store(kFour, ParamType::AlarmHost, stored);
+        auto* page = MakeLoaded<CNVRTreeZonePane>(4991);
+        QVERIFY(page);
+        const HTREEITEM item = page->FindItem(ZoneItemKind::Zone, 5);
+        QVERIFY(item);
+        page->Tree().SelectItem(item);
+        Command(page, CNVRTreeZonePane::kDelete);
+        QVERIFY(SavedWithSuccess());
+        QVERIFY(!page->FindItem(ZoneItemKind::Zone, 5));
+        Destroy(page);
+        const auto after = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&after);
+        for (int at = 528; at < 560; ++at) QCOMPARE(int(bytes[at]), 0);
+        QCOMPARE(after.zoneMask[0] & 0x10u, 0x10u);
+        for (int at : Differences(stored, after)) QVERIFY2((at >= 528 && at < 560) || at == 5052, qPrintable(QString::number(at)));
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    void clickingAPairDisablesAddAndDelete() {
+        auto* page = MakeLoaded<CNVRTreeZonePane>(4991);
+        QVERIFY(page);
+        page->OnItemClicked(page->FindItem(ZoneItemKind::Pair, 2));
+        QCOMPARE(page->AddButton()->GetState(), int(zvUIBtn::kDisabled));
+        QCOMPARE(page->DeleteButton()->GetState(), int(zvUIBtn::kDisabled));
+        page->OnItemClicked(page->FindItem(ZoneItemKind::Zone, 1));
+        QCOMPARE(page->AddButton()->GetState(), int(zvUIBtn::kNormal));
+        page->OnItemClicked(page->FindItem(ZoneItemKind::Pair, 2));
+        page->OnItemClicked(nullptr);
+        QCOMPARE(page->DeleteButton()->GetState(), int(zvUIBtn::kNormal));
+        Destroy(page);
+    }
+
+    // A pair saved through its dialog survives a later delete from the tree: the tree reads the
+    // block again once the dialog is closed.
+    void aSavedPairSurvivesALaterDelete() {
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = before;
+        SetZone(stored, 6, {0, 0, 0, 1, 0x11}, "six");
+        Store(kFour, ParamType::AlarmHost, stored);
+        auto* page = MakeLoaded<CNVRTreeZonePane>(4991);
+        QVERIFY(page);
+        page->Tree().SelectItem(page->FindItem(ZoneItemKind::Pair, 4));
+        bool saved = false;
+        When([] { return OpenDialog<CRelatedZoneDlg>() != nullptr; },
+             [&] {
+                 CRelatedZoneDlg* dialog = OpenDialog<CRelatedZoneDlg>();
+                 Select(dialog, CRelatedZoneDlg::kFirstList, 5);
+                 Select(dialog, CRelatedZoneDlg::kSecondList, 39);
+                 SetText(dialog, CRelatedZoneDlg::kValueEdit, "300");
+                 Click(dialog, CRelatedZoneDlg::kSwitch);
+                 Command(dialog, CRelatedZoneDlg::kSave);
+                 saved = SavedWithSuccess();
+                 dialog->OnCancel();
+             });
+        Command(page, CNVRTreeZonePane::kEdit);
+        QVERIFY(saved);
+        QVERIFY(QTest::qWaitFor([page] { return page->Block().zonePairs[3].secondZone == 40; }, 10000));
+        const size_t boxes = g_boxes.size();
+        page->Tree().SelectItem(page->FindItem(ZoneItemKind::Zone, 6));
+        Command(page, CNVRTreeZonePane::kDelete);
+        QVERIFY(SavedWithSuccess(boxes));
+        Destroy(page);
+        const auto after = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        QCOMPARE((std::vector<int>{after.zonePairs[3].firstZone, after.zonePairs[3].secondZone, after.zonePairs[3].value,
+                                   after.zonePairs[3].on}),
+                 (std::vector<int>{6, 40, 44, 1}));  // 300 kept to its low byte
+        QCOMPARE(int(after.zones[5].inUse), 0);
+        QVERIFY(after.sectionMask & CRelatedZoneDlg::kPairSection);
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    void aPairDialogShowsItsRecord() {
+        auto block = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        block.zonePairs[2] = RelatedZoneRecord{5, 40, 12, 1};
+        block.zonePairs[3] = RelatedZoneRecord{0, 7, 0, 0};
+        QList<int> shown;
+        for (const char* pair : {"3", "4"}) {
+            CRelatedZoneDlg dialog;
+            dialog.SetZoneName(CString(QString(pair).toStdWString().c_str()));
+            dialog.SetAlarmParam(block, 1);
+            When([&] { return dialog.m_hWnd != 0; },
+                 [&] {
+                     shown << Selection(&dialog, CRelatedZoneDlg::kPairList) << Selection(&dialog, CRelatedZoneDlg::kFirstList)
+                           << Selection(&dialog, CRelatedZoneDlg::kSecondList) << TextOf(&dialog, CRelatedZoneDlg::kValueEdit).toInt()
+                           << (Check(&dialog, CRelatedZoneDlg::kSwitch)->IsChecked() ? 1 : 0);
+                     dialog.OnCancel();
+                 });
+            dialog.DoModal();
+        }
+        QCOMPARE(shown, (QList<int>{2, 4, 39, 12, 1, 3, -1, 6, 0, 0}));
+    }
+
+    // --- Zone linkage pane --------------------------------------------------------------------
+
+    void theLinkagePaneShowsAndAppliesTheEditedZone() {
+        const auto beforeHost = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        const auto before = BlockAs<ZoneLinkBlock>(kFour, ParamType::ZoneLinkage);
+        auto host = beforeHost;
+        SetZone(host, 12, {0, 0, 0, 1, 0x11});
+        Store(kFour, ParamType::AlarmHost, host);
+        auto stored = before;
+        stored.zones[11].channels1 = 5;
+        stored.zones[11].channels2 = 0xFFFFFFF0u | 0x3;
+        stored.zones[11].channels3 = 0x100;
+        stored.zones[11].smartDeviceFlag = 1;
+        stored.zones[11].smartDevice = 3;
+        Store(kFour, ParamType::ZoneLinkage, stored);
+        EditZone(12);
+        auto* page = MakeLoaded<CZoneLinkSetPane>(4431);
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([page] { return page->ZoneBlock().zones[11].inUse == 1; }, 10000));
+        QCOMPARE(Selection(page, CZoneLinkSetPane::kZoneList), 11);
+        QVERIFY(!::IsWindowEnabled(Item(page, CZoneLinkSetPane::kZoneList)));
+        QVERIFY(page->ChannelBox(0, 0)->IsChecked() && !page->ChannelBox(0, 1)->IsChecked() && page->ChannelBox(0, 2)->IsChecked());
+        QVERIFY(!page->ChannelBox(0, 4)->IsVisible());  // four channels
+        Tick(page, 1021, false);
+        Tick(page, 1061 + 3, true);
+        Command(page, CZoneLinkSetPane::kApply);
+        Command(page, CZoneLinkSetPane::kSave);
+        QVERIFY(SavedWithSuccess());
+        Destroy(page);
+        const auto after = BlockAs<ZoneLinkBlock>(kFour, ParamType::ZoneLinkage);
+        const ZoneLinkRecord& r = after.zones[11];
+        QCOMPARE(r.channels1, 4u);
+        QCOMPARE(r.channels2, 0xFFFFFFF0u | 0xB);  // bits 4-31 kept
+        QCOMPARE(r.channels3, 0x100u);
+        // A recorder of kind 0x54 shows no smart device, and keeps the bytes as read.
+        QCOMPARE(int(r.smartDeviceFlag), 1);
+        QCOMPARE(int(r.smartDevice), 3);
+        QCOMPARE(after.zoneMask[0], before.zoneMask[0] | (1u << 11));
+        for (int at : Differences(stored, after)) QVERIFY2((at >= 308 && at < 336) || (at >= 3136 && at < 3140), qPrintable(QString::number(at)));
+        Store(kFour, ParamType::ZoneLinkage, before);
+        Store(kFour, ParamType::AlarmHost, beforeHost);
+    }
+
+    void linkageForAZoneNotInUseIsRefused() {
+        const auto before = BlockAs<ZoneLinkBlock>(kFour, ParamType::ZoneLinkage);
+        const auto beforeHost = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto host = beforeHost;
+        host.zones[39].inUse = 0;
+        Store(kFour, ParamType::AlarmHost, host);
+        EditZone(40);
+        auto* page = MakeLoaded<CZoneLinkSetPane>(4431);
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([page] { return page->ZoneBlock().systemValues[0] != 0; }, 10000));
+        Tick(page, 1021, true);
+        Command(page, CZoneLinkSetPane::kApply);
+        QCOMPARE(g_boxes, std::vector<QString>{Lang(302358)});
+        QVERIFY(Differences(before, page->Block()).empty());
+        Destroy(page);
+        Store(kFour, ParamType::AlarmHost, beforeHost);
+    }
+
+    // --- Zone PTZ linkage dialog --------------------------------------------------------------
+
+    void thePtzDialogAppliesOneEntry_data() {
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<QString>("numberA");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("zone index 70, 255") << 70 << "255" << "";
+        QTest::newRow("256 refused") << 3 << "256" << "302375";
+    }
+    void thePtzDialogAppliesOneEntry() {
+        QFETCH(int, zone);
+        QFETCH(QString, numberA);
+        QFETCH(QString, box);
+        UseDevice(kSixteen);
+        const auto before = BlockAs<ZonePtzBlock>(kSixteen, ParamType::ZonePtzLinkage);
+        auto stored = before;
+        stored.entries[zone][1].choiceC = 9;  // no entry of the list
+        Store(kSixteen, ParamType::ZonePtzLinkage, stored);
+        CZonePtzLinkDlg dialog;
+        dialog.SetZoneIndex(zone);
+        int channels = 0, choice = 0;
+        When([&] { return dialog.IsLoaded() != 0; },
+             [&] {
+                 channels = EntryCount(&dialog, CZonePtzLinkDlg::kChannelList);
+                 Select(&dialog, CZonePtzLinkDlg::kChannelList, 1);
+                 choice = Selection(&dialog, CZonePtzLinkDlg::kChoiceList);
+                 Click(&dialog, CZonePtzLinkDlg::kActionA + 1);
+                 SetText(&dialog, CZonePtzLinkDlg::kNumberA, numberA);
+                 SetText(&dialog, CZonePtzLinkDlg::kNumberB, "7");
+                 Command(&dialog, CZonePtzLinkDlg::kApply);
+                 if (box.isEmpty()) {
+                     Command(&dialog, CZonePtzLinkDlg::kSave);
+                     QVERIFY(SavedWithSuccess());
+                 }
+                 dialog.OnCancel();
+             });
+        dialog.DoModal();
+        QCOMPARE(channels, 16);
+        QCOMPARE(choice, -1);
+        const auto after = BlockAs<ZonePtzBlock>(kSixteen, ParamType::ZonePtzLinkage);
+        if (!box.isEmpty()) {
+            QCOMPARE(g_boxes, std::vector<QString>{Lang(box.toInt())});
+            QVERIFY(Differences(stored, after).empty());
+            Store(kSixteen, ParamType::ZonePtzLinkage, before);
+            return;
+        }
+        const ZonePtzEntry& e = after.entries[zone][1];
+        QCOMPARE((std::vector<int>{e.actionA, e.numberA, e.actionB, e.numberB, e.actionC, e.choiceC}),
+                 (std::vector<int>{0, 255, 1, 7, 0, 9}));  // no choice shown keeps the stored one
+        QCOMPARE(after.zoneMask[zone / 32], before.zoneMask[zone / 32] | (1u << (zone % 32)));
+        const int entry = 8 * (32 * zone + 1);
+        for (int at : Differences(stored, after))
+            QVERIFY2((at >= entry && at < entry + 8) || (at >= 28672 + 4 * (zone / 32) && at < 28676 + 4 * (zone / 32)),
+                     qPrintable(QString::number(at)));
+        Store(kSixteen, ParamType::ZonePtzLinkage, before);
+    }
+
+    // --- Smart-device chooser -----------------------------------------------------------------
+
+    void theChooserTakesTheLastTickedRow_data() {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("number");
+        QTest::newRow("none") << QList<int>{} << 0 << 0;
+        QTest::newRow("rows 2 and 5") << QList<int>{1, 4} << 1 << 50;
+    }
+    void theChooserTakesTheLastTickedRow() {
+        QFETCH(QList<int>, ticked);
+        QFETCH(int, flag);
+        QFETCH(int, number);
+        CZoneSmartDevDlg dialog;
+        for (int n = 1; n <= 6; ++n) dialog.AddDevice(10 * n, L"dev");
+        When([&] { return dialog.m_hWnd != 0; },
+             [&] {
+                 for (int row : ticked) dialog.List().SetCheck(row, TRUE);
+                 Command(&dialog, CZoneSmartDevDlg::kAccept);
+             });
+        QCOMPARE(dialog.DoModal(), IDOK);
+        QCOMPARE(dialog.ChosenFlag(), flag);
+        QCOMPARE(dialog.ChosenNumber(), number);
+    }
+
+    // --- Remote controls ----------------------------------------------------------------------
+
+    void theRemoteTreeListsSlotsWithAnId() {
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = before;
+        for (auto& r : stored.remotes) r = RemoteControlRecord{};
+        stored.remotes[1] = RemoteControlRecord{{0, 0, 5}, 0, {}, 0, {}};
+        stored.remotes[6].enabled = 1;  // no ID: not listed
+        Store(kFour, ParamType::AlarmHost, stored);
+        auto* page = MakeLoaded<CNVRRemoteControlPane>(1328);
+        QVERIFY(page);
+        QList<int> listed;
+        for (int n = 1; n <= 8; ++n)
+            if (page->FindSlot(n)) listed << n;
+        QCOMPARE(listed, QList<int>{2});
+        QCOMPARE(QString::fromStdWString(page->Tree().GetItemText(page->FindSlot(2)).str()), Lang(301291) + "2");
+        Destroy(page);
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    void aDeletedRemoteSlotIsClearedOnTheDevice() {
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = before;
+        stored.remotes[2] = RemoteControlRecord{{1, 2, 3}, 1, {'r', '3'}, 2, {}};
+        Store(kFour, ParamType::AlarmHost, stored);
+        auto* page = MakeLoaded<CNVRRemoteControlPane>(1328);
+        QVERIFY(page);
+        page->Tree().SelectItem(page->FindSlot(3));
+        Command(page, CNVRRemoteControlPane::kDelete);
+        QVERIFY(SavedWithSuccess());
+        QVERIFY(!page->FindSlot(3));
+        Destroy(page);
+        const auto after = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&after);
+        for (int at = 208; at < 212; ++at) QCOMPARE(int(bytes[at]), 0);
+        QCOMPARE(after.sectionMask & 0x40u, 0x40u);
+        for (int at : Differences(stored, after)) QVERIFY2((at >= 208 && at < 212) || at == 5048, qPrintable(QString::number(at)));
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    void theSlotDialogAppliesToThePaneCopy_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QByteArray>("idBytes");
+        QTest::newRow("padded") << "1002003" << "" << QByteArray("\x01\x02\x03", 3);
+        QTest::newRow("group above 255 refused") << "999000001" << "301288" << QByteArray();
+    }
+    void theSlotDialogAppliesToThePaneCopy() {
+        QFETCH(QString, id);
+        QFETCH(QString, box);
+        QFETCH(QByteArray, idBytes);
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto block = before;
+        // 30 bytes in the ANSI code page: a whole character ends at byte 23.
+        const QByteArray name = QByteArray("abc") + QByteArray::fromHex("B7C0C7F8B7C0C7F8B7C0C7F8B7C0C7F8B7C0C7F8") + "defghij";
+        CNvrControlSettingDlg dialog;
+        dialog.SetSlot(L"5", 0);
+        dialog.SetBlock(&block, 1);
+        int channelEntries = 0;
+        When([&] { return dialog.m_hWnd != 0; },
+             [&] {
+                 channelEntries = EntryCount(&dialog, CNvrControlSettingDlg::kChannelList);
+                 QVERIFY(::IsWindowEnabled(Item(&dialog, CNvrControlSettingDlg::kSlotList)));
+                 Select(&dialog, CNvrControlSettingDlg::kSlotList, 4);
+                 SetText(&dialog, CNvrControlSettingDlg::kIdEdit, id);
+                 SetText(&dialog, CNvrControlSettingDlg::kNameEdit, QString::fromStdWString(AnsiToWide(name.constData()).str()));
+                 Select(&dialog, CNvrControlSettingDlg::kChannelList, 3);
+                 Click(&dialog, CNvrControlSettingDlg::kEnable);
+                 Command(&dialog, CNvrControlSettingDlg::kApply);
+                 if (box.isEmpty()) {
+                     Command(&dialog, CNvrControlSettingDlg::kSave);
+                     QVERIFY(SavedWithSuccess());
+                 }
+                 dialog.OnCancel();
+             });
+        dialog.DoModal();
+        QCOMPARE(channelEntries, 5);  // none and four channels
+        if (!box.isEmpty()) {
+            QCOMPARE(g_boxes, std::vector<QString>{Lang(box.toInt())});
+            QVERIFY(Differences(before, block).empty());
+            return;
+        }
+        const auto after = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        const RemoteControlRecord& r = after.remotes[4];
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(r.remoteId), 3), idBytes);
+        QCOMPARE(int(r.enabled), 1);
+        QCOMPARE(QByteArray(r.name), name.left(23));
+        QCOMPARE(int(r.linkedChannel), 3);
+        QCOMPARE(after.sectionMask, before.sectionMask | (1u << 8));
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
+    // --- Views --------------------------------------------------------------------------------
+
+    void theRegistryMakesTheZonePages_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("4403") << 4403 << "CZoneMgrViewWnd";
+        QTest::newRow("4991") << 4991 << "CNVRTreeZonePane";
+        QTest::newRow("4671") << 4671 << "CZoneAddSetPane";
+        QTest::newRow("4431") << 4431 << "CZoneLinkSetPane";
+        QTest::newRow("4405") << 4405 << "CControllerViewWnd";
+        QTest::newRow("1328") << 1328 << "CNVRRemoteControlPane";
+    }
+    void theRegistryMakesTheZonePages() {
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        CViewBaseWnd* view = CreateRegisteredView(host_->m_hWnd, id);
+        QVERIFY(view);
+        QVERIFY(QString(typeid(*view).name()).endsWith(name));
+        DeliverPosted();
+        view->DestroyWindow();
+        delete view;
+    }
+};
+
+QTEST_MAIN(NorrimZoneTest)
+#include "NorrimZoneTest.moc"
