@@ -6,12 +6,14 @@
 #include "CEmailSetDlg.h"
 #include "CEmptyPage.h"
 #include "CGprsSetingDlg.h"
+#include "CHomeAutoDlg.h"
 #include "CNetworkConfigDlg.h"
 #include "CRFIDConfigDlg.h"
 #include "CRemoteServerDlg.h"
 #include "CSystemOptionDlg.h"
 #include "CTimeSettingDlg.h"
 #include "CVoicePhoneDlg.h"
+#include "CZoneBypassDlg.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ int Run(Arguments... arguments) {
 
 int RunAlarmHostPage(int command) {
     switch (command) {
-    case 120: return Run<CEmptyPage>(600, 650, 30001);
+    case 120: return Run<CZoneBypassDlg>();
     case 121: return Run<CGprsSetingDlg>();
     case 122: return Run<CAlarmPlatDlg>();
     case 123: return Run<CNetworkConfigDlg>();
@@ -40,7 +42,7 @@ int RunAlarmHostPage(int command) {
     case 132: return Run<CAlertSettingDlg>();
     case 133: return Run<CEmailSetDlg>();
     case 134: return Run<CTimeSettingDlg>();
-    case 135: return Run<CEmptyPage>(600, 650, 30016);
+    case 135: return Run<CHomeAutoDlg>();
     default: return -1;
     }
 }

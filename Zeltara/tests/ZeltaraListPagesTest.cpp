@@ -1,0 +1,357 @@
+// The alarm-host list pages over the simulated alarm host, on both roads: the paged reads on
+// opening with the host's own lists and with scripted replies (failures, offsets that do not move,
+// counts beyond the lines a reply holds), the writes and what the page shows after them.
+#include "ZeltaraTestSupport.h"
+
+#include "pages/CHomeAutoDlg.h"
+#include "pages/CZoneBypassDlg.h"
+
+#include "platform/TextCodec.h"
+
+#include <QElapsedTimer>
+
+using namespace zeltara_test;
+
+namespace {
+
+int g_alarmServerPort = 0;
+
+std::string Reply(const std::string& command, const std::string& body, const char* err = "ERR|00") {
+    return "<Root><Host><" + command + ">" + body + "<Err>" + err + "</Err></" + command + "></Host></Root>";
+}
+
+std::string Count(const char* name, long long n) {
+    return std::string("<") + name + ">S32,0,0|" + std::to_string(n) + "</" + name + ">";
+}
+
+// A GetByWay reply: Total, Ln and flat lines of state values.
+std::string ByWay(int total, long long ln, const std::vector<int>& values, int first = 0, const char* err = "ERR|00") {
+    std::string body = Count("Total", total) + Count("Ln", ln);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string name = "L" + std::to_string(first + int(i));
+        body += "<" + name + ">S32,0,255|" + std::to_string(values[i]) + "</" + name + ">";
+    }
+    return Reply("GetByWay", body, err);
+}
+
+// A GetSwitchInfo reply of lines with a name (hex of "100", "101"...), times and status 0; short
+// lines hold only their on time (the rest reads as empty, the status as 0), so that twenty fit.
+std::string SwitchInfo(int total, long long ln, int lines, bool shortLines = false) {
+    std::string body = Count("Total", total) + Count("Ln", ln);
+    for (int i = 0; i < lines; ++i) {
+        const std::string name = "L" + std::to_string(i);
+        body += "<" + name + ">";
+        if (!shortLines) body += "<Name>GBA,16|" + QByteArray::number(100 + i).toHex().toStdString() + "</Name>";
+        body += "<Open>HMA,5|08:00</Open>";
+        if (!shortLines) body += "<Close>HMA,5|09:00</Close><Status>S32,0,3|0</Status>";
+        body += "</" + name + ">";
+    }
+    return Reply("GetSwitchInfo", body);
+}
+
+QStringList Rows(CZoneBypassDlg* page) {
+    QStringList rows;
+    zvListCtrl& list = page->List();
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        rows << QString::fromStdWString(
+            (list.GetItemText(r, 0) + L"," + list.GetItemText(r, 1) + L"," + list.GetItemText(r, 2)).str());
+    return rows;
+}
+
+QStringList Listed(std::initializer_list<std::pair<int, int>> rows) {
+    QStringList out;
+    for (const auto& [n, zone] : rows) out << QString("%1,%2,%3").arg(n).arg(zone).arg(Lang(CZoneBypassDlg::kBypassedText));
+    return out;
+}
+
+QString Offsets(const std::string& command) {
+    QStringList offsets;
+    for (const std::string& r : Requests(command)) {
+        const QString text = QString::fromStdString(r);
+        const int start = text.indexOf("<Offset>") + 8;
+        offsets << text.mid(start, text.indexOf("</Offset>") - start);
+    }
+    return offsets.join(' ');
+}
+
+void AddTransports() {
+    QTest::addColumn<int>("transport");
+    QTest::newRow("transport 0") << 0;
+    QTest::newRow("transport 1") << 1;
+}
+
+}  // namespace
+
+class ZeltaraListPagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        g_alarmServerPort = StartWorld();
+        QVERIFY(g_alarmServerPort > 0);
+    }
+    void cleanupTestCase() {
+        pembrook::StopAlarmServer();
+        OSTREL_UnInit();
+    }
+    void init() {
+        Boxes().clear();
+        pembrook::ScriptAlarmHostReplyTexts({});
+        pembrook::SetAlarmHostListPageSize(0);
+        pembrook::ClearAlarmHostRequests();
+        std::string error;
+        QVERIFY2(pembrook::LoadWorldText(kWorld, "zeltara.json", &error), error.c_str());
+    }
+
+    // --- Zone bypass --------------------------------------------------------------------------
+
+    void bypassListsTheHostsBypassedZonesAndBypassesZone40_data() { AddTransports(); }
+    void bypassListsTheHostsBypassedZonesAndBypassesZone40() {
+        QFETCH(int, transport);
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CZoneBypassDlg);
+        auto* page = open.As<CZoneBypassDlg>();
+        QCOMPARE(open.Selection(CZoneBypassDlg::kZoneBox), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetByWay"), QString("S32,0,0|0 S32,0,0|32"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(page), Listed({{1, 3}, {2, 12}, {3, 27}}), 10000);
+        pembrook::ClearAlarmHostRequests();
+        open.Pick(CZoneBypassDlg::kZoneBox, 39);
+        open.Command(CZoneBypassDlg::kBypass);
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CZoneBypassDlg::kDoneText)}, 10000);
+        QVERIFY(QString::fromStdString(Requests("SetByWay")[0]).contains("<Pos>S32,1,1|39</Pos><En>BOL|T</En><Err/>"));
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(page), Listed({{1, 3}, {2, 12}, {3, 27}, {4, 40}}), 10000);
+        QCOMPARE(Offsets("GetByWay"), QString("S32,0,0|0 S32,0,0|32"));  // read again from the start
+        open.Pick(CZoneBypassDlg::kZoneBox, 2);
+        open.Command(CZoneBypassDlg::kRestore);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Boxes().size()), 2, 10000);
+        QVERIFY(QString::fromStdString(Requests("SetByWay")[1]).contains("<Pos>S32,1,1|2</Pos><En>BOL|F</En>"));
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(page), Listed({{1, 12}, {2, 27}, {3, 40}}), 10000);
+        QCOMPARE(QString::fromStdString(pembrook::AlarmHostLineField("ABC123", "ByWay", 2, "")), QString("S32,0,255|1"));
+    }
+
+    void bypassReadsScriptedPages_data() {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<std::vector<std::string>>("replies");
+        QTest::addColumn<QString>("offsets");
+        QTest::addColumn<QStringList>("rows");
+        for (int t : {0, 1}) {
+            QTest::addRow("transport %d: values 0,5,1,4,5,7,0,13", t)
+                << t << std::vector<std::string>{ByWay(8, 8, {0, 5, 1, 4, 5, 7, 0, 13})} << "S32,0,0|0"
+                << Listed({{1, 2}, {2, 5}, {3, 6}, {4, 8}});
+            QTest::addRow("transport %d: negative, 1 and 4 are not listed", t)
+                << t << std::vector<std::string>{ByWay(3, 3, {-3, 1, 4})} << "S32,0,0|0" << QStringList();
+            QTest::addRow("transport %d: Total 60, Ln 32 then 28", t)
+                << t << std::vector<std::string>{ByWay(60, 32, {5}), ByWay(60, 28, {7})} << "S32,0,0|0 S32,0,0|32"
+                << Listed({{1, 1}, {2, 33}});
+            QTest::addRow("transport %d: Err 01 first sends nothing more", t)
+                << t << std::vector<std::string>{ByWay(60, 32, {5}, 0, "ERR|01")} << "S32,0,0|0" << QStringList();
+            QTest::addRow("transport %d: one failure in the middle is asked again", t)
+                << t << std::vector<std::string>{ByWay(60, 32, {5}), ByWay(60, 28, {5}, 0, "ERR|01"), ByWay(60, 28, {5})}
+                << "S32,0,0|0 S32,0,0|32 S32,0,0|32" << Listed({{1, 1}, {2, 33}});
+            QTest::addRow("transport %d: three replies without a line end the read", t)
+                << t << std::vector<std::string>{ByWay(60, 0, {}), ByWay(60, 0, {}), ByWay(60, -4, {}), ByWay(60, 8, {5})}
+                << "S32,0,0|0 S32,0,0|0 S32,0,0|0" << QStringList();
+            QTest::addRow("transport %d: Ln beyond the lines held lists only those", t)
+                << t << std::vector<std::string>{ByWay(9, 9, {5, 5}, 3)} << "S32,0,0|0" << Listed({{1, 4}, {2, 5}});
+            QTest::addRow("transport %d: Ln 2^31-1", t)
+                << t << std::vector<std::string>{ByWay(60, 2147483647, {13})} << "S32,0,0|0" << Listed({{1, 1}});
+        }
+    }
+    void bypassReadsScriptedPages() {
+        QFETCH(int, transport);
+        QFETCH(std::vector<std::string>, replies);
+        QFETCH(QString, offsets);
+        QFETCH(QStringList, rows);
+        UseTransport(transport, g_alarmServerPort);
+        pembrook::ScriptAlarmHostReplyTexts(replies);
+        QElapsedTimer timer;
+        timer.start();
+        OpenPage open(new CZoneBypassDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetByWay"), offsets, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(open.As<CZoneBypassDlg>()), rows, 10000);
+        Settle(400);
+        QCOMPARE(Offsets("GetByWay"), offsets);  // and nothing after
+        QCOMPARE(Rows(open.As<CZoneBypassDlg>()), rows);
+    }
+
+    void bypassFailureShowsNothingAndKeepsTheList_data() { AddTransports(); }
+    void bypassFailureShowsNothingAndKeepsTheList() {
+        QFETCH(int, transport);
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CZoneBypassDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(open.As<CZoneBypassDlg>()).size(), 3, 10000);
+        pembrook::ClearAlarmHostRequests();
+        pembrook::ScriptAlarmHostReplyTexts({Reply("SetByWay", "", "ERR|02")});
+        open.Command(CZoneBypassDlg::kBypass);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("SetByWay").size()), 1, 10000);
+        QVERIFY(QString::fromStdString(Requests("SetByWay")[0]).contains("<Pos>S32,1,1|0</Pos><En>BOL|T</En>"));
+        Settle(400);
+        QVERIFY(Boxes().empty());
+        QVERIFY(Requests("GetByWay").empty());
+        QCOMPARE(Rows(open.As<CZoneBypassDlg>()).size(), 3);
+    }
+
+    // --- Home automation ----------------------------------------------------------------------
+
+    void homeAutomationShowsTheHostsSwitches_data() { AddTransports(); }
+    void homeAutomationShowsTheHostsSwitches() {
+        QFETCH(int, transport);
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CHomeAutoDlg);
+        auto* page = open.As<CHomeAutoDlg>();
+        QCOMPARE(page->ShownIcon(0), CHomeAutoDlg::kUnknownIcon);  // before any reply
+        QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetSwitchInfo"), QString("S32,0,0|0 S32,0,0|5 S32,0,0|10 S32,0,0|15"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->ShownIcon(15), CHomeAutoDlg::kOffIcon, 10000);
+        QCOMPARE(open.Text(1001), QString("客厅灯"));
+        QCOMPARE(open.Text(1002), QString("18:30"));
+        QCOMPARE(open.Text(1003), QString("23:00"));
+        QCOMPARE(open.Text(1001 + 3 * 3), QString("fan"));
+        const int icons[] = {CHomeAutoDlg::kOnIcon, CHomeAutoDlg::kOffIcon, CHomeAutoDlg::kUnknownIcon,
+                             CHomeAutoDlg::kUnknownIcon, CHomeAutoDlg::kOffIcon};
+        for (int row = 0; row < 5; ++row) QCOMPARE(page->ShownIcon(row), icons[row]);
+        for (int k = 0; k < CHomeAutoDlg::kRows; ++k) QCOMPARE(open.Selection(1049 + k), 0);
+    }
+
+    void homeAutomationSavesARowAndSwitchesIt_data() { AddTransports(); }
+    void homeAutomationSavesARowAndSwitchesIt() {
+        QFETCH(int, transport);
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CHomeAutoDlg);
+        auto* page = open.As<CHomeAutoDlg>();
+        QTRY_COMPARE_WITH_TIMEOUT(page->ShownIcon(15), CHomeAutoDlg::kOffIcon, 10000);
+        pembrook::ClearAlarmHostRequests();
+        // Row 2: a name, a time without a colon: 302519, "00:00", nothing sent.
+        open.SetText(1004, " abc ");
+        open.SetText(1005, "0800");
+        open.Command(1031);
+        QCOMPARE(Boxes(), std::vector<QString>{Lang(CHomeAutoDlg::kWrongTimeText)});
+        QCOMPARE(open.Text(1005), QString("00:00"));
+        open.SetText(1006, "9");
+        open.Command(1031);
+        QCOMPARE(open.Text(1006), QString("00:00"));
+        Settle();
+        QVERIFY(pembrook::AlarmHostRequests().empty());
+        Boxes().clear();
+        // Entry 2 (on): SetSwitchInfo, then OpSwitch "BOL|T", then 30130.
+        ::SendMessage(open.Control(1050), CB_SETCURSEL, 2, 0);
+        open.Command(1031);
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
+        QCOMPARE(int(Requests("SetSwitchInfo").size()), 1);
+        QVERIFY(QString::fromStdString(Requests("SetSwitchInfo")[0])
+                    .contains("<Pos>S32,0,0|1</Pos><Name>GBA,16|616263</Name><Open>HMA,5|00:00</Open><Close>HMA,5|00:00</Close><Err/>"));
+        QCOMPARE(int(Requests("OpSwitch").size()), 1);
+        QVERIFY(QString::fromStdString(Requests("OpSwitch")[0]).contains("<Pos>S32,0,255|1</Pos><En>BOL|T</En><Err/>"));
+        QCOMPARE(page->ShownIcon(1), CHomeAutoDlg::kOnIcon);
+        QCOMPARE(QString::fromStdString(pembrook::AlarmHostLineField("ABC123", "SwitchInfo", 1, "Name")), QString("GBA,16|616263"));
+        QCOMPARE(open.Selection(1050), 2);  // kept after the operation
+        // The empty entry: SetSwitchInfo alone, 30130 on its reply; a blank name goes out empty.
+        Boxes().clear();
+        open.SetText(1001 + 3 * 15, "   ");
+        open.SetText(1002 + 3 * 15, ":");
+        open.SetText(1003 + 3 * 15, "25:61");
+        open.Command(1045);
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
+        QVERIFY(QString::fromStdString(Requests("SetSwitchInfo")[1])
+                    .contains("<Pos>S32,0,0|15</Pos><Name>GBA,16|</Name><Open>HMA,5|:</Open><Close>HMA,5|25:61</Close>"));
+        Settle();
+        QCOMPARE(int(Requests("OpSwitch").size()), 1);
+        // Entry 1 (off) with a failed write: nothing shown, no OpSwitch, and the next save replaces it.
+        Boxes().clear();
+        ::SendMessage(open.Control(1049), CB_SETCURSEL, 1, 0);
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Error01);
+        open.Command(1030);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("SetSwitchInfo").size()), 3, 10000);
+        Settle(400);
+        QVERIFY(Boxes().empty());
+        QCOMPARE(int(Requests("OpSwitch").size()), 1);
+        open.Command(1030);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Boxes().size()), 1, 10000);
+        QVERIFY(QString::fromStdString(Requests("OpSwitch")[1]).contains("<Pos>S32,0,255|0</Pos><En>BOL|F</En>"));
+        QCOMPARE(page->ShownIcon(0), CHomeAutoDlg::kOffIcon);
+    }
+
+    void homeAutomationReadsScriptedPages_data() {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<std::vector<std::string>>("replies");
+        QTest::addColumn<QString>("offsets");
+        QTest::addColumn<int>("filledRows");   // rows showing a line's on time
+        QTest::addColumn<int>("touchedRows");  // rows a line reached (missing ones empty, status 0)
+        for (int t : {0, 1}) {
+            QTest::addRow("transport %d: Total 12, Ln 8 then 4", t)
+                << t << std::vector<std::string>{SwitchInfo(12, 8, 8), SwitchInfo(12, 4, 4)} << "S32,0,0|0 S32,0,0|8" << 12 << 12;
+            QTest::addRow("transport %d: Err 01 first sends nothing more", t)
+                << t << std::vector<std::string>{Reply("GetSwitchInfo", Count("Total", 12) + Count("Ln", 0), "ERR|01")}
+                << "S32,0,0|0" << 0 << 0;
+            QTest::addRow("transport %d: lines past the sixteenth row are ignored", t)
+                << t << std::vector<std::string>{SwitchInfo(20, 20, 20, true)} << "S32,0,0|0" << 16 << 16;
+            QTest::addRow("transport %d: Ln 2^31-1", t)
+                << t << std::vector<std::string>{SwitchInfo(16, 2147483647, 2)} << "S32,0,0|0" << 2 << 16;
+            QTest::addRow("transport %d: three replies without a line end the read", t)
+                << t << std::vector<std::string>{SwitchInfo(12, 0, 0), SwitchInfo(12, 0, 0), SwitchInfo(12, 0, 0), SwitchInfo(12, 4, 4)}
+                << "S32,0,0|0 S32,0,0|0 S32,0,0|0" << 0 << 0;
+            QTest::addRow("transport %d: one failure in the middle is asked again", t)
+                << t
+                << std::vector<std::string>{SwitchInfo(12, 8, 8), Reply("GetSwitchInfo", Count("Total", 12), "ERR|01"),
+                                            SwitchInfo(12, 4, 4)}
+                << "S32,0,0|0 S32,0,0|8 S32,0,0|8" << 12 << 12;
+            QTest::addRow("transport %d: Ln beyond the lines held empties their rows", t)
+                << t << std::vector<std::string>{SwitchInfo(4, 4, 1)} << "S32,0,0|0" << 1 << 4;
+        }
+    }
+    void homeAutomationReadsScriptedPages() {
+        QFETCH(int, transport);
+        QFETCH(std::vector<std::string>, replies);
+        QFETCH(QString, offsets);
+        QFETCH(int, filledRows);
+        QFETCH(int, touchedRows);
+        UseTransport(transport, g_alarmServerPort);
+        pembrook::ScriptAlarmHostReplyTexts(replies);
+        OpenPage open(new CHomeAutoDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetSwitchInfo"), offsets, 10000);
+        Settle(400);
+        QCOMPARE(Offsets("GetSwitchInfo"), offsets);
+        auto* page = open.As<CHomeAutoDlg>();
+        for (int k = 0; k < CHomeAutoDlg::kRows; ++k) {
+            QCOMPARE(open.Text(1002 + 3 * k), k < filledRows ? QString("08:00") : QString());
+            QCOMPARE(page->ShownIcon(k), k < touchedRows ? CHomeAutoDlg::kOffIcon : CHomeAutoDlg::kUnknownIcon);
+        }
+    }
+
+    void homeAutomationOpSwitchReplies_data() {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("icon");
+        for (int t : {0, 1}) {
+            QTest::addRow("transport %d: Pos 3, Status 0: icon 1046 in row 4", t) << t << 3 << 0 << 3 << int(CHomeAutoDlg::kOffIcon);
+            QTest::addRow("transport %d: Status 3: icon 1048", t) << t << 3 << 3 << 3 << int(CHomeAutoDlg::kUnknownIcon);
+            QTest::addRow("transport %d: Status 7 changes nothing", t) << t << 0 << 7 << 0 << int(CHomeAutoDlg::kOnIcon);
+            QTest::addRow("transport %d: Pos 16 changes no row", t) << t << 16 << 0 << -1 << 0;
+            QTest::addRow("transport %d: Pos -1 changes no row", t) << t << -1 << 0 << -1 << 0;
+        }
+    }
+    void homeAutomationOpSwitchReplies() {
+        QFETCH(int, transport);
+        QFETCH(int, pos);
+        QFETCH(int, status);
+        QFETCH(int, row);
+        QFETCH(int, icon);
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CHomeAutoDlg);
+        auto* page = open.As<CHomeAutoDlg>();
+        QTRY_COMPARE_WITH_TIMEOUT(page->ShownIcon(15), CHomeAutoDlg::kOffIcon, 10000);
+        int before[CHomeAutoDlg::kRows];
+        for (int k = 0; k < CHomeAutoDlg::kRows; ++k) before[k] = page->ShownIcon(k);
+        pembrook::ScriptAlarmHostReplyTexts({Reply("SetSwitchInfo", ""),
+                                             Reply("OpSwitch", "<Pos>S32,0,255|" + std::to_string(pos) +
+                                                                   "</Pos><Status>S32,0,3|" + std::to_string(status) + "</Status>")});
+        ::SendMessage(open.Control(1049), CB_SETCURSEL, 1, 0);
+        open.Command(1030);
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
+        for (int k = 0; k < CHomeAutoDlg::kRows; ++k) QCOMPARE(page->ShownIcon(k), k == row ? icon : before[k]);
+    }
+};
+
+QTEST_MAIN(ZeltaraListPagesTest)
+#include "ZeltaraListPagesTest.moc"
