@@ -6,6 +6,7 @@
 #include "CEmailSetDlg.h"
 #include "CEmptyPage.h"
 #include "CGprsSetingDlg.h"
+#include "CGroupZoneDlg.h"
 #include "CHomeAutoDlg.h"
 #include "CNetworkConfigDlg.h"
 #include "CRFIDConfigDlg.h"
@@ -14,6 +15,7 @@
 #include "CTimeSettingDlg.h"
 #include "CVoicePhoneDlg.h"
 #include "CZoneBypassDlg.h"
+#include "CZoneSettingDlg.h"
 
 namespace {
 
@@ -34,11 +36,11 @@ int RunAlarmHostPage(int command) {
     case 124: return Run<CSystemOptionDlg>();
     case 125: return Run<CVoicePhoneDlg>();
     case 126: return Run<CEmptyPage>(600, 650, 30010);
-    case 127: return Run<CEmptyPage>(600, 650, 30008);
+    case 127: return Run<CZoneSettingDlg>();
     case 128: return Run<CRFIDConfigDlg>();
     case 129: return Run<CRemoteServerDlg>();
     case 130: return Run<CArmDisarmTimeDlg>();
-    case 131: return Run<CEmptyPage>(600, 650, 30020);
+    case 131: return Run<CGroupZoneDlg>();
     case 132: return Run<CAlertSettingDlg>();
     case 133: return Run<CEmailSetDlg>();
     case 134: return Run<CTimeSettingDlg>();

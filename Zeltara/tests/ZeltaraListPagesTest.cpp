@@ -3,18 +3,24 @@
 // counts beyond the lines a reply holds), the writes and what the page shows after them.
 #include "ZeltaraTestSupport.h"
 
+#include "pages/CGroupZoneDlg.h"
 #include "pages/CHomeAutoDlg.h"
 #include "pages/CZoneBypassDlg.h"
+#include "pages/CZoneSettingDlg.h"
 
 #include "platform/TextCodec.h"
 
 #include <QElapsedTimer>
+
+#include <array>
 
 using namespace zeltara_test;
 
 namespace {
 
 int g_alarmServerPort = 0;
+
+QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(platform::Utf8ToGbk(text.toStdString())); }
 
 std::string Reply(const std::string& command, const std::string& body, const char* err = "ERR|00") {
     return "<Root><Host><" + command + ">" + body + "<Err>" + err + "</Err></" + command + "></Host></Root>";
@@ -74,6 +80,29 @@ QString Offsets(const std::string& command) {
     return offsets.join(' ');
 }
 
+// A GetZone reply of lines with type, voice and a name in hex; held lines may be fewer than Ln.
+std::string Zones(long long ln, std::vector<std::array<std::string, 3>> lines, const char* err = "ERR|00") {
+    std::string body = Count("Ln", ln);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = "L" + std::to_string(i);
+        body += "<" + name + "><Type>TYP,NONE|" + lines[i][0] + "</Type><Voice>TYP,NONE|" + lines[i][1] +
+                "</Voice><Name>GBA,30|" + lines[i][2] + "</Name></" + name + ">";
+    }
+    return Reply("GetZone", body, err);
+}
+
+// A GetOverlapZone reply: Total, Ln and lines of two zones and a time.
+std::string Overlaps(int total, long long ln, std::vector<std::array<int, 3>> lines, const char* err = "ERR|00") {
+    std::string body = Count("Total", total) + Count("Ln", ln);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = "L" + std::to_string(i);
+        body += "<" + name + "><Zone1>S32,1,64|" + std::to_string(lines[i][0]) + "</Zone1><Zone2>S32,1,64|" +
+                std::to_string(lines[i][1]) + "</Zone2><Time>S32,0,255|" + std::to_string(lines[i][2]) + "</Time></" +
+                name + ">";
+    }
+    return Reply("GetOverlapZone", body, err);
+}
+
 void AddTransports() {
     QTest::addColumn<int>("transport");
     QTest::newRow("transport 0") << 0;
@@ -114,6 +143,9 @@ private slots:
         QCOMPARE(open.Selection(CZoneBypassDlg::kZoneBox), 0);
         QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetByWay"), QString("S32,0,0|0 S32,0,0|32"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(Rows(page), Listed({{1, 3}, {2, 12}, {3, 27}}), 10000);
+        // As an operator's click would: on transport 0 a request sent within moments of the last
+        // reply, whose client was just closed, can lose its own reply on the way back.
+        Settle(1000);
         pembrook::ClearAlarmHostRequests();
         open.Pick(CZoneBypassDlg::kZoneBox, 39);
         open.Command(CZoneBypassDlg::kBypass);
@@ -350,6 +382,142 @@ private slots:
         open.Command(1030);
         QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
         for (int k = 0; k < CHomeAutoDlg::kRows; ++k) QCOMPARE(page->ShownIcon(k), k == row ? icon : before[k]);
+    }
+    // --- Zone settings ------------------------------------------------------------------------
+
+    void zoneSettingsReadTwentyTimesAndWriteAZone_data() { AddTransports(); }
+    void zoneSettingsReadTwentyTimesAndWriteAZone() {
+        QFETCH(int, transport);
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CZoneSettingDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetZone").size()), 20, 10000);
+        QStringList expected;
+        for (int n = 0; n < 20; ++n) expected << QString("S32,0,0|%1").arg(2 * n);
+        QCOMPARE(Offsets("GetZone"), expected.join(' '));
+        Settle(400);
+        QCOMPARE(int(Requests("GetZone").size()), 20);
+        open.Pick(CZoneSettingDlg::kZoneBox, 5);
+        QCOMPARE(open.Text(CZoneSettingDlg::kNameEdit), QString("客厅"));
+        QCOMPARE(open.Selection(CZoneSettingDlg::kTypeBox), 3);
+        QCOMPARE(open.Selection(CZoneSettingDlg::kVoiceBox), 2);
+        open.Pick(CZoneSettingDlg::kZoneBox, 0);  // the empty entry clears the name only
+        QCOMPARE(open.Text(CZoneSettingDlg::kNameEdit), QString());
+        QCOMPARE(open.Selection(CZoneSettingDlg::kTypeBox), 3);
+        open.Command(CZoneSettingDlg::kSave);  // no zone: nothing
+        open.Pick(CZoneSettingDlg::kZoneBox, 5);
+        const QString longName(200, QChar(u'区'));
+        open.SetText(CZoneSettingDlg::kNameEdit, " " + longName + " ");
+        ::SendMessage(open.Control(CZoneSettingDlg::kVoiceBox), CB_SETCURSEL, WPARAM(-1), 0);
+        open.Command(CZoneSettingDlg::kSave);
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
+        QCOMPARE(int(Requests("SetZone").size()), 1);
+        const QString hex = QString::fromLatin1(Gbk(longName).toHex());
+        QCOMPARE(hex.size(), 800);
+        QVERIFY(QString::fromStdString(Requests("SetZone")[0])
+                    .contains("<Pos>S32,0,0|4</Pos><Type>TYP,NONE|3</Type><Voice>TYP,NONE|-1</Voice><Name>GBA,30|" + hex +
+                              "</Name><Err/>"));
+        QCOMPARE(QString::fromStdString(pembrook::AlarmHostLineField("ABC123", "Zone", 4, "Name")), "GBA,30|" + hex);
+        open.Pick(CZoneSettingDlg::kZoneBox, 1);
+        open.Pick(CZoneSettingDlg::kZoneBox, 5);  // the cache took what was sent
+        QCOMPARE(open.Text(CZoneSettingDlg::kNameEdit), longName);
+        QCOMPARE(open.Selection(CZoneSettingDlg::kVoiceBox), -1);
+    }
+
+    void zoneSettingsNumberZonesByTheLinesStored_data() {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<std::vector<std::string>>("replies");
+        QTest::addColumn<QStringList>("names");  // the cached names of zones 1, 2 ...
+        const std::array<std::string, 3> a{"1", "1", "61"}, b{"2", "0", "62"}, c{"9", "2", "63"}, d{"0", "0", "64"};
+        for (int t : {0, 1}) {
+            QTest::addRow("transport %d: Ln 3, then 2", t)
+                << t << std::vector<std::string>{Zones(3, {a, b, c}), Zones(2, {d, a})} << QStringList{"61", "62", "63", "64", "61"};
+            QTest::addRow("transport %d: a failed second reply shifts the numbering", t)
+                << t << std::vector<std::string>{Zones(2, {a, b}), Zones(2, {c, d}, "ERR|01"), Zones(2, {c, d})}
+                << QStringList{"61", "62", "63", "64"};
+            QTest::addRow("transport %d: Ln beyond the lines held stores empty texts", t)
+                << t << std::vector<std::string>{Zones(3, {a}), Zones(1, {b})} << QStringList{"61", "", "", "62"};
+            QTest::addRow("transport %d: Ln 2^31-1 fills zones 1 to 40 and no more", t)
+                << t << std::vector<std::string>{Zones(2147483647, {a}), Zones(1, {b})} << QStringList{"61", "", ""};
+        }
+    }
+    void zoneSettingsNumberZonesByTheLinesStored() {
+        QFETCH(int, transport);
+        QFETCH(std::vector<std::string>, replies);
+        QFETCH(QStringList, names);
+        UseTransport(transport, g_alarmServerPort);
+        pembrook::SetAlarmHostListPageSize(1);  // later replies: one line each from the host
+        pembrook::ScriptAlarmHostReplyTexts(replies);
+        QElapsedTimer timer;
+        timer.start();
+        OpenPage open(new CZoneSettingDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetZone").size()), 20, 10000);
+        Settle(300);
+        auto* page = open.As<CZoneSettingDlg>();
+        for (int z = 1; z <= names.size(); ++z) QCOMPARE(QString::fromStdWString(page->Cached(2, uint32_t(z))), names[z - 1]);
+        if (names.size() == 3) {  // the count saturated: zones 2 to 40 empty, nothing past them
+            QCOMPARE(QString::fromStdWString(page->Cached(0, 40)), QString());
+            QCOMPARE(QString::fromStdWString(page->Cached(0, 2)), QString());
+            open.Pick(CZoneSettingDlg::kZoneBox, 40);
+            QCOMPARE(open.Selection(CZoneSettingDlg::kTypeBox), 0);  // an empty type shows entry 0
+        }
+        open.Pick(CZoneSettingDlg::kZoneBox, 3);
+        if (names.size() == 5) QCOMPARE(open.Selection(CZoneSettingDlg::kTypeBox), -1);  // cached type 9
+    }
+
+    // --- Overlapped zones ---------------------------------------------------------------------
+
+    void overlappedZonesReadPagesAndSaveAnEntry_data() {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<std::vector<std::string>>("replies");
+        QTest::addColumn<QString>("offsets");
+        QTest::addColumn<int>("stored");
+        for (int t : {0, 1}) {
+            QTest::addRow("transport %d: the host's eight entries", t) << t << std::vector<std::string>{}
+                                                                        << "S32,0,0|0 S32,4,4|4" << 8;
+            QTest::addRow("transport %d: Total 3, Ln 2 then Ln 1", t)
+                << t << std::vector<std::string>{Overlaps(3, 2, {{1, 2, 30}, {3, 4, 40}}), Overlaps(3, 1, {{5, 6, 50}})}
+                << "S32,0,0|0 S32,2,2|2" << 3;
+            QTest::addRow("transport %d: Total 0 completes at once", t)
+                << t << std::vector<std::string>{Overlaps(0, 0, {})} << "S32,0,0|0" << 0;
+            QTest::addRow("transport %d: three replies without a line end the read", t)
+                << t
+                << std::vector<std::string>{Overlaps(3, 0, {}), Overlaps(3, 0, {}, "ERR|01"), Overlaps(3, 0, {}),
+                                            Overlaps(3, 1, {{1, 1, 1}})}
+                << "S32,0,0|0 S32,0,0|0 S32,0,0|0" << 0;
+            QTest::addRow("transport %d: Ln 2^31-1 keeps entries 1 to 8", t)
+                << t << std::vector<std::string>{Overlaps(9, 2147483647, {{1, 2, 30}})} << "S32,0,0|0" << 8;
+        }
+    }
+    void overlappedZonesReadPagesAndSaveAnEntry() {
+        QFETCH(int, transport);
+        QFETCH(std::vector<std::string>, replies);
+        QFETCH(QString, offsets);
+        QFETCH(int, stored);
+        UseTransport(transport, g_alarmServerPort);
+        pembrook::ScriptAlarmHostReplyTexts(replies);
+        OpenPage open(new CGroupZoneDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetOverlapZone"), offsets, 10000);
+        Settle(400);
+        QCOMPARE(Offsets("GetOverlapZone"), offsets);
+        QCOMPARE(int(open.As<CGroupZoneDlg>()->StoredEntries()), stored);
+        open.Pick(CGroupZoneDlg::kEntryBox, 1);
+        const QString zone1 = stored ? "1" : "";
+        QCOMPARE(open.Text(CGroupZoneDlg::kZone1Edit), zone1);
+        open.Pick(CGroupZoneDlg::kEntryBox, 0);
+        QCOMPARE(open.Text(CGroupZoneDlg::kZone1Edit), QString());
+        open.Pick(CGroupZoneDlg::kEntryBox, 3);
+        open.SetText(CGroupZoneDlg::kZone1Edit, " 9 ");
+        open.SetText(CGroupZoneDlg::kZone2Edit, "");
+        open.SetText(CGroupZoneDlg::kTimeEdit, "300");
+        pembrook::ScriptAlarmHostReplyTexts({});
+        open.Command(CGroupZoneDlg::kSave);
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
+        QVERIFY(QString::fromStdString(Requests("SetOverlapZone")[0])
+                    .contains("<Pos>S32,0,255|2</Pos><Zone1>S32,1,64|9</Zone1><Zone2>S32,1,64|</Zone2><Time>S32,0,255|300</Time><Err/>"));
+        QCOMPARE(QString::fromStdString(pembrook::AlarmHostLineField("ABC123", "OverlapZone", 2, "Zone1")), QString("S32,1,64|9"));
+        open.Pick(CGroupZoneDlg::kEntryBox, 1);
+        open.Pick(CGroupZoneDlg::kEntryBox, 3);  // kept when entry 3 was read, else the edits stay as they are
+        QCOMPARE(open.Text(CGroupZoneDlg::kZone1Edit), stored >= 3 ? QString("9") : QString(" 9 "));
     }
 };
 
