@@ -4,7 +4,6 @@
 #include "CAlertSettingDlg.h"
 #include "CArmDisarmTimeDlg.h"
 #include "CEmailSetDlg.h"
-#include "CEmptyPage.h"
 #include "CGprsSetingDlg.h"
 #include "CGroupZoneDlg.h"
 #include "CHomeAutoDlg.h"
@@ -14,6 +13,7 @@
 #include "CSystemOptionDlg.h"
 #include "CTimeSettingDlg.h"
 #include "CVoicePhoneDlg.h"
+#include "CWireLessDevDlg.h"
 #include "CZoneBypassDlg.h"
 #include "CZoneSettingDlg.h"
 
@@ -35,7 +35,7 @@ int RunAlarmHostPage(int command) {
     case 123: return Run<CNetworkConfigDlg>();
     case 124: return Run<CSystemOptionDlg>();
     case 125: return Run<CVoicePhoneDlg>();
-    case 126: return Run<CEmptyPage>(600, 650, 30010);
+    case 126: return Run<CWireLessDevDlg>();
     case 127: return Run<CZoneSettingDlg>();
     case 128: return Run<CRFIDConfigDlg>();
     case 129: return Run<CRemoteServerDlg>();

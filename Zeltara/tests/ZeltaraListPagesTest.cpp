@@ -5,6 +5,7 @@
 
 #include "pages/CGroupZoneDlg.h"
 #include "pages/CHomeAutoDlg.h"
+#include "pages/CWireLessDevDlg.h"
 #include "pages/CZoneBypassDlg.h"
 #include "pages/CZoneSettingDlg.h"
 
@@ -101,6 +102,27 @@ std::string Overlaps(int total, long long ln, std::vector<std::array<int, 3>> li
                 name + ">";
     }
     return Reply("GetOverlapZone", body, err);
+}
+
+// A wireless read reply: Total, Offset, Ln and flat code lines.
+std::string Codes(const char* command, int total, int offset, long long ln, const std::vector<std::string>& codes,
+                  const char* err = "ERR|00") {
+    std::string body = Count("Total", total) + "<Offset>S32,0,0|" + std::to_string(offset) + "</Offset>" + Count("Ln", ln);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string name = "L" + std::to_string(i);
+        body += "<" + name + ">STR,9|" + codes[i] + "</" + name + ">";
+    }
+    return Reply(command, body, err);
+}
+
+QString Chain() {
+    QStringList chain;
+    for (const pembrook::AlarmHostRequest& r : pembrook::AlarmHostRequests()) {
+        const QString text = QString::fromStdString(r.text);
+        const int start = text.indexOf("<Offset>") + 8;
+        chain << QString::fromStdString(r.command) + " " + text.mid(start, text.indexOf("</Offset>") - start);
+    }
+    return chain.join(", ");
 }
 
 void AddTransports() {
@@ -518,6 +540,115 @@ private slots:
         open.Pick(CGroupZoneDlg::kEntryBox, 1);
         open.Pick(CGroupZoneDlg::kEntryBox, 3);  // kept when entry 3 was read, else the edits stay as they are
         QCOMPARE(open.Text(CGroupZoneDlg::kZone1Edit), stored >= 3 ? QString("9") : QString(" 9 "));
+    }
+    // --- Wireless devices ---------------------------------------------------------------------
+
+    void wirelessReadsOneChainAndWritesPaddedCodes_data() { AddTransports(); }
+    void wirelessReadsOneChainAndWritesPaddedCodes() {
+        QFETCH(int, transport);
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CWireLessDevDlg);
+        const QString chain = "GetRemote S32,0,0|0, GetRemote S32,4,4|4, GetSensor S32,0,0|0, GetSensor S32,16,16|16, "
+                              "GetSwitch S32,0,0|0";
+        QTRY_COMPARE_WITH_TIMEOUT(Chain(), chain, 10000);
+        Settle(400);
+        QCOMPARE(Chain(), chain);
+        open.Pick(1003, 17);
+        QCOMPARE(open.Text(1004), QString("100200017"));
+        open.Pick(1005, 16);
+        QCOMPARE(open.Text(1006), QString("200100016"));
+        ::SendMessage(open.page->m_hWnd, WM_COMMAND, MAKEWPARAM(1006, EN_CHANGE), 0);  // the switch edit: no remote Save
+        open.Pick(1001, 1);
+        QCOMPARE(open.Text(1002), QString("012034056"));
+        pembrook::ClearAlarmHostRequests();
+        open.SetText(1002, " 1234 ");
+        open.Command(1006);
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
+        QVERIFY(QString::fromStdString(Requests("SetRemote")[0]).contains("<Pos>S32,0,255|0</Pos><Code>STR,9|000001234</Code><Err/>"));
+        QCOMPARE(QString::fromStdString(pembrook::AlarmHostLineField("ABC123", "Remote", 0, "")), QString("STR,9|000001234"));
+        Boxes().clear();
+        for (const char* refused : {"256000000", "000256000", "255255256"}) {
+            open.SetText(1002, refused);
+            open.Command(1006);
+        }
+        QCOMPARE(Boxes(), std::vector<QString>(3, Lang(CWireLessDevDlg::kWrongCodeText)));
+        Boxes().clear();
+        open.SetText(1002, "255255255");
+        open.Command(1006);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Boxes().size()), 1, 10000);
+        QCOMPARE(int(Requests("SetRemote").size()), 2);
+        QVERIFY(QString::fromStdString(Requests("SetRemote")[1]).contains("<Code>STR,9|255255255</Code>"));
+        QCOMPARE(QString::fromStdWString(open.As<CWireLessDevDlg>()->Cached(CWireLessDevDlg::kRemote, 1)), QString("255255255"));
+        // An empty code goes out empty; number 3 had an entry (empty), so it keeps what was sent.
+        open.Pick(1001, 3);
+        open.SetText(1002, "");
+        open.Command(1006);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("SetRemote").size()), 3, 10000);
+        QVERIFY(QString::fromStdString(Requests("SetRemote")[2]).contains("<Pos>S32,0,255|2</Pos><Code>STR,9|</Code>"));
+        // No number picked: checked, then nothing sent.
+        open.Pick(1003, 0);
+        QCOMPARE(open.Text(1004), QString());
+        open.SetText(1004, "999");
+        open.Command(1007);
+        QCOMPARE(Boxes().back(), Lang(CWireLessDevDlg::kWrongCodeText));
+        open.SetText(1004, "7");
+        open.Command(1007);
+        Settle();
+        QVERIFY(Requests("SetSensor").empty());
+    }
+
+    void wirelessChainOverScriptedReplies_data() {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<std::vector<std::string>>("replies");
+        QTest::addColumn<QString>("chain");
+        QTest::addColumn<int>("sensorNumber");
+        QTest::addColumn<QString>("sensorCode");
+        for (int t : {0, 1}) {
+            QTest::addRow("transport %d: Total 32, Ln 16 twice", t)
+                << t
+                << std::vector<std::string>{Codes("GetRemote", 8, 0, 8, {"1"}), Codes("GetSensor", 32, 0, 16, {"a"}),
+                                            Codes("GetSensor", 32, 16, 16, {"b"}), Codes("GetSwitch", 16, 0, 16, {})}
+                << "GetRemote S32,0,0|0, GetSensor S32,0,0|0, GetSensor S32,16,16|16, GetSwitch S32,0,0|0" << 17 << "b";
+            QTest::addRow("transport %d: a failed remote read moves on to the sensors", t)
+                << t << std::vector<std::string>{Codes("GetRemote", 8, 0, 4, {"1"}, "ERR|01"), Codes("GetSensor", 1, 0, 1, {"a"}),
+                                                 Codes("GetSwitch", 0, 0, 0, {})}
+                << "GetRemote S32,0,0|0, GetSensor S32,0,0|0, GetSwitch S32,0,0|0" << 1 << "a";
+            QTest::addRow("transport %d: three replies without a line move on", t)
+                << t
+                << std::vector<std::string>{Codes("GetRemote", 8, 0, 0, {}), Codes("GetRemote", 8, 0, 0, {}),
+                                            Codes("GetRemote", 8, 0, -1, {}), Codes("GetSensor", 32, 0, 2, {"a", "b"}),
+                                            Codes("GetSensor", 32, 2, 0, {}), Codes("GetSensor", 32, 2, 0, {}),
+                                            Codes("GetSensor", 32, 2, 0, {}), Codes("GetSwitch", 0, 0, 0, {})}
+                << "GetRemote S32,0,0|0, GetRemote S32,0,0|0, GetRemote S32,0,0|0, GetSensor S32,0,0|0, "
+                   "GetSensor S32,2,2|2, GetSensor S32,2,2|2, GetSensor S32,2,2|2, GetSwitch S32,0,0|0"
+                << 2 << "b";
+            QTest::addRow("transport %d: Ln beyond the lines held stores empty codes", t)
+                << t << std::vector<std::string>{Codes("GetRemote", 8, 0, 8, {}), Codes("GetSensor", 5, 0, 5, {"a"}),
+                                                 Codes("GetSwitch", 0, 0, 0, {})}
+                << "GetRemote S32,0,0|0, GetSensor S32,0,0|0, GetSwitch S32,0,0|0" << 5 << "";
+            QTest::addRow("transport %d: Ln 2^31-1 stores numbers 1 to 32 only", t)
+                << t << std::vector<std::string>{Codes("GetRemote", 8, 0, 8, {}), Codes("GetSensor", 40, 0, 2147483647, {"a"}),
+                                                 Codes("GetSwitch", 0, 0, 0, {})}
+                << "GetRemote S32,0,0|0, GetSensor S32,0,0|0, GetSwitch S32,0,0|0" << 1 << "a";
+        }
+    }
+    void wirelessChainOverScriptedReplies() {
+        QFETCH(int, transport);
+        QFETCH(std::vector<std::string>, replies);
+        QFETCH(QString, chain);
+        QFETCH(int, sensorNumber);
+        QFETCH(QString, sensorCode);
+        UseTransport(transport, g_alarmServerPort);
+        pembrook::ScriptAlarmHostReplyTexts(replies);
+        OpenPage open(new CWireLessDevDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(Chain(), chain, 10000);
+        Settle(400);
+        QCOMPARE(Chain(), chain);
+        auto* page = open.As<CWireLessDevDlg>();
+        open.SetText(1004, "x");
+        open.Pick(1003, sensorNumber);
+        QCOMPARE(open.Text(1004), sensorCode);
+        QCOMPARE(QString::fromStdWString(page->Cached(CWireLessDevDlg::kSensor, 33)), QString());
     }
 };
 
