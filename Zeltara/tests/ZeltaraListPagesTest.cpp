@@ -163,6 +163,7 @@ private slots:
         OpenPage open(new CZoneBypassDlg);
         auto* page = open.As<CZoneBypassDlg>();
         QCOMPARE(open.Selection(CZoneBypassDlg::kZoneBox), 0);
+        QCOMPARE(page->List().GetRowHeightSetting(), 24);
         QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetByWay"), QString("S32,0,0|0 S32,0,0|32"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(Rows(page), Listed({{1, 3}, {2, 12}, {3, 27}}), 10000);
         // As an operator's click would: on transport 0 a request sent within moments of the last
