@@ -53,25 +53,6 @@ std::map<QString, PageFactory> Factories() {
     };
 }
 
-struct OpenPage {
-    std::unique_ptr<CAlarmHostPage> page;
-    explicit OpenPage(CAlarmHostPage* p) : page(p) { page->CreateModal(nullptr); }
-    ~OpenPage() {
-        if (page->m_hWnd) page->DestroyWindow();
-    }
-    HWND Control(int id) const { return ::GetDlgItem(page->m_hWnd, id); }
-    QString Text(int id) const { return QString::fromStdWString(::GetWindowTextString(Control(id)).str()); }
-    void SetText(int id, const QString& text) const { ::SetWindowText(Control(id), text.toStdWString().c_str()); }
-    int Selection(int id) const { return int(::SendMessage(Control(id), CB_GETCURSEL, 0, 0)); }
-    void Pick(int id, int index) const {
-        ::SendMessage(Control(id), CB_SETCURSEL, WPARAM(index), 0);
-        ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(Control(id)));
-    }
-    void Command(int id) const { ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    template <class Probe>
-    Probe* As() const { return static_cast<Probe*>(page.get()); }
-};
-
 QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(platform::Utf8ToGbk(text.toStdString())); }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // What the alarm-host tests share: the skin and texts of the program folder, the message-box seam,
 // the simulated platform with its alarm hosts on both roads, and the module state of a transport.
+#include "framework/CAlarmHostPage.h"
 #include "framework/CZeltaraApp.h"
 #include "framework/zv/CLanguage.h"
 #include "framework/zv/zvUIMangr.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,5 +78,25 @@ inline std::vector<std::string> Requests(const std::string& command) {
 inline void Settle(int ms = 300) {
     QTest::qWait(ms);
 }
+
+// A page window open as the main window opens it, without its modal loop.
+struct OpenPage {
+    std::unique_ptr<CAlarmHostPage> page;
+    explicit OpenPage(CAlarmHostPage* p) : page(p) { page->CreateModal(nullptr); }
+    ~OpenPage() {
+        if (page->m_hWnd) page->DestroyWindow();
+    }
+    HWND Control(int id) const { return ::GetDlgItem(page->m_hWnd, id); }
+    QString Text(int id) const { return QString::fromStdWString(::GetWindowTextString(Control(id)).str()); }
+    void SetText(int id, const QString& text) const { ::SetWindowText(Control(id), text.toStdWString().c_str()); }
+    int Selection(int id) const { return int(::SendMessage(Control(id), CB_GETCURSEL, 0, 0)); }
+    void Pick(int id, int index) const {
+        ::SendMessage(Control(id), CB_SETCURSEL, WPARAM(index), 0);
+        ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(Control(id)));
+    }
+    void Command(int id) const { ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    template <class Probe>
+    Probe* As() const { return static_cast<Probe*>(page.get()); }
+};
 
 }  // namespace zeltara_test

@@ -116,8 +116,11 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QSize>("client");
-        QTest::newRow("third row, fourth column: home automation") << 135 << "智能家居" << QSize(600, 650);
-        QTest::newRow("fourth row, fourth column: overlapped zones") << 131 << "重叠防区" << QSize(600, 650);
+        QTest::newRow("third row, fourth column: home automation") << 135 << "智能家居" << QSize(600, 700);
+        // The overlapped zones page shares the zone settings page's title.
+        QTest::newRow("fourth row, fourth column: overlapped zones") << 131 << "防区设置" << QSize(600, 400);
+        QTest::newRow("zone bypass") << 120 << "防区旁路" << QSize(500, 700);
+        QTest::newRow("wireless devices") << 126 << "报警主机参数" << QSize(600, 650);
         QTest::newRow("system options") << 124 << "系统选项" << QSize(600, 650);
         QTest::newRow("time") << 134 << "时间设置" << QSize(500, 300);
         QTest::newRow("report routes") << 132 << "报警方式" << QSize(500, 300);

@@ -149,6 +149,11 @@ enum class AlarmHostReply {
 // Shapes the reply of a coming request, whichever road it takes: the next one, or the one after
 // that many others (after 2: the third); delayMs postpones that reply.
 TARSEL_EXPORT void ScriptNextAlarmHostReply(AlarmHostReply kind, int delayMs = 0, int after = 0);
+// The coming requests of a known alarm host are answered with these texts, one each, in turn,
+// whatever they ask (an empty list ends the script); a scripted silence (None) still applies.
+TARSEL_EXPORT void ScriptAlarmHostReplyTexts(const std::vector<std::string>& texts);
+// Lines per answer of every list (switches, zones, wireless codes...); 0 gives each list its own.
+TARSEL_EXPORT void SetAlarmHostListPageSize(int lines);
 struct AlarmHostRequest {
     std::string road;     // "IPNC_SmartControl" or "0xA106"
     std::string devId;    // UTF-8

@@ -343,6 +343,32 @@ QImage Switch(bool on) {
     return image;
 }
 
+// A home-automation switch's state beside its name, 16 x 24: off (grey), on (green), unknown
+// (amber with a dash).
+enum class SwitchState { Off, On, Unknown };
+
+QImage SwitchStateIcon(SwitchState state) {
+    QImage image = Canvas(16, 24);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = state == SwitchState::On    ? QColor(46, 180, 90)
+                        : state == SwitchState::Off ? QColor(150, 150, 150)
+                                                    : QColor(230, 160, 30);
+    p.setPen(QPen(fill.darker(140), 1));
+    p.setBrush(fill);
+    p.drawEllipse(QPointF(8, 12), 6.5, 6.5);
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+    if (state == SwitchState::On) {
+        p.drawLine(QPointF(8, 8), QPointF(8, 16));
+    } else if (state == SwitchState::Off) {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(8, 12), 2.8, 2.8);
+    } else {
+        p.drawLine(QPointF(5, 12), QPointF(11, 12));
+    }
+    return image;
+}
+
 std::map<QString, std::function<QImage()>> Pictures() {
     return {
         {"ZVCliProcUI/title.png", TitleBar},
@@ -377,6 +403,9 @@ std::map<QString, std::function<QImage()>> Pictures() {
         {"ZVArmCliProcUI/arm_email.png", [] { return TileStrip(64, 64, Envelope); }},
         {"ZVArmCliProcUI/arm_time.png", [] { return TileStrip(64, 64, Clock); }},
         {"ZVArmCliProcUI/arm_home.png", [] { return TileStrip(64, 64, House); }},
+        {"ZVArmCliProcUI/switch_off.png", [] { return SwitchStateIcon(SwitchState::Off); }},
+        {"ZVArmCliProcUI/switch_on.png", [] { return SwitchStateIcon(SwitchState::On); }},
+        {"ZVArmCliProcUI/switch_unknown.png", [] { return SwitchStateIcon(SwitchState::Unknown); }},
         {"images/switch_on.png", [] { return Switch(true); }},
         {"images/switch_off.png", [] { return Switch(false); }},
     };

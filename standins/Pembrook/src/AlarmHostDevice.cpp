@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <sstream>
 
@@ -23,6 +24,8 @@ AlarmHostReply g_nextReply = AlarmHostReply::Normal;
 int g_nextDelayMs = 0;
 int g_scriptAfter = 0;  // requests still to pass before the script applies
 std::vector<AlarmHostRequest> g_requests;
+std::deque<std::string> g_scriptedTexts;  // whole replies for the coming requests, in turn
+int g_listPageSize = 0;                   // lines per list answer for every list; 0: each list's own
 
 // --- The command table ------------------------------------------------------------------------
 
@@ -142,12 +145,35 @@ void SetList(Exchange& x) {
         }
         if (position < 0) {
             record[name] = f.text().get();
-        } else if (lines[size_t(position)].count("") || (name == "Num" && lines[size_t(position)].empty())) {
+        } else if (lines[size_t(position)].count("") || ((name == "Num" || name == "Code") && lines[size_t(position)].empty())) {
             lines[size_t(position)][""] = f.text().get();
         } else {
             lines[size_t(position)][name] = f.text().get();
         }
     }
+}
+
+// A zone's bypass: "T" sets bits 0 and 2 of its state value, "F" clears bit 2.
+void SetByWay(Exchange& x) {
+    std::vector<Fields>& lines = x.settings.lines[x.setting];
+    const int position = NumberOf(x.request.child("Pos").text().get());
+    if (position < 0 || size_t(position) >= lines.size()) return;
+    std::string& value = lines[size_t(position)][""];
+    int state = NumberOf(value);
+    state = ValueOf(x.request.child("En").text().get()) == "T" ? (state | 5) : (state & ~4);
+    value = "S32,0,255|" + std::to_string(state);
+}
+
+// Turns a switch on ("T": status 1) or off ("F": status 0) and answers its position and status.
+void OpSwitch(Exchange& x) {
+    std::vector<Fields>& lines = x.settings.lines[x.setting];
+    const std::string pos = x.request.child("Pos").text().get();
+    const int position = NumberOf(pos);
+    if (position < 0 || size_t(position) >= lines.size()) return;
+    std::string& status = lines[size_t(position)]["Status"];
+    status = std::string("S32,0,3|") + (ValueOf(x.request.child("En").text().get()) == "T" ? "1" : "0");
+    AddField(x.reply, "Pos", pos);
+    AddField(x.reply, "Status", status);
 }
 
 struct Command {
@@ -157,8 +183,8 @@ struct Command {
     int pageSize;
 };
 
-// Every command a host knows. List commands of further pages (switches, zones, wireless codes,
-// overlapped zones) and the home-automation ones join here.
+// Every command a host knows. A list's page size keeps its answer within the 1023 bytes a page
+// reads (zones two by two, as the zone page asks for them).
 constexpr Command kCommands[] = {
     {"GetSys", GetRecord, "Sys", 0},         {"SetSys", SetRecord, "Sys", 0},
     {"GetServ", GetRecord, "Serv", 0},       {"SetServ", SetRecord, "Serv", 0},
@@ -172,6 +198,14 @@ constexpr Command kCommands[] = {
     {"GetPhone", GetList, "Phone", 0},       {"SetPhone", SetList, "Phone", 0},
     {"GetDefense", GetList, "Defense", 0},   {"SetDefense", SetList, "Defense", 0},
     {"GetRfid", GetList, "Rfid", 1},         {"SetRfid", SetList, "Rfid", 0},
+    {"GetByWay", GetList, "ByWay", 32},      {"SetByWay", SetByWay, "ByWay", 0},
+    {"GetSwitchInfo", GetList, "SwitchInfo", 5}, {"SetSwitchInfo", SetList, "SwitchInfo", 0},
+    {"OpSwitch", OpSwitch, "SwitchInfo", 0},
+    {"GetZone", GetList, "Zone", 2},         {"SetZone", SetList, "Zone", 0},
+    {"GetRemote", GetList, "Remote", 4},     {"SetRemote", SetList, "Remote", 0},
+    {"GetSensor", GetList, "Sensor", 16},    {"SetSensor", SetList, "Sensor", 0},
+    {"GetSwitch", GetList, "Switch", 16},    {"SetSwitch", SetList, "Switch", 0},
+    {"GetOverlapZone", GetList, "OverlapZone", 4}, {"SetOverlapZone", SetList, "OverlapZone", 0},
 };
 
 const Command* FindCommand(const std::string& name) {
@@ -211,9 +245,16 @@ std::string AlarmHostDevice::DevIdOf(const std::string& request) {
 std::optional<std::string> AlarmHostDevice::Answer(const std::string& gbkDevId, const std::string& request,
                                                    const char* road, int* delayMs, const std::string& userRecord) {
     AlarmHostReply script = AlarmHostReply::Normal;
+    std::optional<std::string> scriptedText;
+    int pageSize = 0;
     *delayMs = 0;
     {
         std::lock_guard<std::mutex> lock(g_scriptLock);
+        pageSize = g_listPageSize;
+        if (!g_scriptedTexts.empty()) {
+            scriptedText = std::move(g_scriptedTexts.front());
+            g_scriptedTexts.pop_front();
+        }
         if (g_scriptAfter > 0) {
             --g_scriptAfter;
         } else {
@@ -235,6 +276,7 @@ std::optional<std::string> AlarmHostDevice::Answer(const std::string& gbkDevId, 
     return Simulator::Instance().WithWorld([&](World& world) -> std::optional<std::string> {
         const WorldDevice* device = world.FindDevice(devId);
         if (!device || !device->IsAlarmHost() || script == AlarmHostReply::None) return std::nullopt;
+        if (scriptedText) return scriptedText;
         DeviceParams& params = world.params.devices[devId];
         if (!params.alarmHost) params.alarmHost = DefaultAlarmHostSettings(platform::Utf8ToGbk(devId));
         pugi::xml_document out;
@@ -242,7 +284,8 @@ std::optional<std::string> AlarmHostDevice::Answer(const std::string& gbkDevId, 
         const Command* known = FindCommand(command.name());
         const bool fails = !known || script == AlarmHostReply::Error01;
         if (!fails) {
-            Exchange exchange{*params.alarmHost, known->setting, command, reply, known->pageSize};
+            Exchange exchange{*params.alarmHost, known->setting, command, reply,
+                              pageSize > 0 && known->pageSize > 0 ? pageSize : known->pageSize};
             known->handle(exchange);
         }
         AddField(reply, "Err", fails ? "ERR|01" : "ERR|00");
@@ -264,6 +307,16 @@ void ScriptNextAlarmHostReply(AlarmHostReply kind, int delayMs, int after) {
     g_nextReply = kind;
     g_nextDelayMs = delayMs;
     g_scriptAfter = std::max(0, after);
+}
+
+void ScriptAlarmHostReplyTexts(const std::vector<std::string>& texts) {
+    std::lock_guard<std::mutex> lock(g_scriptLock);
+    g_scriptedTexts.assign(texts.begin(), texts.end());
+}
+
+void SetAlarmHostListPageSize(int lines) {
+    std::lock_guard<std::mutex> lock(g_scriptLock);
+    g_listPageSize = std::max(0, lines);
 }
 
 std::vector<std::string> AlarmHostIds() {

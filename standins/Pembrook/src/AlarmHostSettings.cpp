@@ -45,6 +45,35 @@ AlarmHostSettings DefaultAlarmHostSettings(const std::string& devId) {
                           {{"Def", "HMA,5|00:00"}, {"Undef", "HMA,5|00:00"}}};
     s.lines["Rfid"].assign(16, {{"Type", "TYP,NONE|0"}, {"Code", "STR,10|"}, {"Msg", "STR,20|"}});
     s.lines["Rfid"][0] = {{"Type", "TYP,NONE|1"}, {"Code", "STR,10|A1B2C3D4"}, {"Msg", "STR,20|c3c5bfa8"}};
+    // Zones 3, 12 and 27 bypassed (bits 0 and 2), zone 5 only enabled, zone 9 only marked.
+    s.lines["ByWay"].assign(40, {{"", "S32,0,255|0"}});
+    for (int zone : {3, 12, 27}) s.lines["ByWay"][size_t(zone - 1)][""] = "S32,0,255|5";
+    s.lines["ByWay"][4][""] = "S32,0,255|1";
+    s.lines["ByWay"][8][""] = "S32,0,255|4";
+    // Names as hex of their GBK bytes: 客厅灯, 卧室, 门口灯, fan.
+    s.lines["SwitchInfo"].assign(16, {{"Name", "GBA,16|"}, {"Open", "HMA,5|00:00"}, {"Close", "HMA,5|00:00"},
+                                      {"Status", "S32,0,3|0"}});
+    s.lines["SwitchInfo"][0] = {{"Name", "GBA,16|bfcdccfcb5c6"}, {"Open", "HMA,5|18:30"}, {"Close", "HMA,5|23:00"},
+                                {"Status", "S32,0,3|1"}};
+    s.lines["SwitchInfo"][1] = {{"Name", "GBA,16|ced4cad2"}, {"Open", "HMA,5|07:00"}, {"Close", "HMA,5|08:00"},
+                                {"Status", "S32,0,3|0"}};
+    s.lines["SwitchInfo"][2] = {{"Name", "GBA,16|c3c5bfdab5c6"}, {"Open", "HMA,5|19:00"}, {"Close", "HMA,5|06:00"},
+                                {"Status", "S32,0,3|2"}};
+    s.lines["SwitchInfo"][3] = {{"Name", "GBA,16|66616e"}, {"Open", "HMA,5|12:00"}, {"Close", "HMA,5|13:00"},
+                                {"Status", "S32,0,3|3"}};  // fan
+    s.lines["Zone"].assign(40, {{"Type", "TYP,NONE|0"}, {"Voice", "TYP,NONE|0"}, {"Name", "GBA,30|"}});
+    s.lines["Zone"][0] = {{"Type", "TYP,NONE|1"}, {"Voice", "TYP,NONE|1"}, {"Name", "GBA,30|b4f3c3c5"}};  // 大门
+    s.lines["Zone"][4] = {{"Type", "TYP,NONE|3"}, {"Voice", "TYP,NONE|2"}, {"Name", "GBA,30|bfcdccfc"}};  // 客厅
+    s.lines["Remote"].assign(8, {{"", "STR,9|"}});
+    s.lines["Remote"][0][""] = "STR,9|012034056";
+    s.lines["Sensor"].assign(32, {{"", "STR,9|"}});
+    s.lines["Sensor"][0][""] = "STR,9|100200001";
+    s.lines["Sensor"][16][""] = "STR,9|100200017";
+    s.lines["Switch"].assign(16, {{"", "STR,9|"}});
+    s.lines["Switch"][15][""] = "STR,9|200100016";
+    s.lines["OverlapZone"].assign(8, {{"Zone1", "S32,1,64|0"}, {"Zone2", "S32,1,64|0"}, {"Time", "S32,0,255|0"}});
+    s.lines["OverlapZone"][0] = {{"Zone1", "S32,1,64|1"}, {"Zone2", "S32,1,64|2"}, {"Time", "S32,0,255|30"}};
+    s.lines["OverlapZone"][2] = {{"Zone1", "S32,1,64|7"}, {"Zone2", "S32,1,64|8"}, {"Time", "S32,0,255|60"}};
     s.records["Sendby/1120"] = {{"Tel", "BOL|T"}, {"Voice", "BOL|T"}, {"Sms", "BOL|T"}, {"Email", "BOL|F"}};
     return s;
 }
