@@ -223,7 +223,7 @@ private slots:
         for (int transport : {0, 1}) {
             const char* t = transport ? "transport 1" : "transport 0";
             QTest::addRow("%s: Err 01 leaves the page empty", t) << transport << int(pembrook::AlarmHostReply::Error01) << "";
-            QTest::addRow("%s: no reply", t) << transport << int(pembrook::AlarmHostReply::None) << "";
+            QTest::addRow("%s: no reply", t) << transport << int(pembrook::AlarmHostReply::NoReply) << "";
             QTest::addRow("%s: malformed", t) << transport << int(pembrook::AlarmHostReply::Malformed) << "";
             QTest::addRow("%s: exactly 1023 bytes", t) << transport << int(pembrook::AlarmHostReply::Bytes1023) << "30";
             QTest::addRow("%s: 1024 bytes dropped", t) << transport << int(pembrook::AlarmHostReply::Bytes1024) << "";

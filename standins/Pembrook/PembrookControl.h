@@ -141,7 +141,7 @@ TARSEL_EXPORT void CutNextReply(int bytes);
 enum class AlarmHostReply {
     Normal,
     Error01,    // Err "ERR|01", nothing stored
-    None,       // no reply at all
+    NoReply,    // no reply at all (not None: X11 defines that name)
     Malformed,  // the reply text cut in the middle
     Bytes1023,  // the reply padded to exactly 1023 bytes
     Bytes1024,  // ... to exactly 1024 bytes

@@ -275,7 +275,7 @@ std::optional<std::string> AlarmHostDevice::Answer(const std::string& gbkDevId, 
     if (!parsed || !command) return std::nullopt;
     return Simulator::Instance().WithWorld([&](World& world) -> std::optional<std::string> {
         const WorldDevice* device = world.FindDevice(devId);
-        if (!device || !device->IsAlarmHost() || script == AlarmHostReply::None) return std::nullopt;
+        if (!device || !device->IsAlarmHost() || script == AlarmHostReply::NoReply) return std::nullopt;
         if (scriptedText) return scriptedText;
         DeviceParams& params = world.params.devices[devId];
         if (!params.alarmHost) params.alarmHost = DefaultAlarmHostSettings(platform::Utf8ToGbk(devId));
