@@ -1,6 +1,6 @@
 #include "AddressFields.h"
 
-#include "TextConversions.h"
+#include "typedxml/TextConversions.h"
 
 CString DottedAddress(const uint8_t* bytes) {
     CString text;

@@ -3,7 +3,7 @@
 #include "NetworkPaneParts.h"
 
 #include "framework/NorrimSettings.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 
 BEGIN_MESSAGE_MAP(CNetworkDDNSPane, CParamPage)
     ON_COMMAND(CNetworkDDNSPane::kApply, OnApplyCommand)

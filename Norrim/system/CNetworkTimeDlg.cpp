@@ -4,7 +4,7 @@
 #include "framework/PageControls.h"
 #include "framework/ParamMessages.h"
 #include "framework/ParamRequests.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 #include "framework/zv/CLanguage.h"
 
 #include "platform/mfc/MessageBox.h"

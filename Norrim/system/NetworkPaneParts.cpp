@@ -1,6 +1,6 @@
 #include "NetworkPaneParts.h"
 
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 #include "framework/zv/CLanguage.h"
 
 #include "platform/mfc/MessageBox.h"

@@ -22,7 +22,7 @@
 #include "framework/CNorrimApp.h"
 #include "framework/NorrimSettings.h"
 #include "framework/ParamMessages.h"
-#include "framework/TextConversions.h"
+#include "typedxml/TextConversions.h"
 #include "framework/ViewRegistry.h"
 #include "framework/zv/CLanguage.h"
 #include "framework/zv/zvUIRadioGRP.h"
