@@ -14,6 +14,7 @@
 #include "system/CNetworkSMSPane.h"
 #include "system/CNetworkSetDlg.h"
 #include "system/CNetworkWifiPane.h"
+#include "system/CSystemMaintenPane.h"
 #include "system/CSystemSetDlg.h"
 #include "system/SystemViews.h"
 
@@ -26,7 +27,6 @@ NORRIM_PLACEHOLDER_VIEW(CDiskHddSet)
 NORRIM_PLACEHOLDER_VIEW(CDiskHddPane)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetupWnd)
 NORRIM_PLACEHOLDER_VIEW(CDevSetupPane)
-NORRIM_PLACEHOLDER_VIEW(CSystemMaintenPane)
 NORRIM_PLACEHOLDER_VIEW(CUserManagerPane)
 
 NORRIM_PLACEHOLDER_DIALOG(CVersionInfoDlg)

@@ -14,6 +14,7 @@
 #include "system/CNetworkSetDlg.h"
 #include "system/CNetworkTimeDlg.h"
 #include "system/CNetworkWifiPane.h"
+#include "system/CSystemMaintenPane.h"
 #include "system/CSystemSetDlg.h"
 #include "system/NetworkPaneParts.h"
 #include "system/SystemViews.h"
@@ -1038,6 +1039,106 @@ private slots:
     }
 
     // --- Dialogs -------------------------------------------------------------------------------------
+
+    // --- Automatic maintenance ---------------------------------------------------------------
+
+    void maintenanceDaysTickTheirBoxesAndBitSevenTravelsBack_data() {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<QTime>("shown");
+        QTest::newRow("bit 0 is box 2007") << 0x01 << QList<int>{2007} << 10 << 30 << QTime(10, 30);
+        QTest::newRow("bits 1-6 are boxes 2001-2006")
+            << 0x7E << QList<int>{2001, 2002, 2003, 2004, 2005, 2006} << 23 << 59 << QTime(23, 59);
+        QTest::newRow("bit 7 ticks none") << 0x80 << QList<int>{} << 0 << 0 << QTime(0, 0);
+        QTest::newRow("no valid time keeps the shown one") << 0x08 << QList<int>{2003} << 0xFF << 0xFF << QTime(0, 0);
+        QTest::newRow("minute out of range") << 0x00 << QList<int>{} << 5 << 60 << QTime(0, 0);
+    }
+    void maintenanceDaysTickTheirBoxesAndBitSevenTravelsBack() {
+        QFETCH(int, days);
+        QFETCH(QList<int>, ticked);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(QTime, shown);
+        MaintenanceBlock stored{};
+        stored.reserved0 = 0x5A;
+        stored.days = uint8_t(days);
+        stored.hour = uint8_t(hour);
+        stored.minute = uint8_t(minute);
+        stored.reserved5[6] = 0xA5;
+        Store(kHybrid4, 13, stored);
+        auto* page = Loaded<CSystemMaintenPane>(4031);
+        QVERIFY(page);
+        for (int id = 2001; id <= 2008; ++id) QCOMPARE(Check(page, id)->IsChecked() != 0, ticked.contains(id));
+        SYSTEMTIME t{};
+        QCOMPARE(page->TimeControl().GetTime(&t), GDT_VALID);
+        QCOMPARE(QTime(t.wHour, t.wMinute), shown);
+        Command(page, CSystemMaintenPane::kApply);
+        Command(page, CSystemMaintenPane::kSave);
+        QVERIFY(SavedWithSuccess());
+        const MaintenanceBlock after = BlockAs<MaintenanceBlock>(kHybrid4, 13);
+        QCOMPARE(int(after.days), days);  // bit 7 kept, the boxes as read
+        QCOMPARE(QTime(after.hour, after.minute), shown);
+        QCOMPARE(after.applyMark, 1u);
+        QCOMPARE(int(after.reserved0), 0x5A);
+        QCOMPARE(int(after.reserved5[6]), 0xA5);
+        Destroy(page);
+    }
+
+    void maintenanceAllDaysDrivesTheSevenAndApplyStoresThemWithoutSeconds() {
+        MaintenanceBlock stored{};
+        stored.days = 0x80;
+        stored.hour = 1;
+        Store(kHybrid4, 13, stored);
+        auto* page = Loaded<CSystemMaintenPane>(4031);
+        QVERIFY(page);
+        Check(page, 2008)->SetCheck(1);
+        Command(page, CSystemMaintenPane::kAllDays);
+        for (int id = 2001; id <= 2007; ++id) QVERIFY(Check(page, id)->IsChecked());
+        Check(page, 2008)->SetCheck(0);
+        Command(page, CSystemMaintenPane::kAllDays);
+        for (int id = 2001; id <= 2007; ++id) QVERIFY(!Check(page, id)->IsChecked());
+        // Ticking every day by hand leaves the all-days box alone.
+        for (int id = 2001; id <= 2007; ++id) Check(page, id)->SetCheck(1);
+        QVERIFY(!Check(page, 2008)->IsChecked());
+        Check(page, 2002)->SetCheck(0);
+        SYSTEMTIME t{};
+        t.wYear = 1899, t.wMonth = 12, t.wDay = 30, t.wHour = 10, t.wMinute = 30, t.wSecond = 45;
+        page->TimeControl().SetTime(&t);
+        Command(page, CSystemMaintenPane::kApply);
+        Command(page, CSystemMaintenPane::kSave);
+        QVERIFY(SavedWithSuccess());
+        const MaintenanceBlock after = BlockAs<MaintenanceBlock>(kHybrid4, 13);
+        QCOMPARE(int(after.days), 0x80 | (0x7F & ~0x04));
+        QCOMPARE(int(after.hour), 10);
+        QCOMPARE(int(after.minute), 30);
+        Destroy(page);
+    }
+
+    void maintenanceSaveWithoutApplySendsTheBlockAsRead() {
+        MaintenanceBlock stored{};
+        stored.days = 0x12;
+        stored.hour = 4;
+        stored.minute = 5;
+        stored.applyMark = 7;
+        Store(kHybrid4, 13, stored);
+        auto* page = Make<CSystemMaintenPane>(4031);
+        QVERIFY(page);
+        Command(page, CSystemMaintenPane::kApply);  // before the block: nothing
+        QVERIFY(QTest::qWaitFor([page] { return page->IsLoaded() != 0; }, 10000));
+        Check(page, 2001)->SetCheck(1);
+        Command(page, CSystemMaintenPane::kSave);
+        QVERIFY(SavedWithSuccess());
+        QCOMPARE(Bytes(BlockAs<MaintenanceBlock>(kHybrid4, 13)), Bytes(stored));
+        Destroy(page);
+    }
+
+    void theDemoRecordersKeepAMaintenanceBlock() {
+        const MaintenanceBlock initial = BlockAs<MaintenanceBlock>(kHybrid8, 13);
+        QVERIFY(initial.days != 0);
+        QVERIFY(initial.hour <= 23 && initial.minute <= 59);
+    }
 
     void theSystemDialogListsItsTabsAndEnterLeavesItOpen() {
         CSystemSetDlg dialog;

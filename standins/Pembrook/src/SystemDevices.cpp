@@ -132,6 +132,15 @@ std::vector<uint8_t> WifiBlock(const WorldDevice&) {
     return b;
 }
 
+// Maintenance at 03:30 on two days (bit 0 is the page's box 2007, bits 1-6 its boxes 2001-2006).
+std::vector<uint8_t> MaintenanceBlock() {
+    std::vector<uint8_t> b(16, 0);
+    b[1] = 0x01 | 0x08;
+    b[3] = 3;
+    b[4] = 30;
+    return b;
+}
+
 }  // namespace
 
 std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& d, int type) {
@@ -140,6 +149,7 @@ std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& d, int 
     case 1: return NetworkBlock(d);
     case 2: return IpFilterBlock(d);
     case 12: return BasicBlock(world, d);
+    case 13: return MaintenanceBlock();
     case 16: return HasWifi(d) ? WifiBlock(d) : std::vector<uint8_t>();
     default: return {};
     }
