@@ -29,17 +29,21 @@ private:
     unsigned sum_ = 0;
 };
 
+QApplication* g_app = nullptr;
+CWnd* g_host = nullptr;
 FuzzPage* g_page = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(*argc, *argv);
-    static CWnd host;
-    host.CreateEx(0, nullptr, L"", WS_POPUP, 0, 0, 300, 200, 0, nullptr);
+    // Never destroyed, as the library's windows live to the end of the process: torn down by static
+    // destructors at exit, they now and then left the heap corrupt.
+    g_app = new QApplication(*argc, *argv);
+    g_host = new CWnd;
+    g_host->CreateEx(0, nullptr, L"", WS_POPUP, 0, 0, 300, 200, 0, nullptr);
     g_page = new FuzzPage;
-    g_page->CreateView(host.m_hWnd, 1, 0);
+    g_page->CreateView(g_host->m_hWnd, 1, 0);
     return 0;
 }
 
