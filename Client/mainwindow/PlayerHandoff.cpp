@@ -15,6 +15,12 @@ PlayerHandoff::PlayerHandoff(const QString& key)
     }
 }
 
+QString PlayerHandoff::RequestKey()
+{
+    const QString key = qEnvironmentVariable("TARSEL_PLAYER_REQUEST_KEY");
+    return key.isEmpty() ? QStringLiteral("QPICThread") : key;
+}
+
 bool PlayerHandoff::IsAttached() const
 {
     return m_sharedMemory.isAttached();

@@ -11,6 +11,10 @@ public:
 
     explicit PlayerHandoff(const QString& key = QStringLiteral("QPICThread"));
 
+    // "QPICThread", unless TARSEL_PLAYER_REQUEST_KEY names a private segment (the player reads the
+    // same variable), so that runs under test never meet the operator's own programs.
+    static QString RequestKey();
+
     // Whether the segment was created (a second copy of the program fails to create it).
     bool IsAttached() const;
     // Writes the request, NUL-terminated and cut to the segment; false when there is no segment.
