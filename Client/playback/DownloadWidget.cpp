@@ -227,6 +227,7 @@ void DownloadWidget::GetRecordDateTimeInfoCallbackSlot(int nResult, REPLAY_TIMEL
             AddQueryRow(request->m_strDevID, request->m_nA, english.toString(begin, QLatin1String(kTimeFormat)),
                         english.toString(end, QLatin1String(kTimeFormat)), request->m_nB);
         }
+        FitColumnsToContents(ui->m_pTableRemote);
     }
     delete request;
 }
@@ -318,6 +319,19 @@ void DownloadWidget::OnAddPlanSlot()
     // Joining nothing plans nothing: a row without a device or a span would never start.
     if (join && !joined->empty())
         AddPlanRow(PlanFilePath(folder, lastDevId, lastBegin, lastEnd), lastDevId, lastChannel, lastType, joined);
+    FitColumnsToContents(ui->m_pTableDownload);
+}
+
+void DownloadWidget::FitColumnsToContents(QTableView* table)
+{
+    // The designed widths are the least; a device id or a record type is never cut.
+    const int designed[] = {80, 30, 70, 70, 70};
+    for (int column : {0, 4}) {
+        if (column == table->model()->columnCount() - 1)
+            continue;  // the last column stretches
+        table->resizeColumnToContents(column);
+        table->setColumnWidth(column, qMax(designed[column], table->columnWidth(column)));
+    }
 }
 
 void DownloadWidget::AddPlanRow(QString path, QString devId, int channel, int type, DownloadSegmentsPtr list)
