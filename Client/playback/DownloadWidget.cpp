@@ -20,7 +20,9 @@
 #include <QCalendarWidget>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolTip>
@@ -60,6 +62,10 @@ DownloadWidget::DownloadWidget(QWidget* parent) : QDialog(parent), ui(new Ui_Dow
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowIcon(QIcon(QStringLiteral("./images/logo.png")));
     setWindowTitle(ui->m_pLabelTitle->text());
+    // Designed for a 1680-pixel screen; a wider one widens it as it does the main window, so that
+    // the query list beside the plan shows its record types.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(qMax(width(), width() * screen->geometry().width() / 1680), height());
     connect(this, &DownloadWidget::GetRecordDateTimeInfoCallbackSignal, this,
             &DownloadWidget::GetRecordDateTimeInfoCallbackSlot, Qt::BlockingQueuedConnection);
 
