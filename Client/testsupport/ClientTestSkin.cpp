@@ -23,7 +23,15 @@ public:
     }
 };
 
+// Each test process plays to a segment of its own: one killed midway leaves nothing that the
+// operator's program or another test would meet.
+void UsePrivatePlayerSegment() {
+    if (qEnvironmentVariableIsEmpty("TARSEL_PLAYER_REQUEST_KEY"))
+        qputenv("TARSEL_PLAYER_REQUEST_KEY", "QPICThread-test-" + QByteArray::number(QCoreApplication::applicationPid()));
+}
+
 void InstallSkinHook() {
+    UsePrivatePlayerSegment();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     QCoreApplication::instance()->installEventFilter(new SkinOnFirstWidget);
 }
