@@ -90,6 +90,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 MainWidget* g_pMainWidget = nullptr;
 
@@ -118,6 +119,13 @@ QSize PrimaryScreenSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1680, 1050);
+}
+
+// A figure that changes every second is shown in room kept for the widest it can read, so a longer
+// one is never cut while the bar waits to be laid out again.
+void KeepRoomFor(QLabel* label, const QString& widest)
+{
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 2 * label->margin());
 }
 
 void FixSize(QWidget* widget, int width, int height)
@@ -1248,6 +1256,13 @@ void MainWidget::OnUpdateTimeSlot()
                                                     now.date().month(), now.date().day()));
     if (m_dtCountDay.date() != now.date())
         ui->page_5->ResetTodayCount();
+    // Up to the whole machine, and up to 4 GiB ("4095.99M"); measured in the font the skin gives now.
+    KeepRoomFor(ui->m_pLabelCpu, QStringLiteral("100%"));
+    KeepRoomFor(ui->m_pLabelMem, QStringLiteral("8888.88M"));
+    // The holders' own minimum widths would hide that room from the bar: each asks at least what
+    // its row needs, so a narrow screen takes it from the bar's empty left part.
+    for (auto [holder, formMinimum] : {std::pair{ui->widget_19, 100}, {ui->widget_20, 100}, {ui->widget_9, 240}})
+        holder->setMinimumWidth(qMax(formMinimum, holder->layout()->minimumSize().width()));
     ui->m_pLabelCpu->setText(QString("%1%").arg(ProcessCpuUsage()));
     if (const uint32_t memory = ProcessMemoryUsage())
         ui->m_pLabelMem->setText(QString("%1M").arg(double(memory >> 20), 0, 'f', 2));

@@ -789,6 +789,31 @@ private slots:
         QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_4")->text(), QString("0"));
     }
 
+    // The load figures change every second, between two layouts of the bottom bar: the widest
+    // figure each can read is whole at once, on the smallest screen the program is used on.
+    void loadFiguresKeepRoomForTheWidest_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("widest");
+        QTest::newRow("memory") << "m_pLabelMem" << "4095.99M";
+        QTest::newRow("processor") << "m_pLabelCpu" << "100%";
+    }
+    void loadFiguresKeepRoomForTheWidest()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, widest);
+        WindowFixture f(1);
+        f.window->resize(1366, 768);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* figure = f.window->findChild<QLabel*>(label);
+        QVERIFY(figure);
+        figure->setText(widest);
+        QVERIFY2(figure->contentsRect().width() >= figure->fontMetrics().horizontalAdvance(widest),
+                 qPrintable(QString("%1 wide").arg(figure->contentsRect().width())));
+    }
+
     void keyboardShortcuts()
     {
         {
