@@ -11,6 +11,8 @@ packages=(
   # Qt 6: widgets, network, D-Bus, OpenGL, WebEngine, translation tools (lrelease)
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev
   libqt6opengl6-dev
+  # Qt's own translations: its dialogs, calendars and number forms in the program's language
+  qt6-translations-l10n
   # the map pages' map library
   libjs-leaflet
   # media

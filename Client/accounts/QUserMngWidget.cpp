@@ -557,6 +557,12 @@ void QUserMngWidget::AddAccountItem(CTreeItemAccountData* pData) {
     QTreeViewModel* model = SourceList()->TreeModel();
     const QModelIndex source = model->index(model->rowCount() - 1, 0);
     VisibleList()->setCurrentIndex(VisibleList()->SortFilterModel()->mapFromSource(source));
+    // The totals count the new account until the next count reply.
+    const int total = ui->m_pLableTotalItem->text().toInt() + 1;
+    const int pages = (total + kRowsPerPage - 1) / kRowsPerPage;
+    ui->m_pLableTotalItem->setText(QString::number(total));
+    ui->m_pLableTotalPage->setText(QString::number(pages));
+    ui->m_spinBoxCurrPage->setRange(1, qMax(1, pages));
 }
 
 void QUserMngWidget::ExportRows(bool allPages) {

@@ -603,8 +603,12 @@ void QPickupAlarmWidget::UpdateAlarmInfoCallbackSlot(int nResult, QProcessAlarmS
     const QString text = GetResultText(nResult);
     if (QOptResultWidget* results = alarmHost().OptResultWidget())
         results->SetOptResult(request->m_optLog, 2, text, 0);
-    ui->m_pLabelNoteMsg->setText(text);
-    ui->m_pLabelNoteMsg->show();
+    // A handled alarm leaves the list and the dialog moves on: its outcome stays in the operation
+    // list, not under the next alarm.
+    if (AlarmKey() == key) {
+        ui->m_pLabelNoteMsg->setText(text);
+        ui->m_pLabelNoteMsg->show();
+    }
     EndWait();
     ui->m_pBtnPickupAlarm->setEnabled(true);
     ui->m_pBtnPreItem->setEnabled(true);

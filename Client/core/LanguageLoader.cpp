@@ -2,13 +2,13 @@
 
 #include "ClientPaths.h"
 #include "OptionIni.h"
+#include "QtOwnTranslation.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
-#include <QLocale>
 #include <QScreen>
 #include <QSettings>
 #include <QTextStream>
@@ -29,8 +29,7 @@ QTranslator& LanguageLoader::ApplicationTranslator() {
 }
 
 void LanguageLoader::LoadLanguage(const QString& languageFile) {
-    QLocale::setDefault(OptionIni::IsChineseLanguage(languageFile) ? QLocale(QLocale::Chinese, QLocale::China)
-                                                                  : QLocale(QLocale::English, QLocale::UnitedStates));
+    QtOwnTranslation::Apply(languageFile);
     const QString folder = ClientPaths::ProgramFolder();
     QTranslator& translator = ApplicationTranslator();
     // load() clears first: a failed load shows the source texts.

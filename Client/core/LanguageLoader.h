@@ -10,8 +10,9 @@ namespace LanguageLoader {
 QTranslator& ApplicationTranslator();
 
 // Installs "<program folder>/langs/<languageFile>" (an unloadable file leaves the Chinese source
-// texts), sets the default locale (Chinese only for exactly "zh-CN.qm"), stores the name in
-// LocalBase/language, points the map pages at the language's script and chooses the branding ini.
+// texts), sets the default locale (Chinese only for exactly "zh-CN.qm") with Qt's own translation
+// for it, stores the name in LocalBase/language, points the map pages at the language's script and
+// chooses the branding ini.
 void LoadLanguage(const QString& languageFile);
 
 // "<program folder>/<language file>.Factory"; empty until the first LoadLanguage.

@@ -81,8 +81,8 @@ void QMessageBoxEx::setupUi() {
 }
 
 void QMessageBoxEx::retranslateUi() {
-    setWindowTitle(tr("Dialog"));
     m_pLableTitle->setText(tr("提示"));
+    setWindowTitle(m_pLableTitle->text());
     m_pBtnClose->setToolTip(tr("关闭"));
     m_pBtnClose->setText(QString());
     label_2->setText(tr("您确定要删除选中的设备吗?"));
@@ -93,6 +93,7 @@ void QMessageBoxEx::retranslateUi() {
 void QMessageBoxEx::SetMessage(const QString& text, const QString& title) {
     label_2->setText(text);
     if (!title.isEmpty()) m_pLableTitle->setText(title);
+    setWindowTitle(m_pLableTitle->text());
 }
 
 void QMessageBoxEx::mousePressEvent(QMouseEvent* event) { m_drag.Press(this, event); }

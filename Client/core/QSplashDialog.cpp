@@ -1,6 +1,7 @@
 #include "QSplashDialog.h"
 
 #include "FramelessWindow.h"
+#include "LanguageLoader.h"
 #include "QLoginWidget.h"
 
 #include <QGridLayout>
@@ -17,7 +18,9 @@ QSplashDialog::QSplashDialog(QWidget* parent) : QDialog(parent) {
     else
         resize(minimumSizeHint());
     SetMsgSlot("3%");
-    if (QLoginWidget* login = QLoginWidget::Instance()) setWindowTitle(login->GetTitleText());
+    // Without a login dialog (tests) the title is the product's, never the form's placeholder.
+    QLoginWidget* login = QLoginWidget::Instance();
+    setWindowTitle(login ? login->GetTitleText() : LanguageLoader::BrandingText(QStringLiteral("aboutTitle")));
 }
 
 void QSplashDialog::setupUi() {

@@ -102,6 +102,7 @@ void QUnlockDialog::setupUi() {
 
 void QUnlockDialog::retranslateUi() {
     label_4->setText(tr("解锁"));
+    setWindowTitle(label_4->text());
     m_pBtnClose->setToolTip(tr("关闭"));
     label_2->setText(tr("密码:"));
     m_pLePwd->setPlaceholderText(tr("请输入登录密码解锁"));

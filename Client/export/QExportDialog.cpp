@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -45,6 +47,13 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
     QFileDialog chooser(parent, caption, startPath, filter);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setDefaultSuffix(QStringLiteral("xls"));
+    // Qt's own dialog: its size, type and date columns follow their texts, which the program's
+    // language and font make wider than Qt's defaults.
+    if (auto* details = chooser.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        chooser.resize(chooser.sizeHint().expandedTo(QSize(760, 440)));
+    }
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return QString();
     return chooser.selectedFiles().first();
@@ -186,8 +195,8 @@ void QExportDialog::setupUi() {
 }
 
 void QExportDialog::retranslateUi() {
-    setWindowTitle(tr("Dialog"));
     m_pLabelTitle->setText(tr("导出资料"));
+    setWindowTitle(m_pLabelTitle->text());
     m_pBtnClose_0->setToolTip(tr("关闭"));
     label->setText(tr("导出备选列"));
     label_2->setText(tr("导出列"));
@@ -221,6 +230,7 @@ void QExportDialog::SetExportData(const QString& title, const QMap<int, QString>
     m_pListRight->clear();
     m_strTitle = title;
     m_pLabelTitle->setText(title);
+    setWindowTitle(title);
     m_mapColumn = columns;
     if (rows != m_pRows)
         delete[] m_pRows;

@@ -142,6 +142,7 @@ void QLenEffectPresetDlg::setupUi(QSize snapshotSize)
     verticalLayout->addLayout(m_pStatusHL);
 
     m_pLabelTitle->setText(Tr("鱼眼预置点"));
+    setWindowTitle(m_pLabelTitle->text());
     m_pBtnClose->setText(QString());
     m_pBtnClose->setToolTip(Tr("关闭"));
     label->setText(Tr("温馨提示: \n鼠标左键可拖动预置点\n鼠标左键双击预置点可以编辑其属性\n鼠标右键点击预置点可删除预置点"));

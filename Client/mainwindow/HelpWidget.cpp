@@ -5,11 +5,19 @@
 #include "Ui_HelpWidget.h"
 
 #include <QKeyEvent>
+#include <QTextDocument>
+#include <QtMath>
 
 HelpWidget::HelpWidget(QWidget* parent) : QDialog(parent), ui(new Ui_HelpWidget)
 {
     ui->setupUi(this);
     setWindowTitle(tr("帮助面板"));
+    // The introduction's CJK font may stand taller than designed: the box grows until its last
+    // line shows whole.
+    QTextDocument* intro = ui->textEdit->document();
+    intro->setTextWidth(width() - 40);
+    const int introHeight = qCeil(intro->size().height()) + 2 * ui->textEdit->frameWidth();
+    ui->textEdit->setMinimumHeight(qMax(ui->textEdit->minimumHeight(), introHeight));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 

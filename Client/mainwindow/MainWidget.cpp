@@ -91,6 +91,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 MainWidget* g_pMainWidget = nullptr;
 
@@ -119,6 +120,13 @@ QSize PrimaryScreenSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1680, 1050);
+}
+
+// A figure that changes every second is shown in room kept for the widest it can read, so a longer
+// one is never cut while the bar waits to be laid out again.
+void KeepRoomFor(QLabel* label, const QString& widest)
+{
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 2 * label->margin());
 }
 
 void FixSize(QWidget* widget, int width, int height)
@@ -298,7 +306,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
 
     m_pNoteMsgWidget = new QNoteMsgWidget(ui->m_pWidgetBody);
     m_pNoteMsgWidget->hide();
-    m_pPlayerHandoff = std::make_unique<PlayerHandoff>();
+    m_pPlayerHandoff = std::make_unique<PlayerHandoff>(PlayerHandoff::RequestKey());
 
     m_pGuideFrame = new QGuideFrame(this);
     m_pGuideFrame->setAttribute(Qt::WA_DeleteOnClose);
@@ -490,6 +498,9 @@ bool MainWidget::InitAfterLogin()
         ui->m_PWidgetUserMng->hide();
     }
     RequestDayAlarmCount();
+    // The form's breadcrumb holds empty steps until the first page switch.
+    if (ui->stackedWidget->currentIndex() == 0)
+        ShowPreviewGuideLabel();
     return true;
 }
 
@@ -976,28 +987,34 @@ void MainWidget::OnChangePageSlot(int nIndex)
         ui->widget_24->hide();
         ui->widget_36->show();
     } else if (nIndex == 0) {
-        QString area, device, channel;
-        const QModelIndex current = m_pCurrentListTree ? m_pCurrentListTree->currentIndex() : QModelIndex();
-        const auto* row = current.data(RolePayload).value<CtreeitemData*>();
-        if (row && row->m_nNodeType == TreeNodeChannel) {
-            channel = row->m_strName;
-            _DEVICE_NODE record;
-            if (m_pListLoader->LookupDevice(row->m_strID, &record))
-                device = QString("%1(%2)").arg(record::FieldText(record.szDevName, sizeof record.szDevName),
-                                               record::FieldText(record.szDevId, sizeof record.szDevId));
-            area = current.parent().parent().data(Qt::DisplayRole).toString();
-        } else if (row && row->m_nNodeType == TreeNodeDevice) {
-            area = current.parent().data(Qt::DisplayRole).toString();
-            device = row->m_strName;
-        }
-        if (area.isEmpty()) {
-            area = Tr("当前位置");
-            device = Tr("视频预览");
-        }
-        SetGuideLabel(area, device, channel, QString());
+        ShowPreviewGuideLabel();
         ui->widget_24->show();
         ui->widget_36->hide();
     }
+}
+
+void MainWidget::ShowPreviewGuideLabel()
+{
+    QString area, device, channel;
+    QDevTreeView* tree = FocusTree();
+    const QModelIndex current = tree ? tree->currentIndex() : QModelIndex();
+    const auto* row = current.data(RolePayload).value<CtreeitemData*>();
+    if (row && row->m_nNodeType == TreeNodeChannel) {
+        channel = row->m_strName;
+        _DEVICE_NODE record;
+        if (m_pListLoader->LookupDevice(row->m_strID, &record))
+            device = QString("%1(%2)").arg(record::FieldText(record.szDevName, sizeof record.szDevName),
+                                           record::FieldText(record.szDevId, sizeof record.szDevId));
+        area = current.parent().parent().data(Qt::DisplayRole).toString();
+    } else if (row && row->m_nNodeType == TreeNodeDevice) {
+        area = current.parent().data(Qt::DisplayRole).toString();
+        device = row->m_strName;
+    }
+    if (area.isEmpty()) {
+        area = Tr("当前位置");
+        device = Tr("视频预览");
+    }
+    SetGuideLabel(area, device, channel, QString());
 }
 
 void MainWidget::OnChangePageSlot()
@@ -1239,6 +1256,13 @@ void MainWidget::OnUpdateTimeSlot()
                                                     now.date().month(), now.date().day()));
     if (m_dtCountDay.date() != now.date())
         ui->page_5->ResetTodayCount();
+    // Up to the whole machine, and up to 4 GiB ("4095.99M"); measured in the font the skin gives now.
+    KeepRoomFor(ui->m_pLabelCpu, QStringLiteral("100%"));
+    KeepRoomFor(ui->m_pLabelMem, QStringLiteral("8888.88M"));
+    // The holders' own minimum widths would hide that room from the bar: each asks at least what
+    // its row needs, so a narrow screen takes it from the bar's empty left part.
+    for (auto [holder, formMinimum] : {std::pair{ui->widget_19, 100}, {ui->widget_20, 100}, {ui->widget_9, 240}})
+        holder->setMinimumWidth(qMax(formMinimum, holder->layout()->minimumSize().width()));
     ui->m_pLabelCpu->setText(QString("%1%").arg(ProcessCpuUsage()));
     if (const uint32_t memory = ProcessMemoryUsage())
         ui->m_pLabelMem->setText(QString("%1M").arg(double(memory >> 20), 0, 'f', 2));
@@ -1690,6 +1714,13 @@ void MainWidget::resizeEvent(QResizeEvent* event)
 
 void MainWidget::showEvent(QShowEvent* event)
 {
+    // The form's sample clock and memory figure would show until the first tick. The CPU share
+    // needs a reading before it, which this one takes: its "no share yet" stays off the screen.
+    if (!event->spontaneous()) {
+        OnUpdateTimeSlot();
+        if (ui->m_pLabelCpu->text() == QLatin1String("-1%"))
+            ui->m_pLabelCpu->clear();
+    }
     setAttribute(Qt::WA_Mapped);
     QWidget::showEvent(event);
 }
@@ -2054,8 +2085,17 @@ void MainWidget::GetAlarmCountCallbackSlot(int nResult, int nCount, uint32_t req
     request->deleteLater();
 }
 
+QDevTreeView* MainWidget::FocusTree() const
+{
+    if (m_pSearchTree && m_pSearchTree->isVisible())
+        return m_pSearchTree;
+    return m_pFocusListTree && m_pFocusListTree->isVisible() ? m_pFocusListTree : m_pCurrentListTree;
+}
+
 void MainWidget::SetFocusViewSlot(CtreeitemData*)
 {
+    if (auto* tree = qobject_cast<QDevTreeView*>(sender()); tree && tree != m_pSearchTree)
+        m_pFocusListTree = tree;
     if (ui->stackedWidget_2->currentIndex() == 3)
         OnVideoColorRefreshSlot();
 }
@@ -2069,7 +2109,7 @@ void MainWidget::EnableColourButtons(bool enabled)
 
 void MainWidget::OnVideoColorRefreshSlot()
 {
-    QDevTreeView* tree = m_pSearchTree->isVisible() ? m_pSearchTree : m_pCurrentListTree;
+    QDevTreeView* tree = FocusTree();
     const QPersistentModelIndex index(tree ? tree->currentIndex() : QModelIndex());
     QTimer::singleShot(500, this, [this, index] { QueryChannelAnalog(index); });
 }

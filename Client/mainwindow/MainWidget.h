@@ -232,6 +232,8 @@ public:
     QNoteMsgWidget* m_pNoteMsgWidget = nullptr;
     QDevTreeView* m_pSearchTree = nullptr;
     QDevTreeView* m_pCurrentListTree = nullptr;
+    // The list tree whose row the operator chose last: a user type may show several trees at once.
+    QDevTreeView* m_pFocusListTree = nullptr;
     QWidget* m_pCurrentPage = nullptr;
     QGuideFrame* m_pGuideFrame = nullptr;
     HelpWidget* m_pHelpWidget = nullptr;
@@ -331,6 +333,10 @@ private:
     void InitDeviceTree(QDevTreeView* tree, const QString& header);
     void ApplyUserType();
     void ApplyScreenSizes();
+    // The preview page's breadcrumb: the current tree row's area, device and channel.
+    void ShowPreviewGuideLabel();
+    // The search tree while it shows, else the list tree the operator chose a row in last.
+    QDevTreeView* FocusTree() const;
     void ShowOnlyTree(QDevTreeView* tree);
     QList<QDevTreeView*> HeaderRefreshTrees() const;
     QList<QDevTreeView*> RowRepaintTrees() const;

@@ -33,6 +33,12 @@ bool PlayerHandoff::AttachExisting()
     return true;
 }
 
+QString PlayerHandoff::RequestKey()
+{
+    const QString key = qEnvironmentVariable("TARSEL_PLAYER_REQUEST_KEY");
+    return key.isEmpty() ? QStringLiteral("QPICThread") : key;
+}
+
 bool PlayerHandoff::IsAttached() const
 {
     return m_sharedMemory.isAttached();

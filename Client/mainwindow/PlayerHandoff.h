@@ -13,6 +13,10 @@ public:
     // another copy) is attached and emptied, as a named mapping opens where one exists.
     explicit PlayerHandoff(const QString& key = QStringLiteral("QPICThread"));
 
+    // "QPICThread", unless TARSEL_PLAYER_REQUEST_KEY names a private segment (the player reads the
+    // same variable), so that runs under test never meet the operator's own programs.
+    static QString RequestKey();
+
     // Whether the hand-off has a segment of at least kSegmentSize bytes.
     bool IsAttached() const;
     // Writes the request, NUL-terminated and cut to the segment; false when there is no segment.

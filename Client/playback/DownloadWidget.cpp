@@ -20,7 +20,9 @@
 #include <QCalendarWidget>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolTip>
@@ -60,6 +62,10 @@ DownloadWidget::DownloadWidget(QWidget* parent) : QDialog(parent), ui(new Ui_Dow
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowIcon(QIcon(QStringLiteral("./images/logo.png")));
     setWindowTitle(ui->m_pLabelTitle->text());
+    // Designed for a 1680-pixel screen; a wider one widens it as it does the main window, so that
+    // the query list beside the plan shows its record types.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(qMax(width(), width() * screen->geometry().width() / 1680), height());
     connect(this, &DownloadWidget::GetRecordDateTimeInfoCallbackSignal, this,
             &DownloadWidget::GetRecordDateTimeInfoCallbackSlot, Qt::BlockingQueuedConnection);
 
@@ -227,6 +233,7 @@ void DownloadWidget::GetRecordDateTimeInfoCallbackSlot(int nResult, REPLAY_TIMEL
             AddQueryRow(request->m_strDevID, request->m_nA, english.toString(begin, QLatin1String(kTimeFormat)),
                         english.toString(end, QLatin1String(kTimeFormat)), request->m_nB);
         }
+        FitColumnsToContents(ui->m_pTableRemote);
     }
     delete request;
 }
@@ -318,6 +325,19 @@ void DownloadWidget::OnAddPlanSlot()
     // Joining nothing plans nothing: a row without a device or a span would never start.
     if (join && !joined->empty())
         AddPlanRow(PlanFilePath(folder, lastDevId, lastBegin, lastEnd), lastDevId, lastChannel, lastType, joined);
+    FitColumnsToContents(ui->m_pTableDownload);
+}
+
+void DownloadWidget::FitColumnsToContents(QTableView* table)
+{
+    // The designed widths are the least; a device id or a record type is never cut.
+    const int designed[] = {80, 30, 70, 70, 70};
+    for (int column : {0, 4}) {
+        if (column == table->model()->columnCount() - 1)
+            continue;  // the last column stretches
+        table->resizeColumnToContents(column);
+        table->setColumnWidth(column, qMax(designed[column], table->columnWidth(column)));
+    }
 }
 
 void DownloadWidget::AddPlanRow(QString path, QString devId, int channel, int type, DownloadSegmentsPtr list)

@@ -15,6 +15,7 @@
 class QDownloadMng;
 class QStandardItem;
 class QStandardItemModel;
+class QTableView;
 class TrackDelegate;
 class Ui_DownloadWidget;
 
@@ -38,6 +39,7 @@ public:
     void AddQueryRow(QString devId, int channel, QString begin, QString end, int type);
     QStandardItem* FindQueryRow(QString devId, int channel, QString begin, QString end, int type);
     void AddPlanRow(QString path, QString devId, int channel, int type, DownloadSegmentsPtr list);
+    static void FitColumnsToContents(QTableView* table);
 
     // "%1/%2/%3-%4.264": the folder, the device id (made safe as one folder name), the begin as
     // "yyyy-MM-dd hh_mm_ss" and the end as "hh_mm_ss".

@@ -75,6 +75,7 @@ PlayBackPage::PlayBackPage(QWidget* parent) : QDialog(parent), ui(new Ui_PlayBac
 {
     InitPlaybackResources();
     ui->setupUi(this);
+    setWindowTitle(ui->m_pLabelTitle->text());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     LivePages().insert(this);
     ui->m_pView->m_bStandalone = true;

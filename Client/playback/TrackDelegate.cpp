@@ -45,6 +45,7 @@ void TrackDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     bar.progress = int(status.toDouble());
     bar.text = QStringLiteral("%1%").arg(bar.progress);
     bar.textVisible = true;
+    bar.textAlignment = Qt::AlignCenter;
     bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
     painter->save();
     if (option.state & QStyle::State_Selected) {

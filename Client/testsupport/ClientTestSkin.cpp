@@ -23,7 +23,15 @@ public:
     }
 };
 
+// Each test process plays to a segment of its own: one killed midway leaves nothing that the
+// operator's program or another test would meet.
+void UsePrivatePlayerSegment() {
+    if (qEnvironmentVariableIsEmpty("TARSEL_PLAYER_REQUEST_KEY"))
+        qputenv("TARSEL_PLAYER_REQUEST_KEY", "QPICThread-test-" + QByteArray::number(QCoreApplication::applicationPid()));
+}
+
 void InstallSkinHook() {
+    UsePrivatePlayerSegment();
     QCoreApplication* app = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(app)) return;
     // A test that shows no widget leaves the hook to go with the application.

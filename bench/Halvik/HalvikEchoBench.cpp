@@ -8,6 +8,7 @@
 #include "CIOThread.h"
 #include "FrameReader.h"
 #include "HalvikLibrary.h"
+#include "LeaveNoEmptyLog.h"
 
 #include <asio.hpp>
 
@@ -194,6 +195,7 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const LeaveNoEmptyLog noEmptyLog;
     const double seconds = argc > 1 ? atof(argv[1]) : 4.0;
     HalvikLibrary& library = HalvikLibrary::Instance();
     library.Pool().StartIOPool();

@@ -650,6 +650,52 @@ QImage TitleBand() {
     return image;
 }
 
+// The alarm gauge's dial, behind the needle that the panel draws itself: a scale of 0 to 100 unread
+// alarms over 276 degrees, clockwise from 42 degrees past straight down, blue turning orange and red.
+// Drawn at twice the panel's design size (270 x 283) with the hub where the panel puts it.
+QImage AlarmGaugeDial() {
+    const QSizeF design(270, 283);
+    const qreal scale = 2;
+    QImage image = Canvas(int(design.width() * scale), int(design.height() * scale));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.translate(design.width() / 2, design.height() / 2 - 14);
+
+    QRadialGradient face(0, 0, 104);
+    face.setColorAt(0, QColor(255, 255, 255, 235));
+    face.setColorAt(0.8, QColor(226, 240, 250, 220));
+    face.setColorAt(1, QColor(226, 240, 250, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawEllipse(QPointF(0, 0), 104, 104);
+
+    // Qt's arcs count counter-clockwise from three o'clock; the scale's angle counts clockwise from six.
+    const auto arcStart = [](qreal scaleAngle) { return (270 - scaleAngle) * 16; };
+    const auto scaleAngle = [](qreal value) { return 42 + value * 276 / 100; };
+    const struct {
+        qreal from, to;
+        QColor colour;
+    } bands[] = {{0, 50, QColor(3, 142, 227)}, {50, 80, kOrange}, {80, 100, kRed}};
+    const QRectF band(-91, -91, 182, 182);
+    for (const auto& b : bands) {
+        p.setPen(QPen(b.colour, 8, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(band, int(arcStart(scaleAngle(b.from))), int(-(scaleAngle(b.to) - scaleAngle(b.from)) * 16));
+    }
+    p.setPen(QPen(QColor(102, 120, 128), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(-97, -97, 194, 194), int(arcStart(scaleAngle(0))), int(-276 * 16));
+
+    for (int value = 0; value <= 100; value += 5) {
+        const bool major = value % 25 == 0;
+        const qreal a = qDegreesToRadians(scaleAngle(value));
+        const QPointF direction(-qSin(a), qCos(a));
+        p.setPen(QPen(major ? kDarkBlue : kInk, major ? 2.5 : 1.2, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(direction * (major ? 74 : 79), direction * 86);
+    }
+    return image;
+}
+
 std::map<QString, std::function<QImage()>> Pictures() {
     std::map<QString, std::function<QImage()>> all;
     // PTZ pad: the button rectangles of the PTZ page.
@@ -681,6 +727,7 @@ std::map<QString, std::function<QImage()>> Pictures() {
     all["images/recordstatus.png"] = [] { return Icon(16, 16, RecordDot, kRed); };
     all["images/viewDefBk.png"] = [] { return PaneBackground(); };
     all["images/xx.png"] = [] { return Icon(16, 16, Magnifier, kInk); };
+    all["images/alarmgauge.png"] = [] { return AlarmGaugeDial(); };
 
     const std::pair<const char*, Glyph> tiles[] = {
         {"preview", Camera},  {"usermng", People},  {"devmng", Recorder}, {"areamng", Area},

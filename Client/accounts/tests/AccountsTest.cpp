@@ -584,9 +584,12 @@ private slots:
             QCOMPARE(int(rec.accountType), 8);
             QCOMPARE(rec.areaId, 1);
             QVERIFY(rec.createTime > 1700000000);
-            // The page takes the new row over and makes it the current row.
+            // The page takes the new row over, makes it the current row and counts it in its totals.
+            const int totalBefore = page.ui->m_pLableTotalItem->text().toInt();
             page.AddAccountItem(host->added.takeFirst());
             QCOMPARE(page.VisibleList()->currentIndex().siblingAtColumn(1).data().toString(), id);
+            QCOMPARE(page.ui->m_pLableTotalItem->text(), QString::number(totalBefore + 1));
+            QCOMPARE(page.ui->m_pLableTotalPage->text(), QString::number((totalBefore + 1 + 31) / 32));
         }
         QCOMPARE(RequestTable::Instance().Count(), 0);
         // No password goes into an operation row or the simulator's call log.

@@ -168,6 +168,7 @@ private slots:
         QCOMPARE(dialog->AlarmKey().constData(), QByteArray("PP-2"));  // the row that became current
         QCOMPARE(dialog->ui->m_pLeAlarmState->text(), U("未处理"));
         QVERIFY(!dialog->ui->widget->isHidden());
+        QVERIFY2(dialog->ui->m_pLabelNoteMsg->isHidden(), "the handled alarm's outcome stays with it");
         dialog->OnCloseSlot();
         m_host.alarmList = nullptr;
     }

@@ -1,6 +1,7 @@
 // The program started as a user starts it, on a private X server: its login dialog comes up and
 // logs in to the built-in demo world from the keyboard; the main window takes over with its device
 // trees filled and the splash gone, and closing it ends the program with exit code 0.
+#include <testing/ProgramFolderCopy.h>
 #include <testing/XvfbServer.h>
 
 #include <QByteArray>
@@ -20,6 +21,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -138,10 +141,14 @@ TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     environment.remove("QT_QPA_PLATFORM");
     environment.remove("TARSEL_WORLD");
     environment.insert("TARSEL_CLIENT_STATUS", "1");
+    environment.insert("TARSEL_PLAYER_REQUEST_KEY", QString("QPICThread-test-%1").arg(getpid()));
+    // The program writes its settings and logs beside itself: it runs from a copy.
+    const testing_support::ProgramFolderCopy program(TARSEL_BIN_DIR);
+    ASSERT_TRUE(program.ok()) << program.error();
     QProcess client;
     client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(CLIENT_PROGRAM, QStringList());
+    client.start(QString::fromStdString(program.file("Client")), QStringList());
     ASSERT_TRUE(client.waitForStarted(30000));
 
     const std::string title = "版本: ";

@@ -6,7 +6,10 @@
 #include "TextTables.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QLocale>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTranslator>
@@ -219,6 +222,36 @@ private slots:
         // Translated only in another context: stays Chinese.
         QCOMPARE(DetectorTypeTextTable.value(1), QString("门磁"));
         QCOMPARE(AlarmEventTextTable.value("0"), QString(" 硬盘满"));
+    }
+
+    // Qt's own dialogs, calendars and numbers follow the program's language, as its own texts do.
+    void qtOwnTextsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("languageFile");
+        QTest::addColumn<QString>("saveButton");
+        QTest::addColumn<QString>("december");
+        QTest::addColumn<QString>("monday");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("Chinese") << "zh-CN.qm" << QString("保存") << QString("十二月") << QString("周一")
+                                 << QString("12,345.5");
+        QTest::newRow("English") << "en.qm" << QString("Save") << QString("December") << QString("Mon")
+                                 << QString("12,345.5");
+        QTest::newRow("another language file is English") << "th.qm" << QString("Save") << QString("December")
+                                                           << QString("Mon") << QString("12,345.5");
+    }
+    void qtOwnTextsFollowTheLanguage() {
+        QFETCH(QString, languageFile);
+        QFETCH(QString, saveButton);
+        QFETCH(QString, december);
+        QFETCH(QString, monday);
+        QFETCH(QString, number);
+        TestFolder folder;
+        LanguageLoader::LoadLanguage(languageFile);
+        QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), saveButton);
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.locale().standaloneMonthName(12), december);
+        QCOMPARE(calendar.locale().dayName(1, QLocale::ShortFormat), monday);
+        QCOMPARE(QLocale().toString(12345.5, 'f', 1), number);
     }
 
     void shippedChineseTranslationLoads() {

@@ -11,6 +11,7 @@
 #include "HelpWidget.h"
 #include "LibraryThread.h"
 #include "MsgWidget.h"
+#include "PlayerHandoff.h"
 #include "QGuideFrame.h"
 #include "QTreeViewModel.h"
 #include "QUserMngWidget.h"
@@ -492,7 +493,7 @@ private slots:
         WindowFixture f(1);
         if (!f.window->CallPlayer("DEV0001", 3))
             QSKIP("another program holds the player segment");
-        QSharedMemory reader("QPICThread");
+        QSharedMemory reader(PlayerHandoff::RequestKey());
         QVERIFY(reader.attach(QSharedMemory::ReadOnly));
         reader.lock();
         const QByteArray text(static_cast<const char*>(reader.constData()));
@@ -543,11 +544,11 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::newRow("tiles for operations") << 1 << 9 << 9 << "派单调度";
         QTest::newRow("statistics") << 3 << 11 << 11 << "统计分析";
-        QTest::newRow("devices refused to area user") << 2 << 8 << 0 << "平台客户端";
+        QTest::newRow("devices refused to area user") << 2 << 8 << 0 << "视频预览";
         QTest::newRow("devices for super user") << 1 << 8 << 8 << "设备管理";
-        QTest::newRow("lock does not switch") << 1 << 5 << 0 << "平台客户端";
+        QTest::newRow("lock does not switch") << 1 << 5 << 0 << "视频预览";
         QTest::newRow("accounts for super user") << 1 << 6 << 6 << "用户管理";
-        QTest::newRow("accounts: own account only") << 4 << 6 << 0 << "平台客户端";
+        QTest::newRow("accounts: own account only") << 4 << 6 << 0 << "视频预览";
     }
 
     void pageSwitching()
@@ -787,6 +788,31 @@ private slots:
         f.window->m_dtCountDay = QDateTime::currentDateTime().addDays(-1);  // midnight has passed
         f.window->OnUpdateTimeSlot();
         QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_4")->text(), QString("0"));
+    }
+
+    // The load figures change every second, between two layouts of the bottom bar: the widest
+    // figure each can read is whole at once, on the smallest screen the program is used on.
+    void loadFiguresKeepRoomForTheWidest_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("widest");
+        QTest::newRow("memory") << "m_pLabelMem" << "4095.99M";
+        QTest::newRow("processor") << "m_pLabelCpu" << "100%";
+    }
+    void loadFiguresKeepRoomForTheWidest()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, widest);
+        WindowFixture f(1);
+        f.window->resize(1366, 768);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* figure = f.window->findChild<QLabel*>(label);
+        QVERIFY(figure);
+        figure->setText(widest);
+        QVERIFY2(figure->contentsRect().width() >= figure->fontMetrics().horizontalAdvance(widest),
+                 qPrintable(QString("%1 wide").arg(figure->contentsRect().width())));
     }
 
     void keyboardShortcuts()

@@ -60,8 +60,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         auto* intro = help.findChild<QTextEdit*>("textEdit");
         QVERIFY(intro);
+        // The introduction shows whole in its box: lines added past its end bring the scroll bar.
+        for (int line = 0; line < 30; ++line) intro->append(QString::number(line));
         QScrollBar* bar = intro->verticalScrollBar();
-        QVERIFY2(bar->isVisible(), "the introduction is longer than its box");
+        QTRY_VERIFY2(bar->isVisible(), "the text is longer than its box");
         const int arrowBox = bar->width();
         QVERIFY2(InkPixels(bar, QRect(0, 0, arrowBox, arrowBox)) > 3, "no up arrow");
         QVERIFY2(InkPixels(bar, QRect(0, bar->height() - arrowBox, arrowBox, arrowBox)) > 3, "no down arrow");

@@ -43,13 +43,22 @@
 #include "playback/DownloadWidget.h"
 #include "playback/PlayBackPage.h"
 #include "playback/Ui_DownloadWidget.h"
+#include "LanguageLoader.h"
+#include "QExportDialog.h"
+#include "QLocalPropertyWidget.h"
+#include "QMessageBoxEx.h"
+#include "QQuestionUploadDlg.h"
+#include "SetAccountInfoWidget.h"
 
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
+#include "testing/ProgramFolderCopy.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -60,10 +69,12 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <utility>
 
@@ -120,6 +131,40 @@ class WidgetWalkTest : public QObject {
         const QString where = QStringLiteral("%1 [%2]").arg(root->objectName(), state);
         const auto found = ClippedTexts::Find(root);
         if (!found.isEmpty()) m_findings << ClippedTexts::Describe(found, where);
+        // A window is named by its caption, never by the form's placeholder.
+        const QString title = root->window()->windowTitle();
+        if (root->isWindow() && (title.isEmpty() || title == "Form" || title == "Dialog"))
+            m_findings << QStringLiteral("%1: window title \"%2\"").arg(where, title);
+        // A read-only text box shows its whole text without scrolling.
+        for (const QTextEdit* box : root->findChildren<QTextEdit*>()) {
+            if (!box->isVisible() || !box->isReadOnly() || box->toPlainText().isEmpty()) continue;
+            const int hidden = box->document()->size().toSize().height() - box->viewport()->height();
+            if (hidden > 0)
+                m_findings << QStringLiteral("%1: %2 hides the last %3 pixels of its text")
+                                  .arg(where, box->objectName())
+                                  .arg(hidden);
+        }
+    }
+    // Runs look on the modal window that opens within a moment, then closes it with reject().
+    template <typename Window>
+    void LookAtNextModal(const QString& state, std::function<void(Window*)> look = {}) {
+        QTimer::singleShot(0, this, [this, state, look] {
+            Window* shown = nullptr;
+            (void)QTest::qWaitFor([&shown] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* window = qobject_cast<Window*>(top); window && window->isVisible()) shown = window;
+                return shown != nullptr;
+            }, 5000);
+            if (!shown) {
+                m_findings << QStringLiteral("%1: no window opened").arg(state);
+                return;
+            }
+            if (!QTest::qWaitForWindowExposed(shown))
+                m_findings << QStringLiteral("%1: never exposed").arg(state);
+            Look(shown, state);
+            if (look) look(shown);
+            shown->reject();
+        });
     }
     void VerifyNothingClipped() {
         const QString all = m_findings.join('\n');
@@ -140,6 +185,7 @@ private slots:
         QVERIFY2(pembrook::LoadWorldFile(TARSEL_TEST_DATA_DIR "/walk-world.json", &error), error.c_str());
         QVERIFY(OSTREL_Init() != 0);
         InitRequestTable();
+        LanguageLoader::LoadLanguage("zh-CN.qm");
         qInfo("screen %dx%d", QGuiApplication::primaryScreen()->geometry().width(),
               QGuiApplication::primaryScreen()->geometry().height());
     }
@@ -381,6 +427,48 @@ private slots:
         VerifyNothingClipped();
     }
 
+    // The windows the title bar, the system menu and the list pages open: the logout and exit
+    // questions, feedback, local settings, the account form, the export dialog and its file chooser.
+    void menuDialogs() {
+        QMessageBoxEx logout;
+        logout.SetMessage(Utf8("您确定要注销登录吗?"));
+        Show(&logout);
+        Look(&logout, "logout question");
+        QMessageBoxEx exit;
+        exit.SetMessage(Utf8("您确定要退出客户端吗?"));
+        Show(&exit);
+        Look(&exit, "exit question");
+
+        QQuestionUploadDlg feedback;
+        Show(&feedback);
+        Look(&feedback, "feedback");
+
+        QLocalPropertyWidget settings;
+        Show(&settings);
+        Look(&settings, "local settings");
+
+        SetAccountInfoWidget account(true);
+        Show(&account);
+        Look(&account, "new account");
+
+        QExportDialog exportDialog(nullptr, 1);
+        exportDialog.SetExportData(Utf8("用户列表"), {{0, Utf8("用户ID")}, {1, Utf8("用户名称")}, {2, Utf8("创建时间")}},
+                                   nullptr, 0);
+        Show(&exportDialog);
+        Look(&exportDialog, "export");
+        exportDialog.OnAddItemSlot();
+        Look(&exportDialog, "export, columns chosen");
+        // The file chooser is Qt's own dialog: it speaks the program's language.
+        QString saveText;
+        LookAtNextModal<QFileDialog>("save file", [&saveText](QFileDialog* chooser) {
+            if (auto* box = chooser->findChild<QDialogButtonBox*>())
+                if (QPushButton* save = box->button(QDialogButtonBox::Save)) saveText = save->text();
+        });
+        exportDialog.OnExportSlot();
+        QCOMPARE(saveText, Utf8("保存(&S)"));
+        VerifyNothingClipped();
+    }
+
     void aboutUnlockAndSplash() {
         QAboutDialog about;
         Show(&about);
@@ -598,8 +686,14 @@ int main(int argc, char** argv) {
                    .toUtf8());
     file.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-    // Pictures named "./images/..." are found from the program folder, as the program runs there.
-    QDir::setCurrent(TARSEL_BIN_DIR);
+    // Pictures named "./images/..." are found from the program folder, as the program runs there; the
+    // platform library writes its log there too, so the walk runs in a copy.
+    const testing_support::ProgramFolderCopy program(TARSEL_BIN_DIR);
+    if (!program.ok()) {
+        std::fprintf(stderr, "%s\n", program.error().c_str());
+        return 2;
+    }
+    QDir::setCurrent(QString::fromStdString(program.path()));
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     WidgetWalkTest test;

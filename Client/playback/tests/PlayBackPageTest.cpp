@@ -121,7 +121,7 @@ private slots:
         Ui_PlayBackPage* ui = page.Form();
         QCOMPARE(page.size(), QSize(894, 631));
         QVERIFY(page.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(page.windowTitle(), QStringLiteral("Form"));
+        QCOMPARE(page.windowTitle(), QString::fromUtf8("远程录像回放"));  // named by its caption
         QCOMPARE(ui->m_pLabelTitle->text(), QString::fromUtf8("远程录像回放"));
         QVERIFY(ui->m_pBtnPlayBackCtrl->isHidden());
         QVERIFY(ui->m_pRbtDownloadOnly->isHidden());

@@ -111,4 +111,46 @@ INSTANTIATE_TEST_SUITE_P(
                       PadPiece{"left", {7, 62}, 270}, PadPiece{"topleft", {16, 8}, 315}),
     [](const ::testing::TestParamInfo<PadPiece>& info) { return std::string(info.param.name); });
 
+// The gauge's dial: its scale lies where the needle sweeps (42 to 318 degrees clockwise from straight
+// down round the hub), coloured by how many alarms are unread, and leaves the bottom open.
+struct DialPoint {
+    const char* name;
+    double value;  // unread alarms on the scale; below 0 is the open bottom
+    QColor colour;  // the band's colour there; transparent where no band is drawn
+};
+
+void PrintTo(const DialPoint& point, std::ostream* os) { *os << point.name; }
+
+class GaugeDial : public ::testing::TestWithParam<DialPoint> {};
+
+TEST_P(GaugeDial, BandColourAlongTheScale) {
+    const DialPoint point = GetParam();
+    const QImage dial(QStringLiteral(TARSEL_BIN_DIR "/images/alarmgauge.png"));
+    ASSERT_FALSE(dial.isNull());
+    // Twice the panel's design size, 270 x 283, with the hub 14 design pixels above the middle.
+    ASSERT_EQ(dial.size(), QSize(540, 566));
+    const QPointF hub(270, 283 - 28);
+    const double degrees = point.value < 0 ? 0 : 42 + point.value * 276 / 100;
+    const double rad = degrees * M_PI / 180;
+    const QPointF onBand = hub + QPointF(-std::sin(rad), std::cos(rad)) * 182;
+    const QColor seen = dial.pixelColor(onBand.toPoint());
+    if (point.colour.alpha() == 0) {
+        EXPECT_LT(std::abs(seen.red() - seen.blue()), 60) << "no band colour at the open bottom";
+        return;
+    }
+    EXPECT_NEAR(seen.red(), point.colour.red(), 40);
+    EXPECT_NEAR(seen.green(), point.colour.green(), 40);
+    EXPECT_NEAR(seen.blue(), point.colour.blue(), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scale, GaugeDial,
+    ::testing::Values(DialPoint{"none_unread", 1, QColor(3, 142, 227)},
+                      DialPoint{"forty_unread", 40, QColor(3, 142, 227)},
+                      DialPoint{"sixty_five_unread", 65, QColor(240, 160, 0)},
+                      DialPoint{"ninety_unread", 90, QColor(220, 0, 0)},
+                      DialPoint{"full_scale", 99, QColor(220, 0, 0)},
+                      DialPoint{"open_bottom", -1, QColor(0, 0, 0, 0)}),
+    [](const ::testing::TestParamInfo<DialPoint>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,0 +1,33 @@
+// The program started where the platform library cannot start (here: the simulated platform refuses
+// a world file that does not exist) ends silently with exit code 0.
+#include <testing/ProgramFolderCopy.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(ClientProgram, EndsSilentlyWhenThePlatformCannotStart) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TARSEL_WORLD", scratch.filePath("no-such-world.json"));
+    environment.insert("XDG_CONFIG_HOME", scratch.filePath("config"));
+    // The program writes its settings and logs beside itself: it runs from a copy.
+    const testing_support::ProgramFolderCopy program(TARSEL_BIN_DIR);
+    ASSERT_TRUE(program.ok()) << program.error();
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.setWorkingDirectory(scratch.path());
+    client.start(QString::fromStdString(program.file("Client")), QStringList());
+    ASSERT_TRUE(client.waitForStarted(30000));
+    if (!client.waitForFinished(45000)) {
+        client.kill();
+        client.waitForFinished();
+        FAIL() << "the program did not end: " << client.readAll().toStdString();
+    }
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0) << client.readAll().toStdString();
+}
