@@ -4,6 +4,7 @@
 #include "framework/Placeholders.h"
 
 #include "system/CBasicSetPane.h"
+#include "system/CDefaultSetPane.h"
 #include "system/CNetworkAddressPane.h"
 #include "system/CNetworkDDNSPane.h"
 #include "system/CNetworkFtpPane.h"
@@ -18,7 +19,6 @@
 #include "system/CSystemSetDlg.h"
 #include "system/SystemViews.h"
 
-NORRIM_PLACEHOLDER_VIEW(CDefaultSetPane)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetWnd)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetPane)
 NORRIM_PLACEHOLDER_VIEW(CLogQuerySetWnd)

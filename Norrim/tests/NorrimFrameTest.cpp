@@ -254,7 +254,7 @@ private slots:
     void eachRegisteredViewMakesItsOwnClass_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("4021") << 4021 << "CDefaultSetPane";
+        QTest::newRow("4008") << 4008 << "CDiskHddSet";
         QTest::newRow("1602") << 1602 << "CSmartHomeAreaViewWnd";
         QTest::newRow("4011") << 4011 << "CUserManagerPane";
         QTest::newRow("4066") << 4066 << "CDevSetupPane";

@@ -3,6 +3,7 @@
 // device command, the network time dialog, every network pane's save, the refusals, Wi-Fi and the
 // IP filter, and the two dialogs' tabs.
 #include "system/CBasicSetPane.h"
+#include "system/CDefaultSetPane.h"
 #include "system/CNetworkAddressPane.h"
 #include "system/CNetworkDDNSPane.h"
 #include "system/CNetworkFtpPane.h"
@@ -179,6 +180,15 @@ bool OnlyChanged(const QByteArray& before, const QByteArray& after, const Ranges
     return now == (was | bits);
 }
 
+// The masks of the factory restores the device was asked for, oldest first.
+QList<qulonglong> RestoreMasks() {
+    QList<qulonglong> out;
+    for (const pembrook::CallRecord& call : pembrook::CallLog())
+        if (call.name == "IPNC_RestoreFactorySettings" && call.args.size() > 2)
+            out << QString::fromStdString(call.args[2]).toULongLong();
+    return out;
+}
+
 }  // namespace
 
 class NorrimSystemTest : public QObject {
@@ -203,6 +213,11 @@ class NorrimSystemTest : public QObject {
     static bool SavedWithSuccess() {
         if (!QTest::qWaitFor([] { return !g_boxes.empty(); }, 10000)) return false;
         return g_boxes.back() == Lang(kTextSaveSucceeded);
+    }
+    // The question answered Yes, then the device's success.
+    static bool RestoredWithSuccess() {
+        if (!QTest::qWaitFor([] { return g_boxes.size() >= 2; }, 10000)) return false;
+        return g_boxes.front() == Lang(CDefaultSetPane::kTextConfirm) && g_boxes.back() == Lang(kTextSaveSucceeded);
     }
     // A pane of the network block, loaded.
     template <class P>
@@ -1039,6 +1054,90 @@ private slots:
     }
 
     // --- Dialogs -------------------------------------------------------------------------------------
+
+    // --- Factory defaults ---------------------------------------------------------------------
+
+    void restoreSendsTheMaskOfTheTickedBoxes_data() {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<qulonglong>("mask");
+        QTest::newRow("2008 alone") << QList<int>{2008} << qulonglong(0x100000);
+        QTest::newRow("2011 alone") << QList<int>{2011} << qulonglong(0x308000);
+        QTest::newRow("2008 and 2011") << QList<int>{2008, 2011} << qulonglong(0x308000);
+        QTest::newRow("2005 two bits") << QList<int>{2005} << qulonglong(0x88);
+        QTest::newRow("2018 and 2019 high bits") << QList<int>{2018, 2019} << qulonglong(0xC0000000);
+        QTest::newRow("2020 eight bits") << QList<int>{2020} << qulonglong(0x0D830110);
+        QTest::newRow("select all") << QList<int>{2000} << qulonglong(0xCFFFFFFE);
+    }
+    void restoreSendsTheMaskOfTheTickedBoxes() {
+        QFETCH(QList<int>, ticked);
+        QFETCH(qulonglong, mask);
+        pembrook::ClearCallLog();
+        auto* page = Make<CDefaultSetPane>(4021);
+        QVERIFY(page);
+        for (int id : ticked) {
+            Check(page, id)->SetCheck(1);
+            Command(page, id);
+        }
+        Command(page, CDefaultSetPane::kApply);
+        QCOMPARE(qulonglong(page->AppliedMask()), mask);
+        Command(page, CDefaultSetPane::kRestore);
+        QVERIFY(RestoredWithSuccess());
+        QCOMPARE(RestoreMasks(), QList<qulonglong>{mask});
+        Destroy(page);
+    }
+
+    void restoreUsesTheBoxesShownNotAnEarlierApply() {
+        pembrook::ClearCallLog();
+        auto* page = Make<CDefaultSetPane>(4021);
+        QVERIFY(page);
+        Check(page, 2008)->SetCheck(1);
+        Command(page, CDefaultSetPane::kApply);
+        Check(page, 2001)->SetCheck(1);
+        Command(page, CDefaultSetPane::kRestore);
+        QVERIFY(RestoredWithSuccess());
+        QCOMPARE(RestoreMasks(), QList<qulonglong>{0x100400});
+        Destroy(page);
+    }
+
+    void restoreAnsweredNoOrWithNothingTickedSendsNothing() {
+        pembrook::ClearCallLog();
+        auto* page = Make<CDefaultSetPane>(4021);
+        QVERIFY(page);
+        Command(page, CDefaultSetPane::kRestore);  // nothing ticked: refused without a question
+        QCOMPARE(g_boxes, std::vector<QString>{Lang(CDefaultSetPane::kTextNothingChosen)});
+        g_boxes.clear();
+        Check(page, 2011)->SetCheck(1);
+        g_answer = IDNO;
+        Command(page, CDefaultSetPane::kRestore);
+        QCOMPARE(g_boxes, std::vector<QString>{Lang(CDefaultSetPane::kTextConfirm)});
+        QTest::qWait(100);
+        QCOMPARE(g_boxes.size(), size_t(1));
+        QVERIFY(RestoreMasks().isEmpty());
+        Destroy(page);
+    }
+
+    void groupAndSelectAllBoxesDriveOnlyTheirItems() {
+        auto* page = Make<CDefaultSetPane>(4021);
+        QVERIFY(page);
+        Check(page, 2031)->SetCheck(1);
+        Command(page, 2031);
+        for (int id = 2001; id <= 2020; ++id) QCOMPARE(Check(page, id)->IsChecked() != 0, id >= 2007 && id <= 2012);
+        Check(page, 2031)->SetCheck(0);
+        Command(page, 2031);
+        QCOMPARE(page->MaskOfBoxes(), 0u);
+        Check(page, 2000)->SetCheck(1);
+        Command(page, 2000);
+        for (int id = 2001; id <= 2020; ++id) QVERIFY(Check(page, id)->IsChecked());
+        for (int id = 2030; id <= 2033; ++id) QVERIFY(!Check(page, id)->IsChecked());
+        Check(page, 2000)->SetCheck(0);
+        Command(page, 2000);
+        QCOMPARE(page->MaskOfBoxes(), 0u);
+        // Ticking a group's items by hand leaves the group box alone.
+        for (int id = 2013; id <= 2015; ++id) Check(page, id)->SetCheck(1);
+        QVERIFY(!Check(page, 2032)->IsChecked());
+        QCOMPARE(page->MaskOfBoxes(), 0x3800u);
+        Destroy(page);
+    }
 
     // --- Automatic maintenance ---------------------------------------------------------------
 

@@ -615,7 +615,8 @@ PEMBROOK_API int IPNC_RestoreFactorySettings(ResultCallback callback, char* devI
                   {FormatArgument(callback), FormatArgument(devId), FormatArgument(value),
                    FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    // The mask stays in the call log; the restore itself changes nothing in the world.
+    return sim.AnswerBare(gate, callback, user, 0);
 }
 
 PEMBROOK_API int IPNC_DevRestoreFactory(ConstResultCallback callback,
