@@ -214,6 +214,108 @@ const Command* FindCommand(const std::string& name) {
     return nullptr;
 }
 
+
+// --- The smart-home commands -------------------------------------------------------------------
+
+// A name a device keeps fits its 256-byte field with the NUL.
+constexpr size_t kMaxNameBytes = 255;
+
+std::string Number(int n) { return "S32,0,0|" + std::to_string(n); }
+std::string Text(const std::string& s) { return "STR," + std::to_string(s.size()) + "|" + s; }
+
+// Each handler fills the reply's fields; false refuses the command (Err "ERR|01").
+bool AreaList(SmartHomeWorld& home, pugi::xml_node request, pugi::xml_node reply) {
+    AddField(reply, "Total", Count(home.areas.size()));
+    AddField(reply, "Offset", request.child("Offset").text().get());
+    AddField(reply, "Ln", Count(home.areas.size()));
+    for (size_t i = 0; i < home.areas.size(); ++i) {
+        pugi::xml_node line = reply.append_child(("L" + std::to_string(i)).c_str());
+        AddField(line, "AreaNo", Number(home.areas[i].number));
+        AddField(line, "Type", Number(home.areas[i].type));
+        AddField(line, "Name", Text(home.areas[i].name));
+    }
+    return true;
+}
+
+bool DevList(SmartHomeWorld& home, pugi::xml_node request, pugi::xml_node reply) {
+    AddField(reply, "Total", Count(home.switches.size()));
+    AddField(reply, "Offset", request.child("Offset").text().get());
+    AddField(reply, "Ln", Count(home.switches.size()));
+    for (size_t i = 0; i < home.switches.size(); ++i) {
+        const SmartHomeSwitch& s = home.switches[i];
+        pugi::xml_node line = reply.append_child(("L" + std::to_string(i)).c_str());
+        AddField(line, "Name", Text(s.name));
+        AddField(line, "DevNo", Number(s.number));
+        AddField(line, "DevType", Number(s.type));
+        AddField(line, "AreaNo", Number(s.area));
+        AddField(line, "OpenDelay", Number(s.openDelay));
+        AddField(line, "AutoCloseEnable", s.autoClose ? "BOL|T" : "BOL|F");
+        AddField(line, "Sn", Number(int(s.gangs.size())));
+        for (size_t j = 0; j < s.gangs.size(); ++j) {
+            pugi::xml_node gang = line.append_child(("S" + std::to_string(j)).c_str());
+            AddField(gang, "OnOffStatus", Number(s.gangs[j].status));
+            AddField(gang, "NodeName", Text(s.gangs[j].name));
+        }
+    }
+    return true;
+}
+
+SmartHomeSwitch* FindSwitch(SmartHomeWorld& home, pugi::xml_node request) {
+    const int number = NumberOf(request.child("DevNo").text().get());
+    for (SmartHomeSwitch& s : home.switches)
+        if (s.number == number) return &s;
+    return nullptr;
+}
+
+// Switches gang Index of switch DevNo on (1) or off (2) and answers its state.
+bool CtrlDev(SmartHomeWorld& home, pugi::xml_node request, pugi::xml_node reply) {
+    SmartHomeSwitch* s = FindSwitch(home, request);
+    const int index = NumberOf(request.child("Index").text().get());
+    const int status = NumberOf(request.child("OnOffStatus").text().get());
+    if (!s || index < 0 || size_t(index) >= s->gangs.size() || (status != 1 && status != 2)) return false;
+    s->gangs[size_t(index)].status = status;
+    AddField(reply, "Index", Number(index));
+    AddField(reply, "DevNo", Number(s->number));
+    AddField(reply, "OnOffStatus", Number(status));
+    return true;
+}
+
+// Renames a switch and its gangs (Name, L0/NodeName ...) or sets its automatic closing; a name too
+// long for the device, or a gang it lacks, refuses the whole command unchanged.
+bool EditDev(SmartHomeWorld& home, pugi::xml_node request, pugi::xml_node) {
+    SmartHomeSwitch* s = FindSwitch(home, request);
+    if (!s) return false;
+    SmartHomeSwitch edited = *s;
+    if (pugi::xml_node name = request.child("Name")) edited.name = ValueOf(name.text().get());
+    if (pugi::xml_node delay = request.child("OpenDelay")) edited.openDelay = std::max(0, NumberOf(delay.text().get()));
+    if (pugi::xml_node enable = request.child("AutoCloseEnable")) edited.autoClose = ValueOf(enable.text().get()) == "T";
+    if (edited.name.size() > kMaxNameBytes) return false;
+    for (pugi::xml_node f = request.first_child(); f; f = f.next_sibling()) {
+        const std::string field = f.name();
+        if (field.size() < 2 || field[0] != 'L' || field.find_first_not_of("0123456789", 1) != std::string::npos) continue;
+        const size_t gang = size_t(std::atoi(field.c_str() + 1));
+        const std::string name = ValueOf(f.child("NodeName").text().get());
+        if (gang >= edited.gangs.size() || name.size() > kMaxNameBytes) return false;
+        edited.gangs[gang].name = name;
+    }
+    *s = edited;
+    return true;
+}
+
+struct HomeCommand {
+    const char* name;
+    bool (*handle)(SmartHomeWorld&, pugi::xml_node, pugi::xml_node);
+};
+
+constexpr HomeCommand kHomeCommands[] = {
+    {"AreaList", AreaList}, {"DevList", DevList}, {"CtrlDev", CtrlDev}, {"EditDev", EditDev}};
+
+const HomeCommand* FindHomeCommand(const std::string& name) {
+    for (const HomeCommand& c : kHomeCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
 std::string Save(const pugi::xml_document& document) {
     std::ostringstream out;
     document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
@@ -234,6 +336,16 @@ std::string PaddedTo(std::string reply, size_t size) {
 bool AlarmHostDevice::IsHostRequest(const std::string& request) {
     pugi::xml_document document;
     return document.load_string(request.c_str()) && document.child("Root").child("Host");
+}
+
+bool AlarmHostDevice::IsSmartHomeRequest(const std::string& request) {
+    pugi::xml_document document;
+    if (!document.load_string(request.c_str()) || !document.child("Root").child("Home")) return false;
+    const std::string devId = platform::GbkToUtf8(DevIdOf(request));
+    return Simulator::Instance().WithWorld([&](World& world) {
+        const WorldDevice* device = world.FindDevice(devId);
+        return device && device->smartHome.has_value();
+    });
 }
 
 std::string AlarmHostDevice::DevIdOf(const std::string& request) {
@@ -267,16 +379,36 @@ std::optional<std::string> AlarmHostDevice::Answer(const std::string& gbkDevId, 
     const std::string devId = platform::GbkToUtf8(gbkDevId);
     pugi::xml_document in;
     const bool parsed = in.load_string(request.c_str());
-    const pugi::xml_node command = in.child("Root").child("Host").first_child();
+    const pugi::xml_node section = in.child("Root").child("Host") ? in.child("Root").child("Host") : in.child("Root").child("Home");
+    const pugi::xml_node command = section.first_child();
     {
         std::lock_guard<std::mutex> lock(g_scriptLock);
         g_requests.push_back(AlarmHostRequest{road, devId, command.name(), request, userRecord});
     }
     if (!parsed || !command) return std::nullopt;
     return Simulator::Instance().WithWorld([&](World& world) -> std::optional<std::string> {
-        const WorldDevice* device = world.FindDevice(devId);
-        if (!device || !device->IsAlarmHost() || script == AlarmHostReply::NoReply) return std::nullopt;
+        WorldDevice* device = world.FindDevice(devId);
+        const bool home = std::string(section.name()) == "Home";
+        if (!device || !(home ? device->smartHome.has_value() : device->IsAlarmHost()) || script == AlarmHostReply::NoReply)
+            return std::nullopt;
         if (scriptedText) return scriptedText;
+        if (home) {
+            pugi::xml_document out;
+            pugi::xml_node reply = out.append_child("Root").append_child("Home").append_child(command.name());
+            const HomeCommand* known = FindHomeCommand(command.name());
+            bool done = false;
+            if (known && script != AlarmHostReply::Error01) {
+                SmartHomeWorld edited = *device->smartHome;
+                done = known->handle(edited, command, reply);
+                if (done) *device->smartHome = std::move(edited);
+            }
+            if (!done) {
+                reply.parent().remove_child(reply);
+                reply = out.child("Root").child("Home").append_child(command.name());
+            }
+            AddField(reply, "Err", done ? "ERR|00" : "ERR|01");
+            return Save(out);
+        }
         DeviceParams& params = world.params.devices[devId];
         if (!params.alarmHost) params.alarmHost = DefaultAlarmHostSettings(platform::Utf8ToGbk(devId));
         pugi::xml_document out;

@@ -11,7 +11,8 @@ struct World;
 
 // The simulated alarm hosts of the world (kinds 0x60, 0x62, 0x82): one command table answers the
 // Host form of the typed XML, whichever road the request took (the platform's IPNC_SmartControl or
-// the loopback alarm server's 0xA106 messages). Get commands answer from the host's settings, Set
+// the loopback alarm server's 0xA106 messages). The same table answers the Home form for a device with
+// a smart home (AreaList, DevList, CtrlDev, EditDev), kept in its world member. Get commands answer from the host's settings, Set
 // commands store into them; a reply holds Root, Host first, then the command with "tag|value"
 // fields and Err "ERR|00"; an unknown command gets Err "ERR|01".
 class AlarmHostDevice {
@@ -26,6 +27,8 @@ public:
 
     // Whether the request text is one for an alarm host (its Root holds a Host section).
     static bool IsHostRequest(const std::string& request);
+    // Whether the request text is a Home one for a device of the world that has a smart home.
+    static bool IsSmartHomeRequest(const std::string& request);
     // The device id of a request's DevId element ("STR,6|ABC123" gives "ABC123"), empty when none.
     static std::string DevIdOf(const std::string& request);
 };

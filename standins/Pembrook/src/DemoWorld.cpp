@@ -326,7 +326,17 @@ World DemoWorld::Build() {
         world.devices.push_back(d);
     }
     // Devices without channel rows, and an access-control device.
-    world.devices.push_back(Device(Numbered("SMH26", serial++), "智能家居1", Kind(kSmartHome), 3, 0));
+    {
+        WorldDevice home = Device(Numbered("SMH26", serial++), "智能家居1", Kind(kSmartHome), 3, 0);
+        SmartHomeWorld smart;
+        smart.areas = {{1, 1, "客厅"}, {2, 3, "主卧"}};
+        SmartHomeSwitch hall{1, 1, 1, "客厅开关", 0, false, {{"吊灯", 1}, {"筒灯", 2}, {"灯带", 2}}};
+        SmartHomeSwitch bedroom{2, 1, 2, "卧室开关", 30, true, {}};
+        for (const char* gang : {"主灯", "台灯", "夜灯", "窗帘", "空调"}) bedroom.gangs.push_back({gang, 2});
+        smart.switches = {hall, bedroom};
+        home.smartHome = smart;
+        world.devices.push_back(home);
+    }
     world.devices.push_back(Device(Numbered("SEN26", serial++), "传感器1", Kind(kSensorHub), 5, 0));
     world.devices.push_back(
         Device(Numbered("ACD26", serial++), "门禁1", Kind(kAccessControl, 2), 6, 2));

@@ -257,7 +257,7 @@ int ParamCalls::ExtSetDevParam(const CallGate& gate, ResultCallback callback, co
 int ParamCalls::SmartControl(const CallGate& gate, SmartControlCallback callback, const char* text, const void* user) {
     const std::string request = text ? text : "";
     Simulator& sim = Simulator::Instance();
-    if (AlarmHostDevice::IsHostRequest(request)) {
+    if (AlarmHostDevice::IsHostRequest(request) || AlarmHostDevice::IsSmartHomeRequest(request)) {
         return sim.Answer(gate, callback, user, [request, callback, user] {
             int delayMs = 0;
             const std::optional<std::string> reply =

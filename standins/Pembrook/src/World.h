@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <set>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,30 @@ struct WorldPreset {
     int zone = -1;  // kept as the byte it travels as, read back signed
 };
 
+// A smart-home device's areas and switches; names are UTF-8, statuses 1 on and 2 off.
+struct SmartHomeArea {
+    int number = 0;
+    int type = 0;
+    std::string name;
+};
+struct SmartHomeGang {
+    std::string name;
+    int status = 2;
+};
+struct SmartHomeSwitch {
+    int number = 0;
+    int type = 0;
+    int area = 0;
+    std::string name;
+    int openDelay = 0;
+    bool autoClose = false;
+    std::vector<SmartHomeGang> gangs;
+};
+struct SmartHomeWorld {
+    std::vector<SmartHomeArea> areas;
+    std::vector<SmartHomeSwitch> switches;
+};
+
 struct WorldDevice {
     std::string id;
     uint8_t lists = kAllDeviceLists;
@@ -124,6 +149,7 @@ struct WorldDevice {
     std::vector<WorldPreset> presets;
     int nextPresetId = 1;
     std::vector<WorldParamPatch> paramPatches;
+    std::optional<SmartHomeWorld> smartHome;
 
     bool InList(int listType) const {
         return listType >= 0 && listType < 7 && ((lists >> listType) & 1);

@@ -339,6 +339,56 @@ bool ReadLogicAreas(Reader& r, const JsonValue& item, const std::string& path, W
 // The device account: "owner" (an account of the world), "ownerRight" (0 advanced, 1 normal),
 // "password", "email", "contact1", "contact2", "remarks", "location", "createTime", "expireTime",
 // "isPublic" and "boundUsers" (accounts of the world, each once).
+// "smartHome": {"areas": [{"number", "type", "name"}], "switches": [{"number", "type", "area",
+// "name", "openDelay", "autoClose", "gangs": [{"name", "on"}]}]}: what a smart-home device answers.
+bool ReadSmartHome(Reader& r, const JsonValue& item, const std::string& path, WorldDevice* device) {
+    const JsonValue* value = item.Find("smartHome");
+    if (!value) return true;
+    const std::string field = path + ".smartHome";
+    if (!value->IsObject()) return r.Fail(*value, field, "must be an object");
+    SmartHomeWorld home;
+    bool ok;
+    const JsonValue* areas = r.Array(*value, field, "areas", &ok);
+    if (!ok) return false;
+    for (size_t i = 0; areas && i < areas->Items().size(); ++i) {
+        const JsonValue& a = areas->Items()[i];
+        const std::string at = Index(field + ".areas", i);
+        if (!a.IsObject()) return r.Fail(a, at, "must be an object");
+        SmartHomeArea area;
+        if (!r.Int(a, at, "number", 0, INT32_MAX, &area.number, true) || !r.Int(a, at, "type", 0, INT32_MAX, &area.type) ||
+            !r.Text(a, at, "name", 255, &area.name))
+            return false;
+        home.areas.push_back(area);
+    }
+    const JsonValue* switches = r.Array(*value, field, "switches", &ok);
+    if (!ok) return false;
+    for (size_t i = 0; switches && i < switches->Items().size(); ++i) {
+        const JsonValue& w = switches->Items()[i];
+        const std::string at = Index(field + ".switches", i);
+        if (!w.IsObject()) return r.Fail(w, at, "must be an object");
+        SmartHomeSwitch sw;
+        if (!r.Int(w, at, "number", 0, INT32_MAX, &sw.number, true) || !r.Int(w, at, "type", 0, INT32_MAX, &sw.type) ||
+            !r.Int(w, at, "area", 0, INT32_MAX, &sw.area) || !r.Text(w, at, "name", 255, &sw.name) ||
+            !r.Int(w, at, "openDelay", 0, INT32_MAX, &sw.openDelay) || !r.Bool(w, at, "autoClose", &sw.autoClose))
+            return false;
+        const JsonValue* gangs = r.Array(w, at, "gangs", &ok);
+        if (!ok) return false;
+        for (size_t j = 0; gangs && j < gangs->Items().size(); ++j) {
+            const JsonValue& g = gangs->Items()[j];
+            const std::string gat = Index(at + ".gangs", j);
+            if (!g.IsObject()) return r.Fail(g, gat, "must be an object");
+            SmartHomeGang gang;
+            bool on = false;
+            if (!r.Text(g, gat, "name", 255, &gang.name) || !r.Bool(g, gat, "on", &on)) return false;
+            gang.status = on ? 1 : 2;
+            sw.gangs.push_back(gang);
+        }
+        home.switches.push_back(sw);
+    }
+    device->smartHome = std::move(home);
+    return true;
+}
+
 bool ReadDeviceAccount(Reader& r, const JsonValue& item, const std::string& path, const World& world,
                        WorldDevice* device) {
     if (!r.Text(item, path, "owner", kAccountNameBytes, &device->owner) ||
@@ -500,7 +550,7 @@ bool ReadDevices(Reader& r, const JsonValue& root, World* world) {
             !r.Number(item, path, "latitude", &device.latitude) ||
             !r.Number(item, path, "longitude", &device.longitude) ||
             !ReadChannels(r, item, path, &device) || !ReadZones(r, item, path, &device) ||
-            !ReadLogicAreas(r, item, path, &device) ||
+            !ReadLogicAreas(r, item, path, &device) || !ReadSmartHome(r, item, path, &device) ||
             !ReadLists(r, item, path, &device.lists) ||
             !ReadDeviceAccount(r, item, path, *world, &device) ||
             !ReadPresets(r, item, path, &device) || !ReadParamPatches(r, item, path, &device) ||

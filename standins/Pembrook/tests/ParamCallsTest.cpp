@@ -21,6 +21,10 @@ const char* const kWorld = R"({
     { "id": "NVR0001", "name": "录像机", "type": "0x01000004" },
     { "id": "NVR0002", "name": "离线", "type": "0x01000004", "online": false },
     { "id": "HOST001", "name": "报警主机", "type": "0x60000000" },
+    { "id": "SMH0001", "name": "智能家居", "type": "0x5C000000", "smartHome": {
+      "areas": [ { "number": 1, "type": 3, "name": "客厅" }, { "number": 2, "type": 10 } ],
+      "switches": [ { "number": 7, "area": 1, "name": "开关", "openDelay": 5, "autoClose": true,
+                      "gangs": [ { "name": "灯", "on": true }, { "name": "扇" } ] } ] } },
     { "id": "NVR0003", "name": "录像机", "type": "0x01000002",
       "params": [ { "type": 19, "at": 12, "bytes": "09 08" }, { "type": 18, "at": 256, "bytes": "FF000000" } ] }
   ]
@@ -259,6 +263,72 @@ TEST_F(PembrookParams, TypedXmlComesBackFilledWithTheSectionFirst) {
                       "<Err>ERR|00</Err></DevList></Home></Root>");
     EXPECT_EQ(Smart("<Root><Home>").result, -1);
     EXPECT_EQ(Smart("<Host><GetSys><Err/></GetSys></Host>").result, -1);  // no Root
+}
+
+std::string HomeCommand(const std::string& command, const std::string& fields) {
+    return "<Root><DevId>STR,7|SMH0001</DevId><Home><" + command + ">" + fields + "<Err/></" + command +
+           "></Home></Root>";
+}
+
+TEST_F(PembrookParams, ASmartHomeListsItsAreasAndSwitches) {
+    EXPECT_EQ(Smart(HomeCommand("AreaList", "<Total/><Offset>S32,0,1|0</Offset><Ln/>")).text,
+              "<Root><Home><AreaList><Total>S32,0,0|2</Total><Offset>S32,0,1|0</Offset><Ln>S32,0,0|2</Ln>"
+              "<L0><AreaNo>S32,0,0|1</AreaNo><Type>S32,0,0|3</Type><Name>STR,6|客厅</Name></L0>"
+              "<L1><AreaNo>S32,0,0|2</AreaNo><Type>S32,0,0|10</Type><Name>STR,0|</Name></L1>"
+              "<Err>ERR|00</Err></AreaList></Home></Root>");
+    EXPECT_EQ(Smart(HomeCommand("DevList", "<Total/><Offset>S32,0,1|0</Offset><Ln/>")).text,
+              "<Root><Home><DevList><Total>S32,0,0|1</Total><Offset>S32,0,1|0</Offset><Ln>S32,0,0|1</Ln>"
+              "<L0><Name>STR,6|开关</Name><DevNo>S32,0,0|7</DevNo><DevType>S32,0,0|0</DevType>"
+              "<AreaNo>S32,0,0|1</AreaNo><OpenDelay>S32,0,0|5</OpenDelay><AutoCloseEnable>BOL|T</AutoCloseEnable>"
+              "<Sn>S32,0,0|2</Sn><S0><OnOffStatus>S32,0,0|1</OnOffStatus><NodeName>STR,3|灯</NodeName></S0>"
+              "<S1><OnOffStatus>S32,0,0|2</OnOffStatus><NodeName>STR,3|扇</NodeName></S1></L0>"
+              "<Err>ERR|00</Err></DevList></Home></Root>");
+    EXPECT_NE(Smart(HomeCommand("Unknown", "")).text.find("<Err>ERR|01</Err>"), std::string::npos);
+}
+
+TEST_F(PembrookParams, ASmartSwitchKeepsWhatItWasToldAndRefusesWhatItCannot) {
+    const auto gangs = [&] {
+        const std::string list = Smart(HomeCommand("DevList", "<Total/><Offset>S32,0,1|0</Offset><Ln/>")).text;
+        const size_t s0 = list.find("<S0><OnOffStatus>"), s1 = list.find("<S1><OnOffStatus>");
+        return list.substr(s0 + 17 + 8, 1) + list.substr(s1 + 17 + 8, 1);
+    };
+    const std::string on2 = "<Index>S32,0,1|1</Index><DevNo>S32,0,7|7</DevNo><OnOffStatus>S32,0,1|1</OnOffStatus>";
+    EXPECT_NE(Smart(HomeCommand("CtrlDev", on2)).text.find("ERR|00"), std::string::npos);
+    EXPECT_EQ(gangs(), "11");
+    const std::string off1 = "<Index>S32,0,0|0</Index><DevNo>S32,0,7|7</DevNo><OnOffStatus>S32,2,2|2</OnOffStatus>";
+    pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Error01);
+    EXPECT_NE(Smart(HomeCommand("CtrlDev", off1)).text.find("ERR|01"), std::string::npos);
+    pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::NoReply);
+    EXPECT_EQ(Smart(HomeCommand("CtrlDev", off1)).result, -1);
+    EXPECT_EQ(gangs(), "11");
+    const struct {
+        const char* fields;
+        const char* err;
+    } controls[] = {{"<Index>S32,0,2|2</Index><DevNo>S32,0,7|7</DevNo><OnOffStatus>S32,0,1|1</OnOffStatus>", "ERR|01"},
+                    {"<Index>S32,0,0|0</Index><DevNo>S32,0,8|8</DevNo><OnOffStatus>S32,0,1|1</OnOffStatus>", "ERR|01"},
+                    {"<Index>S32,0,0|0</Index><DevNo>S32,0,7|7</DevNo><OnOffStatus>S32,0,3|3</OnOffStatus>", "ERR|01"}};
+    for (const auto& c : controls) EXPECT_NE(Smart(HomeCommand("CtrlDev", c.fields)).text.find(c.err), std::string::npos) << c.fields;
+    EXPECT_EQ(gangs(), "11");
+}
+
+TEST_F(PembrookParams, ASmartSwitchRenameIsWholeOrNothing) {
+    const std::string list = HomeCommand("DevList", "<Total/><Offset>S32,0,1|0</Offset><Ln/>");
+    const std::string rename = "<DevNo>S32,0,7|7</DevNo><AreaNo>S32,0,1|1</AreaNo><Name>STR,3|新</Name><Ln>S32,0,2|2</Ln>"
+                               "<L0><NodeName>STR,1|&lt;</NodeName></L0><L1><NodeName>STR,2|b2</NodeName></L1>";
+    EXPECT_NE(Smart(HomeCommand("EditDev", rename)).text.find("<Err>ERR|00</Err>"), std::string::npos);
+    const std::string renamed = Smart(list).text;
+    for (const char* name : {"STR,3|新", "STR,1|&lt;", "STR,2|b2"}) EXPECT_NE(renamed.find(name), std::string::npos) << name;
+    const std::string tooLong = "<DevNo>S32,0,7|7</DevNo><AreaNo>S32,0,1|1</AreaNo><Name>STR,3|改</Name>"
+                                "<L0><NodeName>STR,256|" + std::string(256, 'x') + "</NodeName></L0>";
+    const std::string noGang = "<DevNo>S32,0,7|7</DevNo><Name>STR,3|改</Name><L2><NodeName>STR,1|c</NodeName></L2>";
+    for (const std::string& fields : {tooLong, noGang})
+        EXPECT_NE(Smart(HomeCommand("EditDev", fields)).text.find("<Err>ERR|01</Err>"), std::string::npos);
+    EXPECT_EQ(Smart(list).text, renamed);
+    const std::string autoClose = "<DevNo>S32,0,7|7</DevNo><AreaNo>S32,0,1|1</AreaNo><OpenDelay>S32,0,0|0</OpenDelay>"
+                                  "<AutoCloseEnable>BOL|F</AutoCloseEnable>";
+    EXPECT_NE(Smart(HomeCommand("EditDev", autoClose)).text.find("ERR|00"), std::string::npos);
+    const std::string closed = Smart(list).text;
+    EXPECT_NE(closed.find("<OpenDelay>S32,0,0|0</OpenDelay><AutoCloseEnable>BOL|F</AutoCloseEnable>"), std::string::npos);
 }
 
 TEST_F(PembrookParams, TheNextReplyCanBeCut) {
