@@ -115,6 +115,9 @@ protected:
         if (w->window() && (w->window()->windowType() == Qt::Popup)) return false;
         WindowHost* host = HostOfWidget(w);
         if (!host || !host->hwnd) return false;
+        // A window of its own over a host (a message box) keeps its keys: the Enter that closes it
+        // must not also press the default button of the dialog under it.
+        if (host->widget->window() != w->window()) return false;
         auto* ke = static_cast<QKeyEvent*>(event);
         MSG m = KeyMessage(host->hwnd, ke);
         if (m.wParam == 0) return false;

@@ -9,6 +9,7 @@
 #include "platform/mfc/WindowClass.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +35,30 @@ void CountingFree(void* p) {
 }
 
 UINT g_customMessage = RegisterWindowMessage(L"MfcTest_Custom");
+
+class CountingDialog : public CDialog {
+public:
+    using CDialog::CDialog;
+    int oks = 0;
+    int cancels = 0;
+    int keysSeen = 0;
+
+    // Pages that act on Enter here and let the key go on must not see it either.
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) ++keysSeen;
+        return CDialog::PreTranslateMessage(msg);
+    }
+
+protected:
+    void OnOK() override {
+        ++oks;
+        CDialog::OnOK();
+    }
+    void OnCancel() override {
+        ++cancels;
+        CDialog::OnCancel();
+    }
+};
 
 class RecordingWnd : public CWnd {
 public:
@@ -280,6 +305,51 @@ private slots:
         QTest::keyClicks(e, "c");
         edit.GetWindowText(text);
         QCOMPARE(text, CString(L"ab"));
+    }
+
+    void keyClosingAMessageBoxNeverReachesTheDialogUnderIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter on OK") << int(Qt::Key_Return) << int(MB_OK) << int(IDOK);
+        QTest::newRow("keypad Enter on OK") << int(Qt::Key_Enter) << int(MB_OK) << int(IDOK);
+        QTest::newRow("Escape on OK") << int(Qt::Key_Escape) << int(MB_OK) << int(IDOK);
+        QTest::newRow("Enter on Yes/No") << int(Qt::Key_Return) << int(MB_YESNO) << int(IDYES);
+        QTest::newRow("Escape on OK/Cancel") << int(Qt::Key_Escape) << int(MB_OKCANCEL) << int(IDCANCEL);
+    }
+
+    void keyClosingAMessageBoxNeverReachesTheDialogUnderIt() {
+        QFETCH(int, key);
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        const UINT id = 0x7A01;
+        RegisterDialogTemplate(id, DialogTemplate{WS_POPUP | WS_CAPTION, 0, 0, 0, 160, 80, L"Page", nullptr, 0,
+                                                  {{L"BUTTON", L"OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 50, 50, 14},
+                                                   {L"BUTTON", L"Cancel", IDCANCEL, WS_TABSTOP, 0, 90, 50, 50, 14}}});
+        CountingDialog page(id);
+        int boxAnswer = -1;
+        bool pageOpenAfterBox = false;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [key] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+                QTest::keyClick(target, Qt::Key(key));
+                // A key the box never saw must not leave the run waiting for ever.
+                if (box->isVisible()) box->done(-1);
+            });
+            boxAnswer = page.MessageBox(L"saved", L"", UINT(buttons));
+            // Anything the key left queued is delivered before the page is looked at.
+            QCoreApplication::processEvents();
+            pageOpenAfterBox = page.m_hWnd && ::IsWindowVisible(page.m_hWnd) && page.oks == 0 && page.cancels == 0;
+            page.EndModalLoop(77);
+        });
+        QCOMPARE(page.DoModal(), INT_PTR(77));
+        QCOMPARE(boxAnswer, answer);
+        QVERIFY(pageOpenAfterBox);
+        QCOMPARE(page.oks, 0);
+        QCOMPARE(page.cancels, 0);
+        QCOMPARE(page.keysSeen, 0);
     }
 };
 
