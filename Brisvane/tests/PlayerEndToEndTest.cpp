@@ -236,7 +236,9 @@ private slots:
         DVL_GetRecordDateTimeInfo(u"CAM01_0", &day, &sections);
         const int first = seconds(sections.sections[0].start);
         const int last = seconds(sections.sections[0].end);
-        const double target = (first + last) / 2.0 + 0.5;
+        // A second into the recording: the replay reports its position every 25 pictures, so most
+        // of the recording must still lie ahead of the start.
+        const double target = first + 1.0 + 0.5;
 
         // The player, and the play request.
         const QString key = QStringLiteral("BrisvaneEndToEnd-%1").arg(QCoreApplication::applicationPid());
@@ -311,12 +313,12 @@ private slots:
         MoveTo(tile.x + 2 * (48 + 6) + 24, buttonsY);
         Button(1, true);
         Button(1, false);
-        QVERIFY(WaitForOutput(QRegularExpression(QStringLiteral("StartRePlayCallbackSlot\\(0,0\\)"))));
+        QVERIFY2(WaitForOutput(QRegularExpression(QStringLiteral("StartRePlayCallbackSlot\\(0,0\\)"))), qPrintable(m_output));
         QVERIFY(QTest::qWaitFor([&] { return Grab(m_display, tile).lit > tile.width * tile.height / 9 / 3; }, 15000));
         const Picture before = Grab(m_display, tile);
         QVERIFY2(QTest::qWaitFor([&] { return Grab(m_display, tile).samples != before.samples; }, 5000),
                  "the frame counter moves");
-        QVERIFY(WaitForOutput(QRegularExpression(QStringLiteral("StartRePlayCallbackSlot\\(0,[1-9]"))));
+        QVERIFY2(WaitForOutput(QRegularExpression(QStringLiteral("StartRePlayCallbackSlot\\(0,[1-9]"))), qPrintable(m_output));
         SaveScreen(m_display, QStringLiteral("brisvane-replay.png"));
 
         // Escape closes the player, which then ends.

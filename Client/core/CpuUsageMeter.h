@@ -6,8 +6,8 @@
 // number of processors.
 class CpuUsageMeter {
 public:
-    // -1 on the first sample and when the system time has not moved since the previous one
-    // (that sample is then not stored).
+    // -1 on the first sample, when the system time has not moved since the previous one (that
+    // sample is then not stored) and when it was set back (counting starts anew from it).
     int Sample(uint64_t processTime, uint64_t systemTime);
 
 private:

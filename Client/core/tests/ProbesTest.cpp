@@ -22,6 +22,8 @@ TEST(CpuUsageMeterTest, SharesBetweenSamples) {
         {"rounds to nearest", {{1, 1, -1}, {1 + 5, 1 + 1000, 1}, {6 + 4, 1001 + 1000, 0}}},
         {"full load", {{10, 10, -1}, {1010, 1010, 100}}},
         {"half up", {{1, 1, -1}, {1 + 1, 1 + 200, 1}}},
+        {"more process time than wall time is the whole machine", {{10, 10, -1}, {5010, 1010, 100}}},
+        {"a wall clock set back gives no share and starts anew", {{10, 5000, -1}, {20, 4000, -1}, {120, 5000, 10}}},
         {"a zero process time counts as the first sample", {{0, 1000, -1}, {50, 2000, -1}, {100, 3000, 5}}},
     };
     for (const Case& c : cases) {

@@ -74,6 +74,13 @@ bool CpuTime100nsFromStat(const std::string& statLine, long clockTicksPerSecond,
 }
 
 bool ProcessCpuTime100ns(uint64_t& time) {
+    // The kernel's per-process clock is exact; /proc's figures move in whole clock ticks (10 ms),
+    // which makes shares over short intervals jump far past 100 %.
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) == 0) {
+        time = static_cast<uint64_t>(used.tv_sec) * 10000000ULL + static_cast<uint64_t>(used.tv_nsec) / 100;
+        return true;
+    }
     std::string text;
     if (!ReadWholeFile("/proc/self/stat", text)) return false;
     return CpuTime100nsFromStat(text, sysconf(_SC_CLK_TCK), time);
