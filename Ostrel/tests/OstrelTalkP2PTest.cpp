@@ -247,6 +247,7 @@ TEST_F(P2P, AWaitingSessionClosedByItsCallerLeavesItsNodeToTheNextRequest) {
 }
 
 TEST_F(P2P, WindowsShowASessionAndTheLastOneClosesIt) {
+    pembrook::SetP2PConnectDelay(300);  // the first window comes before the connection
     void* session = Request(0, 1, 1);
     ASSERT_NE(session, nullptr);
     void* window = NewWindow();

@@ -154,13 +154,20 @@ private slots:
     {
         // A dialog takes its own child windows with it.
         QList<QPointer<QWidget>> dialogs;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* preview = qobject_cast<QPreviewDialog*>(top); preview && preview->isVisible()) {
+        // Waiting below runs deferred deletions: a window of the list may be gone by its turn.
+        QList<QPointer<QWidget>> tops;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            tops << top;
+        for (const QPointer<QWidget>& top : tops) {
+            if (!top)
+                continue;
+            if (QPointer<QPreviewDialog> preview = qobject_cast<QPreviewDialog*>(top); preview && preview->isVisible()) {
                 // A stream still opening is let open first: the close then finds it.
-                QView* pane = preview->Pane();
-                if (!QTest::qWaitFor([pane] { return pane->IsPlaying() || pane->StreamState() == -1; }, 10000))
+                QPointer<QView> pane = preview->Pane();
+                if (!QTest::qWaitFor([pane] { return !pane || pane->IsPlaying() || pane->StreamState() == -1; }, 10000))
                     qWarning("a preview stream was still opening when its dialog closed");
-                preview->OnCloseSlot();
+                if (preview)
+                    preview->OnCloseSlot();
             }
             if (qobject_cast<QPreviewDialog*>(top) || qobject_cast<QLensEffectsDialog*>(top))
                 dialogs << top;

@@ -172,17 +172,21 @@ void MapPageTest::markersReachThePageOneEvery50ms() {
     auto* alarmMap = static_cast<FakeMapBrowser*>(page.AlarmMap());
     page.AddAlarmMarker(Alarm("A1", "D1", 113.947612f, 22.5f).get());
     page.AddAlarmMarker(Alarm("A2", "D2", 114.0f, 22.6f).get());
+    page.AddAlarmMarker(Alarm("A3", "D3", 114.0f, 22.6f).get());
+    page.AddAlarmMarker(Alarm("A4", "D4", 114.0f, 22.6f).get());
     QVERIFY(alarmMap->scripts.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(alarmMap->scripts.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(alarmMap->scripts.size(), 4, 5000);
     QCOMPARE(alarmMap->scripts[0],
              QString("InsertMarker('D1','大门','A1','2026-12-17 10:00:00','入侵\\'报警',113.948,22.5,1)"));
-    QVERIFY(alarmMap->scripts[1].startsWith("InsertMarker('D2','大门','A2',"));
-    QVERIFY2(alarmMap->times[1] - alarmMap->times[0] >= 30, "markers came closer than one timer period");
+    for (int i = 1; i < 4; ++i)
+        QVERIFY(alarmMap->scripts[i].startsWith(QString("InsertMarker('D%1','大门','A%1',").arg(i + 1)));
+    // One a tick: a late tick may come close to the next, but three ticks take at least two periods.
+    QVERIFY2(alarmMap->times[3] - alarmMap->times[0] >= 90, "markers came faster than one a timer period");
 
     page.RemoveAlarmMarker("D1", Alarm("A1", "D1", 0, 0)->Record());
     page.SetMapCenter("D1", Alarm("A1", "D1", 0, 0)->Record(), 113.947612, 22.5, 15);
     page.RemoveOverlay();
-    QCOMPARE(alarmMap->scripts.mid(2), (QStringList{"RemoveOneoverlay('D1','A1')",
+    QCOMPARE(alarmMap->scripts.mid(4), (QStringList{"RemoveOneoverlay('D1','A1')",
                                                     "SetMapCenterPos('D1','A1',113.948,22.5,15)", "RemoveOverlay()"}));
 }
 
