@@ -132,6 +132,9 @@ bool HalvikServerSide::SendFrame(int fd, uint16_t command, const Bytes& payload,
 
 int32_t HalvikServerSide::Result(int fd, uint16_t command) {
     Bytes reply = FakePeer::ReadFrame(fd);
+    // A user is online before the login's answer is written: a waiting alarm may be pushed first.
+    while (command == 0x6002 && reply.size() > 8 && halvik::ReadU16(reply.data() + 6) == 0x1098)
+        reply = FakePeer::ReadFrame(fd);
     if (reply.size() != 12 || halvik::ReadU16(reply.data() + 6) != command || halvik::ReadU16(reply.data() + 2) != 4)
         return INT32_MIN;
     return halvik::ReadI32(reply.data() + 8);
