@@ -23,6 +23,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -528,6 +529,10 @@ private slots:
         QVERIFY(Query(page, 1));
         Command(page, CLogQueryPane::kPrint);
         QCOMPARE(printer.asked, 1);
+        QProcess info;
+        info.start("pdfinfo", {printer.path});
+        QVERIFY(info.waitForFinished(20000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title: +Log Data Printing\n")));
         const QStringList pages = PdfPages(printer.path);
         QCOMPARE(pages.size(), 1);
         for (int h : {300454, 300455, 300460, 300457, 300458, 300459}) QVERIFY2(pages[0].contains(Lang(h)), qPrintable(Lang(h)));
