@@ -69,8 +69,9 @@ CString Field(const DeviceLogRecord& r, size_t at, size_t size) {
 }
 // The text of the id, or empty for id 0.
 CString TextOrEmpty(int id) { return id ? GetLangText(id) : CString(); }
-CString OneOf(int value, std::initializer_list<int> ids) {
-    return value >= 0 && value < int(ids.size()) ? GetLangText(ids.begin()[value]) : CString();
+// The text of ids[value - first]; empty for a value outside them.
+CString OneOf(int value, int first, std::initializer_list<int> ids) {
+    return value >= first && value - first < int(ids.size()) ? GetLangText(ids.begin()[value - first]) : CString();
 }
 
 }  // namespace
@@ -205,7 +206,7 @@ void CLogQueryPane::ShowKind1Rows(const DeviceLogReply& reply) {
         CString what, detail;
         switch (r.eventClass) {
         case 'A': {
-            what = OneOf(Byte(r, kSubCode) - 1, {300461, 300462, 300463});
+            what = OneOf(Byte(r, kSubCode), 1, {300461, 300462, 300463});
             detail = LogEventCodeText(Field(r, kEventCode, kEventCodeSize).Trim());
             m_results.SetItemText(row, 2, what);
             m_results.SetItemText(row, 3, detail);
@@ -226,7 +227,10 @@ void CLogQueryPane::ShowKind1Rows(const DeviceLogReply& reply) {
             what = GetLangText(r.eventClass == 'B' ? 302539 : 302540);
             detail.Format(L"%s %d", GetLangText(302541).GetString(), value);
             break;
-        case 'X': detail = OneOf(value - 1, {302544, 302545, 302546}), what = GetLangText(302542); break;
+        case 'X':
+            what = GetLangText(302542);
+            detail = OneOf(value, 1, {302544, 302545, 302546});
+            break;
         default: continue;
         }
         m_results.SetItemText(row, 2, what);
@@ -241,7 +245,7 @@ void CLogQueryPane::ShowKind5Rows(const DeviceLogReply& reply) {
         const DeviceLogRecord& r = reply.records[i];
         const int row = AppendRow(r);
         m_results.SetItemText(row, 2, TextOrEmpty(OperationTextId(Le32(r, kOperation))));
-        m_results.SetItemText(row, 3, OneOf(r.state, {300510, 300511, 300512}));
+        m_results.SetItemText(row, 3, OneOf(r.state, 0, {300510, 300511, 300512}));
         m_results.SetItemText(row, 4, GetLangText(Byte(r, kFlag) ? 300513 : 300514));
         m_results.SetItemText(row, 5, Field(r, kText, kTextSize));
     }

@@ -411,6 +411,7 @@ private slots:
         QTest::newRow("X 1") << 0 << Record('X', 1, 2, 3).Le32(8, 1).bytes << QStringList{Lang(302542), Lang(302544), "", ""};
         QTest::newRow("X 3") << 0 << Record('X', 1, 2, 3).Le32(8, 3).bytes << QStringList{Lang(302542), Lang(302546), "", ""};
         QTest::newRow("X 4") << 0 << Record('X', 1, 2, 3).Le32(8, 4).bytes << QStringList{Lang(302542), "", "", ""};
+        QTest::newRow("X lowest") << 0 << Record('X', 1, 2, 3).Le32(8, 0x80000000u).bytes << QStringList{Lang(302542), "", "", ""};
         QTest::newRow("unknown class") << 0 << Record('Z', 1, 2, 3).Le32(8, 1).bytes << QStringList{"", "", "", ""};
         auto op = [](uint32_t code, int state, int flag, const QByteArray& text) {
             return Record(0, 1, 2, 3).Le32(8, code).Byte(5, state).Byte(14, flag).Text(32, text).bytes;
