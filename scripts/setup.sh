@@ -33,6 +33,8 @@ packages=(
   python3 curl
   # a spreadsheet program that reads the export files back in the tests
   libreoffice-calc-nogui
+  # printed documents (PDF) read back in the tests: pdftotext
+  poppler-utils
 )
 
 missing=()

@@ -62,7 +62,7 @@ constexpr uint16_t DeviceSetup2 = 0x7FEF;        // get, u32 0
 constexpr uint16_t DeviceSetup3 = 0x7FEE;        // get, two u32 chosen by the page
 constexpr uint16_t DiskInfo = 0x9800;            // get, no body: disk list and version data
 constexpr uint16_t DiskFormat = 0xA43A;          // set: 60-byte guard text, u32 disk selector
-constexpr uint16_t LogSearch = 0x9700;           // get, two u32 search values
+constexpr uint16_t LogSearch = 0x9700;           // get, 8 bytes: a day and a log kind (DeviceLogQuery)
 constexpr uint16_t IpcSearch = 0x9F00;           // get, u32 0, sent with the trailing flag 1
 constexpr uint16_t IpcChannel = 0x9F02;          // get, one 508-byte IpcChannelRecord
 }  // namespace ExtCommand

@@ -5,6 +5,7 @@
 
 #include "system/CBasicSetPane.h"
 #include "system/CDefaultSetPane.h"
+#include "system/CLogQueryPane.h"
 #include "system/CNetworkAddressPane.h"
 #include "system/CNetworkDDNSPane.h"
 #include "system/CNetworkFtpPane.h"
@@ -22,7 +23,6 @@
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetWnd)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetPane)
 NORRIM_PLACEHOLDER_VIEW(CLogQuerySetWnd)
-NORRIM_PLACEHOLDER_VIEW(CLogQueryPane)
 NORRIM_PLACEHOLDER_VIEW(CDiskHddSet)
 NORRIM_PLACEHOLDER_VIEW(CDiskHddPane)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetupWnd)

@@ -128,6 +128,10 @@ TARSEL_EXPORT int DiskFormats(const std::string& devId);
 // The whole frames of the commands that set (IPNC_ExtSetDevParam) the device carried out, oldest
 // first; the last 64 are kept. The parameter import is not among them.
 TARSEL_EXPORT std::vector<std::vector<uint8_t>> CommandsSet(const std::string& devId);
+// The whole frames of the log queries (command 0x9700) the device answered, oldest first; the last
+// 64 are kept. Each is answered with 588 bytes: a few records of the day and kind asked, the same
+// log for every device.
+TARSEL_EXPORT std::vector<std::vector<uint8_t>> LogQueries(const std::string& devId);
 // The next parameter reply (block, command reply) is cut to this many bytes.
 TARSEL_EXPORT void CutNextReply(int bytes);
 

@@ -222,6 +222,19 @@ QPainter* DeviceContext::Painter() {
         }
         return external;
     }
+    if (kind == Kind::Printer) {
+        if (!own || !pageOpen) return nullptr;
+        if (stateDirty) {
+            own->setTransform(QTransform());
+            if (clip)
+                own->setClipRegion(*clip);
+            else
+                own->setClipping(false);
+            own->setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+            stateDirty = false;
+        }
+        return own.get();
+    }
     if (!target || target->isNull()) return nullptr;
     auto& owners = PainterOwners();
     if (!own) {
@@ -248,7 +261,8 @@ QPainter* DeviceContext::Painter() {
 }
 
 void DeviceContext::EndPainter() {
-    if (!own) return;
+    // A printer's painter is its document: only EndDoc ends it.
+    if (!own || kind == Kind::Printer) return;
     own->end();
     own.reset();
     auto& owners = PainterOwners();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDC;
+class QPagedPaintDevice;
 
 struct GdiObject {
     enum class Kind { Pen, Brush, Font, Bitmap, Region };
@@ -53,12 +54,18 @@ struct DcState {
 }  // namespace mfc_internal
 
 struct DeviceContext {
-    enum class Kind { Memory, Window, Painter };
+    enum class Kind { Memory, Window, Painter, Printer };
     Kind kind = Kind::Memory;
     HWND window = 0;
     QImage* target = nullptr;      // Memory: the selected bitmap's image; Window: the surface
     QPainter* external = nullptr;  // Painter: Qt's painter
     QRect bounds;                  // Painter: the area handed out
+    // Printer: the printer (Printing.cpp), its document's painter (own) while a document is open
+    // and whether a page is open; drawing outside a page draws nothing.
+    std::shared_ptr<QPagedPaintDevice> printer;
+    bool pageOpen = false;
+    int pagesStarted = 0;
+    std::unique_ptr<GdiObject> printerFont;  // the printer's default font, sized for its resolution
     std::unique_ptr<QPainter> own;
     bool stateDirty = true;
     bool drawn = false;  // something was drawn through it (a window DC then shows it)

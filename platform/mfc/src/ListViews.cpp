@@ -623,6 +623,17 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
     return static_cast<CHeaderCtrl*>(CWnd::FromHandle(HWND(SendMessage(LVM_GETHEADER))));
 }
 
+BOOL CListCtrl::GetColumnOrderArray(int* order, int count) const {
+    ListViewHost* host = ListHost(m_hWnd);
+    if (!host || !order) return FALSE;
+    const int columns = int(host->model->columns.size());
+    if (count < 0) count = columns;
+    if (count < columns) return FALSE;
+    const QHeaderView* header = host->View()->header();
+    for (int i = 0; i < columns; ++i) order[i] = header->logicalIndex(i);
+    return TRUE;
+}
+
 int CListCtrl::InsertItem(int index, LPCTSTR text) {
     ListViewHost* host = ListHost(m_hWnd);
     if (!host) return -1;

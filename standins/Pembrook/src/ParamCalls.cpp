@@ -9,6 +9,7 @@
 
 #include "AlarmHostDevice.h"
 #include "ParamDefaults.h"
+#include "SystemDevices.h"
 #include "VideoDevices.h"
 #include "platform/TextCodec.h"
 
@@ -26,6 +27,7 @@ constexpr uint16_t kDiskInfo = 0x9800;
 constexpr uint16_t kDiskFormat = 0xA43A;
 constexpr uint16_t kIpcChannel = 0x9F02;
 constexpr uint16_t kSiren = 0x7FFC;
+constexpr uint16_t kLogQuery = 0x9700;
 constexpr size_t kExportPartOne = 101376;
 constexpr size_t kExportPartTwo = 131684;
 constexpr size_t kIpcChannelRecord = 508;
@@ -83,6 +85,7 @@ std::vector<uint8_t> MadeUpReply(const DeviceParams& params, uint16_t command, c
     }
     case kDiskInfo: return std::vector<uint8_t>(156, 0);  // the disk list ends at offset 164
     case kSiren: return std::vector<uint8_t>(4, 0);       // int32 result: 0, the siren answered
+    case kLogQuery: return DeviceLogReplyBody(body);
     case kIpcChannel: return body.size() == kIpcChannelRecord ? body : std::vector<uint8_t>(kIpcChannelRecord, 0);
     default: return {};
     }
@@ -188,7 +191,11 @@ int ParamCalls::ExtGetDevParam(const CallGate& gate, ExtGetParamCallback callbac
             const uint16_t command = uint16_t(frame[6] | frame[7] << 8);
             const size_t bodyLength = std::min<size_t>(Read32(frame.data() + 2), frame.size() - kHeader);
             const std::vector<uint8_t> body(frame.begin() + kHeader, frame.begin() + kHeader + bodyLength);
-            const DeviceParams& params = world.params.devices[key];
+            DeviceParams& params = world.params.devices[key];
+            if (command == kLogQuery) {
+                if (params.logQueries.size() >= 64) params.logQueries.erase(params.logQueries.begin());
+                params.logQueries.push_back(frame);
+            }
             const auto set = params.commandReplies.find(command);
             if (set != params.commandReplies.end()) {
                 replies.push_back(Frame(command, set->second));

@@ -79,6 +79,13 @@ std::vector<std::vector<uint8_t>> CommandsSet(const std::string& devId) {
     });
 }
 
+std::vector<std::vector<uint8_t>> LogQueries(const std::string& devId) {
+    return Simulator::Instance().WithWorld([&](World& world) {
+        const auto device = world.params.devices.find(devId);
+        return device == world.params.devices.end() ? std::vector<std::vector<uint8_t>>() : device->second.logQueries;
+    });
+}
+
 void CutNextReply(int bytes) { ParamCalls::CutNextReply(bytes); }
 
 bool SetIpCameras(const std::string& devId, const std::vector<IpCamera>& cameras, std::string* error) {

@@ -22,6 +22,8 @@ struct DeviceParams {
     int diskFormats = 0;  // remote disk formats carried out
     // The frames of the commands that set which the device carried out, oldest first (the last 64).
     std::vector<std::vector<uint8_t>> commandsSet;
+    // The whole frames of the log queries (0x9700) the device answered, oldest first (the last 64).
+    std::vector<std::vector<uint8_t>> logQueries;
     // The IP cameras on a recorder's network; made up by kind at first use unless set.
     std::vector<IpCamera> ipCameras;
     bool ipCamerasSet = false;

@@ -155,4 +155,46 @@ std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& d, int 
     }
 }
 
+std::vector<uint8_t> DeviceLogReplyBody(const std::vector<uint8_t>& query) {
+    constexpr size_t kRecordSize = 48;
+    std::vector<uint8_t> body(4 + 12 * kRecordSize, 0);
+    if (query.size() < 4) return body;
+    const int year = query[0], month = query[1], day = query[2], kind = query[3];
+    if (kind != 1 && kind != 5 && kind != 2) return body;
+    const int count = 2 + day % 4;
+    body[0] = uint8_t(count);
+    for (int i = 0; i < count; ++i) {
+        std::vector<uint8_t> r(kRecordSize, 0);
+        r[2] = uint8_t(8 + i);
+        r[3] = uint8_t((7 * day + 13 * i) % 60);
+        r[4] = uint8_t((year + 5 * month + 17 * i) % 60);
+        if (kind == 1) {
+            switch (i % 6) {
+            case 0:
+            case 1:
+                r[0] = 'A';
+                r[8] = uint8_t(1 + i % 6);
+                PutText(r, 12, 8, i % 6 == 0 ? "1131" : "3401 ");
+                r[20] = uint8_t(0x10 + i);
+                r[11] = uint8_t(i + 1);
+                break;
+            case 2: r[0] = 'M', Put32(r, 8, 2); break;
+            case 3: r[0] = 'B', Put32(r, 8, 1); break;
+            case 4: r[0] = 'L', Put32(r, 8, 4); break;
+            default: r[0] = 'X', Put32(r, 8, 2); break;
+            }
+        } else if (kind == 5) {
+            constexpr uint32_t kOperations[6] = {0x300000B0, 0x300000B3, 0x300000C7, 0x300000E2, 0x300000E6, 0x300000E7};
+            Put32(r, 8, kOperations[i % 6]);
+            r[5] = uint8_t(i % 3);
+            r[14] = uint8_t(i % 2);
+            PutText(r, 32, 16, i % 2 ? "guest" : "admin");
+        } else {
+            Put32(r, 8, i % 2 ? 0x100000FF : 0x100000F0);
+        }
+        std::copy(r.begin(), r.end(), body.begin() + long(4 + size_t(i) * kRecordSize));
+    }
+    return body;
+}
+
 }  // namespace pembrook

@@ -14,4 +14,15 @@ namespace pembrook {
 // zero-filled. Runs under the simulator's lock.
 std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& device, int type);
 
+// The 580-byte body of the reply to a log query (command 0x9700; the query body gives year - 2000,
+// month, day and the log kind 1, 5 or 2). Every device keeps the same log: 2 + day % 4 records of
+// the kind asked (none of another kind), record i at 8 + i o'clock, minute (7 day + 13 i) % 60,
+// second (year - 2000 + 5 month + 17 i) % 60; their contents cycle by i:
+//   kind 1: 'A' sub-code 1 "1131" (hex detail 0x10 + i, decimal i + 1), 'A' sub-code 2 "3401 "
+//           (likewise), 'M' 2, 'B' 1, 'L' 4, 'X' 2;
+//   kind 5: operation 0x300000B0, 0x300000B3, 0x300000C7, 0x300000E2, 0x300000E6, 0x300000E7;
+//           state i % 3, flag i % 2, user "admin" (even i) or "guest";
+//   kind 2: code 0x100000F0 (even i) or 0x100000FF.
+std::vector<uint8_t> DeviceLogReplyBody(const std::vector<uint8_t>& query);
+
 }  // namespace pembrook

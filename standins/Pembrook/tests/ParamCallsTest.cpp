@@ -243,6 +243,37 @@ TEST_F(PembrookParams, AnImportedParameterFileIsExportedAgain) {
     EXPECT_TRUE(std::equal(two.bytes.begin() + 8, two.bytes.end(), body.begin() + 4 + 101376 + 8));
 }
 
+TEST_F(PembrookParams, ALogQueryIsAnsweredWithTheDaysRecordsOfTheKind) {
+    struct Case {
+        uint8_t year, month, day, kind;
+        int count;
+    };
+    for (const Case& c : {Case{18, 3, 7, 1, 5}, Case{18, 3, 4, 5, 2}, Case{26, 12, 31, 2, 5}, Case{18, 3, 7, 3, 0}}) {
+        const std::vector<uint8_t> query{c.year, c.month, c.day, c.kind, 0, 0, 0, 0};
+        const Answer a = Command("NVR0001", Frame(0x9700, query, 8));
+        ASSERT_EQ(a.result, 0);
+        ASSERT_EQ(a.bytes.size(), 588u);
+        EXPECT_EQ(std::vector<uint8_t>(a.bytes.begin(), a.bytes.begin() + 8), Frame(0x9700, {}, 580));
+        EXPECT_EQ(a.bytes[8], c.count);
+        for (int i = 0; i < 12; ++i) {
+            const uint8_t* r = a.bytes.data() + 12 + 48 * i;
+            if (i >= c.count) {
+                EXPECT_TRUE(std::all_of(r, r + 48, [](uint8_t b) { return b == 0; })) << "record " << i;
+                continue;
+            }
+            EXPECT_EQ(r[2], 8 + i);
+            EXPECT_EQ(r[3], (7 * c.day + 13 * i) % 60);
+            EXPECT_EQ(r[4], (c.year + 5 * c.month + 17 * i) % 60);
+        }
+    }
+    const Answer alarms = Command("NVR0001", Frame(0x9700, {18, 3, 7, 1, 0, 0, 0, 0}, 8));
+    EXPECT_EQ(alarms.bytes[12], 'A');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(alarms.bytes.data() + 12 + 12)), "1131");
+    const std::vector<std::vector<uint8_t>> kept = pembrook::LogQueries("NVR0001");
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(kept.back(), Frame(0x9700, {18, 3, 7, 1, 0, 0, 0, 0}, 8));
+}
+
 TEST_F(PembrookParams, ADiskFormatNeedsTheGuardText) {
     pembrook::SetDiskFormatGuard("AGREED");
     std::vector<uint8_t> body(64, 0);

@@ -21,6 +21,9 @@ public:
     int GetColumnWidth(int column) const;
     BOOL SetColumnWidth(int column, int width);
     CHeaderCtrl* GetHeaderCtrl() const;
+    // The columns in the order they are shown: order[i] is the column at display position i.
+    // count -1: every column; FALSE when the array is shorter than the columns.
+    BOOL GetColumnOrderArray(int* order, int count = -1) const;
 
     int InsertItem(int index, LPCTSTR text);
     BOOL DeleteItem(int index);
