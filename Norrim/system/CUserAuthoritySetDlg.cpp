@@ -39,9 +39,10 @@ void CUserAuthoritySetDlg::SetUser(const CString& name, const CString& password,
 }
 
 int CUserAuthoritySetDlg::CreateControls() {
-    if (!page::MakeEdit(m_name, this, kNameEdit) ||
-        !page::MakeEdit(m_password, this, kPasswordEdit, ES_AUTOHSCROLL | ES_PASSWORD) ||
-        !page::MakeEdit(m_confirm, this, kConfirmEdit, ES_AUTOHSCROLL | ES_PASSWORD) ||
+    const DWORD style = ES_AUTOHSCROLL | ES_CENTER;
+    if (!page::MakeEdit(m_name, this, kNameEdit, style) ||
+        !page::MakeEdit(m_password, this, kPasswordEdit, style | ES_PASSWORD) ||
+        !page::MakeEdit(m_confirm, this, kConfirmEdit, style | ES_PASSWORD) ||
         !page::MakeComboBox(m_type, this, kTypeList))
         return 0;
     for (CEdit* edit : {static_cast<CEdit*>(&m_name), static_cast<CEdit*>(&m_password), static_cast<CEdit*>(&m_confirm)})
