@@ -392,6 +392,31 @@ private slots:
         Destroy(page);
     }
 
+    // A user is found by name: of two with one name, the first record is the one edited and deleted.
+    void twoUsersOfOneNameActOnTheFirstRecord() {
+        DeviceUserBlock b = UsersIn({1, 4});
+        std::snprintf(b.records[4].name, 17, "user1");
+        Store(kRecorder, b);
+        CUserManagerPane* page = Loaded();
+        QVERIFY(page);
+        QCOMPARE(page->FindRecord(L"user1"), 1);
+        SelectRow(page, 1);
+        WithUserDialog(page, CUserManagerPane::kEdit, [](CUserAuthoritySetDlg& d) {
+            FillUser(d, "user1", "first", 1);
+            Command(&d, CUserAuthoritySetDlg::kOk);
+        });
+        QCOMPARE(PasswordIn(page->Block().records[1]), QString("first"));
+        QCOMPARE(PasswordIn(page->Block().records[4]), QString("pw4"));
+        SelectRow(page, 1);
+        Command(page, CUserManagerPane::kDelete);
+        QVERIFY(Cleared(page->Block().records[1]));
+        QCOMPARE(NameIn(page->Block().records[4]), QString("user1"));
+        QCOMPARE(page->Block().changeMask, 1u << 1);
+        QCOMPARE(Rows(page, 0), QStringList{"2"});
+        QVERIFY(SavedAsShown(page, kRecorder));
+        Destroy(page);
+    }
+
     void cancellingTheUserDialogDropsTheRightsChanged() {
         const DeviceUserBlock before = UsersIn({0, 3});
         Store(kRecorder, before);
