@@ -445,13 +445,20 @@ private slots:
         Store(kRecorder, full);
         CUserManagerPane* page = Loaded();
         QVERIFY(page);
+        // A watch that ends with this test: a user dialog that opens is noted and closed.
         bool opened = false;
-        When([] { return OpenDialog<CUserAuthoritySetDlg>() != nullptr; }, [&opened] {
-            opened = true;
-            OpenDialog<CUserAuthoritySetDlg>()->OnCancel();
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&opened] {
+            if (CUserAuthoritySetDlg* d = OpenDialog<CUserAuthoritySetDlg>()) {
+                opened = true;
+                d->OnCancel();
+            }
         });
+        watch.start();
         Command(page, CUserManagerPane::kAdd);
         QTest::qWait(100);
+        watch.stop();
         QVERIFY(!opened);
         QCOMPARE(g_boxes, std::vector<QString>{Lang(CUserManagerPane::kTextNoFreeRecord)});
         QCOMPARE(Bytes(page->Block()), Bytes(full));
