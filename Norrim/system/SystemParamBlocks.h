@@ -1,8 +1,9 @@
 #pragma once
 // The parameter blocks of the system and network pages, byte for byte as the device keeps them
 // (little-endian, packed): basic settings (type 12), the network settings (type 1), Wi-Fi (type
-// 16), the IP filter (type 2) and the device's login users (type 11). Texts are in the ANSI code page, zero-terminated inside their
-// field; IPv4 addresses are four bytes in network order. Bytes named reserved travel back as read.
+// 16), the IP filter (type 2) and the device's login users (type 11). Texts are in the ANSI code
+// page, zero-terminated inside their field; IPv4 addresses are four bytes in network order. Bytes
+// named reserved travel back as read.
 #include "framework/ParamTypes.h"
 
 #include <cstddef>
