@@ -18,6 +18,7 @@
 #include "system/CNetworkWifiPane.h"
 #include "system/CSystemMaintenPane.h"
 #include "system/CSystemSetDlg.h"
+#include "system/CUserManagerPane.h"
 #include "system/SystemViews.h"
 
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetWnd)
@@ -27,6 +28,5 @@ NORRIM_PLACEHOLDER_VIEW(CDiskHddSet)
 NORRIM_PLACEHOLDER_VIEW(CDiskHddPane)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetupWnd)
 NORRIM_PLACEHOLDER_VIEW(CDevSetupPane)
-NORRIM_PLACEHOLDER_VIEW(CUserManagerPane)
 
 NORRIM_PLACEHOLDER_DIALOG(CVersionInfoDlg)

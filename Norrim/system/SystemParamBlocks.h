@@ -1,8 +1,9 @@
 #pragma once
 // The parameter blocks of the system and network pages, byte for byte as the device keeps them
 // (little-endian, packed): basic settings (type 12), the network settings (type 1), Wi-Fi (type
-// 16) and the IP filter (type 2). Texts are in the ANSI code page, zero-terminated inside their
-// field; IPv4 addresses are four bytes in network order. Bytes named reserved travel back as read.
+// 16), the IP filter (type 2) and the device's login users (type 11). Texts are in the ANSI code
+// page, zero-terminated inside their field; IPv4 addresses are four bytes in network order. Bytes
+// named reserved travel back as read.
 #include "framework/ParamTypes.h"
 
 #include <cstddef>
@@ -126,6 +127,34 @@ struct IpFilterBlock {
     uint32_t changeWord;         // bit 0 list 0, bit 1 list 1, bit 2 the on switch
 };
 
+// --- Type 11: the device's login users ------------------------------------------------------------
+// The rights of one user; the rights dialogs edit one word each, box 2001 + k standing for bit k.
+struct UserRights {
+    uint32_t mask0, mask1, mask2;  // carried, never shown
+    uint16_t videoRights;          // bits 0-8
+    uint16_t basicRights;          // bits 0-7
+    uint16_t alarmRights;          // bits 0-11
+    uint16_t networkRights;        // bits 0-5
+    uint16_t smartRights;          // bits 0-1; bit 15 set: the smart-home dialog shows no mode chosen
+    uint16_t accessRights;         // bits 0-2
+};
+
+struct DeviceUserRecord {
+    static constexpr size_t kTextField = 17;  // 16 bytes of text and the terminator
+    char name[kTextField];                    // empty: the record is free
+    char password[kTextField];
+    uint8_t userType;                         // 0 or 1, as the user dialog's type list
+    uint8_t reserved35;
+    UserRights rights;
+    uint8_t reserved60[4];
+};
+
+struct DeviceUserBlock {
+    static constexpr int kRecords = 16;
+    DeviceUserRecord records[kRecords];  // free records may lie between used ones
+    uint32_t changeMask;                 // bit i: record i added, edited or deleted since the read
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(BasicParamBlock) == ParamBlockSize(ParamType::BasicSettings), "type 12 is 132 bytes");
@@ -180,3 +209,16 @@ static_assert(sizeof(IpFilterBlock) == ParamBlockSize(ParamType::IpFilter), "typ
 static_assert(offsetof(IpFilterBlock, marks) == 256 && offsetof(IpFilterBlock, filterOn) == 264 &&
                   offsetof(IpFilterBlock, written) == 268 && offsetof(IpFilterBlock, changeWord) == 276,
               "IP filter offsets");
+
+static_assert(sizeof(UserRights) == 24, "the rights run of a user record is 24 bytes");
+static_assert(offsetof(UserRights, videoRights) == 12 && offsetof(UserRights, basicRights) == 14 &&
+                  offsetof(UserRights, alarmRights) == 16 && offsetof(UserRights, networkRights) == 18 &&
+                  offsetof(UserRights, smartRights) == 20 && offsetof(UserRights, accessRights) == 22,
+              "rights offsets");
+static_assert(sizeof(DeviceUserRecord) == 64, "a user record is 64 bytes");
+static_assert(offsetof(DeviceUserRecord, password) == 17 && offsetof(DeviceUserRecord, userType) == 34 &&
+                  offsetof(DeviceUserRecord, reserved35) == 35 && offsetof(DeviceUserRecord, rights) == 36 &&
+                  offsetof(DeviceUserRecord, reserved60) == 60,
+              "user record offsets");
+static_assert(sizeof(DeviceUserBlock) == ParamBlockSize(ParamType::Users), "type 11 is 1028 bytes");
+static_assert(offsetof(DeviceUserBlock, changeMask) == 1024, "the change mask follows the sixteen records");

@@ -141,6 +141,34 @@ std::vector<uint8_t> MaintenanceBlock() {
     return b;
 }
 
+// The device's login users: admin (type 0, every right) in record 0 and an operator (type 1, live
+// view and playback only) in record 1; no change marked.
+std::vector<uint8_t> UserBlock() {
+    std::vector<uint8_t> b(1028, 0);
+    struct User {
+        const char* name;
+        const char* password;
+        uint8_t type;
+        uint16_t video, basic, alarm, network, smart, access;
+    };
+    const User users[] = {{"admin", "123456", 0, 0x1FF, 0xFF, 0xFFF, 0x3F, 0x3, 0x7},
+                          {"operator", "654321", 1, 0x003, 0x00, 0x001, 0x00, 0x1, 0x0}};
+    size_t at = 0;
+    for (const User& u : users) {
+        PutText(b, at, 17, u.name);
+        PutText(b, at + 17, 17, u.password);
+        b[at + 34] = u.type;
+        Put16(b, at + 48, u.video);
+        Put16(b, at + 50, u.basic);
+        Put16(b, at + 52, u.alarm);
+        Put16(b, at + 54, u.network);
+        Put16(b, at + 56, u.smart);
+        Put16(b, at + 58, u.access);
+        at += 64;
+    }
+    return b;
+}
+
 }  // namespace
 
 std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& d, int type) {
@@ -148,6 +176,7 @@ std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& d, int 
     switch (type) {
     case 1: return NetworkBlock(d);
     case 2: return IpFilterBlock(d);
+    case 11: return UserBlock();
     case 12: return BasicBlock(world, d);
     case 13: return MaintenanceBlock();
     case 16: return HasWifi(d) ? WifiBlock(d) : std::vector<uint8_t>();

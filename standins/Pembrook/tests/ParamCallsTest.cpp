@@ -199,6 +199,23 @@ TEST_F(PembrookParams, AWrittenBlockIsKeptAndAWrongSizeFails) {
     EXPECT_EQ(GetBlock("NVR0001", 22).bytes, std::vector<uint8_t>(260, 0));  // other types untouched
 }
 
+// Record 0 is admin with every right, record 1 an operator; the list the pages write is kept.
+TEST_F(PembrookParams, ARecorderStartsWithItsLoginUsersAndKeepsAWrittenList) {
+    std::vector<uint8_t> users = GetBlock("NVR0001", 11).bytes;
+    ASSERT_EQ(users.size(), 1028u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(users.data())), "admin");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(users.data() + 17)), "123456");
+    EXPECT_EQ(users[34], 0);
+    EXPECT_EQ(users[52] | users[53] << 8, 0xFFF);  // alarm rights
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(users.data() + 64)), "operator");
+    EXPECT_EQ(users[64 + 34], 1);
+    EXPECT_EQ(std::vector<uint8_t>(users.begin() + 128, users.end()), std::vector<uint8_t>(900, 0));
+    std::fill(users.begin(), users.begin() + 34, uint8_t(0));
+    users[1024] = 1;
+    EXPECT_EQ(SetBlock("NVR0001", 11, users), 0);
+    EXPECT_EQ(GetBlock("NVR0001", 11).bytes, users);
+}
+
 TEST_F(PembrookParams, UnknownAndOfflineDevicesFailEveryCall) {
     for (const auto& [id, result] : std::vector<std::pair<const char*, int>>{{"NOSUCH", 17}, {"NVR0002", -1}}) {
         SCOPED_TRACE(id);
