@@ -133,7 +133,9 @@ TEST_F(PembrookParams, BlocksHaveTheSizeOfTheirType) {
         EXPECT_EQ(a.result, 0);
         EXPECT_EQ(a.bytes.size(), c.size);
         // The network and basic settings blocks start filled, the others zero-filled.
-        if (c.type != 1 && c.type != 2 && c.type != 12) EXPECT_EQ(a.bytes, std::vector<uint8_t>(c.size, 0));
+        if (c.type != 1 && c.type != 2 && c.type != 12) {
+            EXPECT_EQ(a.bytes, std::vector<uint8_t>(c.size, 0));
+        }
     }
     for (int unused : {0, 4, 7, 8, 9, 17, 23, 24, 26}) EXPECT_EQ(GetBlock("NVR0001", unused).result, -1) << unused;
 }
