@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -367,6 +368,19 @@ private slots:
         }
         if (row == 0) QCOMPARE(v.on, (QList<int>{1, 0, 0}));
         if (row == 1) QCOMPARE(v.autoClose, 1);
+    }
+
+    void aClickedRowShowsItsGangs() {
+        SwitchView v;
+        WithSwitchDialog([&](CSwitch_Dlg& d) {
+            QWidget* host = ::WidgetFromHandle(d.DeviceList().m_hWnd);
+            auto* list = qobject_cast<QListWidget*>(host);
+            if (!list && host) list = host->findChild<QListWidget*>();
+            QVERIFY(list);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+            v = Look(d);
+        });
+        QCOMPARE(v.captions, (QStringList{"g1", "g2", "g3", "g4", "g5"}));
     }
 
     void aGangControlIsCheckedByItsAnswer_data() {
