@@ -155,6 +155,12 @@ void CALLBACK OnSmartControlResult(int result, const char* reply, const void* us
     PostTypedXmlReply(page, reply);
 }
 
+void CALLBACK OnSmartControlAnswer(int result, const char* reply, const void* user) {
+    const HWND page = HWND(reinterpret_cast<uintptr_t>(user));
+    if (result == 0 && reply && PostTypedXmlReply(page, reply)) return;
+    PostParamFailure(page, kSmartControl, result);
+}
+
 bool ParamResultNotifier::Create() {
     if (g_notifier.load()) return true;
     WNDCLASS wc{};

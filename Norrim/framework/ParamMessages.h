@@ -30,6 +30,7 @@ enum ParamRequestKind : int {
     kCommandRead = 2,   // OSTREL_ExtGetDevParam, a read of the video pages and the IP cameras
     kCommandSet = 3,    // OSTREL_ExtSetDevParam
     kDeviceCommand = 4, // OSTREL_ExtGetDevParam through OnExtParamResult: fails as a setting does
+    kSmartControl = 5,  // OSTREL_SmartControl through OnSmartControlAnswer: no reply text came
 };
 
 // What a WM_GETPARAM_VALUE buffer holds, as its poster said.
@@ -91,6 +92,9 @@ void CALLBACK OnExtParamResult(int error, char* data, int length, void* user);
 void CALLBACK OnExtSetParamResult(int error, void* user);
 // A typed XML exchange: posts the reply text when there is one.
 void CALLBACK OnSmartControlResult(int result, const char* reply, const void* user);
+// A typed XML exchange whose every outcome the page hears: the reply text, or the failure
+// (kSmartControl) when there is none.
+void CALLBACK OnSmartControlAnswer(int result, const char* reply, const void* user);
 
 // The window on the GUI thread that shows result texts. Made by Norrim's first export on the GUI
 // thread; before that (or without a GUI) the texts are dropped.

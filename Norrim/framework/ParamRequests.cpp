@@ -54,11 +54,15 @@ bool SendCommandSet(HWND page, const ExtRequest& frame) {
 }
 
 bool SendTypedXml(HWND page, const TypedXmlRequest& request, size_t bufferSize) {
+    return SendTypedXmlWith(&OnSmartControlResult, page, request, bufferSize);
+}
+
+bool SendTypedXmlWith(SmartControlCallback callback, HWND page, const TypedXmlRequest& request, size_t bufferSize) {
     // The text names the device itself; an id the other requests could not carry is not sent here
     // either.
     if (!DeviceIdBuffer().Valid()) return false;
     std::vector<char> buffer(bufferSize, 0);
     if (!request.CopyTo(buffer.data(), buffer.size())) return false;
     CWaitCursor wait;
-    return OSTREL_SmartControl(&OnSmartControlResult, buffer.data(), reinterpret_cast<const void*>(page)) != 0;
+    return OSTREL_SmartControl(callback, buffer.data(), reinterpret_cast<const void*>(page)) != 0;
 }

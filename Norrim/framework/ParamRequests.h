@@ -32,3 +32,6 @@ bool SendCommandSet(HWND page, const ExtRequest& frame);
 // A typed XML request in a zeroed buffer of bufferSize bytes (2048 as a rule, 4096 for the
 // smart-home device edit); the reply text goes to page with wParam 33.
 bool SendTypedXml(HWND page, const TypedXmlRequest& request, size_t bufferSize = 2048);
+// The same with the page's own callback (the user value is the page window).
+bool SendTypedXmlWith(SmartControlCallback callback, HWND page, const TypedXmlRequest& request,
+                      size_t bufferSize = 2048);

@@ -1,6 +1,5 @@
 #pragma once
-// The views and dialogs of the security, alarm-host and smart-home pages. The smart-home ones are
-// placeholders until their pages are built.
+// The views and dialogs of the security, alarm-host and smart-home pages.
 #include "CAlarmHostCenterPane.h"
 #include "CAlarmHostDialPane.h"
 #include "CAlarmHostGSMPane.h"
@@ -12,16 +11,12 @@
 #include "CDevArmHddAbnormalPane.h"
 #include "CDevArmVideoLossPane.h"
 #include "CSecuritySetDlg.h"
+#include "CSmartHomeAreaPane.h"
+#include "CSmartHomeAreaViewWnd.h"
+#include "CSmartHomeSetDlg.h"
 #include "CNVRRemoteControlPane.h"
 #include "CNVRTreeZonePane.h"
 #include "CTimerArmPane.h"
 #include "CZoneAddSetPane.h"
 #include "CZoneLinkSetPane.h"
 #include "SecurityViews.h"
-
-#include "framework/Placeholders.h"
-
-NORRIM_PLACEHOLDER_VIEW(CSmartHomeAreaViewWnd)
-NORRIM_PLACEHOLDER_VIEW(CSmartHomeAreaPane)
-
-NORRIM_PLACEHOLDER_DIALOG(CSmartHomeSetDlg)

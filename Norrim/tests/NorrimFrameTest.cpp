@@ -255,10 +255,8 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
         QTest::newRow("4008") << 4008 << "CDiskHddSet";
-        QTest::newRow("1602") << 1602 << "CSmartHomeAreaViewWnd";
         QTest::newRow("4061") << 4061 << "CDeviceSetPane";
         QTest::newRow("4066") << 4066 << "CDevSetupPane";
-        QTest::newRow("1661") << 1661 << "CSmartHomeAreaPane";
     }
     void eachRegisteredViewMakesItsOwnClass() {
         QFETCH(int, id);
@@ -437,7 +435,7 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::newRow("120") << 120 << "视频设置";
         QTest::newRow("121") << 121 << "安全设置";
-        QTest::newRow("122") << 122 << "CSmartHomeSetDlg";
+        QTest::newRow("122") << 122 << "智能家居设置";
         QTest::newRow("123") << 123 << "系统设置";
         QTest::newRow("124") << 124 << "网络设置";
         QTest::newRow("125") << 125 << "CVersionInfoDlg";

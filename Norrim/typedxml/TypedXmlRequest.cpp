@@ -6,13 +6,14 @@
 namespace {
 
 // Texts are kept in the document as UTF-8; those to be sent in the ANSI code page are converted
-// with the whole text at the end. UTF-8 names are stored as their bytes in the private-use range
+// with the whole text at the end. UTF-8 names keep their non-ASCII bytes in the private-use range
 // (one code point per byte), which survive the conversion untouched and are turned back after it.
 constexpr unsigned kRawByteBase = 0xF700;
 
 std::string RawBytes(const std::string& utf8) {
     std::wstring marked;
-    for (unsigned char c : utf8) marked += wchar_t(kRawByteBase + c);
+    // ASCII stays itself, so the document escapes it ("<" -> "&lt;") as in any other text.
+    for (unsigned char c : utf8) marked += c < 0x80 ? wchar_t(c) : wchar_t(kRawByteBase + c);
     return WideTextToUtf8(marked);
 }
 

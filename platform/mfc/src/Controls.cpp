@@ -502,7 +502,9 @@ public:
     QWidget* InputWidget() const override { return List()->viewport(); }
     QListWidget* List() const { return static_cast<QListWidget*>(widget); }
     void Connect() {
-        QObject::connect(List(), &QListWidget::currentRowChanged, [this](int) {
+        // After the selection has moved (the current row changes before it), so that LB_GETCURSEL in
+        // the handler gives the new row.
+        QObject::connect(List(), &QListWidget::itemSelectionChanged, [this] {
             if (programmatic || !(style & LBS_NOTIFY)) return;
             NotifyCommand(LBN_SELCHANGE);
         });

@@ -330,8 +330,9 @@ World DemoWorld::Build() {
         WorldDevice home = Device(Numbered("SMH26", serial++), "智能家居1", Kind(kSmartHome), 3, 0);
         SmartHomeWorld smart;
         smart.areas = {{1, 1, "客厅"}, {2, 3, "主卧"}};
-        SmartHomeSwitch hall{1, 1, 1, "客厅开关", 0, false, {{"吊灯", 1}, {"筒灯", 2}, {"灯带", 2}}};
-        SmartHomeSwitch bedroom{2, 1, 2, "卧室开关", 30, true, {}};
+        // Switches are device type 0: a device lists its switches first and ends them with another type.
+        SmartHomeSwitch hall{1, 0, 1, "客厅开关", 0, false, {{"吊灯", 1}, {"筒灯", 2}, {"灯带", 2}}};
+        SmartHomeSwitch bedroom{2, 0, 2, "卧室开关", 30, true, {}};
         for (const char* gang : {"主灯", "台灯", "夜灯", "窗帘", "空调"}) bedroom.gangs.push_back({gang, 2});
         smart.switches = {hall, bedroom};
         home.smartHome = smart;
