@@ -5,6 +5,7 @@
 
 #include "system/CBasicSetPane.h"
 #include "system/CDefaultSetPane.h"
+#include "system/CDiskHddPane.h"
 #include "system/CNetworkAddressPane.h"
 #include "system/CNetworkDDNSPane.h"
 #include "system/CNetworkFtpPane.h"
@@ -17,16 +18,10 @@
 #include "system/CNetworkWifiPane.h"
 #include "system/CSystemMaintenPane.h"
 #include "system/CSystemSetDlg.h"
+#include "system/CVersionInfoDlg.h"
 #include "system/SystemViews.h"
 
-NORRIM_PLACEHOLDER_VIEW(CDeviceSetWnd)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetPane)
-NORRIM_PLACEHOLDER_VIEW(CLogQuerySetWnd)
 NORRIM_PLACEHOLDER_VIEW(CLogQueryPane)
-NORRIM_PLACEHOLDER_VIEW(CDiskHddSet)
-NORRIM_PLACEHOLDER_VIEW(CDiskHddPane)
-NORRIM_PLACEHOLDER_VIEW(CDeviceSetupWnd)
 NORRIM_PLACEHOLDER_VIEW(CDevSetupPane)
 NORRIM_PLACEHOLDER_VIEW(CUserManagerPane)
-
-NORRIM_PLACEHOLDER_DIALOG(CVersionInfoDlg)

@@ -14,4 +14,11 @@ namespace pembrook {
 // zero-filled. Runs under the simulator's lock.
 std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& device, int type);
 
+// The body of the device's reply to the device information command (0x9800), 156 bytes: the
+// 128-byte information block (software version, serial number, release date, kernel version and
+// cloud id as ANSI texts at offsets 80, 36, 68, 92 and 105), then one 28-byte disk record (state
+// 1, total and free MB) when the device information word counts disks in bits 12-15, else a record
+// without a disk.
+std::vector<uint8_t> DeviceInfoReplyBody(const WorldDevice& device);
+
 }  // namespace pembrook
