@@ -49,7 +49,8 @@ int CDiskHddPane::CreateControls() {
     m_list.InsertColumn(1, GetLangText(301110), LVCFMT_CENTER, 50);
     m_list.InsertColumn(2, GetLangText(301111), LVCFMT_CENTER, 200);
     m_list.InsertColumn(3, GetLangText(301112), LVCFMT_CENTER, 200);
-    m_list.InsertColumn(4, GetLangText(301113), LVCFMT_CENTER, 150);
+    // 146, not 150: the four columns then fit inside the list's frame without a scroll bar.
+    m_list.InsertColumn(4, GetLangText(301113), LVCFMT_CENTER, 146);
     m_list.DeleteColumn(0);
     return 1;
 }
