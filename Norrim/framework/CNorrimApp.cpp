@@ -24,7 +24,7 @@ CNorrimApp::CNorrimApp() : CWinApp(L"Norrim") {}
 CString CNorrimApp::SkinFile() const { return m_strModuleFolder + L"ZVCliProcUI/ZVCliProcUI.xml"; }
 
 BOOL CNorrimApp::InitInstance() {
-    m_nChannelNibble = -1;
+    m_nDiskCount = -1;
     m_nDeviceType = m_nFeatureByte1 = m_nFeatureByte2 = m_nLanguage = 0;
     m_strModuleFolder = CString(Utf8ToWideText(platform::ModuleFolder(reinterpret_cast<const void*>(&GetNorrimApp)) + "/"));
     auto* style = new zvUIStyleInstance;
@@ -64,7 +64,7 @@ void CNorrimApp::SetDeviceInfo(int devInfo) {
     m_nFeatureByte1 = int(word & 0x0000FF00u);
     m_nFeatureByte2 = int(word & 0x00FF0000u);
     m_nDeviceType = int(word & 0xFF000000u);
-    m_nChannelNibble = int((word >> 12) & 0xF);
+    m_nDiskCount = int((word >> 12) & 0xF);
 }
 
 bool CNorrimApp::IsAlarmHostType(int devInfo) {

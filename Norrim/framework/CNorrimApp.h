@@ -19,7 +19,7 @@ public:
     int ExitInstance() override;
 
     // Splits an information word: type byte in bits 24-31, feature byte 2 in 16-23, feature byte 1
-    // in 8-15 (its upper nibble also the channel nibble), channel count in 0-7.
+    // in 8-15 (its upper nibble also the disk count), channel count in 0-7.
     void SetDeviceInfo(int devInfo);
     // Whether a page may offer a 0-based channel index (only its low byte counts).
     int IsChannelAvailable(int channel) const;
@@ -41,7 +41,7 @@ public:
     CString m_strCameraChannel;     // the channel text the camera pane leaves for the IPC dialogs
     int m_nLanguage = 0;            // 1 English, 0 Chinese
     int m_nChannelCount = 0;        // bits 0-7
-    int m_nChannelNibble = -1;      // bits 12-15, shifted down
+    int m_nDiskCount = -1;          // bits 12-15, shifted down
     int m_nDeviceType = 0;          // bits 24-31 kept in place
     int m_nFeatureByte2 = 0;        // bits 16-23 kept in place
     int m_nFeatureByte1 = 0;        // bits 8-15 kept in place

@@ -37,10 +37,11 @@ ExtRequest ExtRequest::ParameterImport(const uint8_t* partOne, const uint8_t* pa
 }
 
 ExtRequest ExtRequest::DiskFormat(const char* guardText, uint32_t diskSelector) {
-    uint8_t body[kDiskFormatGuardSize + 4] = {};
-    if (guardText) std::strncpy(reinterpret_cast<char*>(body), guardText, kDiskFormatGuardSize);
-    Put32(body + kDiskFormatGuardSize, diskSelector);
-    return ExtRequest(ExtCommand::DiskFormat, body, sizeof body);
+    DiskFormatRequest body{};
+    // A text of the field's whole width travels without a terminator.
+    if (guardText) std::memcpy(body.guardText, guardText, strnlen(guardText, kDiskFormatGuardSize));
+    Put32(reinterpret_cast<uint8_t*>(&body.diskMask), diskSelector);
+    return ExtRequest(ExtCommand::DiskFormat, &body, sizeof body);
 }
 
 bool ExtRequest::ParseHeader(const void* frame, size_t length, uint32_t* bodyLength, uint16_t* command) {

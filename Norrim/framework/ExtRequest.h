@@ -5,6 +5,7 @@
 // same layout; its body starts at offset 8.
 #include "ParamTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,3 +39,12 @@ private:
 };
 
 static_assert(ExtRequest::kImportFrameSize == 233072, "the import frame's size");
+
+// The body of the remote disk format (0xA43A), packed, little-endian.
+#pragma pack(push, 1)
+struct DiskFormatRequest {
+    char guardText[kDiskFormatGuardSize];  // ANSI, zero-padded
+    uint32_t diskMask;                     // bit n: the disk of list row n
+};
+#pragma pack(pop)
+static_assert(sizeof(DiskFormatRequest) == 64 && offsetof(DiskFormatRequest, diskMask) == 60, "the format body");

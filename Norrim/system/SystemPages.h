@@ -6,6 +6,7 @@
 #include "system/CBasicSetPane.h"
 #include "system/CDefaultSetPane.h"
 #include "system/CLogQueryPane.h"
+#include "system/CDiskHddPane.h"
 #include "system/CNetworkAddressPane.h"
 #include "system/CNetworkDDNSPane.h"
 #include "system/CNetworkFtpPane.h"
@@ -19,14 +20,8 @@
 #include "system/CSystemMaintenPane.h"
 #include "system/CSystemSetDlg.h"
 #include "system/CUserManagerPane.h"
+#include "system/CVersionInfoDlg.h"
 #include "system/SystemViews.h"
 
-NORRIM_PLACEHOLDER_VIEW(CDeviceSetWnd)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetPane)
-NORRIM_PLACEHOLDER_VIEW(CLogQuerySetWnd)
-NORRIM_PLACEHOLDER_VIEW(CDiskHddSet)
-NORRIM_PLACEHOLDER_VIEW(CDiskHddPane)
-NORRIM_PLACEHOLDER_VIEW(CDeviceSetupWnd)
 NORRIM_PLACEHOLDER_VIEW(CDevSetupPane)
-
-NORRIM_PLACEHOLDER_DIALOG(CVersionInfoDlg)

@@ -49,6 +49,42 @@ public:
         : CAlarmHostTabBar(kId, rect, anchors, parent, {{4031, 300861, 0}}) {}
 };
 
+// The bars of the device command views: one tab each, captioned with the bare text. The log and
+// disk bars have a skin image of their own beside their element id.
+class CDeviceSetTabBar : public CAlarmHostTabBar {
+public:
+    static constexpr int kId = 4060;
+    CDeviceSetTabBar(const RECT* rect, int anchors, zvUIElem* parent)
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{4061, 300841, 0}}) {}
+};
+
+class CDevSetupTabBar : public CAlarmHostTabBar {
+public:
+    static constexpr int kId = 4065;
+    CDevSetupTabBar(const RECT* rect, int anchors, zvUIElem* parent)
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{4066, 302486, 0}}) {}
+};
+
+class CLogQueryTabBar : public CAlarmHostTabBar {
+public:
+    static constexpr int kId = 5000;
+    static constexpr int kImage = 5001;
+    CLogQueryTabBar(const RECT* rect, int anchors, zvUIElem* parent)
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{5002, 300443, 0}}) {
+        SetImageId(kImage);
+    }
+};
+
+class CDiskHddTabBar : public CAlarmHostTabBar {
+public:
+    static constexpr int kId = 5010;
+    static constexpr int kImage = 5011;
+    CDiskHddTabBar(const RECT* rect, int anchors, zvUIElem* parent)
+        : CAlarmHostTabBar(kId, rect, anchors, parent, {{5012, 301116, 0}}) {
+        SetImageId(kImage);
+    }
+};
+
 // --- Network dialog -------------------------------------------------------------------------------
 
 // Basic, advanced, platform, IP filter.

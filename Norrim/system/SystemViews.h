@@ -29,6 +29,30 @@ protected:
     CLayoutTabBar* MakeTabBar(const RECT* r, int anchors) override { return new CSystemMaintenTabBar(r, anchors, this); }
 };
 
+// View 4005: the upgrade and parameter file pane (4061).
+class CDeviceSetWnd : public CTabViewWnd {
+protected:
+    CLayoutTabBar* MakeTabBar(const RECT* r, int anchors) override { return new CDeviceSetTabBar(r, anchors, this); }
+};
+
+// View 4006: the device setup pane (4066).
+class CDeviceSetupWnd : public CTabViewWnd {
+protected:
+    CLayoutTabBar* MakeTabBar(const RECT* r, int anchors) override { return new CDevSetupTabBar(r, anchors, this); }
+};
+
+// View 4007: the device log pane (5002).
+class CLogQuerySetWnd : public CTabViewWnd {
+protected:
+    CLayoutTabBar* MakeTabBar(const RECT* r, int anchors) override { return new CLogQueryTabBar(r, anchors, this); }
+};
+
+// View 4008: the disk pane (5012).
+class CDiskHddSet : public CTabViewWnd {
+protected:
+    CLayoutTabBar* MakeTabBar(const RECT* r, int anchors) override { return new CDiskHddTabBar(r, anchors, this); }
+};
+
 // Network dialog, view 4201: address, ports and Wi-Fi.
 class CNetworkViewBasic : public CTabViewWnd {
 protected:

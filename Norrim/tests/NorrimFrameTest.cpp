@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(app.m_nFeatureByte1, 0xA400);
         QCOMPARE(app.m_nFeatureByte2, 0x120000);
         QCOMPARE(uint32_t(app.m_nDeviceType), 0x5C000000u);
-        QCOMPARE(app.m_nChannelNibble, 0xA);
+        QCOMPARE(app.m_nDiskCount, 0xA);
         QCOMPARE(app.m_nDeviceInfo, int(0x5C12A409u));
     }
 
@@ -254,7 +254,6 @@ private slots:
     void eachRegisteredViewMakesItsOwnClass_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("4008") << 4008 << "CDiskHddSet";
         QTest::newRow("4061") << 4061 << "CDeviceSetPane";
         QTest::newRow("4066") << 4066 << "CDevSetupPane";
     }
@@ -438,7 +437,7 @@ private slots:
         QTest::newRow("122") << 122 << "智能家居设置";
         QTest::newRow("123") << 123 << "系统设置";
         QTest::newRow("124") << 124 << "网络设置";
-        QTest::newRow("125") << 125 << "CVersionInfoDlg";
+        QTest::newRow("125") << 125 << "版本信息";
     }
     void eachMenuButtonOpensItsDialogAndTheMenuStays() {
         QFETCH(int, command);

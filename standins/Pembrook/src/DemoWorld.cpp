@@ -11,6 +11,8 @@ namespace pembrook {
 namespace {
 
 constexpr uint32_t Kind(uint8_t kind, uint32_t low = 0) { return (uint32_t(kind) << 24) | low; }
+// The disk count of a recorder's information word (bits 12-15).
+constexpr uint32_t Disks(int count) { return uint32_t(count) << 12; }
 
 constexpr uint8_t kRecorder = 0x01;
 constexpr uint8_t kCamera = 0x02;
@@ -260,7 +262,8 @@ World DemoWorld::Build() {
     for (int i = 0; i < 6; ++i) {
         const int channels = i % 3 == 0 ? 4 : (i % 3 == 1 ? 8 : 16);
         WorldDevice d = Device(Numbered("NVR26", serial++), "录像机" + std::to_string(i + 1),
-                               Kind(kRecorder, channels), 2 + i % 5, channels, i != 4);
+                               Kind(kRecorder, Disks(channels == 16 ? 2 : 1) | uint32_t(channels)), 2 + i % 5,
+                               channels, i != 4);
         d.codec = i % 2 ? "H.265" : "H.264";
         d.hasSound = i % 2 == 0;
         d.latitude = 22.54 + i * 0.01;
@@ -361,8 +364,8 @@ World DemoWorld::Build() {
     };
     int area = 2;
     for (const auto& r : recorders) {
-        WorldDevice d = Device(Numbered(r.prefix, serial++), r.name, Kind(r.kind, r.features | uint32_t(r.channels)),
-                               area, r.channels);
+        WorldDevice d = Device(Numbered(r.prefix, serial++), r.name,
+                               Kind(r.kind, Disks(1) | r.features | uint32_t(r.channels)), area, r.channels);
         d.hasSound = r.channels % 2 == 0;
         area = area % 6 + 1;
         world.devices.push_back(d);

@@ -83,7 +83,6 @@ std::vector<uint8_t> MadeUpReply(const DeviceParams& params, uint16_t command, c
         if (stored.size() >= size + kHeader) std::copy(stored.begin() + kHeader, stored.begin() + kHeader + size, reply.begin());
         return reply;
     }
-    case kDiskInfo: return std::vector<uint8_t>(156, 0);  // the disk list ends at offset 164
     case kSiren: return std::vector<uint8_t>(4, 0);       // int32 result: 0, the siren answered
     case kLogQuery: return DeviceLogReplyBody(body);
     case kIpcChannel: return body.size() == kIpcChannelRecord ? body : std::vector<uint8_t>(kIpcChannelRecord, 0);
@@ -207,7 +206,8 @@ int ParamCalls::ExtGetDevParam(const CallGate& gate, ExtGetParamCallback callbac
                 for (const std::vector<uint8_t>& b : bodies) replies.push_back(Frame(command, b));
                 return relayed;
             }
-            replies.push_back(Frame(command, MadeUpReply(world.params.devices[key], command, body)));
+            replies.push_back(Frame(command, command == kDiskInfo ? DeviceInfoReplyBody(*world.FindDevice(key))
+                                                                   : MadeUpReply(world.params.devices[key], command, body)));
             return int(PLATFORM_OK);
         });
         if (result == PLATFORM_OK && !replies.empty()) ApplyCut(replies.front());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "VideoDevices.h"
+#include "platform/TextCodec.h"
 
 namespace pembrook {
 namespace {
@@ -224,6 +225,23 @@ std::vector<uint8_t> DeviceLogReplyBody(const std::vector<uint8_t>& query) {
         std::copy(r.begin(), r.end(), body.begin() + long(4 + size_t(i) * kRecordSize));
     }
     return body;
+}
+
+std::vector<uint8_t> DeviceInfoReplyBody(const WorldDevice& d) {
+    std::vector<uint8_t> b(128 + 28, 0);
+    const std::string id = platform::Utf8ToGbk(d.id);
+    PutText(b, 36, 32, "RZ" + id);
+    PutText(b, 68, 12, "2026-06-18");
+    PutText(b, 80, 12, "V3.6.2");
+    PutText(b, 92, 13, "4.9.37");
+    PutText(b, 105, 23, "P2P-" + id);
+    if ((d.typeWord >> 12) & 0xF) {
+        const uint32_t total = ChannelCount(d) >= 16 ? 2861588 : 953869;  // 3 TB and 1 TB disks
+        Put32(b, 128, 1);
+        Put32(b, 132, total);
+        Put32(b, 136, uint32_t(uint64_t(total) * (5 + Serial(d) % 90) / 100));
+    }
+    return b;
 }
 
 }  // namespace pembrook

@@ -25,4 +25,11 @@ std::vector<uint8_t> InitialSystemBlock(World& world, const WorldDevice& device,
 //   kind 2: code 0x100000F0 (even i) or 0x100000FF.
 std::vector<uint8_t> DeviceLogReplyBody(const std::vector<uint8_t>& query);
 
+// The body of the device's reply to the device information command (0x9800), 156 bytes: the
+// 128-byte information block (software version, serial number, release date, kernel version and
+// cloud id as ANSI texts at offsets 80, 36, 68, 92 and 105), then one 28-byte disk record (state
+// 1, total and free MB) when the device information word counts disks in bits 12-15, else a record
+// without a disk.
+std::vector<uint8_t> DeviceInfoReplyBody(const WorldDevice& device);
+
 }  // namespace pembrook
