@@ -5,6 +5,8 @@
 
 #include "system/CBasicSetPane.h"
 #include "system/CDefaultSetPane.h"
+#include "system/CDevSetupPane.h"
+#include "system/CDeviceSetPane.h"
 #include "system/CNetworkAddressPane.h"
 #include "system/CNetworkDDNSPane.h"
 #include "system/CNetworkFtpPane.h"
@@ -20,13 +22,11 @@
 #include "system/SystemViews.h"
 
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetWnd)
-NORRIM_PLACEHOLDER_VIEW(CDeviceSetPane)
 NORRIM_PLACEHOLDER_VIEW(CLogQuerySetWnd)
 NORRIM_PLACEHOLDER_VIEW(CLogQueryPane)
 NORRIM_PLACEHOLDER_VIEW(CDiskHddSet)
 NORRIM_PLACEHOLDER_VIEW(CDiskHddPane)
 NORRIM_PLACEHOLDER_VIEW(CDeviceSetupWnd)
-NORRIM_PLACEHOLDER_VIEW(CDevSetupPane)
 NORRIM_PLACEHOLDER_VIEW(CUserManagerPane)
 
 NORRIM_PLACEHOLDER_DIALOG(CVersionInfoDlg)

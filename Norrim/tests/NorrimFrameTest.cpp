@@ -257,7 +257,6 @@ private slots:
         QTest::newRow("4008") << 4008 << "CDiskHddSet";
         QTest::newRow("1602") << 1602 << "CSmartHomeAreaViewWnd";
         QTest::newRow("4011") << 4011 << "CUserManagerPane";
-        QTest::newRow("4066") << 4066 << "CDevSetupPane";
         QTest::newRow("1661") << 1661 << "CSmartHomeAreaPane";
     }
     void eachRegisteredViewMakesItsOwnClass() {
