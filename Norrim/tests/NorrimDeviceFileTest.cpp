@@ -21,6 +21,7 @@
 #include "../framework/zv/tests/ZvTestSupport.h"
 
 #include <QFile>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -269,7 +270,8 @@ private slots:
         QCOMPARE(calls.size(), size_t(1));
         QCOMPARE(QString::fromStdString(calls[0].args[2]), mode);
         QCOMPARE(QString::fromStdString(calls[0].args[3]), "\"" + (mode == "0" ? firmware : QString()) + "\"");
-        QTRY_VERIFY(!page->IsRunning());
+        // Within a turn of the timer the pane no longer shows that it is busy.
+        QTRY_VERIFY(!::WidgetFromHandle(page->m_hWnd)->testAttribute(Qt::WA_SetCursor));
         Destroy(page);
     }
 
@@ -302,6 +304,7 @@ private slots:
         QVERIFY(page->IsBusy());
         QVERIFY(page->IsRunning());
         QCOMPARE(::GetCapture(), HWND(0));
+        QCOMPARE(::WidgetFromHandle(page->m_hWnd)->cursor().shape(), Qt::BusyCursor);
         Command(page, CDeviceSetPane::kUpgradeMode6);
         Command(page, CDeviceSetPane::kUpgrade);
         QCOMPARE(g_boxes, (std::vector<QString>{Lang(CDeviceSetPane::kTextBusy), Lang(CDeviceSetPane::kTextBusy)}));
