@@ -7,6 +7,8 @@
 #include "system/CDefaultSetPane.h"
 #include "system/CLogQueryPane.h"
 #include "system/CDiskHddPane.h"
+#include "system/CDevSetupPane.h"
+#include "system/CDeviceSetPane.h"
 #include "system/CNetworkAddressPane.h"
 #include "system/CNetworkDDNSPane.h"
 #include "system/CNetworkFtpPane.h"
@@ -23,5 +25,3 @@
 #include "system/CVersionInfoDlg.h"
 #include "system/SystemViews.h"
 
-NORRIM_PLACEHOLDER_VIEW(CDeviceSetPane)
-NORRIM_PLACEHOLDER_VIEW(CDevSetupPane)

@@ -251,22 +251,23 @@ private slots:
         QCOMPARE(int(std::set<int>(ids.begin(), ids.end()).size()), 66);
     }
 
-    void eachRegisteredViewMakesItsOwnClass_data() {
+    void eachRegisteredViewIsMadeUnderItsHost_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
+        QTest::newRow("4008") << 4008 << "CDiskHddSet";
         QTest::newRow("4061") << 4061 << "CDeviceSetPane";
         QTest::newRow("4066") << 4066 << "CDevSetupPane";
+        QTest::newRow("1602") << 1602 << "CSmartHomeAreaViewWnd";
+        QTest::newRow("4011") << 4011 << "CUserManagerPane";
     }
-    void eachRegisteredViewMakesItsOwnClass() {
+    void eachRegisteredViewIsMadeUnderItsHost() {
         QFETCH(int, id);
         QFETCH(QString, name);
         RecordingPane host;
         QVERIFY(host.Make());
         CViewBaseWnd* view = CreateRegisteredView(host.m_hWnd, id);
         QVERIFY(view);
-        auto* placeholder = dynamic_cast<CPlaceholderView*>(view);
-        QVERIFY(placeholder);
-        QCOMPARE(QString::fromWCharArray(placeholder->Name()), name);
+        QVERIFY2(!dynamic_cast<CPlaceholderView*>(view), qPrintable(name));
         QCOMPARE(::GetParent(view->m_hWnd), host.m_hWnd);
         QCOMPARE(::GetDlgCtrlID(view->m_hWnd), 0);  // views carry no control id
         QCOMPARE(DWORD(::GetWindowLong(view->m_hWnd, GWL_STYLE)) & 0x56000000u, 0x56000000u);

@@ -135,6 +135,25 @@ TARSEL_EXPORT std::vector<std::vector<uint8_t>> LogQueries(const std::string& de
 // The next parameter reply (block, command reply) is cut to this many bytes.
 TARSEL_EXPORT void CutNextReply(int bytes);
 
+// --- The system dialog's device commands and upgrades ----------------------------------------------
+// The 8-byte setup record that 0x7FF0 and 0x7FEF read and 0x7FEE writes (a write answers u32 0,
+// or 0xFFFFFFFF for a body that is not 8 bytes). Until set, channels 1 and 3, values 1 and 30.
+// Empty, or false with why, for an unknown device or a record of another size.
+TARSEL_EXPORT std::vector<uint8_t> DeviceSetupRecord(const std::string& devId);
+TARSEL_EXPORT bool SetDeviceSetupRecord(const std::string& devId, const std::vector<uint8_t>& record,
+                                        std::string* error);
+// The two parts of the parameter file as the device answers 0x7FFA (each a whole reply, 8-byte
+// header included): the parts of the last 0x7FFB import, else a pattern of the device's own.
+struct ParameterParts {
+    std::vector<uint8_t> system;     // 101376 bytes
+    std::vector<uint8_t> smartHome;  // 131684 bytes
+};
+TARSEL_EXPORT ParameterParts ParameterFileParts(const std::string& devId);
+// IPNC_UpdateDev reports progress -10 with 10, 55 and 100 a quarter second apart, then the
+// outcome: 0 unless scripted here; silent, no outcome at all. Mode 0 needs a file that opens, else
+// the outcome is 1 at once. Stays until changed or ResetShaping. The call log keeps mode and path.
+TARSEL_EXPORT void ScriptUpgrades(int outcome, bool silent = false);
+
 // --- Alarm hosts ---------------------------------------------------------------------------------
 // Alarm hosts (kinds 0x60, 0x62, 0x82) answer the Host form of the typed XML, by either road: the
 // platform's IPNC_SmartControl, or the loopback alarm server's 0xA106 messages (the device id in

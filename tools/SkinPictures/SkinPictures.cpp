@@ -310,6 +310,37 @@ QImage PushStrip() {
     return image;
 }
 
+// The browse button: the push strip with an open folder on each face.
+QImage BrowseStrip() {
+    QImage image = PushStrip();
+    const int w = image.width() / 4, h = image.height();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int f = 0; f < 4; ++f) {
+        const QColor ink = f == 3 ? QColor(235, 235, 235) : Qt::white;
+        const qreal x = f * w + (w - 24) / 2.0 + (f == 2 ? 1 : 0), y = (h - 18) / 2.0 + (f == 2 ? 1 : 0);
+        QPainterPath back;
+        back.moveTo(x, y + 17);
+        back.lineTo(x, y + 1);
+        back.lineTo(x + 8, y + 1);
+        back.lineTo(x + 10, y + 4);
+        back.lineTo(x + 20, y + 4);
+        back.lineTo(x + 20, y + 7);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(back);
+        QPainterPath front;
+        front.moveTo(x, y + 17);
+        front.lineTo(x + 4, y + 8);
+        front.lineTo(x + 24, y + 8);
+        front.lineTo(x + 20, y + 17);
+        front.closeSubpath();
+        p.setBrush(ink);
+        p.drawPath(front);
+    }
+    return image;
+}
+
 QImage SliderThumb() {
     const int w = 12, h = 22;
     QImage image = Canvas(w * 4, h);
@@ -381,6 +412,7 @@ std::map<QString, std::function<QImage()>> Pictures() {
         {"ZVCliProcUI/menu_version.png", [] { return TileStrip(90, 65, Info); }},
         {"ZVCliProcUI/tab.png", TabStrip},
         {"ZVCliProcUI/button.png", PushStrip},
+        {"ZVCliProcUI/browse.png", BrowseStrip},
         {"ZVCliProcUI/thumb.png", SliderThumb},
         {"ZVCliProcUI/camera_tree.png", CameraTreeIcon},
         // The alarm-host window's page buttons, 64 x 64.

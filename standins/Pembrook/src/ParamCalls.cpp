@@ -10,6 +10,7 @@
 #include "AlarmHostDevice.h"
 #include "ParamDefaults.h"
 #include "SystemDevices.h"
+#include "SystemCommands.h"
 #include "VideoDevices.h"
 #include "platform/TextCodec.h"
 
@@ -76,12 +77,8 @@ std::vector<uint8_t> MadeUpReply(const DeviceParams& params, uint16_t command, c
     switch (command) {
     case kParamExport: {
         // The parts of the parameter file, each a whole reply of its size (header included).
-        const bool partTwo = body.size() >= 4;
-        const std::vector<uint8_t>& stored = partTwo ? params.importedPartTwo : params.importedPartOne;
-        const size_t size = (partTwo ? kExportPartTwo : kExportPartOne) - kHeader;
-        std::vector<uint8_t> reply(size, 0);
-        if (stored.size() >= size + kHeader) std::copy(stored.begin() + kHeader, stored.begin() + kHeader + size, reply.begin());
-        return reply;
+        const std::vector<uint8_t> part = SystemCommands::ExportPart(params, body.size() >= 4);
+        return std::vector<uint8_t>(part.begin() + kHeader, part.end());
     }
     case kSiren: return std::vector<uint8_t>(4, 0);       // int32 result: 0, the siren answered
     case kLogQuery: return DeviceLogReplyBody(body);
@@ -205,6 +202,11 @@ int ParamCalls::ExtGetDevParam(const CallGate& gate, ExtGetParamCallback callbac
             if (AnswerIpcCommand(world, key, command, body, &relayed, &bodies)) {
                 for (const std::vector<uint8_t>& b : bodies) replies.push_back(Frame(command, b));
                 return relayed;
+            }
+            std::vector<uint8_t> setup;
+            if (SystemCommands::AnswerSetupCommand(world.params.devices[key], *world.FindDevice(key), command, body, &setup)) {
+                replies.push_back(Frame(command, setup));
+                return int(PLATFORM_OK);
             }
             replies.push_back(Frame(command, command == kDiskInfo ? DeviceInfoReplyBody(*world.FindDevice(key))
                                                                    : MadeUpReply(world.params.devices[key], command, body)));

@@ -13,12 +13,13 @@ namespace pembrook {
 
 // The parameters the simulated devices keep: per device, the blocks by type code (as the device
 // starts with them until written; a test may plant one of any length), the reply bodies of device commands
-// (set through the control API, else made up per command), and the last parameter file imported.
+// (set through the control API, else made up per command), the last parameter file imported and the setup record.
 struct DeviceParams {
     std::map<int, std::vector<uint8_t>> blocks;
     std::map<uint16_t, std::vector<uint8_t>> commandReplies;
     std::vector<uint8_t> importedPartOne;
     std::vector<uint8_t> importedPartTwo;
+    std::vector<uint8_t> setupRecord;  // the 8-byte setup record; made at first use
     int diskFormats = 0;  // remote disk formats carried out
     // The frames of the commands that set which the device carried out, oldest first (the last 64).
     std::vector<std::vector<uint8_t>> commandsSet;

@@ -13,6 +13,7 @@
 #include "MapCalls.h"
 #include "RecordingCalls.h"
 #include "WorldCalls.h"
+#include "SystemCommands.h"
 
 #include <algorithm>
 
@@ -637,7 +638,7 @@ PEMBROOK_API int IPNC_UpdateDev(UpgradeProgressCallback callback, char* devId, u
         "IPNC_UpdateDev", {FormatArgument(callback), FormatArgument(devId), FormatArgument(value),
                            FormatArgument(text), FormatArgument(user), FormatArgument(reserved)});
     if (!gate.issue) return gate.refusal;
-    return sim.AnswerBare(gate, callback, user);
+    return pembrook::SystemCommands::UpdateDev(gate, callback, devId, value, text, user);
 }
 
 PEMBROOK_API int IPNC_PTZCtl(ResultCallback callback, char* devId, unsigned char value1,

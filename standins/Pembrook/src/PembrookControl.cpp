@@ -11,6 +11,7 @@
 #include "DemoWorld.h"
 #include "PictureServer.h"
 #include "RecordBuilder.h"
+#include "SystemCommands.h"
 #include "RecordingWorld.h"
 #include "ParamCalls.h"
 #include "Simulator.h"
@@ -197,6 +198,7 @@ void FailNextInit() { Simulator::Instance().FailNextInit(); }
 void ResetShaping() {
     Simulator::Instance().ResetShaping();
     ParamCalls::ResetShaping();
+    SystemCommands::ResetShaping();
 }
 
 std::vector<CallRecord> CallLog() { return Simulator::Instance().Log(); }

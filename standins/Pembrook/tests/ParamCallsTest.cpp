@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Pembrook/Pembrook.h"
@@ -291,6 +292,60 @@ TEST_F(PembrookParams, ALogQueryIsAnsweredWithTheDaysRecordsOfTheKind) {
     const std::vector<std::vector<uint8_t>> kept = pembrook::LogQueries("NVR0001");
     ASSERT_EQ(kept.size(), 5u);
     EXPECT_EQ(kept.back(), Frame(0x9700, {18, 3, 7, 1, 0, 0, 0, 0}, 8));
+}
+
+TEST_F(PembrookParams, TheSetupRecordIsReadByBothCommandsAndKeptByTheWrite) {
+    const std::vector<uint8_t> initial = pembrook::DeviceSetupRecord("NVR0001");
+    ASSERT_EQ(initial.size(), 8u);
+    EXPECT_EQ(Command("NVR0001", Frame(0x7FF0, {0, 0, 0, 0}, 4)).bytes, Frame(0x7FF0, initial, 8));
+    const std::vector<uint8_t> record = {0x0F, 0, 0, 0x80, 12, 250, 0x5A, 0xA5};
+    EXPECT_EQ(Command("NVR0001", Frame(0x7FEE, record, 8)).bytes, Frame(0x7FEE, {0, 0, 0, 0}, 4));
+    EXPECT_EQ(pembrook::DeviceSetupRecord("NVR0001"), record);
+    EXPECT_EQ(Command("NVR0001", Frame(0x7FEF, {0, 0, 0, 0}, 4)).bytes, Frame(0x7FEF, record, 8));
+    // A write of another length is refused and keeps nothing.
+    EXPECT_EQ(Command("NVR0001", Frame(0x7FEE, {1, 2, 3, 4}, 4)).bytes, Frame(0x7FEE, {0xFF, 0xFF, 0xFF, 0xFF}, 4));
+    EXPECT_EQ(pembrook::DeviceSetupRecord("NVR0001"), record);
+    EXPECT_EQ(pembrook::DeviceSetupRecord("NVR0003"), initial);  // each device its own
+}
+
+void CALLBACK OnProgress(int code, int value, void*) { g_answers->Add({code, {}, std::to_string(value)}); }
+
+TEST_F(PembrookParams, AnUpgradeReportsItsProgressThenItsOutcome) {
+    struct Case {
+        unsigned char mode;
+        const char* path;
+        int outcome;
+        bool silent;
+        std::vector<std::pair<int, std::string>> reports;
+    };
+    const std::vector<std::pair<int, std::string>> progress = {{-10, "10"}, {-10, "55"}, {-10, "100"}};
+    auto with = [&](int code) {
+        auto all = progress;
+        all.emplace_back(code, "0");
+        return all;
+    };
+    const Case cases[] = {
+        {1, "", 0, false, with(0)},
+        {6, "", 3, false, with(3)},
+        {1, "", 0, true, progress},
+        {0, "/proc/self/status", -1, false, with(-1)},
+        {0, "/no/such/firmware.bin", 0, false, {{1, "0"}}},
+    };
+    for (const Case& c : cases) {
+        pembrook::ScriptUpgrades(c.outcome, c.silent);
+        EXPECT_EQ(IPNC_UpdateDev(OnProgress, const_cast<char*>("NVR0001"), c.mode, const_cast<char*>(c.path), nullptr, 0), 1);
+        std::vector<std::pair<int, std::string>> got;
+        for (size_t i = 0; i < c.reports.size(); ++i) {
+            const Answer a = answers_.Next();
+            got.emplace_back(a.result, a.text);
+        }
+        EXPECT_EQ(got, c.reports) << "mode " << int(c.mode) << " outcome " << c.outcome;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // nothing more comes
+        std::lock_guard<std::mutex> guard(answers_.lock);
+        EXPECT_TRUE(answers_.all.empty());
+    }
+    EXPECT_EQ(IPNC_UpdateDev(OnProgress, const_cast<char*>("NVR0002"), 1, const_cast<char*>(""), nullptr, 0), 1);
+    EXPECT_EQ(answers_.Next().result, -1);  // offline
 }
 
 TEST_F(PembrookParams, ADiskFormatNeedsTheGuardText) {
