@@ -18,6 +18,8 @@
 
 #include <QApplication>
 
+#include "FuzzFlags.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -61,6 +63,7 @@ void RenewPages() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    NoLeakCheckAfterEachInput(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(*argc, *argv);
     mfc::SetMessageBoxHookForTesting([](const CString&, const CString&, UINT) { return IDOK; });
