@@ -24,10 +24,15 @@ public:
     static constexpr int kInputsPerStream = 64;
 
     explicit FuzzPlayer(bool openStream) : handle_(8), open_(openStream) {
-        if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) {
+        static const bool silenced = [] {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null < 0)
+                return false;
             ::dup2(null, STDOUT_FILENO);
             ::close(null);
-        }
+            return true;
+        }();
+        (void)silenced;
         handle_.SetPlayCyclesByCaller(true);
         handle_.SetFileRecordInterval(0);
         handle_.player().SetNoDeviceForTesting(true);
