@@ -50,7 +50,10 @@ void MakePages() {
     if (g_pages.empty()) std::abort();
 }
 
-// The lists grow by a row per camera record: fresh pages now and then keep each input cheap.
+// The search list grows by a row per camera record: fresh pages now and then keep each input cheap.
+// Making the pages costs as much as some hundred inputs, so it is done seldom.
+constexpr unsigned kInputsPerPages = 1000;
+
 void RenewPages() {
     for (CParamPage* page : g_pages) {
         page->DestroyWindow();
@@ -78,7 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static unsigned inputs = 0;
-    if (++inputs % 100 == 0) RenewPages();
+    if (++inputs % kInputsPerPages == 0) RenewPages();
     CParamPage* page = g_pages[data[0] % g_pages.size()];
     const uint8_t* frame = data + 1;
     const size_t length = size - 1;
