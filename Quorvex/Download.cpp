@@ -59,7 +59,8 @@ void Download::Start(const QUrl& url, QFile* pFile, qint64 nStart, qint64 nEnd, 
     request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(DownloadControl::InactivityTimeout());
     qDebug().noquote() << "Part" << m_nPart << "start download";
-    m_pReply = m_manager.get(request);
+    QNetworkAccessManager* shared = m_pControl ? m_pControl->SharedManager() : nullptr;
+    m_pReply = (shared ? *shared : m_manager).get(request);
     connect(m_pReply, &QNetworkReply::finished, this, &Download::FinishedSlot);
     connect(m_pReply, &QNetworkReply::readyRead, this, &Download::HttpReadyRead);
     connect(m_pReply, &QNetworkReply::downloadProgress, this, &Download::DownloadProgress);

@@ -53,7 +53,7 @@ private:
     bool CheckResponseHead();
     void Fail(QNetworkReply::NetworkError code, const char* why);
 
-    QNetworkAccessManager m_manager;
+    QNetworkAccessManager m_manager; // unless the control shares one
     QNetworkReply* m_pReply = nullptr;
     QFile* m_pFile = nullptr;
     int m_nPart = 0;

@@ -24,7 +24,8 @@ bool IsPlaceholderHost(const QUrl& url) {
 }
 } // namespace
 
-DownloadControl::DownloadControl(QObject* parent) : QObject(parent), m_pFile(std::make_unique<QFile>()) {
+DownloadControl::DownloadControl(QObject* parent, QNetworkAccessManager* manager)
+    : QObject(parent), m_pFile(std::make_unique<QFile>()), m_pManager(manager) {
     m_stopPoll.setInterval(100);
     // A stalled part gets no progress report to notice a stop on.
     connect(&m_stopPoll, &QTimer::timeout, this, [this] {
@@ -57,7 +58,9 @@ QString DownloadControl::LocalPath() const { return m_pFile->fileName(); }
 qint64 DownloadControl::GetFileSize(const QString& url) {
     qDebug() << "Getting the file size...";
     if (IsPlaceholderHost(QUrl(url, QUrl::TolerantMode))) return 0;
-    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkAccessManager> own;
+    if (!m_pManager) own = std::make_unique<QNetworkAccessManager>();
+    QNetworkAccessManager& manager = m_pManager ? *m_pManager : *own;
     QEventLoop loop;
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setRawHeader("Accept-Encoding", "identity");

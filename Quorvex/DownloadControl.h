@@ -11,6 +11,7 @@
 
 class Download;
 class QFile;
+class QNetworkAccessManager;
 
 // Fetches one file over HTTP into a local file: a HEAD request finds its size, a file of 8 MiB or
 // more is split into parts of 4 to 8 MiB fetched in parallel (Download), and FileDownloadFinished
@@ -18,7 +19,10 @@ class QFile;
 class DownloadControl : public QObject {
     Q_OBJECT
 public:
-    explicit DownloadControl(QObject* parent = nullptr);
+    // With a manager (the caller's, on this thread, outliving the control), the size probe and
+    // every part send through it, so its HTTP thread and connections serve one control after
+    // another; without one, the probe and each part have a manager of their own.
+    explicit DownloadControl(QObject* parent = nullptr, QNetworkAccessManager* manager = nullptr);
     ~DownloadControl() override;
 
     // First and last byte of each part of a file of the given size: parts overlap by two bytes at
@@ -38,6 +42,8 @@ public:
     void Abort();
 
     bool IsFinished() const { return m_bFinished; }
+    // The caller's manager; null when it gave none.
+    QNetworkAccessManager* SharedManager() const { return m_pManager; }
     QString LocalPath() const;
 
     // No byte for this long ends a request (milliseconds; 0: never). Applies to requests made after.
@@ -80,4 +86,5 @@ private:
     bool m_bStarted = false;
     bool m_bFinished = false;
     QTimer m_stopPoll;
+    QNetworkAccessManager* m_pManager = nullptr;
 };

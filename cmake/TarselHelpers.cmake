@@ -123,7 +123,7 @@ function(tarsel_add_fuzzer name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
     INSTALL_RPATH "$ORIGIN/../bin")
-  target_include_directories(${name} PRIVATE ${T_INCLUDES})
+  target_include_directories(${name} PRIVATE ${T_INCLUDES} ${CMAKE_SOURCE_DIR}/platform/testing/include)
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   set(env "QT_QPA_PLATFORM=offscreen")
   if(TARSEL_FUZZ)

@@ -18,6 +18,8 @@
 
 #include <QApplication>
 
+#include "FuzzFlags.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -48,7 +50,10 @@ void MakePages() {
     if (g_pages.empty()) std::abort();
 }
 
-// The lists grow by a row per camera record: fresh pages now and then keep each input cheap.
+// The search list grows by a row per camera record: fresh pages now and then keep each input cheap.
+// Making the pages costs as much as some hundred inputs, so it is done seldom.
+constexpr unsigned kInputsPerPages = 1000;
+
 void RenewPages() {
     for (CParamPage* page : g_pages) {
         page->DestroyWindow();
@@ -61,6 +66,7 @@ void RenewPages() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    NoLeakCheckAfterEachInput(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(*argc, *argv);
     mfc::SetMessageBoxHookForTesting([](const CString&, const CString&, UINT) { return IDOK; });
@@ -75,7 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static unsigned inputs = 0;
-    if (++inputs % 100 == 0) RenewPages();
+    if (++inputs % kInputsPerPages == 0) RenewPages();
     CParamPage* page = g_pages[data[0] % g_pages.size()];
     const uint8_t* frame = data + 1;
     const size_t length = size - 1;

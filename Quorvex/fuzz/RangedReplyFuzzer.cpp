@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -15,18 +16,24 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzFlags.h"
+
 namespace {
 
 QByteArray g_answer;
 QTcpServer* g_server = nullptr;
 QTemporaryDir* g_folder = nullptr;
+// One manager for many inputs, so that its HTTP thread is started once, not for every input; made
+// anew now and then, so that what it keeps (cookies, connections) stays small.
+QNetworkAccessManager* g_manager = nullptr;
+constexpr unsigned kInputsPerManager = 256;
 
 // Answers each request, once its head is in, with the input and closes.
 void Serve() {
     while (QTcpSocket* socket = g_server->nextPendingConnection()) {
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            if (!socket->property("answered").toBool() && socket->peek(65536).contains("\r\n\r\n")) {
+            if (!socket->property("answered").toBool() && socket->peek(socket->bytesAvailable()).contains("\r\n\r\n")) {
                 socket->setProperty("answered", true);
                 socket->write(g_answer);
                 socket->disconnectFromHost();
@@ -38,6 +45,7 @@ void Serve() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    NoLeakCheckAfterEachInput(argc, argv);
     static QCoreApplication app(*argc, *argv);
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     g_folder = new QTemporaryDir;
@@ -55,7 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString url = QStringLiteral("http://127.0.0.1:%1/Client/6.1.0.2/a.bin").arg(g_server->serverPort());
     const QString path = g_folder->filePath(QStringLiteral("a.bin"));
 
-    DownloadControl control;
+    static unsigned inputs = 0;
+    if (inputs++ % kInputsPerManager == 0) {
+        delete g_manager;
+        g_manager = new QNetworkAccessManager;
+    }
+    DownloadControl control(nullptr, g_manager);
     if (data[0] & 0x40) control.GetFileSize(url);
     bool finished = false, whole = false;
     QEventLoop loop;

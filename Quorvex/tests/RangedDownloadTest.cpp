@@ -6,6 +6,7 @@
 #include "UpdateServer.h"
 #include "UpdaterPaths.h"
 
+#include <QNetworkAccessManager>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,8 +25,9 @@ class RangedDownloadTest : public QObject {
     };
 
     // Probes and fetches url into localPath on this thread; waits for the end.
-    static Result Fetch(const QString& url, const QString& localPath, int waitMs = 30000) {
-        DownloadControl control;
+    static Result Fetch(const QString& url, const QString& localPath, int waitMs = 30000,
+                        QNetworkAccessManager* manager = nullptr) {
+        DownloadControl control(nullptr, manager);
         QSignalSpy finished(&control, &DownloadControl::FileDownloadFinished);
         QSignalSpy errors(&control, &DownloadControl::ErrorSignal);
         const qint64 size = control.GetFileSize(url);
@@ -105,6 +107,24 @@ private slots:
         QCOMPARE(log.count("GET /Client/6.1/data%20file.bin"), std::max<qsizetype>(1, ranges.size()));
         QCOMPARE(log.count("Range:"), ranges.size());
         for (const QString& range : ranges) QVERIFY2(log.contains(range.toLatin1() + "\n"), qPrintable(range));
+    }
+
+    // A manager given to the controls carries every request of each (the size probe and the
+    // parts), one control after another, and each file arrives whole.
+    void controlsShareTheManagerTheyAreGiven() {
+        QTemporaryDir root, local;
+        const QByteArray bytes = testfiles::Pattern(8388608, 3);
+        QVERIFY(testfiles::Write(root.filePath("Client/6.1/a.bin"), bytes));
+        UpdateServer server(root.path());
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QNetworkAccessManager manager;
+        QSignalSpy replies(&manager, &QNetworkAccessManager::finished);
+        for (const char* name : {"a.bin", "b.bin"}) {
+            const Result result = Fetch(server.url("/Client/6.1/a.bin"), local.filePath(name), 30000, &manager);
+            QVERIFY(result.success);
+            QCOMPARE(testfiles::Read(local.filePath(name)), bytes);
+        }
+        QCOMPARE(replies.count(), 2 * 3);  // per file: the probe and two parts
     }
 
     void serverFaults_data() {

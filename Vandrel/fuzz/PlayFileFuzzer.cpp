@@ -1,29 +1,36 @@
-// Any play file must end file play or be read through, never crash, overrun or allocate without
-// bound.
-#include "PlayHandle.h"
+// Any play file must be read through record by record, as file play reads it, and every record
+// handed to the player, never crash, overrun or allocate without bound. The file is read from
+// memory, at full speed.
+#include "FuzzFlags.h"
+#include "FuzzPlayer.h"
+#include "PacketParser.h"
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <thread>
-#include <unistd.h>
+#include <vector>
+
+// The decoder keeps its buffer pools and parameter sets from input to input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    NoLeakCheckAfterEachInput(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("vandrel-playfile-fuzz." + std::to_string(getpid()))).string();
-    FILE* file = std::fopen(path.c_str(), "wb");
+    if (size == 0)
+        return 0; // fmemopen takes no empty buffer; an empty file has no record anyway
+    static vandrel_fuzz::FuzzPlayer& player = *new vandrel_fuzz::FuzzPlayer(true);
+    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!file)
         return 0;
-    std::fwrite(data, 1, size, file);
+    player.Begin(vandrel::VideoDecoder::kH264);
+    vandrel::PlayFileReader reader(file);
+    std::vector<uint8_t> record;
+    uint32_t tag = 0;
+    while (reader.Next(&tag, &record)) {
+        if (tag != vandrel::kTagPrivate)
+            player.Input(record.data(), static_cast<unsigned>(record.size()));
+    }
     std::fclose(file);
-    vandrel::PlayHandle handle(8, "null");
-    handle.SetFileRecordInterval(0);
-    handle.OpenStream();
-    if (handle.StartPlayFile(path.c_str()) != 0)
-        return 0;
-    while (handle.filePlayRunning())
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    handle.CloseStream();
+    player.End();
     return 0;
 }

@@ -250,7 +250,7 @@ int PlayHandle::InputStreamDataLocked(const uint8_t* packet, unsigned int length
         std::lock_guard<platform::SpinFlag> guard(lock_);
         // A closed stream gets no play thread: it would end at once and be started again by the
         // next packet.
-        if (running_ && !playThreadStarted_) {
+        if (running_ && !playThreadStarted_ && !playCyclesByCaller_) {
             playThreadStarted_ = 1;
             if (playThread_.joinable())
                 playThread_.join(); // the previous one has already given up the flag
@@ -324,34 +324,8 @@ void PlayHandle::PlayThread() {
             std::unique_lock<std::mutex> rest(restMutex_);
             restWake_.wait_for(rest, std::chrono::milliseconds(restMs), [this] { return closing_; });
         }
-        restMs = kPacingRestMs;
-        const uint32_t t0 = platform::TickCount();
-        const int n = queue_.count();
-        if (n == 0) {
-            lock_.Lock();
-            PacingEmptyCycle(&pacingMs_, &emptyCycles, maxPacingMs_);
-            lock_.Unlock();
-            restMs += 20;
-        } else if (n > 0) {
-            FrameNode* node = queue_.Pop();
-            if (!node) {
-                restMs += 20;
-            } else {
-                lock_.Lock();
-                emptyCycles = 0;
-                core_.NotePacketTimes(node->inputNs, DrawDelays::Now());
-                core_.Decode(node->tag, node->buffer.get(), node->length, node->timestamp);
-                lock_.Unlock();
-                queue_.Recycle(node);
-                const int elapsed = static_cast<int>(platform::TickCount() - t0);
-                lock_.Lock();
-                const int wait = PacingWaitAfterDecode(&pacingMs_, n, elapsed);
-                lock_.Unlock();
-                restMs += static_cast<uint32_t>(wait);
-            }
-        } else {
-            restMs += 20;
-        }
+        bool decoded = false;
+        restMs = kPacingRestMs + PlayCycle(&emptyCycles, &decoded);
         lock_.Lock();
         running = running_;
         lock_.Unlock();
@@ -361,6 +335,38 @@ void PlayHandle::PlayThread() {
     playThreadStarted_ = 0;
     queue_.Clear();
     lock_.Unlock();
+}
+
+uint32_t PlayHandle::PlayCycle(int* emptyCycles, bool* decoded) {
+    const uint32_t t0 = platform::TickCount();
+    const int n = queue_.count();
+    if (n == 0) {
+        lock_.Lock();
+        PacingEmptyCycle(&pacingMs_, emptyCycles, maxPacingMs_);
+        lock_.Unlock();
+        return 20;
+    }
+    FrameNode* node = n > 0 ? queue_.Pop() : nullptr;
+    if (!node)
+        return 20;
+    lock_.Lock();
+    *emptyCycles = 0;
+    core_.NotePacketTimes(node->inputNs, DrawDelays::Now());
+    core_.Decode(node->tag, node->buffer.get(), node->length, node->timestamp);
+    lock_.Unlock();
+    queue_.Recycle(node);
+    *decoded = true;
+    const int elapsed = static_cast<int>(platform::TickCount() - t0);
+    lock_.Lock();
+    const int wait = PacingWaitAfterDecode(&pacingMs_, n, elapsed);
+    lock_.Unlock();
+    return static_cast<uint32_t>(wait);
+}
+
+bool PlayHandle::RunPlayCycle() {
+    bool decoded = false;
+    PlayCycle(&callerEmptyCycles_, &decoded);
+    return decoded;
 }
 
 int PlayHandle::SetReplayMark(ReplayTimeCallback callback, int replay, void* user) {

@@ -63,9 +63,17 @@ public:
     bool filePlayRunning() const { return filePlayRunning_ != 0; }
     // Pace of play-file records (40 ms, 25 per second); the fuzzer reads files at full speed.
     void SetFileRecordInterval(int ms) { fileRecordIntervalMs_ = ms; }
+    // For tests and fuzzing: no play thread is started, the caller runs its cycles with
+    // RunPlayCycle instead, without the pacing waits.
+    void SetPlayCyclesByCaller(bool on) { playCyclesByCaller_ = on; }
+    // One cycle of the play thread's work; true when a packet was decoded.
+    bool RunPlayCycle();
 
 private:
     void PlayThread();
+    // The work between two rests: one packet decoded, or an empty cycle counted; the wait that
+    // follows the rest.
+    uint32_t PlayCycle(int* emptyCycles, bool* decoded);
     void FilePlayThread();
     void CloseAudioPath();
     // Notes the packet's second; when the replay callback is due, says what to call it with.
@@ -113,6 +121,8 @@ private:
 
     std::thread playThread_;
     int playThreadStarted_ = 0;
+    bool playCyclesByCaller_ = false;
+    int callerEmptyCycles_ = 0;
 
     std::mutex fileMutex_;
     FILE* playFile_ = nullptr;

@@ -22,6 +22,10 @@ WaveOutPlayer::~WaveOutPlayer() {
 int WaveOutPlayer::Open() {
     if (state_ == kOpen)
         return 0;
+    if (noDevice_) {
+        state_ = kOpen;
+        return 1;
+    }
     for (int i = 0; i < 2; ++i) {
         storage_[i].reset(new (std::nothrow) uint8_t[kBufferBytes + 1]());
         buffers_[i] = PlaybackBuffer{storage_[i].get(), kBufferBytes};
@@ -88,6 +92,10 @@ void WaveOutPlayer::Refill(PlaybackBuffer* buffer) {
 void WaveOutPlayer::Close() {
     if (state_ != kOpen)
         return;
+    if (noDevice_) {
+        state_ = kClosed;
+        return;
+    }
     stopping_ = 1;
     while (refillsRunning_ > 0)
         platform::SleepMs(10);

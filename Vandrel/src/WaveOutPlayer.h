@@ -29,6 +29,9 @@ public:
     int GetVolume(unsigned long* volume);
     int SetVolume(unsigned long volume);
 
+    // For tests and fuzzing: Open and Close touch no device, and the blocks wait for the caller.
+    void SetNoDeviceForTesting(bool on) { noDevice_ = on; }
+
     AudioBlockList& blocks() { return blocks_; }
     State state() const { return state_.load(); }
     platform::audio::PcmPlayback& device() { return device_; }
@@ -46,6 +49,7 @@ private:
     platform::audio::PlaybackBuffer buffers_[2];
     std::atomic<int> stopping_{0};
     std::atomic<int> refillsRunning_{0};
+    bool noDevice_ = false;
 };
 
 } // namespace vandrel

@@ -297,6 +297,49 @@ TEST(PlayHandleStream, CloseWithoutKeyFrameReturnsAtOnce) {
     EXPECT_EQ(handle.CloseStream(), 0);
 }
 
+// Tests and fuzzing run the play thread's cycles themselves: the queued packets are decoded on the
+// caller's thread and no play thread starts.
+TEST(PlayHandleStream, PlayCyclesRunByTheCallerDecodeOnItsThread) {
+    for (const char* name : {"/d1_h264.h264", "/d1_h265.h265"}) {
+        SCOPED_TRACE(name);
+        Clip clip = LoadClip(std::string(TARSEL_MEDIA_DIR) + name);
+        ASSERT_TRUE(clip.ok);
+        PlayHandle handle(125, "null");
+        handle.SetPlayCyclesByCaller(true);
+        handle.OpenStream();
+        for (int i = 0; i < 10; ++i)
+            Input(handle, clip.packets[static_cast<size_t>(i)]);
+        EXPECT_FALSE(handle.playThreadStarted());
+        EXPECT_EQ(ThreadsNamed("vandrel-play"), 0);
+        EXPECT_EQ(handle.queue().count(), 10);
+        int cycles = 0;
+        while (handle.RunPlayCycle())
+            ++cycles;
+        EXPECT_EQ(cycles, 10);
+        EXPECT_EQ(handle.queue().count(), 0);
+        EXPECT_EQ(handle.core().pictureWidth(), 704);
+        EXPECT_GT(handle.core().picturesDecoded(), 0u);
+        EXPECT_FALSE(handle.RunPlayCycle()) << "an empty queue decodes nothing";
+        EXPECT_EQ(handle.CloseStream(), 0);
+    }
+}
+
+// Sound for tests and fuzzing without a device: the blocks wait for the caller, nothing is played.
+TEST(PlayHandleStream, SoundWithoutADeviceQueuesItsBlocks) {
+    PlayHandle handle(125);
+    handle.player().SetNoDeviceForTesting(true);
+    handle.OpenStream();
+    uint8_t samples[160] = {};
+    const Packet audio = vandrel_test::AudioPacket(samples);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(Input(handle, audio), 0);
+    EXPECT_EQ(handle.player().state(), WaveOutPlayer::kOpen);
+    EXPECT_FALSE(handle.player().device().isOpen());
+    EXPECT_EQ(handle.player().blocks().count(), 2u);
+    handle.CloseStream();
+    EXPECT_EQ(handle.player().state(), WaveOutPlayer::kClosed);
+}
+
 namespace {
 
 std::string WritePlayFile(const std::string& name, const std::vector<Packet>& records, bool withHeader,

@@ -1,5 +1,6 @@
 // The ordinary build's main of a fuzz target: feeds every file named on the command line, or found
-// in a folder named there, to the target's entry once. A run that finds no input fails, so a seed
+// in a folder named there, to the target's entry once; libFuzzer's flags (-name=value) are passed
+// over. A run that finds no input fails, so a seed
 // folder that went missing is seen.
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
         const std::filesystem::path named(argv[i]);
         std::error_code error;
         if (std::filesystem::is_directory(named, error)) {

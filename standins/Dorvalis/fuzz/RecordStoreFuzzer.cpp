@@ -21,11 +21,15 @@ namespace {
 
 std::string g_root;
 
+// Each input is a few folders and files on disk: past these the input costs more file operations
+// but reaches nothing new (every drive and every name takes the same path through the store).
+constexpr size_t kMaxDrivesFilled = 3;
+constexpr size_t kMaxNames = 8;
+
 void ResetFolders() {
     std::error_code error;
     std::filesystem::remove_all(g_root + "/records", error);
     std::filesystem::create_directories(g_root + "/records", error);
-    std::filesystem::create_directories(g_root + "/home", error);
 }
 
 bool ValidDate(const DVL_DATE& d) {
@@ -40,6 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_root = std::string(tmp && *tmp ? tmp : "/tmp") + "/record-store-fuzz-" + std::to_string(::getpid());
     setenv("TARSEL_DORVALIS_HOME", (g_root + "/home").c_str(), 1);
     setenv("TARSEL_RECORD_ROOT", (g_root + "/records").c_str(), 1);
+    std::error_code error;
+    std::filesystem::create_directories(g_root + "/home", error);
     std::atexit([] {
         std::error_code error;
         std::filesystem::remove_all(g_root, error);
@@ -67,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string names(reinterpret_cast<const char*>(data) + configBytes, size - configBytes);
     const std::string key = RecordStore::KeyFolderName(names.substr(0, names.find('\n')));
     if (key.find('/') != std::string::npos || (!key.empty() && key[0] == '.')) std::abort();
-    for (const std::string& drive : drives) {
+    for (size_t d = 0; d < drives.size() && d < kMaxDrivesFilled; ++d) {
+        const std::string& drive = drives[d];
         size_t at = 0;
-        while (at < names.size()) {
+        for (size_t made = 0; at < names.size() && made < kMaxNames; ++made) {
             size_t end = names.find('\n', at);
             if (end == std::string::npos) end = names.size();
             const std::string day = names.substr(at, end - at);

@@ -60,10 +60,18 @@ bool ReadPacket(RecordSource& source, std::vector<uint8_t>& packet) {
     if (source.Read(head, sizeof head) != sizeof head) return false;
     const uint64_t size = RecordPacketSize(head);
     if (size < sizeof head || size > kLargestPacket) return false;
-    packet.resize(static_cast<size_t>(size));
-    std::copy(head, head + sizeof head, packet.begin());
-    const size_t rest = static_cast<size_t>(size - sizeof head);
-    return source.Read(packet.data() + sizeof head, rest) == rest;
+    packet.assign(head, head + sizeof head);
+    // The buffer grows as the bytes arrive: a corrupt size near the end of a file costs no buffer
+    // of the size it claims.
+    constexpr size_t kChunk = 64u << 10;
+    size_t have = sizeof head;
+    while (have < size) {
+        const size_t chunk = std::min(static_cast<size_t>(size) - have, kChunk);
+        packet.resize(have + chunk);
+        if (source.Read(packet.data() + have, chunk) != chunk) return false;
+        have += chunk;
+    }
+    return true;
 }
 
 bool HasValidTime(const uint8_t* head, size_t length) {

@@ -205,15 +205,18 @@ std::string RecordStore::NewFilePath(const std::string& key, int kind) {
 std::vector<DVL_DATE> RecordStore::Days(const std::string& key) {
     std::vector<DVL_DATE> days;
     const std::string keyFolder = KeyFolderName(key);
-    for (const std::string& drive : DriveFolders()) {
+    // Read once for the whole listing: each day looked at scans the same drives.
+    const std::vector<std::string> drives = DriveFolders();
+    for (const std::string& drive : drives) {
         for (const std::string& name : ListFolder(drive + "/" + keyFolder)) {
             DVL_DATE date{};
             if (!ParseDay(name, &date)) continue;
-            if (Files(key, date).empty()) continue;
+            // A day found on an earlier drive was scanned on every drive already.
             const bool known = std::any_of(days.begin(), days.end(), [&](const DVL_DATE& d) {
                 return d.wYear == date.wYear && d.byMonth == date.byMonth && d.byDay == date.byDay;
             });
-            if (!known) days.push_back(date);
+            if (known || FilesOn(drives, keyFolder, date).empty()) continue;
+            days.push_back(date);
         }
     }
     std::sort(days.begin(), days.end(), [](const DVL_DATE& a, const DVL_DATE& b) {
@@ -223,11 +226,15 @@ std::vector<DVL_DATE> RecordStore::Days(const std::string& key) {
 }
 
 std::vector<RecordFileInfo> RecordStore::Files(const std::string& key, const DVL_DATE& date) {
+    return FilesOn(DriveFolders(), KeyFolderName(key), date);
+}
+
+std::vector<RecordFileInfo> RecordStore::FilesOn(const std::vector<std::string>& drives, const std::string& keyFolder,
+                                                 const DVL_DATE& date) {
     std::vector<RecordFileInfo> files;
-    const std::string keyFolder = KeyFolderName(key);
     const std::string day = DayName(date.wYear, date.byMonth, date.byDay);
     const std::string suffix = kRecordFileSuffix;
-    for (const std::string& drive : DriveFolders()) {
+    for (const std::string& drive : drives) {
         const std::string folder = drive + "/" + keyFolder + "/" + day;
         for (const std::string& name : ListFolder(folder)) {
             if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)

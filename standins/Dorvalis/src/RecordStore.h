@@ -37,6 +37,11 @@ public:
     static std::vector<RecordFileInfo> Files(const std::string& key, const DVL_DATE& date);
     // Times of day of the first and last video packet; false when the file holds none.
     static bool ScanTimes(const std::string& path, int* startSecond, int* endSecond);
+
+private:
+    // The files of a day on the drives given.
+    static std::vector<RecordFileInfo> FilesOn(const std::vector<std::string>& drives, const std::string& keyFolder,
+                                               const DVL_DATE& date);
 };
 
 } // namespace dorvalis

@@ -218,6 +218,37 @@ TEST_F(DorvalisTest, DaysAndSectionsComeFromTheRecordFiles) {
     EXPECT_EQ(none.nCount, 0);
 }
 
+// Days are gathered over every drive: a day on two drives is one day, a day on the second drive
+// alone is one too.
+TEST_F(DorvalisTest, DaysOnSeveralDrivesAreListedOnce) {
+    DiskRecordConfig config{};
+    ASSERT_EQ(DVL_ReadDiskConfigInfo(&config), 1);
+    std::memset(config.szDrives, 0, sizeof config.szDrives);
+    config.szDrives[0][0] = u'D';
+    config.szDrives[0][1] = u':';
+    config.szDrives[1][0] = u'E';
+    config.szDrives[1][1] = u':';
+    ASSERT_EQ(DVL_WriteDiskConfigInfo(&config), 1);
+    MakeFolders(root_ + "/D/CAM7_0/2026-12-16");
+    WriteRecordFile(root_ + "/D/CAM7_0/2026-12-16/100000.trec", Section(36000, 1));
+    MakeFolders(root_ + "/E/CAM7_0/2026-12-16");
+    WriteRecordFile(root_ + "/E/CAM7_0/2026-12-16/110000.trec", Section(39600, 2));
+    MakeFolders(root_ + "/E/CAM7_0/2026-12-15");
+    WriteRecordFile(root_ + "/E/CAM7_0/2026-12-15/110000.trec", Section(39600, 3));
+    MakeFolders(root_ + "/E/CAM7_0/2026-12-14");  // no file: no day
+
+    RecordDayList days{};
+    ASSERT_EQ(DVL_GetRecordDateInfo(u"CAM7_0", &days), 1);
+    ASSERT_EQ(days.nCount, 2);
+    EXPECT_EQ(days.days[0].byDay, 15);
+    EXPECT_EQ(days.days[1].byDay, 16);
+
+    RecordSectionList sections{};
+    const DVL_DATE day16{2026, 12, 16};
+    ASSERT_EQ(DVL_GetRecordDateTimeInfo(u"CAM7_0", &day16, &sections), 1);
+    EXPECT_EQ(sections.nCount, 2) << "the day's files of both drives";
+}
+
 TEST_F(DorvalisTest, APacketCutOffAtTheEndNeitherEndsTheSectionNorIsReplayed) {
     const std::string folder = root_ + "/D/CAM7_0/2026-12-17";
     MakeFolders(folder);

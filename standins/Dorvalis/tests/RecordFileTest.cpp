@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -88,6 +89,40 @@ TEST(DorvalisRecordFile, CorruptFilesAreTakenWithoutHarm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         EXPECT_TRUE(dorvalis::CheckRecordFile(c.second.data(), c.second.size()));
+    }
+}
+
+// A packet is read whole whatever its size, and one whose size runs past the end of the file is
+// refused without a buffer of the size it claims: a corrupt size costs no 16 MB.
+TEST(DorvalisRecordFile, APacketIsReadWholeAndAClaimedSizePastTheEndCostsNoBuffer) {
+    struct Case {
+        const char* what;
+        size_t payload;
+        size_t cutTo;  // bytes of the packet that reach the file
+        bool read;
+    };
+    const Case cases[] = {
+        {"small", 40, SIZE_MAX, true},
+        {"larger than a read step", 200000, SIZE_MAX, true},
+        {"cut off", 200000, 150000, false},
+        {"the largest size claimed in a short file", dorvalis::kLargestPacket - 32, 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Packet video = Video(true, 10, 0, 0, 0, c.payload < 300000 ? c.payload : 40);
+        for (int i = 0; i < 4; ++i) video[4 + i] = static_cast<uint8_t>(c.payload >> (8 * i));
+        for (size_t i = 32; i < video.size(); ++i) video[i] = static_cast<uint8_t>(i * 7);
+        if (c.cutTo < video.size()) video.resize(c.cutTo);
+        const std::vector<uint8_t> bytes = File({video});
+        dorvalis::MemorySource source(bytes.data(), bytes.size());
+        ASSERT_TRUE(dorvalis::ReadRecordHeader(source));
+        std::vector<uint8_t> packet;
+        EXPECT_EQ(dorvalis::ReadPacket(source, packet), c.read);
+        if (c.read) {
+            EXPECT_EQ(packet, video);
+        } else {
+            EXPECT_LT(packet.capacity(), bytes.size() + (64u << 10) * 2);
+        }
     }
 }
 
