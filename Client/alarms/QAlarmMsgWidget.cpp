@@ -1,6 +1,8 @@
 #include "QAlarmMsgWidget.h"
 
+#include <QBackingStore>
 #include <QGridLayout>
+#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 #include <QHeaderView>
@@ -37,6 +39,28 @@ void KeepInFrontOf(QPickupAlarmWidget* dialog, QWidget* window) {
     QWindow* owner = window->window()->windowHandle();
     if (owner && dialog->windowHandle()->transientParent() != owner)
         dialog->windowHandle()->setTransientParent(owner);
+}
+
+// A dialog's first show would make its window's shared image and write its pages for the first
+// time (the fill of the background, 10-25 ms) while the alarms wait: made and written now, at the
+// size the dialog shows at, the show paints into pages that are there.
+bool BackingStoreNeedsPreparing(QPickupAlarmWidget* dialog) {
+    const QBackingStore* store = dialog->backingStore();
+    return !dialog->isVisible() && store && store->size() != dialog->SizeWhenShown();
+}
+
+void PrepareBackingStore(QPickupAlarmWidget* dialog) {
+    QBackingStore* store = dialog->backingStore();
+    if (!store)
+        return;
+    const QRect area(QPoint(), dialog->SizeWhenShown());
+    store->resize(area.size());
+    store->beginPaint(area);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(area, dialog->palette().window());
+    }
+    store->endPaint();
 }
 
 }  // namespace
@@ -163,9 +187,14 @@ void QAlarmMsgWidget::AddAlarmItem(CAlarmMsgData* row, bool allowPopup) {
 }
 
 void QAlarmMsgWidget::PrepareNextDialogWindow() {
+    // One dialog a turn of the event loop, so a flood of alarms is never held up by all five.
     for (QPickupAlarmWidget* dialog : m_dialogs) {
-        if (dialog && !dialog->testAttribute(Qt::WA_WState_Created)) {
+        if (!dialog)
+            continue;
+        const bool windowMissing = !dialog->testAttribute(Qt::WA_WState_Created);
+        if (windowMissing || BackingStoreNeedsPreparing(dialog)) {
             dialog->winId();
+            PrepareBackingStore(dialog);
             QTimer::singleShot(0, this, &QAlarmMsgWidget::PrepareNextDialogWindow);
             return;
         }

@@ -60,6 +60,10 @@ public:
     void SetInUse(bool inUse) { m_bInUse = inUse; }
     bool IsRealTime() const { return m_bRealTime; }
     bool IsDetailShown() const { return m_bDetailShown; }
+    // The size the dialog next shows at: the first alarm shown folds the details away.
+    QSize SizeWhenShown() const {
+        return m_bFirstShow ? QSize(kWidth, m_bDetailShown ? kHiddenHeight : kShownHeight) : size();
+    }
     // The index of the log row shown (the log page's list model), invalid when none.
     QModelIndex LogIndex() const { return m_logIndex; }
 

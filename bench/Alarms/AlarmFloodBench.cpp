@@ -106,6 +106,7 @@ public:
         std::string receiver;
         int type;
         int depth;
+        double startMs; // CLOCK_MONOTONIC, as `perf record -k CLOCK_MONOTONIC` stamps its samples
     };
     bool timing = false;
     std::vector<Slow> slow;
@@ -115,6 +116,7 @@ public:
         const int type = event->type();
         QElapsedTimer t;
         t.start();
+        const double startMs = MonotonicMs();
         const double cpuStart = ThreadCpuMs();
         ++depth_;
         const bool done = QApplication::notify(receiver, event);
@@ -125,12 +127,17 @@ public:
             std::string name = receiver->metaObject()->className();
             if (!receiver->objectName().isEmpty())
                 name += "/" + receiver->objectName().toStdString();
-            slow.push_back({ms, cpuMs, name, type, depth_});
+            slow.push_back({ms, cpuMs, name, type, depth_, startMs});
         }
         return done;
     }
 
 private:
+    static double MonotonicMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
     static double ThreadCpuMs() {
         timespec ts{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -287,9 +294,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s deliveries, pop-up %s:\n", byProcessor ? "costliest" : "slowest",
                              popup ? "on" : "off");
                 for (size_t i = 0; i < std::min<size_t>(app.slow.size(), 20); ++i)
-                    std::fprintf(stderr, "  %8.2f ms (processor %6.2f ms)  depth %d  event %4d  %s\n", app.slow[i].ms,
-                                 app.slow[i].cpuMs, app.slow[i].depth, app.slow[i].type,
-                                 app.slow[i].receiver.c_str());
+                    std::fprintf(stderr, "  %8.2f ms (processor %6.2f ms)  depth %d  event %4d  %s  at %.6f s\n",
+                                 app.slow[i].ms, app.slow[i].cpuMs, app.slow[i].depth, app.slow[i].type,
+                                 app.slow[i].receiver.c_str(), app.slow[i].startMs / 1e3);
             }
         }
         Phase phase{popup ? "alarms, pop-up on" : "alarms, pop-up off"};

@@ -7,9 +7,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <poll.h>
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -41,6 +43,8 @@ const Rgb888Tables& Rgb888() {
     return tables;
 }
 
+constexpr int kCacheLine = 64;
+
 } // namespace
 
 struct ImageRenderer::XState {
@@ -54,6 +58,10 @@ struct ImageRenderer::XState {
     XImage* surface = nullptr;
     XShmSegmentInfo segment{};
     bool attached = false;
+    int completionType = -1;
+    // A put the server may still be reading the shared pixels for; its completion event ends it.
+    bool putInFlight = false;
+    bool windowDestroyed = false;
     // Mode 3: the memory image, kept while the inset client size stays.
     XImage* memory = nullptr;
     std::vector<uint8_t> memoryPixels;
@@ -97,6 +105,7 @@ int ImageRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     mode_ = kModeXlib;
     if (allowSharedMemory_ && XShmQueryExtension(x_->display) && CreateSurface(attributes.width - 2, attributes.height - 2)) {
         mode_ = kModeRgb565;
+        x_->completionType = XShmGetEventBase(x_->display) + ShmCompletion;
         // The window's size changes reach this connection as events, so a draw learns of a resize
         // without asking the server.
         XErrorTrap trap;
@@ -145,6 +154,8 @@ void ImageRenderer::FollowWindowSize() {
         if (event.type == ConfigureNotify) {
             width = event.xconfigure.width - 2;
             height = event.xconfigure.height - 2;
+        } else if (event.type == DestroyNotify) {
+            x_->windowDestroyed = true;
         }
     if (width < 0 || (x_->surface && width == x_->surface->width && height == x_->surface->height))
         return;
@@ -155,6 +166,32 @@ void ImageRenderer::FollowWindowSize() {
     ReleaseSurface();
     if (!CreateSurface(width, height))
         mode_ = kModeXlib;
+}
+
+void ImageRenderer::WaitForPut() {
+    if (!x_->putInFlight)
+        return;
+    auto ends = [](Display*, XEvent* event, XPointer arg) -> Bool {
+        const XState* x = reinterpret_cast<const XState*>(arg);
+        if (event->type == x->completionType)
+            return reinterpret_cast<const XShmCompletionEvent*>(event)->drawable == x->window;
+        return event->type == DestroyNotify && event->xdestroywindow.window == x->window;
+    };
+    // A put refused with an error sends no completion: the wait is bounded.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPutWaitMs);
+    XEvent event;
+    while (!XCheckIfEvent(x_->display, &event, ends, reinterpret_cast<XPointer>(x_.get()))) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            XSync(x_->display, False);
+            break;
+        }
+        pollfd connection{ConnectionNumber(x_->display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+    if (event.type == DestroyNotify)
+        x_->windowDestroyed = true;
+    x_->putInFlight = false;
 }
 
 void ImageRenderer::SizePicture(int width, int height) {
@@ -201,7 +238,30 @@ void ImageRenderer::ConvertScaled(const I420Planes& p, uint8_t* pixels, int widt
     const int* columns = columnMap_.data();
     const int* chromaColumns = chromaColumnMap_.data();
     const bool wide32 = x_->bytesPerPixel == 4;
+    // The picture was decoded on another thread and is cold here: the rows two image rows ahead
+    // are fetched while this one converts, so the loads below hit the cache.
+    auto prefetchRow = [&](int row) {
+        if (row >= height)
+            return;
+        const int sourceRow = rowMap_[static_cast<size_t>(row)];
+        const int chromaRow = std::min(sourceRow / 2, chromaHeight - 1);
+        const uint8_t* yRow = p.y + static_cast<ptrdiff_t>(sourceRow) * p.yStride;
+        const uint8_t* uRow = p.u + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
+        const uint8_t* vRow = p.v + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
+        for (int x = 0; x < sourceWidth; x += kCacheLine)
+            __builtin_prefetch(yRow + x);
+        __builtin_prefetch(yRow + sourceWidth - 1);
+        for (int x = 0; x < chromaWidth; x += kCacheLine) {
+            __builtin_prefetch(uRow + x);
+            __builtin_prefetch(vRow + x);
+        }
+        __builtin_prefetch(uRow + chromaWidth - 1);
+        __builtin_prefetch(vRow + chromaWidth - 1);
+    };
+    prefetchRow(0);
+    prefetchRow(1);
     for (int row = 0; row < height; ++row) {
+        prefetchRow(row + 2);
         const int sourceRow = rowMap_[static_cast<size_t>(row)];
         // An odd last row has no chroma of its own either.
         const int chromaRow = std::min(sourceRow / 2, chromaHeight - 1);
@@ -239,15 +299,16 @@ int ImageRenderer::DrawPlanes(const I420Planes& picture, bool pictureChanged) {
         pictureChanged = true;
     }
     if (mode_ == kModeRgb565) {
+        // A window destroyed meanwhile shows up as its destruction event, or as an error on a
+        // round trip.
+        XErrorTrap trap;
         FollowWindowSize();
         if (!imageHoldsPicture_)
             pictureChanged = true;
-    }
-    if (mode_ == kModeRgb565) {
-        // A window destroyed meanwhile shows up as an error on the put's round trip.
-        XErrorTrap trap;
-        const int result = BlitPlanes(!pictureChanged && imageHoldsPicture_ ? I420Planes() : picture);
-        return result == 0 && !trap.failed() ? 0 : -1;
+        if (mode_ == kModeRgb565) {
+            const int result = BlitPlanes(!pictureChanged && imageHoldsPicture_ ? I420Planes() : picture);
+            return result == 0 && !trap.failed() && !x_->windowDestroyed ? 0 : -1;
+        }
     }
     // The planes stay at hand: a window resized since the last picture needs them again.
     repaintOnly_ = !pictureChanged;
@@ -270,6 +331,9 @@ int ImageRenderer::BlitPlanes(const I420Planes& picture) {
         return -9;
     if (picture.usable() && picture.width != pictureWidth_)
         return -3;
+    // The shared pixels are written again only once the server has read the last put from them.
+    WaitForPut();
+    const bool firstPicture = !imageHoldsPicture_;
     if (picture.usable()) {
         ConvertScaled(picture, reinterpret_cast<uint8_t*>(x_->surface->data), x_->surface->width,
                       x_->surface->height, x_->surface->bytes_per_line);
@@ -278,9 +342,16 @@ int ImageRenderer::BlitPlanes(const I420Planes& picture) {
         return 0; // nothing drawn yet to put again
     }
     XShmPutImage(x_->display, x_->window, x_->gc, x_->surface, 0, 0, 1, 1, static_cast<unsigned>(x_->surface->width),
-                 static_cast<unsigned>(x_->surface->height), False);
-    // The shared pixels are written again by the next frame: wait until the server has read them.
-    XSync(x_->display, False);
+                 static_cast<unsigned>(x_->surface->height), True);
+    x_->putInFlight = true;
+    if (firstPicture) {
+        // The first picture of an image is on the window when the draw returns, so a first-picture
+        // report means it is seen; later ones are read by the server while the next is decoded.
+        XSync(x_->display, False);
+        WaitForPut();
+    } else {
+        XFlush(x_->display);
+    }
     return 0;
 }
 
@@ -349,8 +420,13 @@ void ImageRenderer::ReleaseSurface() {
     if (!x_)
         return;
     if (x_->attached) {
+        // Requests run in order: the detach follows any put still being read.
+        x_->putInFlight = false;
         XShmDetach(x_->display, &x_->segment);
         XSync(x_->display, False);
+        XEvent completion;
+        while (XCheckTypedWindowEvent(x_->display, x_->window, x_->completionType, &completion)) {
+        }
         x_->attached = false;
     }
     if (x_->surface) {

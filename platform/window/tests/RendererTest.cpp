@@ -355,6 +355,35 @@ TEST(ImageRenderer, FollowsAResizedWindow) {
     }
 }
 
+// A stream's pictures are put without a round trip each: the server reads one while the next is
+// converted. The draw after a picture has waited for it, and a window destroyed between pictures
+// still ends the drawing.
+TEST(ImageRenderer, StreamedPicturesReachTheWindowAndAGoneWindowIsNoticed) {
+    testing_support::XvfbServer xvfb("640x480x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    TestWindow window(kWidth + 2, kHeight + 2);
+    ASSERT_TRUE(window.ok());
+    const I420Layout layout(kWidth, kHeight);
+    const std::vector<uint8_t> first = TestPicture(layout);
+    std::vector<uint8_t> later = first;
+    for (size_t i = 0; i < layout.lumaSize(); ++i)
+        later[i] = static_cast<uint8_t>(255 - later[i]);
+    ImageRenderer renderer(true);
+    ASSERT_EQ(renderer.Create(window.id(), kWidth, kHeight), VideoRenderer::kCreated);
+    ASSERT_EQ(renderer.mode(), ImageRenderer::kModeRgb565);
+    ASSERT_EQ(renderer.Draw(first.data(), layout, true), 0);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(renderer.Draw(i % 2 ? first.data() : later.data(), layout, true), 0) << i;
+    ASSERT_EQ(renderer.Draw(later.data(), layout, true), 0);
+    ASSERT_EQ(renderer.Draw(later.data(), layout, false), 0);
+    EXPECT_EQ(WorstBlockCentre(window, later, layout, Table565), 0);
+
+    ASSERT_EQ(renderer.Draw(first.data(), layout, true), 0);
+    window.DestroyWindow();
+    EXPECT_EQ(renderer.Draw(later.data(), layout, true), -1);
+    renderer.Destroy();
+}
+
 TEST(GlProgram, AColourStageRefusedWithThePrecisionLineIsBuiltWithoutIt) {
     testing_support::XvfbServer xvfb("640x480x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();

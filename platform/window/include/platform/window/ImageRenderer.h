@@ -54,6 +54,9 @@ private:
     bool CreateSurface(int width, int height);
     // Mode 2: a new shared image when the window's inset size has changed since the last draw.
     void FollowWindowSize();
+    // Mode 2: until the server has read the pixels of the last put (or the window is gone).
+    void WaitForPut();
+    static constexpr int kPutWaitMs = 200;
 
     std::unique_ptr<XState> x_;
     bool allowSharedMemory_;
