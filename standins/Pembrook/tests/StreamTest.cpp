@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -155,27 +156,33 @@ TEST_F(PembrookStreams, ReplayRateSetsThePace) {
     ASSERT_EQ(started.results[0].first, 0);
     ASSERT_EQ(started.results[0].second, 10u * 3600);
     ASSERT_TRUE(received.WaitFor([](const auto& p) { return !p.empty(); }));
-    for (const Case& c : cases) {
-        uint64_t before = 0;
+    using Packet = Received::Packet;
+    const auto lastVideo = [&received](Packet* last) {
         for (const auto& p : received.Copy())
-            if (IsVideo(p)) before = p.stamp;
-        const Clock::time_point set = Clock::now();
+            if (IsVideo(p)) *last = p;
+    };
+    for (const Case& c : cases) {
         ASSERT_EQ(IPNC_SetRePlayRate(replay, c.rate, 0), 1);
-        // Half a second of real time holds 500 ms x factor of the recording.
-        const uint64_t target = before + static_cast<uint64_t>(500 * c.factor);
-        Clock::time_point reached;
+        // Packets sent before the change may still be on their way: measure from a while after it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Packet from;
+        lastVideo(&from);
+        // The recording's own time over the real time between two packets most of a second apart:
+        // a late packet moves one end a little, not the pace.
+        Packet to;
         ASSERT_TRUE(received.WaitFor([&](const auto& packets) {
             for (auto it = packets.rbegin(); it != packets.rend(); ++it) {
                 if (!IsVideo(*it)) continue;
-                if (it->stamp < target) return false;
-                reached = it->at;
+                if (it->at - from.at < std::chrono::milliseconds(800)) return false;
+                to = *it;
                 return true;
             }
             return false;
         })) << "rate " << c.rate;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(reached - set).count();
-        EXPECT_GE(ms, 300) << "rate " << c.rate;
-        EXPECT_LT(ms, 1000) << "rate " << c.rate;
+        const double real = std::chrono::duration<double, std::milli>(to.at - from.at).count();
+        const double pace = double(to.stamp - from.stamp) / real;
+        EXPECT_GT(pace, 0.6 * c.factor) << "rate " << c.rate;
+        EXPECT_LT(pace, 1.6 * c.factor) << "rate " << c.rate;
         pembrook::ReplayState state;
         ASSERT_TRUE(pembrook::CurrentReplayState("CAM264", 0, &state));
         EXPECT_EQ(state.rate, c.rate);
