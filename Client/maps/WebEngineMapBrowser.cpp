@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QOpenGLWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -202,8 +203,18 @@ void WebEngineMapBrowser::showEvent(QShowEvent* event) {
     // second map of a stack) kept an unmapped window, and its page never appeared.
     QWindow* window = m_pHost->windowHandle();
     m_pContainer->show();
+    m_pHost->show();
+    m_pHost->resize(m_pContainer->size());  // a shown top-level widget takes its own size hint
     if (window && !window->isVisible())
         window->show();
+}
+
+// The engine's window loses its picture while unmapped and the engine draws anew only for a page it
+// sees hidden and shown again: the view hides with the browser, so the map shows again as it was.
+void WebEngineMapBrowser::hideEvent(QHideEvent* event) {
+    MapBrowser::hideEvent(event);
+    if (m_pHost && !event->spontaneous())
+        m_pHost->hide();
 }
 
 void WebEngineMapBrowser::Load(const QString& pathOrAddress) {

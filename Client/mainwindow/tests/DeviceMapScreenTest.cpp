@@ -192,6 +192,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate(deviceMap, "typeof markerCount === 'function' ? markerCount() : -1").toInt(),
                                   placed, kPageTimeoutMs);
         QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), 15000);
+
+        // The alarm map and back: the device map shows again as it was.
+        QTest::mouseClick(maps->ui->pushButton_2, Qt::LeftButton);
+        QTRY_VERIFY(!deviceMap->isVisible());
+        QTest::qWait(500);
+        QTest::mouseClick(maps->ui->pushButton_3, Qt::LeftButton);
+        QTRY_VERIFY(deviceMap->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), 15000);
     }
 
 private:
