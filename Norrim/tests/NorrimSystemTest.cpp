@@ -73,7 +73,6 @@ constexpr Device kHybrid8{L"HVR0588", 0x58000408};
 constexpr Device kSmartHome{L"SMH005C", 0x5C000000};
 constexpr Device kWifiCamera{L"IPC0001", 0x02010001};
 
-
 QStringList Entries(CWnd* page, UINT id) {
     QStringList out;
     const int n = int(::SendMessage(Item(page, id), CB_GETCOUNT, 0, 0));
