@@ -65,7 +65,7 @@ void ClickIfEnabled(zvWnd* w, int id) {
 
 std::vector<uint8_t> BlockOf(const Device& d) { return pembrook::ParamBlock(Id(d), ParamType::Users); }
 DeviceUserBlock UsersOf(const Device& d) { return BlockAs<DeviceUserBlock>(d, ParamType::Users); }
-void Store(const Device& d, const DeviceUserBlock& block) { Store(d, ParamType::Users, block); }
+void Store(const Device& d, const DeviceUserBlock& block) { pagetest::Store(d, ParamType::Users, block); }
 
 // Users in the given records: "user<i>" with password "pw<i>", type i % 2, rights and carried
 // bytes that differ by record.
