@@ -40,15 +40,11 @@ namespace {
 QString g_chosenFile;  // what the file dialogs choose; empty: Cancel
 int g_fileDialogs = 0;
 
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
-    { "id": "HVR0002", "name": "混合2", "type": "0x58000002", "area": 1 },
-    { "id": "HVR0104", "name": "应答", "type": "0x58000004", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
+  { "id": "HVR0002", "name": "混合2", "type": "0x58000002", "area": 1 },
+  { "id": "HVR0104", "name": "应答", "type": "0x58000004", "area": 1 }
+])");
 
 constexpr Device kFourChannels{L"HVR0058", 0x58000004};
 constexpr Device kTwoChannels{L"HVR0002", 0x58000002};

@@ -35,15 +35,11 @@ namespace {
 
 // A hybrid recorder with one disk and hardware code 1 in bits 20-23, a recorder with two disks and
 // a camera without any.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR1058", "name": "混合4", "type": "0x58101004", "area": 1 },
-    { "id": "NVR2016", "name": "录像机16", "type": "0x01002010", "area": 1 },
-    { "id": "IPC0001", "name": "摄像机", "type": "0x02000001", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR1058", "name": "混合4", "type": "0x58101004", "area": 1 },
+  { "id": "NVR2016", "name": "录像机16", "type": "0x01002010", "area": 1 },
+  { "id": "IPC0001", "name": "摄像机", "type": "0x02000001", "area": 1 }
+])");
 
 constexpr Device kHybrid{L"HVR1058", 0x58101004};
 constexpr Device kRecorder16{L"NVR2016", 0x01002010};

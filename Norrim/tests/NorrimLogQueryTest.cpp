@@ -34,14 +34,10 @@ using namespace pagetest;
 
 namespace {
 
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
-    { "id": "HVR0059", "name": "回放机", "type": "0x58000004", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
+  { "id": "HVR0059", "name": "回放机", "type": "0x58000004", "area": 1 }
+])");
 // The simulated log, and a device whose replies the tests plant.
 const std::string kSimulated = "HVR0058";
 const std::string kPlanted = "HVR0059";

@@ -66,15 +66,11 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
     return bytes;
 }
 
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "NVR0001", "name": "录像机", "type": "0x01000004", "area": 1 },
-    { "id": "NVR0002", "name": "离线", "type": "0x01000004", "area": 1, "online": false },
-    { "id": "HOME001", "name": "智能家居", "type": "0x01000000", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "NVR0001", "name": "录像机", "type": "0x01000004", "area": 1 },
+  { "id": "NVR0002", "name": "离线", "type": "0x01000004", "area": 1, "online": false },
+  { "id": "HOME001", "name": "智能家居", "type": "0x01000000", "area": 1 }
+])");
 
 }  // namespace
 

@@ -48,16 +48,12 @@ using namespace pagetest;
 namespace {
 
 // A recorder of four channels, one of 64, and one that is offline.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "DVR0004", "name": "录像机", "type": "0x54000004", "area": 1,
-      "params": [ { "type": 19, "at": 12, "bytes": "3C 1E 0A 03 01" } ] },
-    { "id": "NVR0064", "name": "大录像机", "type": "0x5A000040", "area": 1 },
-    { "id": "DVR0000", "name": "离线", "type": "0x54000004", "area": 1, "online": false }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "DVR0004", "name": "录像机", "type": "0x54000004", "area": 1,
+    "params": [ { "type": 19, "at": 12, "bytes": "3C 1E 0A 03 01" } ] },
+  { "id": "NVR0064", "name": "大录像机", "type": "0x5A000040", "area": 1 },
+  { "id": "DVR0000", "name": "离线", "type": "0x54000004", "area": 1, "online": false }
+])");
 
 constexpr Device kFour{L"DVR0004", 0x54000004};
 constexpr Device kSixtyFour{L"NVR0064", 0x5A000040};
@@ -239,12 +235,9 @@ private slots:
     void theRegistryMakesTheSecurityPages() {
         QFETCH(int, id);
         QFETCH(QString, name);
-        CViewBaseWnd* view = CreateRegisteredView(host_->m_hWnd, id);
-        QVERIFY(view);
-        QVERIFY(QString(typeid(*view).name()).endsWith(name));
-        DeliverPosted();
-        view->DestroyWindow();
-        delete view;
+        const QString made = RegisteredViewClass(host_, id);
+        QVERIFY(!made.isEmpty());
+        QVERIFY(made.endsWith(name));
     }
 
     void theAlarmHostViewMakesEachPaneOnce() {

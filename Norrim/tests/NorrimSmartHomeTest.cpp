@@ -36,21 +36,17 @@ using namespace pagetest;
 namespace {
 
 // Switch 1 has three gangs (the third without a name), switch 2 five, switch 3 nine.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "SMH0001", "name": "智能家居", "type": "0x5C000000", "area": 1, "smartHome": {
-      "areas": [ { "number": 1, "type": 3, "name": "abc" }, { "number": 2, "type": 10 } ],
-      "switches": [
-        { "number": 1, "area": 1, "name": "客厅开关", "gangs": [ { "name": "吊灯", "on": true }, { "name": "筒灯" }, {} ] },
-        { "number": 2, "area": 1, "name": "卧室开关", "openDelay": 30, "autoClose": true,
-          "gangs": [ { "name": "g1" }, { "name": "g2" }, { "name": "g3" }, { "name": "g4" }, { "name": "g5" } ] },
-        { "number": 3, "area": 2, "name": "九路开关",
-          "gangs": [ {"name": "n1"}, {"name": "n2"}, {"name": "n3"}, {"name": "n4"}, {"name": "n5"}, {"name": "n6"},
-                     {"name": "n7"}, {"name": "n8"}, {"name": "n9"} ] } ] } }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "SMH0001", "name": "智能家居", "type": "0x5C000000", "area": 1, "smartHome": {
+    "areas": [ { "number": 1, "type": 3, "name": "abc" }, { "number": 2, "type": 10 } ],
+    "switches": [
+      { "number": 1, "area": 1, "name": "客厅开关", "gangs": [ { "name": "吊灯", "on": true }, { "name": "筒灯" }, {} ] },
+      { "number": 2, "area": 1, "name": "卧室开关", "openDelay": 30, "autoClose": true,
+        "gangs": [ { "name": "g1" }, { "name": "g2" }, { "name": "g3" }, { "name": "g4" }, { "name": "g5" } ] },
+      { "number": 3, "area": 2, "name": "九路开关",
+        "gangs": [ {"name": "n1"}, {"name": "n2"}, {"name": "n3"}, {"name": "n4"}, {"name": "n5"}, {"name": "n6"},
+                   {"name": "n7"}, {"name": "n8"}, {"name": "n9"} ] } ] } }
+])");
 
 constexpr Device kSmartHome{L"SMH0001", 0x5C000000};
 
@@ -519,12 +515,9 @@ private slots:
     void theRegistryMakesTheSmartHomeViews() {
         QFETCH(int, id);
         QFETCH(QString, name);
-        CViewBaseWnd* view = CreateRegisteredView(host_->m_hWnd, id);
-        QVERIFY(view);
-        QVERIFY(QString(typeid(*view).name()).endsWith(name));
-        DeliverPosted();
-        view->DestroyWindow();
-        delete view;
+        const QString made = RegisteredViewClass(host_, id);
+        QVERIFY(!made.isEmpty());
+        QVERIFY(made.endsWith(name));
     }
 
 private:

@@ -55,18 +55,14 @@ namespace {
 
 // Recorders of the kinds whose channel modes differ, a smart-home device, a camera with feature
 // bit 16 and an alarm host.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
-    { "id": "HVR0588", "name": "混合8", "type": "0x58000408", "area": 1 },
-    { "id": "HVR0056", "name": "混合16", "type": "0x56000410", "area": 1 },
-    { "id": "SMH005C", "name": "智能家居", "type": "0x5C000000", "area": 1 },
-    { "id": "IPC0001", "name": "摄像机", "type": "0x02010001", "area": 1 },
-    { "id": "ALH0060", "name": "报警主机", "type": "0x60000000", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
+  { "id": "HVR0588", "name": "混合8", "type": "0x58000408", "area": 1 },
+  { "id": "HVR0056", "name": "混合16", "type": "0x56000410", "area": 1 },
+  { "id": "SMH005C", "name": "智能家居", "type": "0x5C000000", "area": 1 },
+  { "id": "IPC0001", "name": "摄像机", "type": "0x02010001", "area": 1 },
+  { "id": "ALH0060", "name": "报警主机", "type": "0x60000000", "area": 1 }
+])");
 
 constexpr Device kHybrid4{L"HVR0058", 0x58000004};
 constexpr Device kHybrid8{L"HVR0588", 0x58000408};

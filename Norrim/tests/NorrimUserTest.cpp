@@ -40,15 +40,11 @@ using namespace pagetest;
 
 namespace {
 
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "NVR0011", "name": "录像机", "type": "0x5A000008", "area": 1 },
-    { "id": "NVR0012", "name": "演示录像机", "type": "0x5A000004", "area": 1 },
-    { "id": "ALH0060", "name": "报警主机", "type": "0x60000000", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "NVR0011", "name": "录像机", "type": "0x5A000008", "area": 1 },
+  { "id": "NVR0012", "name": "演示录像机", "type": "0x5A000004", "area": 1 },
+  { "id": "ALH0060", "name": "报警主机", "type": "0x60000000", "area": 1 }
+])");
 
 constexpr Device kRecorder{L"NVR0011", 0x5A000008};
 // Never planted: it keeps the users it starts with until a test saves.

@@ -48,18 +48,14 @@ namespace {
 
 // Devices by kind: hybrid recorders whose upper channels take IP cameras, a network recorder whose
 // every channel does, a coaxial recorder, and recorders without resolution lists.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR0057", "name": "混合9", "type": "0x57000409", "area": 1 },
-    { "id": "HVR0056", "name": "混合8", "type": "0x56000408", "area": 1 },
-    { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
-    { "id": "AHD005C", "name": "同轴", "type": "0x5C000004", "area": 1 },
-    { "id": "NVR005A", "name": "网络", "type": "0x5A000004", "area": 1 },
-    { "id": "DVR0054", "name": "录像机", "type": "0x54000004", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR0057", "name": "混合9", "type": "0x57000409", "area": 1 },
+  { "id": "HVR0056", "name": "混合8", "type": "0x56000408", "area": 1 },
+  { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
+  { "id": "AHD005C", "name": "同轴", "type": "0x5C000004", "area": 1 },
+  { "id": "NVR005A", "name": "网络", "type": "0x5A000004", "area": 1 },
+  { "id": "DVR0054", "name": "录像机", "type": "0x54000004", "area": 1 }
+])");
 
 constexpr Device kHybrid9{L"HVR0057", 0x57000409};
 constexpr Device kNetwork4{L"NVR005A", 0x5A000004};

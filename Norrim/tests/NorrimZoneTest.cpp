@@ -43,14 +43,10 @@ using namespace pagetest;
 namespace {
 
 // A recorder of four channels (kind 0x54) and one of 16 channels (kind 0x5A).
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "DVR0004", "name": "录像机", "type": "0x54000004", "area": 1 },
-    { "id": "NVR0016", "name": "大录像机", "type": "0x5A000010", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "DVR0004", "name": "录像机", "type": "0x54000004", "area": 1 },
+  { "id": "NVR0016", "name": "大录像机", "type": "0x5A000010", "area": 1 }
+])");
 
 constexpr Device kFour{L"DVR0004", 0x54000004};
 constexpr Device kSixteen{L"NVR0016", 0x5A000010};
@@ -646,12 +642,9 @@ private slots:
     void theRegistryMakesTheZonePages() {
         QFETCH(int, id);
         QFETCH(QString, name);
-        CViewBaseWnd* view = CreateRegisteredView(host_->m_hWnd, id);
-        QVERIFY(view);
-        QVERIFY(QString(typeid(*view).name()).endsWith(name));
-        DeliverPosted();
-        view->DestroyWindow();
-        delete view;
+        const QString made = RegisteredViewClass(host_, id);
+        QVERIFY(!made.isEmpty());
+        QVERIFY(made.endsWith(name));
     }
 };
 

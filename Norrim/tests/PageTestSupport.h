@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace pagetest {
@@ -186,13 +187,21 @@ D* OpenDialog() {
 
 // --- Ostrel over a small world -----------------------------------------------------------------
 
+// A world of the admin account and one area that holds the devices (a JSON array).
+inline std::string SmallWorld(const char* devices) {
+    return std::string(R"({
+  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
+  "areas": [ { "id": 1, "name": "总部" } ],
+  "devices": )") + devices + "\n}";
+}
+
 inline void UseChineseTexts() {
     CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
 }
 
 // Chinese texts, boxes answered with answer, dialogs modal as the library runs them, every view
 // registered, a host pane of the size, the world loaded from its text and Ostrel started on it.
-inline void StartPages(RecordingPane*& host, const char* world, const char* worldName, int answer, int width,
+inline void StartPages(RecordingPane*& host, const std::string& world, const char* worldName, int answer, int width,
                        int height) {
     UseChineseTexts();
     CaptureMessageBoxes(answer);
@@ -240,6 +249,18 @@ P* WhenLoaded(P* page, Loaded loaded) {
 template <class P>
 P* LoadedPage(RecordingPane* host, int viewId) {
     return WhenLoaded(MakePage<P>(host, viewId), [](P* page) { return page->IsLoaded() != 0; });
+}
+
+// The class name of the view the registry makes for the id, made and destroyed again; empty when
+// it makes none.
+inline QString RegisteredViewClass(RecordingPane* host, int id) {
+    CViewBaseWnd* view = CreateRegisteredView(host->m_hWnd, id);
+    if (!view) return {};
+    const QString name = typeid(*view).name();
+    DeliverPosted();
+    view->DestroyWindow();
+    delete view;
+    return name;
 }
 
 }  // namespace pagetest
