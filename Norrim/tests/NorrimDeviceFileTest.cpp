@@ -18,7 +18,7 @@
 #include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/MessageBox.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QFile>
 #include <QWidget>
@@ -33,44 +33,22 @@ static_assert(ParamFile::kSmartHomeAt == 33 + 101376, "the smart-home part follo
 static_assert(kParamExportPartOne == 101376 && kParamExportPartTwo == 131684, "the export parts");
 static_assert(ExtRequest::kImportFrameSize == 233072, "the import frame");
 
+using namespace pagetest;
+
 namespace {
 
-std::vector<QString> g_boxes;
 QString g_chosenFile;  // what the file dialogs choose; empty: Cancel
 int g_fileDialogs = 0;
 
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-QString Text(const CString& s) { return QString::fromStdWString(s.str()); }
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
+  { "id": "HVR0002", "name": "混合2", "type": "0x58000002", "area": 1 },
+  { "id": "HVR0104", "name": "应答", "type": "0x58000004", "area": 1 }
+])");
 
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
-    { "id": "HVR0002", "name": "混合2", "type": "0x58000002", "area": 1 },
-    { "id": "HVR0104", "name": "应答", "type": "0x58000004", "area": 1 }
-  ]
-})";
-
-struct Device {
-    const wchar_t* id;
-    int word;
-};
 constexpr Device kFourChannels{L"HVR0058", 0x58000004};
 constexpr Device kTwoChannels{L"HVR0002", 0x58000002};
 constexpr Device kScriptedReplies{L"HVR0104", 0x58000004};  // its 0x7FEE answers are set by the tests
-
-void UseDevice(const Device& d) {
-    GetNorrimApp().m_strDeviceId = d.id;
-    GetNorrimApp().SetDeviceInfo(d.word);
-}
-std::string Id(const Device& d) { return QString::fromWCharArray(d.id).toStdString(); }
-
-void Command(CWnd* page, int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-HWND Item(CWnd* page, UINT id) { return ::GetDlgItem(page->m_hWnd, int(id)); }
-QString FieldText(CWnd* page, UINT id) { return Text(::GetWindowTextString(Item(page, id))); }
-void SetText(CWnd* page, UINT id, const QString& text) { ::SetWindowText(Item(page, id), text.toStdWString().c_str()); }
-zvUICheckBox* Check(zvWnd* page, int id) { return dynamic_cast<zvUICheckBox*>(page->FindElement(id)); }
 
 std::vector<pembrook::CallRecord> Calls(const std::string& name) {
     std::vector<pembrook::CallRecord> out;
@@ -107,37 +85,22 @@ class NorrimDeviceFileTest : public QObject {
 
     template <class P>
     P* Make(int viewId) {
-        auto* page = new P;
-        if (!page->CreateView(host_->m_hWnd, viewId, 0)) {
-            delete page;
-            return nullptr;
-        }
-        return page;
-    }
-    template <class P>
-    static void Destroy(P* page) {
-        page->DestroyWindow();
-        delete page;
+        return MakePage<P>(host_, viewId);
     }
     static bool BoxShown(int textId) {
         return QTest::qWaitFor([] { return !g_boxes.empty(); }, 10000) && g_boxes.back() == Lang(textId);
     }
     CDevSetupPane* LoadedSetupPane() {
-        auto* page = Make<CDevSetupPane>(4066);
-        if (page && !QTest::qWaitFor([page] { return page->IsRecordLoaded() != 0; }, 10000)) {
-            Destroy(page);
-            return nullptr;
-        }
-        return page;
+        return WhenLoaded(Make<CDevSetupPane>(4066), [](CDevSetupPane* page) { return page->IsRecordLoaded() != 0; });
     }
     // Every text status line 1 showed from now until the pane is no longer busy.
     static QStringList FollowUpgrade(CDeviceSetPane* page, QStringList* secondLines = nullptr) {
         QStringList shown;
         (void)QTest::qWaitFor([&] {
-            const QString line = Text(page->StatusLine(1));
+            const QString line = Wide(page->StatusLine(1));
             if (!line.isEmpty() && (shown.isEmpty() || shown.last() != line)) {
                 shown << line;
-                if (secondLines) *secondLines << Text(page->StatusLine(2));
+                if (secondLines) *secondLines << Wide(page->StatusLine(2));
             }
             return !page->IsBusy();
         }, 10000);
@@ -148,14 +111,11 @@ class NorrimDeviceFileTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(Text(text));
-            return IDOK;
-        });
+        UseChineseTexts();
+        CaptureMessageBoxes(IDOK);
         mfc::SetFileDialogHookForTesting([](const CFileDialog& dialog, CString* path) {
             ++g_fileDialogs;
-            if (Text(dialog.GetFilter()) != "*.dat|*.dat||" && Text(dialog.GetFilter()) != "*.*|*.*||") return false;
+            if (Wide(dialog.GetFilter()) != "*.dat|*.dat||" && Wide(dialog.GetFilter()) != "*.*|*.*||") return false;
             *path = CString::FromQString(g_chosenFile);
             return !g_chosenFile.isEmpty();
         });
@@ -168,10 +128,8 @@ private slots:
         QCOMPARE(OSTREL_Init(), 1);
     }
     void cleanupTestCase() {
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
+        StopPages(host_);
+
         mfc::SetFileDialogHookForTesting(nullptr);
         mfc::SetMessageBoxHookForTesting(nullptr);
     }
@@ -227,10 +185,10 @@ private slots:
         auto* page = Make<CDeviceSetPane>(4061);
         QVERIFY(page);
         Command(page, CDeviceSetPane::kUpgradeMode1);
-        QTRY_COMPARE(Text(page->StatusLine(2)), QStringLiteral("请等待设备升级"));  // the simulator's last step
+        QTRY_COMPARE(Wide(page->StatusLine(2)), QStringLiteral("请等待设备升级"));  // the simulator's last step
         ::SendMessage(page->m_hWnd, WM_UPGRADE_PROGRESS, WPARAM(code), LPARAM(value));
-        QCOMPARE(Text(page->StatusLine(1)), line1);
-        if (code != -10 || value == 100) QCOMPARE(Text(page->StatusLine(2)), line2);
+        QCOMPARE(Wide(page->StatusLine(1)), line1);
+        if (code != -10 || value == 100) QCOMPARE(Wide(page->StatusLine(2)), line2);
         QCOMPARE(page->IsBusy() != 0, busy);
         QCOMPARE(page->IsRunning() != 0, busy);
         Destroy(page);
@@ -299,7 +257,7 @@ private slots:
         auto* page = Make<CDeviceSetPane>(4061);
         QVERIFY(page);
         Command(page, CDeviceSetPane::kUpgradeMode1);
-        QTRY_COMPARE(Text(page->StatusLine(1)), Lang(300835));
+        QTRY_COMPARE(Wide(page->StatusLine(1)), Lang(300835));
         QTest::qWait(800);  // past the outcome's time and more than one turn of the timer
         QVERIFY(page->IsBusy());
         QVERIFY(page->IsRunning());
@@ -456,10 +414,10 @@ private slots:
         QTest::qWait(50);
         QVERIFY(pembrook::CallLog().empty());
         QVERIFY(g_boxes.empty());
-        QCOMPARE(FieldText(page, CDeviceSetPane::kFileField), QString());
+        QCOMPARE(TextOf(page, CDeviceSetPane::kFileField), QString());
         g_chosenFile = dir_.filePath("firmware.bin");
         Command(page, CDeviceSetPane::kBrowse);
-        QCOMPARE(FieldText(page, CDeviceSetPane::kFileField), g_chosenFile);
+        QCOMPARE(TextOf(page, CDeviceSetPane::kFileField), g_chosenFile);
         Destroy(page);
     }
 
@@ -473,14 +431,14 @@ private slots:
         QVERIFY(page);
         QCOMPARE(QString::fromStdString(pembrook::CallLog().at(0).args[2]), "<12 bytes>");
         QCOMPARE(Bytes(pembrook::LastRequestRecord("IPNC_ExtGetDevParam")), QByteArray("\x55\xAA\x04\x00\x00\x00\xF0\x7F", 8));
-        QCOMPARE(FieldText(page, CDevSetupPane::kValueA), "7");
-        QCOMPARE(FieldText(page, CDevSetupPane::kValueB), "200");
+        QCOMPARE(TextOf(page, CDevSetupPane::kValueA), "7");
+        QCOMPARE(TextOf(page, CDevSetupPane::kValueB), "200");
         for (int i = 0; i < 16; ++i) {
             QCOMPARE(Check(page, 1061 + i)->IsChecked() != 0, i == 0 || i == 2);
             QCOMPARE(Check(page, 1061 + i)->IsVisible() != 0, i < 4);
         }
-        QCOMPARE(Text(Check(page, 1061)->GetText()), Lang(302487) + "1");
-        QCOMPARE(Text(Check(page, 1076)->GetText()), Lang(302487) + "16");
+        QCOMPARE(Wide(Check(page, 1061)->GetText()), Lang(302487) + "1");
+        QCOMPARE(Wide(Check(page, 1076)->GetText()), Lang(302487) + "16");
         Destroy(page);
     }
 
@@ -528,8 +486,8 @@ private slots:
         Command(page, CDevSetupPane::kApply);
         QCOMPARE(int(page->Record().valueA), stored);
         QCOMPARE(int(page->Record().valueB), stored);
-        QCOMPARE(FieldText(page, CDevSetupPane::kValueA), shown);
-        QCOMPARE(FieldText(page, CDevSetupPane::kValueB), shown);
+        QCOMPARE(TextOf(page, CDevSetupPane::kValueA), shown);
+        QCOMPARE(TextOf(page, CDevSetupPane::kValueB), shown);
         QVERIFY(g_boxes.empty());
         Destroy(page);
     }
@@ -589,10 +547,10 @@ private slots:
         std::string error;
         QVERIFY(pembrook::SetDeviceSetupRecord(Id(kFourChannels), {0x0A, 0, 0, 0, 99, 3, 0, 0}, &error));
         Command(page, CDevSetupPane::kRead);
-        QTRY_COMPARE(FieldText(page, CDevSetupPane::kValueA), "99");
+        QTRY_COMPARE(TextOf(page, CDevSetupPane::kValueA), "99");
         QCOMPARE(Bytes(pembrook::LastRequestRecord("IPNC_ExtGetDevParam")), QByteArray("\x55\xAA\x04\x00\x00\x00\xEF\x7F", 8));
         QVERIFY(!Check(page, 1061)->IsChecked() && Check(page, 1062)->IsChecked() && Check(page, 1064)->IsChecked());
-        QCOMPARE(FieldText(page, CDevSetupPane::kValueB), "3");
+        QCOMPARE(TextOf(page, CDevSetupPane::kValueB), "3");
         Destroy(page);
     }
 
@@ -602,7 +560,7 @@ private slots:
         QVERIFY(page);
         QVERIFY(BoxShown(kTextReadFailed));
         QVERIFY(!page->IsRecordLoaded());
-        QCOMPARE(FieldText(page, CDevSetupPane::kValueA), QString());
+        QCOMPARE(TextOf(page, CDevSetupPane::kValueA), QString());
         Destroy(page);
     }
 };

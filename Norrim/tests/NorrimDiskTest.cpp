@@ -18,7 +18,7 @@
 
 #include "platform/mfc/MessageBox.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -29,44 +29,21 @@
 #include <cstring>
 #include <functional>
 
+using namespace pagetest;
+
 namespace {
-
-std::vector<QString> g_boxes;
-int g_answer = IDYES;
-
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-QStringList Boxes() { return QStringList(g_boxes.begin(), g_boxes.end()); }
-QString Text(HWND w) { return QString::fromStdWString(::GetWindowTextString(w).str()); }
-QString Wide(const CString& text) { return QString::fromStdWString(text.str()); }
 
 // A hybrid recorder with one disk and hardware code 1 in bits 20-23, a recorder with two disks and
 // a camera without any.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR1058", "name": "混合4", "type": "0x58101004", "area": 1 },
-    { "id": "NVR2016", "name": "录像机16", "type": "0x01002010", "area": 1 },
-    { "id": "IPC0001", "name": "摄像机", "type": "0x02000001", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR1058", "name": "混合4", "type": "0x58101004", "area": 1 },
+  { "id": "NVR2016", "name": "录像机16", "type": "0x01002010", "area": 1 },
+  { "id": "IPC0001", "name": "摄像机", "type": "0x02000001", "area": 1 }
+])");
 
-struct Device {
-    const wchar_t* id;
-    int word;
-};
 constexpr Device kHybrid{L"HVR1058", 0x58101004};
 constexpr Device kRecorder16{L"NVR2016", 0x01002010};
 constexpr Device kCamera{L"IPC0001", 0x02000001};
-
-void UseDevice(const wchar_t* id, int word) {
-    GetNorrimApp().m_strDeviceId = id;
-    GetNorrimApp().SetDeviceInfo(word);
-}
-void UseDevice(const Device& d) { UseDevice(d.id, d.word); }
-std::string Id(const Device& d) { return QString::fromWCharArray(d.id).toStdString(); }
-
-void Command(CWnd* page, int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
@@ -104,28 +81,6 @@ int DeviceInfoRequests() {
     return n;
 }
 
-// Runs f once ready() holds, polling the event loop (the modal loops of the dialogs run it).
-void When(std::function<bool()> ready, std::function<void()> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    const QDeadlineTimer deadline(15000);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, f, deadline] {
-        if (ready() || deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            if (!deadline.hasExpired()) {
-                f();
-                return;
-            }
-            QWARN("gave up waiting; closing the open dialogs");
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->isModal()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
-        }
-    });
-    timer->start();
-}
-bool ActiveModal(CWnd& w) { return w.m_hWnd && QApplication::activeModalWidget() == ::WidgetFromHandle(w.m_hWnd); }
-
 }  // namespace
 
 class NorrimDiskTest : public QObject {
@@ -133,25 +88,9 @@ class NorrimDiskTest : public QObject {
 
     RecordingPane* host_ = nullptr;
 
-    CDiskHddPane* MakeDiskPane() {
-        auto* page = new CDiskHddPane;
-        if (!page->CreateView(host_->m_hWnd, 5012, 0)) {
-            delete page;
-            return nullptr;
-        }
-        return page;
-    }
+    CDiskHddPane* MakeDiskPane() { return MakePage<CDiskHddPane>(host_, 5012); }
     CDiskHddPane* LoadedDiskPane() {
-        CDiskHddPane* page = MakeDiskPane();
-        if (page && !QTest::qWaitFor([page] { return page->IsDiskInfoLoaded() != 0; }, 10000)) {
-            Destroy(page);
-            return nullptr;
-        }
-        return page;
-    }
-    static void Destroy(CWnd* page) {
-        page->DestroyWindow();
-        delete page;
+        return WhenLoaded(MakeDiskPane(), [](CDiskHddPane* page) { return page->IsDiskInfoLoaded() != 0; });
     }
 
     // Runs the version dialog until its table is filled (or a box came), reads the ten rows and
@@ -176,28 +115,9 @@ class NorrimDiskTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(QString::fromStdWString(text.str()));
-            return g_answer;
-        });
-        QVERIFY(ParamResultNotifier::Create());
-        zvModalWnd::SetBlocksOtherWindows(true);
-        RegisterAllViews();
-        host_ = new RecordingPane(700, 500);
-        QVERIFY(host_->Make());
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldText(kWorld, "disks.json", &error), error.c_str());
-        pembrook::ResetShaping();
-        QCOMPARE(OSTREL_Init(), 1);
-    }
-    void cleanupTestCase() {
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
-    }
+    void initTestCase() { StartPages(host_, kWorld, "disks.json", IDYES, 700, 500); }
+    void cleanupTestCase() { StopPages(host_); }
+
     void init() {
         g_boxes.clear();
         g_answer = IDYES;

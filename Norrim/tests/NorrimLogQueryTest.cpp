@@ -17,7 +17,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/Printing.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QFile>
 #include <QPageSize>
@@ -30,30 +30,23 @@
 
 #include <cstring>
 
+using namespace pagetest;
+
 namespace {
 
-std::vector<QString> g_boxes;
-
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
-    { "id": "HVR0059", "name": "回放机", "type": "0x58000004", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
+  { "id": "HVR0059", "name": "回放机", "type": "0x58000004", "area": 1 }
+])");
 // The simulated log, and a device whose replies the tests plant.
 const std::string kSimulated = "HVR0058";
 const std::string kPlanted = "HVR0059";
 
 void UseDevice(const std::string& id) {
-    GetNorrimApp().m_strDeviceId = CString(QString::fromStdString(id).toStdWString().c_str());
-    GetNorrimApp().SetDeviceInfo(0x58000004);
+    pagetest::UseDevice(QString::fromStdString(id).toStdWString().c_str(), 0x58000004);
 }
 
-void Command(CWnd* page, int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
 void SelectKind(CLogQueryPane* page, int index) {
     page->KindList().SetCurSel(index);
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CLogQueryPane::kKindList, CBN_SELCHANGE), LPARAM(page->KindList().m_hWnd));
@@ -185,10 +178,7 @@ class NorrimLogQueryTest : public QObject {
         if (page) page->MoveWindow(0, 0, 650, 408);
         return page;
     }
-    static void Destroy(CLogQueryPane* page) {
-        page->DestroyWindow();
-        delete page;
-    }
+
     // Queries the day for the kind and waits until the pane takes the answer.
     static bool Query(CLogQueryPane* page, int index, int year = 2018, int month = 3, int day = 7) {
         SetDay(page, year, month, day);
@@ -204,11 +194,8 @@ class NorrimLogQueryTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(QString::fromStdWString(text.str()));
-            return IDOK;
-        });
+        UseChineseTexts();
+        CaptureMessageBoxes(IDOK);
         QVERIFY(ParamResultNotifier::Create());
         RegisterAllViews();
         host_ = new RecordingPane(700, 500);
@@ -220,10 +207,8 @@ private slots:
     }
     void cleanupTestCase() {
         mfc::SetPrintDialogForTesting(nullptr);
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
+        StopPages(host_);
+
     }
     void init() {
         g_boxes.clear();

@@ -19,7 +19,7 @@
 
 #include "platform/mfc/MessageBox.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,6 +27,8 @@
 
 #include <cstring>
 #include <thread>
+
+using namespace pagetest;
 
 namespace {
 
@@ -58,26 +60,17 @@ protected:
     void OnTypedXmlReply(const char* text) override { texts.emplace_back(text); }
 };
 
-// Message boxes answered by the test: their texts in order.
-std::vector<QString> g_boxes;
-
 std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(seed + i * 7);
     return bytes;
 }
 
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "NVR0001", "name": "录像机", "type": "0x01000004", "area": 1 },
-    { "id": "NVR0002", "name": "离线", "type": "0x01000004", "area": 1, "online": false },
-    { "id": "HOME001", "name": "智能家居", "type": "0x01000000", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "NVR0001", "name": "录像机", "type": "0x01000004", "area": 1 },
+  { "id": "NVR0002", "name": "离线", "type": "0x01000004", "area": 1, "online": false },
+  { "id": "HOME001", "name": "智能家居", "type": "0x01000000", "area": 1 }
+])");
 
 }  // namespace
 
@@ -86,37 +79,19 @@ class NorrimParamTest : public QObject {
 
     RecordingPane* host_ = nullptr;
 
-    AlarmHostPage* MakePage() {
-        auto* page = new AlarmHostPage;
-        if (!page->CreateView(host_->m_hWnd, 1, 0)) {
-            delete page;
-            return nullptr;
-        }
-        return page;
-    }
-    static void Destroy(AlarmHostPage* page) {
-        page->DestroyWindow();
-        delete page;
-    }
+    AlarmHostPage* MakePage() { return pagetest::MakePage<AlarmHostPage>(host_, 1); }
 
 private slots:
     void initTestCase() {
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(QString::fromStdWString(text.str()));
-            return IDOK;
-        });
+        UseChineseTexts();
+        CaptureMessageBoxes(IDOK);
         QVERIFY(ParamResultNotifier::Create());
         host_ = new RecordingPane;
         QVERIFY(host_->Make());
         QVERIFY(!Lang(kTextReadFailed).isEmpty());
     }
-    void cleanupTestCase() {
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
-    }
+    void cleanupTestCase() { StopPages(host_); }
+
     void init() {
         g_boxes.clear();
         GetNorrimApp().m_strDeviceId = L"NVR0001";

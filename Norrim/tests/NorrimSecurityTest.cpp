@@ -31,7 +31,7 @@
 #include "platform/mfc/CIPAddressCtrl.h"
 #include "platform/mfc/MessageBox.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -43,98 +43,26 @@
 #include <memory>
 #include <typeinfo>
 
+using namespace pagetest;
+
 namespace {
 
-std::vector<QString> g_boxes;
-
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-QString Text(HWND w) { return QString::fromStdWString(::GetWindowTextString(w).str()); }
-
 // A recorder of four channels, one of 64, and one that is offline.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "DVR0004", "name": "录像机", "type": "0x54000004", "area": 1,
-      "params": [ { "type": 19, "at": 12, "bytes": "3C 1E 0A 03 01" } ] },
-    { "id": "NVR0064", "name": "大录像机", "type": "0x5A000040", "area": 1 },
-    { "id": "DVR0000", "name": "离线", "type": "0x54000004", "area": 1, "online": false }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "DVR0004", "name": "录像机", "type": "0x54000004", "area": 1,
+    "params": [ { "type": 19, "at": 12, "bytes": "3C 1E 0A 03 01" } ] },
+  { "id": "NVR0064", "name": "大录像机", "type": "0x5A000040", "area": 1 },
+  { "id": "DVR0000", "name": "离线", "type": "0x54000004", "area": 1, "online": false }
+])");
 
-struct Device {
-    const wchar_t* id;
-    int word;
-};
 constexpr Device kFour{L"DVR0004", 0x54000004};
 constexpr Device kSixtyFour{L"NVR0064", 0x5A000040};
 constexpr Device kOffline{L"DVR0000", 0x54000004};
 
-void UseDevice(const Device& d) {
-    GetNorrimApp().m_strDeviceId = d.id;
-    GetNorrimApp().SetDeviceInfo(d.word);
-}
-std::string Id(const Device& d) { return QString::fromWCharArray(d.id).toStdString(); }
-
-HWND Item(CWnd* page, UINT id) { return ::GetDlgItem(page->m_hWnd, int(id)); }
-void Command(CWnd* page, int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-void Notify(CWnd* page, UINT id, int code) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(Item(page, id))); }
-void Select(CWnd* page, UINT id, int entry) {
-    ::SendMessage(Item(page, id), CB_SETCURSEL, WPARAM(entry), 0);
-    Notify(page, id, CBN_SELCHANGE);
-}
-int Selection(CWnd* page, UINT id) { return int(::SendMessage(Item(page, id), CB_GETCURSEL, 0, 0)); }
-int EntryCount(CWnd* page, UINT id) { return int(::SendMessage(Item(page, id), CB_GETCOUNT, 0, 0)); }
-void SetText(CWnd* page, UINT id, const QString& text) { ::SetWindowText(Item(page, id), text.toStdWString().c_str()); }
-QString TextOf(CWnd* page, UINT id) { return Text(Item(page, id)); }
 // Types into an edit and leaves it, as the operator does.
 void TypeAndLeave(CWnd* page, UINT id, const QString& text) {
     SetText(page, id, text);
     Notify(page, id, EN_KILLFOCUS);
-}
-zvUICheckBox* Check(zvWnd* page, int id) { return dynamic_cast<zvUICheckBox*>(page->FindElement(id)); }
-// A click on a box: it toggles and tells its page.
-void Click(zvWnd* page, int id) {
-    zvUICheckBox* box = Check(page, id);
-    box->SetCheck(!box->IsChecked(), 0);
-    Command(page, id);
-}
-void Tick(zvWnd* page, int id, bool on) { Check(page, id)->SetCheck(on ? 1 : 0, 0); }
-
-std::vector<uint8_t> BlockOf(const Device& d, int type) { return pembrook::ParamBlock(Id(d), type); }
-template <class T>
-T BlockAs(const Device& d, int type) {
-    const std::vector<uint8_t> bytes = BlockOf(d, type);
-    T out{};
-    if (bytes.size() == sizeof out) std::memcpy(&out, bytes.data(), sizeof out);
-    return out;
-}
-template <class T>
-std::vector<uint8_t> BytesOf(const T& block) {
-    std::vector<uint8_t> bytes(sizeof block);
-    std::memcpy(bytes.data(), &block, sizeof block);
-    return bytes;
-}
-template <class T>
-void Store(const Device& d, int type, const T& block) {
-    std::string error;
-    QVERIFY2(pembrook::SetParamBlock(Id(d), type, BytesOf(block), &error), error.c_str());
-}
-// The byte offsets where two blocks differ.
-template <class T>
-std::vector<int> Differences(const T& a, const T& b) {
-    std::vector<int> out;
-    const auto* x = reinterpret_cast<const uint8_t*>(&a);
-    const auto* y = reinterpret_cast<const uint8_t*>(&b);
-    for (size_t i = 0; i < sizeof(T); ++i)
-        if (x[i] != y[i]) out.push_back(int(i));
-    return out;
-}
-
-int CallsNamed(const char* name) {
-    int n = 0;
-    for (const pembrook::CallRecord& call : pembrook::CallLog()) n += call.name == name ? 1 : 0;
-    return n;
 }
 
 DialNumber Dial(std::initializer_list<uint8_t> bytes) {
@@ -142,26 +70,6 @@ DialNumber Dial(std::initializer_list<uint8_t> bytes) {
     std::memset(n.bytes, 0xEE, sizeof n.bytes);
     std::copy(bytes.begin(), bytes.end(), n.bytes);
     return n;
-}
-
-// Runs f once ready() holds, polling the event loop (the modal loops of the dialogs run it).
-void When(std::function<bool()> ready, std::function<void()> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    const QDeadlineTimer deadline(15000);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, f, deadline] {
-        if (!ready() && !deadline.hasExpired()) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!deadline.hasExpired()) {
-            f();
-            return;
-        }
-        QWARN("gave up waiting; closing the open dialogs");
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->isModal()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
-    });
-    timer->start();
 }
 
 }  // namespace
@@ -173,56 +81,17 @@ class NorrimSecurityTest : public QObject {
 
     template <class P>
     P* Make(int viewId) {
-        auto* page = new P;
-        if (!page->CreateView(host_->m_hWnd, viewId, 0)) {
-            delete page;
-            return nullptr;
-        }
-        return page;
+        return MakePage<P>(host_, viewId);
     }
     // A page whose block has arrived.
     template <class P>
     P* MakeLoaded(int viewId) {
-        P* page = Make<P>(viewId);
-        if (page && !QTest::qWaitFor([page] { return page->IsLoaded() != 0; }, 10000)) {
-            Destroy(page);
-            return nullptr;
-        }
-        return page;
-    }
-    template <class P>
-    static void Destroy(P* page) {
-        page->DestroyWindow();
-        delete page;
-    }
-    static bool SavedWithSuccess() {
-        if (!QTest::qWaitFor([] { return !g_boxes.empty(); }, 10000)) return false;
-        return g_boxes.back() == Lang(kTextSaveSucceeded);
+        return LoadedPage<P>(host_, viewId);
     }
 
 private slots:
-    void initTestCase() {
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(QString::fromStdWString(text.str()));
-            return IDOK;
-        });
-        QVERIFY(ParamResultNotifier::Create());
-        zvModalWnd::SetBlocksOtherWindows(true);
-        RegisterAllViews();
-        host_ = new RecordingPane(800, 600);
-        QVERIFY(host_->Make());
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldText(kWorld, "security.json", &error), error.c_str());
-        pembrook::ResetShaping();
-        QCOMPARE(OSTREL_Init(), 1);
-    }
-    void cleanupTestCase() {
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
-    }
+    void initTestCase() { StartPages(host_, kWorld, "security.json", IDOK, 800, 600); }
+    void cleanupTestCase() { StopPages(host_); }
     void init() {
         g_boxes.clear();
         pembrook::ResetShaping();
@@ -366,12 +235,9 @@ private slots:
     void theRegistryMakesTheSecurityPages() {
         QFETCH(int, id);
         QFETCH(QString, name);
-        CViewBaseWnd* view = CreateRegisteredView(host_->m_hWnd, id);
-        QVERIFY(view);
-        QVERIFY(QString(typeid(*view).name()).endsWith(name));
-        DeliverPosted();
-        view->DestroyWindow();
-        delete view;
+        const QString made = RegisteredViewClass(host_, id);
+        QVERIFY(!made.isEmpty());
+        QVERIFY(made.endsWith(name));
     }
 
     void theAlarmHostViewMakesEachPaneOnce() {

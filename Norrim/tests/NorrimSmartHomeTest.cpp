@@ -20,7 +20,7 @@
 
 #include "platform/mfc/MessageBox.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -31,68 +31,24 @@
 #include <functional>
 #include <typeinfo>
 
+using namespace pagetest;
+
 namespace {
 
-std::vector<QString> g_boxes;
-
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-QString Text(HWND w) { return QString::fromStdWString(::GetWindowTextString(w).str()); }
-QString Q(const CString& s) { return QString::fromStdWString(s.str()); }
-
 // Switch 1 has three gangs (the third without a name), switch 2 five, switch 3 nine.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "SMH0001", "name": "智能家居", "type": "0x5C000000", "area": 1, "smartHome": {
-      "areas": [ { "number": 1, "type": 3, "name": "abc" }, { "number": 2, "type": 10 } ],
-      "switches": [
-        { "number": 1, "area": 1, "name": "客厅开关", "gangs": [ { "name": "吊灯", "on": true }, { "name": "筒灯" }, {} ] },
-        { "number": 2, "area": 1, "name": "卧室开关", "openDelay": 30, "autoClose": true,
-          "gangs": [ { "name": "g1" }, { "name": "g2" }, { "name": "g3" }, { "name": "g4" }, { "name": "g5" } ] },
-        { "number": 3, "area": 2, "name": "九路开关",
-          "gangs": [ {"name": "n1"}, {"name": "n2"}, {"name": "n3"}, {"name": "n4"}, {"name": "n5"}, {"name": "n6"},
-                     {"name": "n7"}, {"name": "n8"}, {"name": "n9"} ] } ] } }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "SMH0001", "name": "智能家居", "type": "0x5C000000", "area": 1, "smartHome": {
+    "areas": [ { "number": 1, "type": 3, "name": "abc" }, { "number": 2, "type": 10 } ],
+    "switches": [
+      { "number": 1, "area": 1, "name": "客厅开关", "gangs": [ { "name": "吊灯", "on": true }, { "name": "筒灯" }, {} ] },
+      { "number": 2, "area": 1, "name": "卧室开关", "openDelay": 30, "autoClose": true,
+        "gangs": [ { "name": "g1" }, { "name": "g2" }, { "name": "g3" }, { "name": "g4" }, { "name": "g5" } ] },
+      { "number": 3, "area": 2, "name": "九路开关",
+        "gangs": [ {"name": "n1"}, {"name": "n2"}, {"name": "n3"}, {"name": "n4"}, {"name": "n5"}, {"name": "n6"},
+                   {"name": "n7"}, {"name": "n8"}, {"name": "n9"} ] } ] } }
+])");
 
-void UseSmartHome() {
-    GetNorrimApp().m_strDeviceId = L"SMH0001";
-    GetNorrimApp().SetDeviceInfo(0x5C000000);
-}
-
-void Command(CWnd* w, int id) { w->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-void SetItemText(CWnd* w, int id, const QString& text) {
-    ::SetWindowText(::GetDlgItem(w->m_hWnd, id), text.toStdWString().c_str());
-}
-
-// Runs f once ready() holds, polling the event loop (the modal loops of the dialogs run it).
-void When(std::function<bool()> ready, std::function<void()> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    const QDeadlineTimer deadline(15000);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, f, deadline] {
-        if (!ready() && !deadline.hasExpired()) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!deadline.hasExpired()) {
-            f();
-            return;
-        }
-        QWARN("gave up waiting; closing the open dialogs");
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->isModal()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
-    });
-    timer->start();
-}
-
-template <class D>
-D* OpenDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            if (auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(::HandleFromWidget(w)))) return d;
-    return nullptr;
-}
+constexpr Device kSmartHome{L"SMH0001", 0x5C000000};
 
 std::vector<pembrook::AlarmHostRequest> Requests(const std::string& command) {
     std::vector<pembrook::AlarmHostRequest> out;
@@ -116,7 +72,7 @@ SwitchView Look(CSwitch_Dlg& d) {
     for (int i = 0; i < d.DeviceList().GetCount(); ++i) {
         CString t;
         d.DeviceList().GetText(i, t);
-        v.rows << Q(t);
+        v.rows << Wide(t);
     }
     for (int k = 0; k < CSwitch_Dlg::kGangs; ++k) {
         CSkinButton& g = d.Gang(k);
@@ -168,23 +124,12 @@ class NorrimSmartHomeTest : public QObject {
 
     RecordingPane* host_ = nullptr;
 
-    CSmartHomeAreaPane* MakeAreaPane() {
-        auto* pane = new CSmartHomeAreaPane;
-        if (!pane->CreateView(host_->m_hWnd, 1661, 0)) {
-            delete pane;
-            return nullptr;
-        }
-        return pane;
-    }
-    static void Destroy(CWnd* w) {
-        w->DestroyWindow();
-        delete w;
-    }
+    CSmartHomeAreaPane* MakeAreaPane() { return MakePage<CSmartHomeAreaPane>(host_, 1661); }
     static QList<QStringList> Rows(CSmartHomeAreaPane* pane) {
         QList<QStringList> rows;
         for (int i = 0; i < pane->List().GetItemCount(); ++i) {
             QStringList row;
-            for (int c = 0; c < 3; ++c) row << Q(pane->List().GetItemText(i, c));
+            for (int c = 0; c < 3; ++c) row << Wide(pane->List().GetItemText(i, c));
             rows << row;
         }
         return rows;
@@ -192,11 +137,8 @@ class NorrimSmartHomeTest : public QObject {
 
 private slots:
     void initTestCase() {
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(QString::fromStdWString(text.str()));
-            return IDOK;
-        });
+        UseChineseTexts();
+        CaptureMessageBoxes(IDOK);
         QVERIFY(ParamResultNotifier::Create());
         RegisterAllViews();
         GetNorrimApp().m_strModuleFolder = CString(TARSEL_BIN_DIR "/");
@@ -205,12 +147,10 @@ private slots:
         QCOMPARE(OSTREL_Init(), 1);
     }
     void cleanupTestCase() {
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
+        StopPages(host_);
         mfc::SetMessageBoxHookForTesting(nullptr);
     }
+
     void init() {
         std::string error;
         QVERIFY2(pembrook::LoadWorldText(kWorld, "smarthome.json", &error), error.c_str());
@@ -219,7 +159,7 @@ private slots:
         pembrook::ClearAlarmHostRequests();
         CSwitch_Dlg::SetClockForTesting(nullptr);
         g_boxes.clear();
-        UseSmartHome();
+        UseDevice(kSmartHome);
     }
 
     // --- Requests -----------------------------------------------------------------------------
@@ -229,7 +169,7 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         const QByteArray p = "<Root><DevId>STR,7|SMH0001</DevId><Home>";
         const auto text = [](const std::unique_ptr<TypedXmlRequest>& r) { return QByteArray::fromStdString(r->Text()); };
-        UseSmartHome();
+        UseDevice(kSmartHome);
         QTest::newRow("area list") << text(AreaListRequest())
                                    << p + "<AreaList><Total/><Offset>S32,0,1|0</Offset><Ln/><Err/></AreaList></Home></Root>";
         QTest::newRow("device list") << text(DevListRequest())
@@ -334,7 +274,7 @@ private slots:
         },
              [&] {
                  rows = Rows(OpenPane(dialog));
-                 QCOMPARE(Q(dialog.GetTitleBar()->GetText()), Lang(302536));
+                 QCOMPARE(Wide(dialog.GetTitleBar()->GetText()), Lang(302536));
                  dialog.OnCancel();
              });
         dialog.DoModal();
@@ -472,10 +412,10 @@ private slots:
             When([] { return OpenDialog<CAutoTimeDlg>() != nullptr; },
                  [&] {
                      CAutoTimeDlg* t = OpenDialog<CAutoTimeDlg>();
-                     SetItemText(t, CAutoTimeDlg::kDelayEdit, "x1");
+                     SetText(t, CAutoTimeDlg::kDelayEdit, "x1");
                      Command(t, IDOK);  // not a number: it stays open
                      QCOMPARE(g_boxes, std::vector<QString>{QString::fromWCharArray(CAutoTimeDlg::kNotAnInteger)});
-                     SetItemText(t, CAutoTimeDlg::kDelayEdit, typed);
+                     SetText(t, CAutoTimeDlg::kDelayEdit, typed);
                      Command(t, IDOK);
                  });
             d.AutoCheck().SendMessage(BM_SETCHECK, 1);
@@ -506,8 +446,8 @@ private slots:
                      CSwitchTitle_Dlg* t = OpenDialog<CSwitchTitle_Dlg>();
                      titleShowsThreeRows = ::IsWindowVisible(::GetDlgItem(t->m_hWnd, 2032)) &&
                                            !::IsWindowVisible(::GetDlgItem(t->m_hWnd, 2034));
-                     SetItemText(t, CSwitchTitle_Dlg::kDeviceEdit, " 大厅 ");
-                     SetItemText(t, CSwitchTitle_Dlg::kFirstRowEdit, "主灯<");
+                     SetText(t, CSwitchTitle_Dlg::kDeviceEdit, " 大厅 ");
+                     SetText(t, CSwitchTitle_Dlg::kFirstRowEdit, "主灯<");
                      if (shaping == 1) pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Error01);
                      if (shaping == 2) pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::NoReply);
                      t->OnRename();
@@ -575,12 +515,9 @@ private slots:
     void theRegistryMakesTheSmartHomeViews() {
         QFETCH(int, id);
         QFETCH(QString, name);
-        CViewBaseWnd* view = CreateRegisteredView(host_->m_hWnd, id);
-        QVERIFY(view);
-        QVERIFY(QString(typeid(*view).name()).endsWith(name));
-        DeliverPosted();
-        view->DestroyWindow();
-        delete view;
+        const QString made = RegisteredViewClass(host_, id);
+        QVERIFY(!made.isEmpty());
+        QVERIFY(made.endsWith(name));
     }
 
 private:

@@ -35,7 +35,7 @@
 #include "platform/mfc/CIPAddressCtrl.h"
 #include "platform/mfc/MessageBox.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -49,51 +49,26 @@
 #include <cstring>
 #include <functional>
 
+using namespace pagetest;
+
 namespace {
-
-std::vector<QString> g_boxes;
-int g_answer = IDYES;
-
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-QString Text(HWND w) { return QString::fromStdWString(::GetWindowTextString(w).str()); }
 
 // Recorders of the kinds whose channel modes differ, a smart-home device, a camera with feature
 // bit 16 and an alarm host.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
-    { "id": "HVR0588", "name": "混合8", "type": "0x58000408", "area": 1 },
-    { "id": "HVR0056", "name": "混合16", "type": "0x56000410", "area": 1 },
-    { "id": "SMH005C", "name": "智能家居", "type": "0x5C000000", "area": 1 },
-    { "id": "IPC0001", "name": "摄像机", "type": "0x02010001", "area": 1 },
-    { "id": "ALH0060", "name": "报警主机", "type": "0x60000000", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
+  { "id": "HVR0588", "name": "混合8", "type": "0x58000408", "area": 1 },
+  { "id": "HVR0056", "name": "混合16", "type": "0x56000410", "area": 1 },
+  { "id": "SMH005C", "name": "智能家居", "type": "0x5C000000", "area": 1 },
+  { "id": "IPC0001", "name": "摄像机", "type": "0x02010001", "area": 1 },
+  { "id": "ALH0060", "name": "报警主机", "type": "0x60000000", "area": 1 }
+])");
 
-struct Device {
-    const wchar_t* id;
-    int word;
-};
 constexpr Device kHybrid4{L"HVR0058", 0x58000004};
 constexpr Device kHybrid8{L"HVR0588", 0x58000408};
 constexpr Device kSmartHome{L"SMH005C", 0x5C000000};
 constexpr Device kWifiCamera{L"IPC0001", 0x02010001};
 
-void UseDevice(const Device& d) {
-    GetNorrimApp().m_strDeviceId = d.id;
-    GetNorrimApp().SetDeviceInfo(d.word);
-}
-std::string Id(const Device& d) { return QString::fromWCharArray(d.id).toStdString(); }
-
-HWND Item(CWnd* page, UINT id) { return ::GetDlgItem(page->m_hWnd, int(id)); }
-void Command(CWnd* page, int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-void Select(CWnd* page, UINT id, int entry) {
-    ::SendMessage(Item(page, id), CB_SETCURSEL, WPARAM(entry), 0);
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(Item(page, id)));
-}
-int Selection(CWnd* page, UINT id) { return int(::SendMessage(Item(page, id), CB_GETCURSEL, 0, 0)); }
 QStringList Entries(CWnd* page, UINT id) {
     QStringList out;
     const int n = int(::SendMessage(Item(page, id), CB_GETCOUNT, 0, 0));
@@ -104,51 +79,8 @@ QStringList Entries(CWnd* page, UINT id) {
     }
     return out;
 }
-void SetText(CWnd* page, UINT id, const QString& text) { ::SetWindowText(Item(page, id), text.toStdWString().c_str()); }
-zvUICheckBox* Check(zvWnd* page, int id) { return dynamic_cast<zvUICheckBox*>(page->FindElement(id)); }
 
-std::vector<uint8_t> BlockOf(const Device& d, int type) { return pembrook::ParamBlock(Id(d), type); }
-template <class T>
-T BlockAs(const Device& d, int type) {
-    const std::vector<uint8_t> bytes = BlockOf(d, type);
-    T out{};
-    if (bytes.size() == sizeof out) std::memcpy(&out, bytes.data(), sizeof out);
-    return out;
-}
-template <class T>
-void Store(const Device& d, int type, const T& block) {
-    std::vector<uint8_t> bytes(sizeof block);
-    std::memcpy(bytes.data(), &block, sizeof block);
-    std::string error;
-    QVERIFY2(pembrook::SetParamBlock(Id(d), type, bytes, &error), error.c_str());
-}
-template <class T>
-QByteArray Bytes(const T& block) {
-    return QByteArray(reinterpret_cast<const char*>(&block), int(sizeof block));
-}
 QByteArray Field(const QByteArray& bytes, size_t at, size_t width) { return bytes.mid(int(at), int(width)); }
-
-// Runs f once ready() holds, polling the event loop (the modal loops of the dialogs run it).
-void When(std::function<bool()> ready, std::function<void()> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    const QDeadlineTimer deadline(15000);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, f, deadline] {
-        if (ready() || deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            if (!deadline.hasExpired()) {
-                f();
-                return;
-            }
-            QWARN("gave up waiting; closing the open dialogs");
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->isModal()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
-        }
-    });
-    timer->start();
-}
-bool ActiveModal(CWnd& w) { return w.m_hWnd && QApplication::activeModalWidget() == ::WidgetFromHandle(w.m_hWnd); }
 
 void FixedClock(SYSTEMTIME* t) {
     *t = SYSTEMTIME{};
@@ -198,21 +130,7 @@ class NorrimSystemTest : public QObject {
 
     template <class P>
     P* Make(int viewId) {
-        auto* page = new P;
-        if (!page->CreateView(host_->m_hWnd, viewId, 0)) {
-            delete page;
-            return nullptr;
-        }
-        return page;
-    }
-    template <class P>
-    static void Destroy(P* page) {
-        page->DestroyWindow();
-        delete page;
-    }
-    static bool SavedWithSuccess() {
-        if (!QTest::qWaitFor([] { return !g_boxes.empty(); }, 10000)) return false;
-        return g_boxes.back() == Lang(kTextSaveSucceeded);
+        return MakePage<P>(host_, viewId);
     }
     // The question answered Yes, then the device's success.
     static bool RestoredWithSuccess() {
@@ -222,38 +140,16 @@ class NorrimSystemTest : public QObject {
     // A pane of the network block, loaded.
     template <class P>
     P* Loaded(int viewId) {
-        auto* page = Make<P>(viewId);
-        if (page && !QTest::qWaitFor([page] { return page->IsLoaded() != 0; }, 10000)) {
-            Destroy(page);
-            return nullptr;
-        }
-        return page;
+        return LoadedPage<P>(host_, viewId);
     }
 
 private slots:
-    void initTestCase() {
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(QString::fromStdWString(text.str()));
-            return g_answer;
-        });
-        QVERIFY(ParamResultNotifier::Create());
-        zvModalWnd::SetBlocksOtherWindows(true);
-        RegisterAllViews();
-        host_ = new RecordingPane(700, 500);
-        QVERIFY(host_->Make());
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldText(kWorld, "system.json", &error), error.c_str());
-        pembrook::ResetShaping();
-        QCOMPARE(OSTREL_Init(), 1);
-    }
+    void initTestCase() { StartPages(host_, kWorld, "system.json", IDYES, 700, 500); }
     void cleanupTestCase() {
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
+        StopPages(host_);
         CBasicSetPane::SetClockSourceForTesting(nullptr);
     }
+
     void init() {
         g_boxes.clear();
         g_answer = IDYES;

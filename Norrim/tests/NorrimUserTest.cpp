@@ -18,7 +18,7 @@
 
 #include "platform/mfc/MessageBox.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -36,47 +36,23 @@ static_assert(sizeof(UserRights) == 24 && sizeof(DeviceUserRecord) == 64 && size
 static_assert(offsetof(DeviceUserRecord, rights) + offsetof(UserRights, accessRights) == 58,
               "the last rights word of a record");
 
+using namespace pagetest;
+
 namespace {
 
-std::vector<QString> g_boxes;
+const std::string kWorld = SmallWorld(R"([
+  { "id": "NVR0011", "name": "录像机", "type": "0x5A000008", "area": 1 },
+  { "id": "NVR0012", "name": "演示录像机", "type": "0x5A000004", "area": 1 },
+  { "id": "ALH0060", "name": "报警主机", "type": "0x60000000", "area": 1 }
+])");
 
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-QString Text(HWND w) { return QString::fromStdWString(::GetWindowTextString(w).str()); }
-QString Q(const CString& s) { return QString::fromStdWString(s.str()); }
-
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "NVR0011", "name": "录像机", "type": "0x5A000008", "area": 1 },
-    { "id": "NVR0012", "name": "演示录像机", "type": "0x5A000004", "area": 1 },
-    { "id": "ALH0060", "name": "报警主机", "type": "0x60000000", "area": 1 }
-  ]
-})";
-
-struct Device {
-    const wchar_t* id;
-    int word;
-};
 constexpr Device kRecorder{L"NVR0011", 0x5A000008};
 // Never planted: it keeps the users it starts with until a test saves.
 constexpr Device kUntouched{L"NVR0012", 0x5A000004};
 
-void UseDevice(const Device& d) {
-    GetNorrimApp().m_strDeviceId = d.id;
-    GetNorrimApp().SetDeviceInfo(d.word);
-}
-std::string Id(const Device& d) { return QString::fromWCharArray(d.id).toStdString(); }
-
-HWND Item(CWnd* w, UINT id) { return ::GetDlgItem(w->m_hWnd, int(id)); }
-void Command(CWnd* w, int id) { w->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-void Select(CWnd* w, UINT id, int entry) { ::SendMessage(Item(w, id), CB_SETCURSEL, WPARAM(entry), 0); }
-int Selection(CWnd* w, UINT id) { return int(::SendMessage(Item(w, id), CB_GETCURSEL, 0, 0)); }
-void SetText(CWnd* w, UINT id, const QString& text) { ::SetWindowText(Item(w, id), text.toStdWString().c_str()); }
-zvUICheckBox* Check(zvWnd* w, int id) { return dynamic_cast<zvUICheckBox*>(w->FindElement(id)); }
 bool Disabled(zvWnd* w, int id) { return Check(w, id)->GetState() == zvUIBtn::kDisabled; }
 // A click on a box: a disabled one takes none; otherwise it toggles and tells its window.
-void Click(zvWnd* w, int id) {
+void ClickIfEnabled(zvWnd* w, int id) {
     zvUICheckBox* box = Check(w, id);
     if (box->GetState() == zvUIBtn::kDisabled) return;
     box->SetCheck(!box->IsChecked(), 0);
@@ -84,19 +60,8 @@ void Click(zvWnd* w, int id) {
 }
 
 std::vector<uint8_t> BlockOf(const Device& d) { return pembrook::ParamBlock(Id(d), ParamType::Users); }
-DeviceUserBlock UsersOf(const Device& d) {
-    const std::vector<uint8_t> bytes = BlockOf(d);
-    DeviceUserBlock out{};
-    if (bytes.size() == sizeof out) std::memcpy(&out, bytes.data(), sizeof out);
-    return out;
-}
-void Store(const Device& d, const DeviceUserBlock& block) {
-    std::vector<uint8_t> bytes(sizeof block);
-    std::memcpy(bytes.data(), &block, sizeof block);
-    std::string error;
-    QVERIFY2(pembrook::SetParamBlock(Id(d), ParamType::Users, bytes, &error), error.c_str());
-}
-QByteArray Bytes(const DeviceUserBlock& block) { return QByteArray(reinterpret_cast<const char*>(&block), int(sizeof block)); }
+DeviceUserBlock UsersOf(const Device& d) { return BlockAs<DeviceUserBlock>(d, ParamType::Users); }
+void Store(const Device& d, const DeviceUserBlock& block) { pagetest::Store(d, ParamType::Users, block); }
 
 // Users in the given records: "user<i>" with password "pw<i>", type i % 2, rights and carried
 // bytes that differ by record.
@@ -115,54 +80,25 @@ DeviceUserBlock UsersIn(std::initializer_list<int> records) {
     }
     return b;
 }
-QString NameIn(const DeviceUserRecord& r) { return Q(AnsiFieldText(r.name, sizeof r.name)); }
-QString PasswordIn(const DeviceUserRecord& r) { return Q(AnsiFieldText(r.password, sizeof r.password)); }
+QString NameIn(const DeviceUserRecord& r) { return Wide(AnsiFieldText(r.name, sizeof r.name)); }
+QString PasswordIn(const DeviceUserRecord& r) { return Wide(AnsiFieldText(r.password, sizeof r.password)); }
 bool Cleared(const DeviceUserRecord& r) {
     const DeviceUserRecord zero{};
     return !std::memcmp(r.name, zero.name, sizeof r.name) && !std::memcmp(r.password, zero.password, sizeof r.password) &&
            r.userType == 0 && !std::memcmp(&r.rights, &zero.rights, sizeof r.rights);
 }
 
-// Runs f once ready() holds, polling the event loop (the modal loops of the dialogs run it).
-void When(std::function<bool()> ready, std::function<void()> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    const QDeadlineTimer deadline(15000);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, f, deadline] {
-        if (ready() || deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            if (!deadline.hasExpired()) {
-                f();
-                return;
-            }
-            QWARN("gave up waiting; closing the open dialogs");
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->isModal()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
-        }
-    });
-    timer->start();
-}
-bool ActiveModal(CWnd& w) { return w.m_hWnd && QApplication::activeModalWidget() == ::WidgetFromHandle(w.m_hWnd); }
-
-// The open modal dialog of the class, or null.
-template <class D>
-D* OpenDialog() {
-    QWidget* w = QApplication::activeModalWidget();
-    return w ? dynamic_cast<D*>(CWnd::FromHandlePermanent(::HandleFromWidget(w))) : nullptr;
-}
-
 // Presses the command on the window and, once the user dialog shows, does what act says in it.
 void WithUserDialog(CWnd* w, int command, std::function<void(CUserAuthoritySetDlg&)> act) {
-    When([] { return OpenDialog<CUserAuthoritySetDlg>() != nullptr; },
-         [act] { act(*OpenDialog<CUserAuthoritySetDlg>()); });
+    When([] { return ActiveModalDialog<CUserAuthoritySetDlg>() != nullptr; },
+         [act] { act(*ActiveModalDialog<CUserAuthoritySetDlg>()); });
     Command(w, command);
 }
 void FillUser(CUserAuthoritySetDlg& d, const QString& name, const QString& password, int type) {
     SetText(&d, CUserAuthoritySetDlg::kNameEdit, name);
     SetText(&d, CUserAuthoritySetDlg::kPasswordEdit, password);
     SetText(&d, CUserAuthoritySetDlg::kConfirmEdit, password);
-    Select(&d, CUserAuthoritySetDlg::kTypeList, type);
+    SetSelection(&d, CUserAuthoritySetDlg::kTypeList, type);
 }
 
 std::unique_ptr<CAuthorityRightsDlg> MakeRights(const QString& kind) {
@@ -193,26 +129,8 @@ class NorrimUserTest : public QObject {
 
     RecordingPane* host_ = nullptr;
 
-    CUserManagerPane* Loaded() {
-        auto* page = new CUserManagerPane;
-        if (!page->CreateView(host_->m_hWnd, 4011, 0)) {
-            delete page;
-            return nullptr;
-        }
-        if (!QTest::qWaitFor([page] { return page->IsLoaded() != 0; }, 10000)) {
-            Destroy(page);
-            return nullptr;
-        }
-        return page;
-    }
-    static void Destroy(CUserManagerPane* page) {
-        page->DestroyWindow();
-        delete page;
-    }
-    static bool SavedWithSuccess() {
-        if (!QTest::qWaitFor([] { return !g_boxes.empty(); }, 10000)) return false;
-        return g_boxes.back() == Lang(kTextSaveSucceeded);
-    }
+    CUserManagerPane* Loaded() { return LoadedPage<CUserManagerPane>(host_, 4011); }
+
     // Saves the page and checks that the device now keeps exactly the page's copy.
     static bool SavedAsShown(CUserManagerPane* page, const Device& d) {
         g_boxes.clear();
@@ -222,7 +140,7 @@ class NorrimUserTest : public QObject {
     }
     static QStringList Rows(CUserManagerPane* page, int column) {
         QStringList out;
-        for (int row = 0; row < page->Users().GetItemCount(); ++row) out << Q(page->Users().GetItemText(row, column));
+        for (int row = 0; row < page->Users().GetItemCount(); ++row) out << Wide(page->Users().GetItemText(row, column));
         return out;
     }
     static void SelectRow(CUserManagerPane* page, int row) {
@@ -230,28 +148,8 @@ class NorrimUserTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(Q(text));
-            return IDOK;
-        });
-        QVERIFY(ParamResultNotifier::Create());
-        zvModalWnd::SetBlocksOtherWindows(true);
-        RegisterAllViews();
-        host_ = new RecordingPane(700, 500);
-        QVERIFY(host_->Make());
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldText(kWorld, "users.json", &error), error.c_str());
-        pembrook::ResetShaping();
-        QCOMPARE(OSTREL_Init(), 1);
-    }
-    void cleanupTestCase() {
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
-    }
+    void initTestCase() { StartPages(host_, kWorld, "users.json", IDOK, 700, 500); }
+    void cleanupTestCase() { StopPages(host_); }
     void init() {
         g_boxes.clear();
         EditedUserRights = UserRights{};
@@ -314,9 +212,9 @@ private slots:
         CUserManagerPane* page = Loaded();
         QVERIFY(page);
         WithUserDialog(page, CUserManagerPane::kAdd, [](CUserAuthoritySetDlg& d) {
-            When([] { return OpenDialog<CAuthorityBasicDlg>() != nullptr; }, [] {
-                CAuthorityBasicDlg* rights = OpenDialog<CAuthorityBasicDlg>();
-                Click(rights, rights->GetLayout().selectAll);
+            When([] { return ActiveModalDialog<CAuthorityBasicDlg>() != nullptr; }, [] {
+                CAuthorityBasicDlg* rights = ActiveModalDialog<CAuthorityBasicDlg>();
+                ClickIfEnabled(rights, rights->GetLayout().selectAll);
                 Command(rights, rights->GetLayout().ok);
             });
             Command(&d, CUserAuthoritySetDlg::kBasicRights);
@@ -424,9 +322,9 @@ private slots:
         QVERIFY(page);
         SelectRow(page, 1);
         WithUserDialog(page, CUserManagerPane::kEdit, [](CUserAuthoritySetDlg& d) {
-            When([] { return OpenDialog<CAuthorityAlarmDlg>() != nullptr; }, [] {
-                CAuthorityAlarmDlg* rights = OpenDialog<CAuthorityAlarmDlg>();
-                Click(rights, rights->GetLayout().selectAll);
+            When([] { return ActiveModalDialog<CAuthorityAlarmDlg>() != nullptr; }, [] {
+                CAuthorityAlarmDlg* rights = ActiveModalDialog<CAuthorityAlarmDlg>();
+                ClickIfEnabled(rights, rights->GetLayout().selectAll);
                 Command(rights, rights->GetLayout().ok);
             });
             Command(&d, CUserAuthoritySetDlg::kAlarmRights);
@@ -450,7 +348,7 @@ private slots:
         QTimer watch;
         watch.setInterval(5);
         connect(&watch, &QTimer::timeout, [&opened] {
-            if (CUserAuthoritySetDlg* d = OpenDialog<CUserAuthoritySetDlg>()) {
+            if (CUserAuthoritySetDlg* d = ActiveModalDialog<CUserAuthoritySetDlg>()) {
                 opened = true;
                 d->OnCancel();
             }
@@ -603,9 +501,9 @@ private slots:
         bool pairAfter[2] = {};
         const int end = RunRights(*d, [&] {
             shown = TickedRights(*d);
-            if (action.startsWith("select all")) Click(d.get(), l.selectAll);
-            if (action == "select all twice") Click(d.get(), l.selectAll);
-            if (action == "clear") Click(d.get(), l.clear);
+            if (action.startsWith("select all")) ClickIfEnabled(d.get(), l.selectAll);
+            if (action == "select all twice") ClickIfEnabled(d.get(), l.selectAll);
+            if (action == "clear") ClickIfEnabled(d.get(), l.clear);
             after = TickedRights(*d);
             pairAfter[0] = Check(d.get(), l.selectAll)->IsChecked();
             pairAfter[1] = Check(d.get(), l.clear)->IsChecked();
@@ -628,7 +526,7 @@ private slots:
         CAuthorityVideoDlg d;
         EditedUserRights.videoRights = 0x0003;
         const int end = RunRights(d, [&] {
-            Click(&d, 2003);
+            ClickIfEnabled(&d, 2003);
             d.OnOK();
         });
         QCOMPARE(end, IDOK);
@@ -643,11 +541,11 @@ private slots:
             fieldsAtFirst = ::IsWindowEnabled(Item(&d, CAuthoritySmartDlg::kNameEdit));
             rightsModeAtFirst = Check(&d, CAuthoritySmartDlg::kRightsMode)->IsChecked() &&
                                 !Check(&d, CAuthoritySmartDlg::kFieldMode)->IsChecked();
-            Click(&d, CAuthoritySmartDlg::kFieldMode);
+            ClickIfEnabled(&d, CAuthoritySmartDlg::kFieldMode);
             fieldsInFieldMode = ::IsWindowEnabled(Item(&d, CAuthoritySmartDlg::kPasswordEdit));
             rightsInFieldMode = !Disabled(&d, 2001) || !Disabled(&d, d.GetLayout().selectAll);
-            Click(&d, CAuthoritySmartDlg::kRightsMode);
-            Click(&d, 2002);
+            ClickIfEnabled(&d, CAuthoritySmartDlg::kRightsMode);
+            ClickIfEnabled(&d, 2002);
             Command(&d, d.GetLayout().ok);
         });
         QCOMPARE(end, IDOK);
@@ -681,12 +579,12 @@ private slots:
         When([&] { return ActiveModal(dialog); }, [&] {
             typeFixed = !::IsWindowEnabled(Item(&dialog, CUserAuthoritySetDlg::kTypeList));
             if (!typed.isEmpty()) SetText(&dialog, CUserAuthoritySetDlg::kNameEdit, typed);
-            When([] { return OpenDialog<CAuthorityBasicDlg>() != nullptr; }, [&] {
-                CAuthorityBasicDlg* rights = OpenDialog<CAuthorityBasicDlg>();
+            When([] { return ActiveModalDialog<CAuthorityBasicDlg>() != nullptr; }, [&] {
+                CAuthorityBasicDlg* rights = ActiveModalDialog<CAuthorityBasicDlg>();
                 opened = true;
                 wasReadOnly = rights->IsReadOnly();
                 greyed = Disabled(rights, 2001) && Disabled(rights, 2008) && Disabled(rights, 2009) && Disabled(rights, 2010);
-                Click(rights, 2002);
+                ClickIfEnabled(rights, 2002);
                 Command(rights, rights->GetLayout().ok);
             });
             Command(&dialog, CUserAuthoritySetDlg::kBasicRights);
@@ -710,7 +608,7 @@ private slots:
                      Disabled(&d, CAuthoritySmartDlg::kRightsMode) && Disabled(&d, 2009) && Disabled(&d, 2010) &&
                      !::IsWindowEnabled(Item(&d, CAuthoritySmartDlg::kNameEdit)) &&
                      !::IsWindowEnabled(Item(&d, CAuthoritySmartDlg::kPasswordEdit));
-            Click(&d, 2002);
+            ClickIfEnabled(&d, 2002);
             Command(&d, d.GetLayout().ok);
         });
         QCOMPARE(end, IDOK);

@@ -31,7 +31,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/CSliderCtrl.h"
 
-#include "../framework/zv/tests/ZvTestSupport.h"
+#include "PageTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -42,78 +42,33 @@
 #include <functional>
 #include <thread>
 
+using namespace pagetest;
+
 namespace {
-
-std::vector<QString> g_boxes;
-
-QString Lang(int id) { return QString::fromStdWString(GetLangText(id).str()); }
-QString Text(HWND w) { return QString::fromStdWString(::GetWindowTextString(w).str()); }
 
 // Devices by kind: hybrid recorders whose upper channels take IP cameras, a network recorder whose
 // every channel does, a coaxial recorder, and recorders without resolution lists.
-const char* const kWorld = R"({
-  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
-  "areas": [ { "id": 1, "name": "总部" } ],
-  "devices": [
-    { "id": "HVR0057", "name": "混合9", "type": "0x57000409", "area": 1 },
-    { "id": "HVR0056", "name": "混合8", "type": "0x56000408", "area": 1 },
-    { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
-    { "id": "AHD005C", "name": "同轴", "type": "0x5C000004", "area": 1 },
-    { "id": "NVR005A", "name": "网络", "type": "0x5A000004", "area": 1 },
-    { "id": "DVR0054", "name": "录像机", "type": "0x54000004", "area": 1 }
-  ]
-})";
+const std::string kWorld = SmallWorld(R"([
+  { "id": "HVR0057", "name": "混合9", "type": "0x57000409", "area": 1 },
+  { "id": "HVR0056", "name": "混合8", "type": "0x56000408", "area": 1 },
+  { "id": "HVR0058", "name": "混合4", "type": "0x58000004", "area": 1 },
+  { "id": "AHD005C", "name": "同轴", "type": "0x5C000004", "area": 1 },
+  { "id": "NVR005A", "name": "网络", "type": "0x5A000004", "area": 1 },
+  { "id": "DVR0054", "name": "录像机", "type": "0x54000004", "area": 1 }
+])");
 
-struct Device {
-    const wchar_t* id;
-    int word;
-};
 constexpr Device kHybrid9{L"HVR0057", 0x57000409};
 constexpr Device kNetwork4{L"NVR005A", 0x5A000004};
-
-void UseDevice(const Device& d) {
-    GetNorrimApp().m_strDeviceId = d.id;
-    GetNorrimApp().SetDeviceInfo(d.word);
-}
-std::string Id(const Device& d) { return QString::fromWCharArray(d.id).toStdString(); }
 
 template <class T>
 T* Control(CWnd* page, UINT id) {
     return static_cast<T*>(CWnd::FromHandlePermanent(::GetDlgItem(page->m_hWnd, int(id))));
 }
-HWND Item(CWnd* page, UINT id) { return ::GetDlgItem(page->m_hWnd, int(id)); }
-void Command(CWnd* page, int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-void Notify(CWnd* page, UINT id, int code) {
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(Item(page, id)));
-}
-void Select(CWnd* page, UINT id, int entry) {
-    ::SendMessage(Item(page, id), CB_SETCURSEL, WPARAM(entry), 0);
-    Notify(page, id, CBN_SELCHANGE);
-}
-int Selection(CWnd* page, UINT id) { return int(::SendMessage(Item(page, id), CB_GETCURSEL, 0, 0)); }
 QStringList Entries(CWnd* page, UINT id) {
     auto* combo = Control<CComboBox>(page, id);
     QStringList out;
     for (int i = 0; i < combo->GetCount(); ++i) out << QString::fromStdWString(combo->GetLBText(i).str());
     return out;
-}
-void SetText(CWnd* page, UINT id, const QString& text) { ::SetWindowText(Item(page, id), text.toStdWString().c_str()); }
-zvUICheckBox* Check(zvWnd* page, int id) { return dynamic_cast<zvUICheckBox*>(page->FindElement(id)); }
-
-std::vector<uint8_t> BlockOf(const Device& d, int type) { return pembrook::ParamBlock(Id(d), type); }
-template <class T>
-T BlockAs(const Device& d, int type) {
-    const std::vector<uint8_t> bytes = BlockOf(d, type);
-    T out{};
-    if (bytes.size() == sizeof out) std::memcpy(&out, bytes.data(), sizeof out);
-    return out;
-}
-template <class T>
-void Store(const Device& d, int type, const T& block) {
-    std::vector<uint8_t> bytes(sizeof block);
-    std::memcpy(bytes.data(), &block, sizeof block);
-    std::string error;
-    QVERIFY2(pembrook::SetParamBlock(Id(d), type, bytes, &error), error.c_str());
 }
 
 // Three cameras on the network recorder, as fresh (made-up streams, default password).
@@ -125,12 +80,6 @@ void ResetCameras() {
     }
     std::string error;
     QVERIFY2(pembrook::SetIpCameras(Id(kNetwork4), cameras, &error), error.c_str());
-}
-
-int CallsNamed(const char* name) {
-    int n = 0;
-    for (const pembrook::CallRecord& call : pembrook::CallLog()) n += call.name == name ? 1 : 0;
-    return n;
 }
 
 // A page that keeps the replies posted to it.
@@ -145,27 +94,6 @@ protected:
         replies.push_back(QByteArray(reinterpret_cast<const char*>(data), int(length)));
     }
 };
-
-// Runs f once ready() holds, polling the event loop (the modal loops of the dialogs run it).
-void When(std::function<bool()> ready, std::function<void()> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    const QDeadlineTimer deadline(15000);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, f, deadline] {
-        if (ready() || deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            if (!deadline.hasExpired()) {
-                f();
-                return;
-            }
-            QWARN("gave up waiting; closing the open dialogs");
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->isModal()) ::PostMessage(::HandleFromWidget(w), WM_CLOSE, 0, 0);
-        }
-    });
-    timer->start();
-}
 
 // The rows of the overview's two lists (a list that is not shown counts none), read while it
 // runs; column texts of the first row of each.
@@ -183,7 +111,8 @@ OverviewRows RunOverview(int mode, const IpcBindingBlock& binding, const Encodin
         for (int k = 0; k < columns; ++k) texts << QString::fromStdWString(list.GetItemText(row, k).str());
         return texts;
     };
-    When([&] { return dialog.m_hWnd && QApplication::activeModalWidget() == ::WidgetFromHandle(dialog.m_hWnd); },
+    When([&] { return ActiveModal(dialog); },
+
          [&] {
              zvListCtrl& e = dialog.EncodingList();
              zvListCtrl& b = dialog.BindingList();
@@ -209,47 +138,12 @@ class NorrimVideoTest : public QObject {
 
     template <class P>
     P* Make(int viewId) {
-        auto* page = new P;
-        if (!page->CreateView(host_->m_hWnd, viewId, 0)) {
-            delete page;
-            return nullptr;
-        }
-        return page;
-    }
-    template <class P>
-    static void Destroy(P* page) {
-        page->DestroyWindow();
-        delete page;
-    }
-    // Waits for the save's result text.
-    static bool SavedWithSuccess() {
-        if (!QTest::qWaitFor([] { return !g_boxes.empty(); }, 10000)) return false;
-        return g_boxes.back() == Lang(kTextSaveSucceeded);
+        return MakePage<P>(host_, viewId);
     }
 
 private slots:
-    void initTestCase() {
-        CLanguage::Instance()->SetFile(QString(TARSEL_BIN_DIR "/langs/rz_chinese").toStdWString());
-        mfc::SetMessageBoxHookForTesting([](const CString&, const CString& text, UINT) {
-            g_boxes.push_back(QString::fromStdWString(text.str()));
-            return IDYES;
-        });
-        QVERIFY(ParamResultNotifier::Create());
-        zvModalWnd::SetBlocksOtherWindows(true);  // as the library runs its dialogs
-        RegisterAllViews();
-        host_ = new RecordingPane(700, 500);
-        QVERIFY(host_->Make());
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldText(kWorld, "video.json", &error), error.c_str());
-        pembrook::ResetShaping();
-        QCOMPARE(OSTREL_Init(), 1);
-    }
-    void cleanupTestCase() {
-        OSTREL_UnInit();
-        host_->DestroyWindow();
-        delete host_;
-        ParamResultNotifier::Destroy();
-    }
+    void initTestCase() { StartPages(host_, kWorld, "video.json", IDYES, 700, 500); }
+    void cleanupTestCase() { StopPages(host_); }
     void init() {
         g_boxes.clear();
         GetNorrimApp().m_strCameraChannel = L"1";
