@@ -124,9 +124,12 @@ private slots:
 
         // Before the clock's first tick: the figures are already the real ones.
         const QString clock = ui->m_pLabelDataTime->text();
-        QCOMPARE(clock.section('\n', 1), shownAt.date().toString("yyyy-MM-dd"));
-        const QTime shownTime = QTime::fromString(clock.section('\n', 0, 0), "hh:mm:ss");
-        QVERIFY2(shownTime.isValid() && qAbs(shownTime.secsTo(shownAt.time())) <= 2, qPrintable(clock));
+        const QDateTime readAt = QDateTime::currentDateTime();
+        const QDateTime shownTime = QDateTime::fromString(clock.section('\n', 1) + ' ' + clock.section('\n', 0, 0),
+                                                          "yyyy-MM-dd hh:mm:ss");
+        // The time it was shown at, however long the window took to come up: never a placeholder.
+        QVERIFY2(shownTime.isValid() && shownTime.secsTo(shownAt) <= 1 && readAt.secsTo(shownTime) <= 1,
+                 qPrintable(clock));
         QVERIFY(ui->m_pLabelMem->text().endsWith('M'));
         QCOMPARE(ShownLocation(ui), Utf8("当前位置 > 视频预览"));
         KeepScreenShot("41-first-screen.png");
