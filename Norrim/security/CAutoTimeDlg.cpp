@@ -8,15 +8,7 @@
 void CAutoTimeDlg::RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
-        DialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.exStyle = 0;
-        t.x = t.y = 0;
-        t.cx = 149;
-        t.cy = 53;
-        t.caption = L"自动延时时间";
-        t.fontName = L"MS Shell Dlg";
-        t.pointSize = 8;
+        DialogTemplate t = ModalDialogTemplate(149, 53, L"自动延时时间");
         t.items.push_back({L"BUTTON", L"确定", UINT(IDOK), BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 20, 39, 50, 14});
         t.items.push_back({L"BUTTON", L"取消", UINT(IDCANCEL), BS_PUSHBUTTON | WS_TABSTOP, 0, 79, 39, 50, 14});
         t.items.push_back({L"EDIT", L"", UINT(kDelayEdit), WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0, 93, 11, 40, 14});

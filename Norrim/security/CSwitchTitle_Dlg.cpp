@@ -42,15 +42,7 @@ END_MESSAGE_MAP()
 void CSwitchTitle_Dlg::RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
-        DialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.exStyle = 0;
-        t.x = t.y = 0;
-        t.cx = 273;
-        t.cy = 173;
-        t.caption = L"修改开关名称";
-        t.fontName = L"MS Shell Dlg";
-        t.pointSize = 8;
+        DialogTemplate t = ModalDialogTemplate(273, 173, L"修改开关名称");
         t.items.push_back({L"STATIC", L"SWITCH", UINT(kDeviceLabel), SS_RIGHT, 0, 3, 10, 78, 8});
         t.items.push_back({L"EDIT", L"", UINT(kDeviceEdit), WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0, 91, 7, 176, 14});
         static const wchar_t* const kLabels[kRows] = {L"SWITCH1", L"SWITCH2", L"SWITCH3", L"SWITCH4",

@@ -51,15 +51,7 @@ END_MESSAGE_MAP()
 void CSwitch_Dlg::RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
-        DialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.exStyle = 0;
-        t.x = t.y = 0;
-        t.cx = 349;
-        t.cy = 130;
-        t.caption = L"Dialog";
-        t.fontName = L"MS Shell Dlg";
-        t.pointSize = 8;
+        DialogTemplate t = ModalDialogTemplate(349, 130, L"Dialog");
         t.items.push_back({L"LISTBOX", L"", UINT(kDeviceList),
                            WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 3, 15, 112, 83});
         t.items.push_back({L"BUTTON", L"自动", UINT(kAutoCheck), BS_AUTOCHECKBOX | WS_TABSTOP, 0, 126, 42, 23, 23});

@@ -27,6 +27,12 @@ struct DialogTemplate {
     std::vector<DialogItemTemplate> items;
 };
 
+// The usual modal dialog resource: a captioned popup with a system menu and a modal frame, at the
+// origin, in the templates' font.
+inline DialogTemplate ModalDialogTemplate(short cx, short cy, const wchar_t* caption) {
+    return DialogTemplate{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, cx, cy, caption, L"MS Shell Dlg", 8, {}};
+}
+
 // A library registers its dialog resources by id before the dialogs are built; a later
 // registration of the same id replaces the earlier one.
 TARSEL_EXPORT void RegisterDialogTemplate(UINT id, const DialogTemplate& resource);
