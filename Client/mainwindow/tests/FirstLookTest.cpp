@@ -127,7 +127,8 @@ private slots:
         QCOMPARE(clock.section('\n', 1), shownAt.date().toString("yyyy-MM-dd"));
         const QTime shownTime = QTime::fromString(clock.section('\n', 0, 0), "hh:mm:ss");
         QVERIFY2(shownTime.isValid() && qAbs(shownTime.secsTo(shownAt.time())) <= 2, qPrintable(clock));
-        QVERIFY(ui->m_pLabelMem->text().endsWith('M'));
+        // The memory figure, measured aside from the show on, arrives before the clock's first tick.
+        QTRY_VERIFY_WITH_TIMEOUT(ui->m_pLabelMem->text().endsWith('M'), 900);
         QCOMPARE(ShownLocation(ui), Utf8("当前位置 > 视频预览"));
         KeepScreenShot("41-first-screen.png");
 
