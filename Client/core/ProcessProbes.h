@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 
-// Figures of the running program for the main window's clock and its lock check (GUI thread).
+// Figures of the running program for the main window's clock and its lock check.
 
-// Bytes of the process's private resident memory; 0 when it cannot be measured.
+// Bytes of the process's private resident memory; 0 when it cannot be measured. Costly in a large
+// process (the kernel walks its page tables) and safe on any thread: see ProcessMemorySampler.
 uint32_t ProcessMemoryUsage();
 
 // CPU share of the process in percent of the machine since the previous call; -1 on the first

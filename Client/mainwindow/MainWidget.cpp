@@ -28,6 +28,7 @@
 #include "devices/QOptResultWidget.h"
 #include "PlayerHandoff.h"
 #include "ProcessOfflineDevThread.h"
+#include "ProcessMemorySampler.h"
 #include "ProcessProbes.h"
 #include "QAppEventFilter.h"
 #include "DeviceAdminPageLink.h"
@@ -274,6 +275,11 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     m_pClockTimer = new QTimer(this);
     connect(m_pClockTimer, &QTimer::timeout, this, &MainWidget::OnUpdateTimeSlot);
     m_pClockTimer->start(1000);
+    m_pMemorySampler = new ProcessMemorySampler(this);
+    connect(m_pMemorySampler, &ProcessMemorySampler::Measured, this, [this](quint32 bytes) {
+        if (bytes != 0)
+            ui->m_pLabelMem->setText(QString("%1M").arg(double(bytes >> 20), 0, 'f', 2));
+    });
     connect(this, &MainWidget::HideNoteMsgWidgetSignal, this, &MainWidget::OnHideNoteMsgWidgetSlot);
 
     m_pSearchTree = ui->m_pTreeWidgetSearch;
@@ -427,6 +433,8 @@ MainWidget::~MainWidget()
     SetTreeHost(nullptr);
     SetLiveViewHost(nullptr);
     SetTreePageHost(nullptr);
+    delete m_pMemorySampler;  // no measurement is in flight once the labels go
+    m_pMemorySampler = nullptr;
     m_pTreePageActions.reset();
     m_pAccountPageLink.reset();
     m_pAlarmPageLink.reset();
@@ -1264,8 +1272,8 @@ void MainWidget::OnUpdateTimeSlot()
     for (auto [holder, formMinimum] : {std::pair{ui->widget_19, 100}, {ui->widget_20, 100}, {ui->widget_9, 240}})
         holder->setMinimumWidth(qMax(formMinimum, holder->layout()->minimumSize().width()));
     ui->m_pLabelCpu->setText(QString("%1%").arg(ProcessCpuUsage()));
-    if (const uint32_t memory = ProcessMemoryUsage())
-        ui->m_pLabelMem->setText(QString("%1M").arg(double(memory >> 20), 0, 'f', 2));
+    // The label follows a moment later, when the measurement is in; a figure of 0 leaves it as it is.
+    m_pMemorySampler->Request();
 }
 
 void MainWidget::OnDayCheck()

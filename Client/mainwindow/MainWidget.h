@@ -56,6 +56,7 @@ class QPropertyAnimation;
 class QSendToServerBuffer;
 class QSlider;
 class QTimer;
+class ProcessMemorySampler;
 class Ui_MainWidget;
 
 // What the main window takes over from the accepted login: the login dialog hands it these values.
@@ -240,6 +241,7 @@ public:
     QSlider* m_pMainSlider = nullptr;
     QPngLineEdit* m_pSearchEdit = nullptr;
     QTimer* m_pClockTimer = nullptr;
+    ProcessMemorySampler* m_pMemorySampler = nullptr;  // the clock's memory figure, measured aside
     QLeftPanelCtrlButton* m_pLeftPanelCtrlButton = nullptr;
     // Page 2 (the maps) and the position picker, which lives as long as the window.
     QDevMapWidget* m_pDevMapWidget = nullptr;

@@ -2,7 +2,8 @@
 // rate through Ostrel and the login's push callback, the main window lists them (with the alarm
 // pop-up off, then on). A 1 ms timer on the GUI thread measures how long the event loop stays
 // away: its longest gap and 99th percentile, against the same timer on the idle window in the same
-// run. Goal: no stall of 50 ms or more, and never more than 65 rows in the list.
+// run. Goal: no stall of 25 ms or more, pop-ups on included, and never more than 65 rows in the
+// list.
 //
 // Usage: AlarmFloodBench [--rate N] [--seconds S] [--idle S] [--offscreen] [--slow]
 //   defaults: 1000 alarms a second for 60 s per phase, 10 s idle; on a private X display.
@@ -321,9 +322,9 @@ int main(int argc, char** argv) {
     for (const Phase& p : phases) {
         std::printf("%-20s %8d %8d %8d %8d %12.2f %10.2f %8.1f\n", p.name, p.pushed, p.listed, p.maxRows, p.dialogs,
                     p.longest, p.p99, p.seconds);
-        met = met && p.longest < 50 && p.maxRows <= 65 && p.listed == p.pushed;
+        met = met && p.longest < 25 && p.maxRows <= 65 && p.listed == p.pushed;
     }
-    std::printf("goal (stalls under 50 ms, at most 65 rows, every alarm listed): %s\n", met ? "met" : "MISSED");
+    std::printf("goal (stalls under 25 ms, at most 65 rows, every alarm listed): %s\n", met ? "met" : "MISSED");
     window->CloseAll();
     window.reset();
     OSTREL_UnInit();

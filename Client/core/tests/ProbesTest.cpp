@@ -1,9 +1,13 @@
 #include "CpuUsageMeter.h"
+#include "ProcessMemorySampler.h"
 #include "ProcessProbes.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <vector>
 
 TEST(CpuUsageMeterTest, SharesBetweenSamples) {
@@ -46,6 +50,30 @@ TEST(ProcessProbesTest, LiveProcessFigures) {
     }
     EXPECT_GE(share, 0);
     EXPECT_LE(share, 100);
+}
+
+TEST(ProcessMemorySamplerTest, MeasuresOnItsOwnThreadWhenAsked) {
+    std::vector<char> block(16 << 20, 1);
+    ProcessMemorySampler sampler;
+    std::promise<std::pair<quint32, std::thread::id>> measured;
+    QObject::connect(&sampler, &ProcessMemorySampler::Measured, &sampler,
+                     [&measured](quint32 bytes) { measured.set_value({bytes, std::this_thread::get_id()}); },
+                     Qt::DirectConnection);
+    std::future<std::pair<quint32, std::thread::id>> result = measured.get_future();
+    // Nothing is measured unasked: the clock decides when.
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    sampler.Request();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto [bytes, thread] = result.get();
+    EXPECT_GE(bytes, block.size());
+    EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST(ProcessMemorySamplerTest, EndsWithARequestPending) {
+    for (int i = 0; i < 20; ++i) {
+        ProcessMemorySampler sampler;
+        sampler.Request();
+    }
 }
 
 TEST(ProcessProbesTest, NoSessionBusMeansNotLocked) {

@@ -130,7 +130,8 @@ private slots:
         // The time it was shown at, however long the window took to come up: never a placeholder.
         QVERIFY2(shownTime.isValid() && shownTime.secsTo(shownAt) <= 1 && readAt.secsTo(shownTime) <= 1,
                  qPrintable(clock));
-        QVERIFY(ui->m_pLabelMem->text().endsWith('M'));
+        // The memory figure, measured aside from the show on, comes soon after it.
+        QTRY_VERIFY_WITH_TIMEOUT(ui->m_pLabelMem->text().endsWith('M'), 3000);
         QCOMPARE(ShownLocation(ui), Utf8("当前位置 > 视频预览"));
         KeepScreenShot("41-first-screen.png");
 

@@ -777,13 +777,15 @@ private slots:
     {
         WindowFixture f(1);
         f.ui()->page_5->SetTodayCount(9);
+        f.ui()->m_pLabelMem->clear();
         f.window->OnUpdateTimeSlot();
         QCOMPARE(f.ui()->page_5->findChild<QLabel*>("label_4")->text(), QString("9"));
         QVERIFY(QRegularExpression("^\\d{2}:\\d{2}:\\d{2}\n\\d{4}-\\d{2}-\\d{2}$")
                     .match(f.ui()->m_pLabelDataTime->text())
                     .hasMatch());
         QVERIFY(f.ui()->m_pLabelCpu->text().endsWith('%'));
-        QVERIFY(QRegularExpression("^\\d+\\.\\d\\dM$").match(f.ui()->m_pLabelMem->text()).hasMatch());
+        // Measured aside, the memory figure arrives a moment after the tick.
+        QTRY_VERIFY(QRegularExpression("^\\d+\\.\\d\\dM$").match(f.ui()->m_pLabelMem->text()).hasMatch());
 
         f.window->m_dtCountDay = QDateTime::currentDateTime().addDays(-1);  // midnight has passed
         f.window->OnUpdateTimeSlot();

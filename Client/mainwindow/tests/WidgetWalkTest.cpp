@@ -258,6 +258,7 @@ private slots:
         Show(&window);
         window.OnUpdateTimeSlot();  // the clock and the load figures as they read after a second
         Ui_MainWidget* ui = window.ui;
+        QTRY_VERIFY(ui->m_pLabelMem->text().endsWith('M'));  // measured aside, a moment after the tick
         Look(&window, "start");
 
         for (QPushButton* tab : {ui->pushButton_1, ui->pushButton_2, ui->pushButton_3, ui->pushButton_4}) {
