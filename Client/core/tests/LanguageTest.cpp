@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -153,6 +154,30 @@ private slots:
         LanguageLoader::LoadSkin(folder.file("missing.qss"));
         QVERIFY(!qApp->styleSheet().isEmpty());  // a missing file changes nothing
         qApp->setStyleSheet(QString());
+    }
+
+    // The program's fields get the skin's height; the fields of the parameter dialogs (marked by their
+    // window layer) keep the heights of their layouts.
+    void skinRaisesOnlyTheProgramsOwnFields_data() {
+        QTest::addColumn<bool>("dialogField");
+        QTest::addColumn<bool>("keepsDesignedHeight");
+        QTest::newRow("program field") << false << false;
+        QTest::newRow("parameter dialog field") << true << true;
+    }
+    void skinRaisesOnlyTheProgramsOwnFields() {
+        QFETCH(bool, dialogField);
+        QFETCH(bool, keepsDesignedHeight);
+        qApp->setStyleSheet(QString());
+        LanguageLoader::LoadSkin(SKIN_QSS);
+        QVERIFY(!qApp->styleSheet().isEmpty());
+        QLineEdit field;
+        if (dialogField) field.setProperty("mfcWindow", true);
+        field.ensurePolished();
+        // Below the skin's height on any screen (at least 11 pixels at 480 lines).
+        field.setGeometry(0, 0, 120, 10);
+        const int height = field.height();
+        qApp->setStyleSheet(QString());
+        QCOMPARE(height == 10, keepsDesignedHeight);
     }
 
     void textTablesHoldEveryRow() {

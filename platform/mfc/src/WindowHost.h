@@ -112,6 +112,8 @@ public:
     template <class... Args>
     explicit HostWidget(WindowHost* host, Args&&... args) : Base(std::forward<Args>(args)...), host_(host) {
         host_->widget = this;
+        // Lets an application style sheet tell these apart: their sizes come from the window's own code.
+        Base::setProperty("mfcWindow", true);
     }
     ~HostWidget() override { delete host_; }
     WindowHost* Host() const { return host_; }

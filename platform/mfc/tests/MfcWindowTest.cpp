@@ -2,6 +2,7 @@
 // modal loops, timers and default processing.
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CComboBox.h"
+#include "platform/mfc/CDateTimeCtrl.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CListBox.h"
@@ -305,6 +306,39 @@ private slots:
         QTest::keyClicks(e, "c");
         edit.GetWindowText(text);
         QCOMPARE(text, CString(L"ab"));
+    }
+
+    // A program's style sheet may raise the heights of its own fields; it tells the windows of this
+    // layer apart by their property, so the dialogs keep the sizes their layouts give.
+    void controlsKeepTheirHeightUnderAProgramStyleSheet_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("edit") << 0;
+        QTest::newRow("drop-down list") << 1;
+        QTest::newRow("time picker") << 2;
+    }
+    void controlsKeepTheirHeightUnderAProgramStyleSheet() {
+        QFETCH(int, kind);
+        RecordingWnd parent;
+        QVERIFY(parent.CreateEx(0, kTestClass, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+        CEdit edit;
+        CComboBox combo;
+        CDateTimeCtrl time;
+        CWnd* control = nullptr;
+        const CRect rect(10, 10, 130, 34);
+        if (kind == 0 && edit.Create(WS_VISIBLE, rect, &parent, 3)) control = &edit;
+        if (kind == 1 && combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, rect, &parent, 4)) control = &combo;
+        if (kind == 2 && time.Create(WS_VISIBLE | DTS_TIMEFORMAT | DTS_UPDOWN, rect, &parent, 5)) control = &time;
+        QVERIFY(control);
+        QWidget* widget = WidgetFromHandle(control->m_hWnd);
+        const int designed = widget->height();
+        QVERIFY(designed < 40);
+        qApp->setStyleSheet("QLineEdit, QComboBox, QDateTimeEdit { min-height: 40px; }"
+                            "QLineEdit[mfcWindow=\"true\"], QComboBox[mfcWindow=\"true\"],"
+                            " QDateTimeEdit[mfcWindow=\"true\"] { min-height: 0px; }");
+        control->MoveWindow(rect);
+        const int styled = widget->height();
+        qApp->setStyleSheet(QString());
+        QCOMPARE(styled, designed);
     }
 
     void keyClosingAMessageBoxNeverReachesTheDialogUnderIt_data() {
