@@ -235,13 +235,14 @@ private slots:
         UseTransport(transport, g_alarmServerPort);
         OpenPage open(new CZoneBypassDlg);
         QTRY_COMPARE_WITH_TIMEOUT(Rows(open.As<CZoneBypassDlg>()).size(), 3, 10000);
+        Settle(400);  // the read's last page may still be on its way: the scripted reply is the bypass's
         pembrook::ClearAlarmHostRequests();
         pembrook::ScriptAlarmHostReplyTexts({Reply("SetByWay", "", "ERR|02")});
         open.Command(CZoneBypassDlg::kBypass);
         QTRY_COMPARE_WITH_TIMEOUT(int(Requests("SetByWay").size()), 1, 10000);
         QVERIFY(QString::fromStdString(Requests("SetByWay")[0]).contains("<Pos>S32,1,1|0</Pos><En>BOL|T</En>"));
         Settle(400);
-        QVERIFY(Boxes().empty());
+        QVERIFY2(Boxes().empty(), qPrintable(QStringList(Boxes().begin(), Boxes().end()).join(" | ")));
         QVERIFY(Requests("GetByWay").empty());
         QCOMPARE(Rows(open.As<CZoneBypassDlg>()).size(), 3);
     }
