@@ -34,7 +34,13 @@ if [ "$what" = asan ] || [ "$what" = all ]; then
   configure build-asan -DTARSEL_ASAN=ON -DTARSEL_UBSAN=ON
   cmake --build build-asan -j "$jobs"
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-  (cd build-asan && ctest --output-on-failure -j "$jobs" "$@") || status=1
+  # Qt WebEngine deletes objects of its own through a smaller type (a new-delete-type-mismatch wholly
+  # inside libQt6WebEngineCore); this libasan cannot suppress that kind by library, so only the
+  # programs that run real pages go without that one check. Every other check stays on for them.
+  webengine='^(ClientMapsWebEngineTest|MainWindowDeviceMapScreenTest)$'
+  (cd build-asan && ctest --output-on-failure -j "$jobs" -LE "$webengine" "$@") || status=1
+  (cd build-asan && ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
+     ctest --output-on-failure -j "$jobs" -L "$webengine" "$@") || status=1
 fi
 
 if [ "$what" = tsan ] || [ "$what" = all ]; then

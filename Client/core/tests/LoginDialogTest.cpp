@@ -289,7 +289,10 @@ private slots:
                  prompt->m_pLeValue->setText("111111");
                  QTest::mouseClick(prompt->pushButton, Qt::LeftButton);
              }},
-            {[&] { return dialog.CheckCodeWidget()->m_pLabelNoteMsg->text() == QString::fromUtf8("验证码错误"); },
+            {[&] {
+                 return dialog.CheckCodeWidget() &&
+                        dialog.CheckCodeWidget()->m_pLabelNoteMsg->text() == QString::fromUtf8("验证码错误");
+             },
              [&] {
                  QCheckCodeWidget* prompt = dialog.CheckCodeWidget();
                  wrongNote = prompt->m_pLabelNoteMsg->text();
@@ -355,14 +358,19 @@ private slots:
         Script script({
             {[&] { return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->isVisible(); },
              [&] {
-                 pembrook::DelayNextAnswer(300);
+                 // The answer comes well after the first 100 ms poll has seen the time-out, yet while
+                 // the note still shows (1.5 s): a slow build must not let it overtake the poll.
+                 pembrook::DelayNextAnswer(1000);
                  dialog.CheckCodeWidget()->m_pLeValue->setText("864209");
                  QTest::mouseClick(dialog.CheckCodeWidget()->pushButton, Qt::LeftButton);
                  m_tick += QLoginWidget::kSecurityCodeTimeoutMs + 1;
              }},
-            {[&] { return dialog.CheckCodeWidget()->m_pLabelNoteMsg->text() == QString::fromUtf8("验证超时"); },
+            {[&] {
+                 return dialog.CheckCodeWidget() &&
+                        dialog.CheckCodeWidget()->m_pLabelNoteMsg->text() == QString::fromUtf8("验证超时");
+             },
              [&] { timeoutNote = dialog.CheckCodeWidget()->m_pLabelNoteMsg->text(); }},
-            {[&] { return dialog.CheckCodeWidget()->pushButton->isVisible(); },
+            {[&] { return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->pushButton->isVisible(); },
              [&] {
                  inputBack = dialog.CheckCodeWidget()->m_pLeValue->isEnabled();
                  QTest::mouseClick(dialog.CheckCodeWidget()->m_pBtnCancel, Qt::LeftButton);
@@ -421,7 +429,7 @@ private slots:
                  dialog.CheckCodeWidget()->m_pLeValue->setText("864209");
                  QTest::mouseClick(dialog.CheckCodeWidget()->pushButton, Qt::LeftButton);
              }},
-            {[&] { return dialog.CheckCodeWidget()->m_pLabelNoteMsg->text() == note; },
+            {[&] { return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->m_pLabelNoteMsg->text() == note; },
              [&] {
                  QCheckCodeWidget* prompt = dialog.CheckCodeWidget();
                  shownNote = prompt->m_pLabelNoteMsg->text();
