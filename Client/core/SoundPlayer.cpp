@@ -63,7 +63,7 @@ bool SoundPlayer::ParseWav(const QByteArray& file, WavClip* clip) {
             } else if (bits == 8) {
                 clip->samples.resize(static_cast<int>(length) * 2);
                 for (uint32_t i = 0; i < length; ++i) {
-                    const int16_t sample = static_cast<int16_t>((bytes[body + i] - 128) << 8);
+                    const int16_t sample = static_cast<int16_t>((bytes[body + i] - 128) * 256);  // unsigned 8-bit to signed 16
                     qToLittleEndian<qint16>(sample, clip->samples.data() + 2 * i);
                 }
             } else {

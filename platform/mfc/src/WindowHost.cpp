@@ -8,6 +8,7 @@
 #include "platform/mfc/ImageSupport.h"
 #include "platform/mfc/WindowClass.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -38,7 +39,12 @@ std::unordered_map<HWND, WindowHost*>& Registry() {
 // Handles are never reused: a late post to a closed window can never reach a new one.
 std::atomic<HWND> g_nextHandle{0x00A00000};
 
-thread_local std::vector<MSG> t_currentMessages;
+// The messages being dispatched on this thread, innermost last. Trivially destructible on purpose:
+// windows destroyed at exit, after the thread's objects are gone, still dispatch their last messages.
+// Past the depth kept, the innermost kept one stands for the deeper ones.
+constexpr int kKeptMessageDepth = 256;
+thread_local MSG t_currentMessages[kKeptMessageDepth];
+thread_local int t_messageDepth = 0;
 
 const char* const kHostProperty = "mfcWindowHost";
 
@@ -141,7 +147,9 @@ bool IsGuiThread() {
 
 DWORD CurrentTick() { return GetTickCount(); }
 
-const MSG* CurrentMessageOnThread() { return t_currentMessages.empty() ? nullptr : &t_currentMessages.back(); }
+const MSG* CurrentMessageOnThread() {
+    return t_messageDepth == 0 ? nullptr : &t_currentMessages[std::min(t_messageDepth, kKeptMessageDepth) - 1];
+}
 
 std::vector<CWnd*>& ModalStack() {
     static std::vector<CWnd*> stack;
@@ -217,7 +225,8 @@ LRESULT Dispatch(WindowHost* host, UINT message, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = CurrentTick();
-    t_currentMessages.push_back(m);
+    if (t_messageDepth < kKeptMessageDepth) t_currentMessages[t_messageDepth] = m;
+    ++t_messageDepth;
     LRESULT result = 0;
     try {
         result = object->WindowProc(message, wParam, lParam);
@@ -228,7 +237,7 @@ LRESULT Dispatch(WindowHost* host, UINT message, WPARAM wParam, LPARAM lParam) {
         std::fprintf(stderr, "window procedure failed on message 0x%04X\n", message);
         EndModalAfterException();
     }
-    t_currentMessages.pop_back();
+    --t_messageDepth;
     --host->dispatchDepth;
     return result;
 }
