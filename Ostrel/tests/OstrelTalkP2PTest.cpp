@@ -72,7 +72,9 @@ TEST_F(Talk, MicrophoneBuffersReachTheDeviceAsByteExactTalkFrames) {
     EXPECT_EQ(calls_.For(User(2))[0].result, 0);
     EXPECT_EQ(calls_.For(User(2))[0].thread, std::this_thread::get_id());
     EXPECT_EQ(CountCalls("IPNC_StartTalk"), 1);
-    EXPECT_EQ(OSTREL_SetOutVolume("CAM01", 0, 0, 0x8000, 0), 0) << "the talk's own play handle";
+    // The talk's own play handle takes a volume once its sound output is open (with the device's first sound).
+    EXPECT_TRUE(WaitUntil([] { return OSTREL_SetOutVolume("CAM01", 0, 0, 0x8000, 0) == 0; }))
+        << "the talk's own play handle";
 }
 
 TEST_F(Talk, OneMicrophoneServesTheLatestTalkAndStopsForAll) {
