@@ -209,7 +209,12 @@ void QAlarmMsgWidget::RevealNextDialog() {
         QWidget* window = alarmHost().MainWindow();
         KeepInFrontOf(dialog, window);
         dialog->show();
-        dialog->StartPreview();
+        // The preview starts on the next turn of the event loop: the show and the stream's
+        // opening each take a few milliseconds, and alarms keep arriving between them.
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (dialog->IsInUse() && dialog->isVisible())
+                dialog->StartPreview();
+        });
         if (!window || !(window->isVisible() && window->isActiveWindow() && !window->isMinimized()))
             alarmHost().ShowOnTop();
         // In front of the main window also while the operator works in it: shown behind, the

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <memory>
+
 namespace {
 
 struct SoundKey {
@@ -41,6 +43,17 @@ const QHash<QString, QVariant>& FixedDefaults() {
     return defaults;
 }
 
+// One settings object per thread for the file: making one per call cost more than the alarm it
+// was read for. sync() before each read takes in what another program wrote since (it compares
+// the file's size and time as a new object would), and after each write puts the value on disk.
+QSettings& ThreadSettings() {
+    thread_local std::unique_ptr<QSettings> settings;
+    const QString path = ClientPaths::OptionIniPath();
+    if (!settings || settings->fileName() != path)
+        settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    return *settings;
+}
+
 } // namespace
 
 QVariant OptionIni::DefaultValue(const QString& key) {
@@ -60,13 +73,15 @@ QString OptionIni::TextValue(const QString& key, const QString& defaultValue) {
 }
 
 QVariant OptionIni::Value(const QString& key, const QVariant& defaultValue) {
-    QSettings settings(ClientPaths::OptionIniPath(), QSettings::IniFormat);
+    QSettings& settings = ThreadSettings();
+    settings.sync();
     return settings.value(key, defaultValue);
 }
 
 void OptionIni::SetValue(const QString& key, const QVariant& value) {
-    QSettings settings(ClientPaths::OptionIniPath(), QSettings::IniFormat);
+    QSettings& settings = ThreadSettings();
     settings.setValue(key, value);
+    settings.sync();
 }
 
 bool OptionIni::IsChineseLanguage(const QString& languageFile) { return languageFile == QLatin1String("zh-CN.qm"); }

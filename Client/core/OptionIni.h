@@ -3,9 +3,9 @@
 #include <QString>
 #include <QVariant>
 
-// The operator's local settings in "<program folder>/Option.ini" (ini, UTF-8). Every call opens
-// the file, reads or writes, and closes it again: a value written by one page is what the next
-// reader sees, and Quorvex and Brisvane may write the same file meanwhile.
+// The operator's local settings in "<program folder>/Option.ini" (ini, UTF-8). Every read sees the
+// file as it is on disk and every write goes to disk at once: a value written by one page is what
+// the next reader sees, and Quorvex and Brisvane may write the same file meanwhile.
 namespace OptionIni {
 
 // The catalogue's default for a known key ("LocalBase/language" → "zh-CN.qm", sound keys → a

@@ -64,10 +64,19 @@ void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, 
 }
 
 // Gaps between the ticks of a 1 ms timer on the GUI thread.
+double MonotonicNowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 struct Probe {
     std::vector<double> gapsMs;
+    double longestMs = 0;
+    double longestStartMs = 0; // CLOCK_MONOTONIC
     void Run(int seconds, const std::function<bool()>& more = {}) {
         gapsMs.clear();
+        longestMs = 0;
         gapsMs.reserve(size_t(seconds) * 1100);
         QTimer timer;
         timer.setTimerType(Qt::PreciseTimer);
@@ -76,8 +85,14 @@ struct Probe {
         qint64 last = -1;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            if (last >= 0)
-                gapsMs.push_back(double(now - last) / 1e6);
+            if (last >= 0) {
+                const double gap = double(now - last) / 1e6;
+                if (gap > longestMs) {
+                    longestMs = gap;
+                    longestStartMs = MonotonicNowMs() - gap;
+                }
+                gapsMs.push_back(gap);
+            }
             last = now;
         });
         clock.start();
@@ -124,7 +139,7 @@ public:
         --depth_;
         const double ms = double(t.nsecsElapsed()) / 1e6;
         const double cpuMs = ThreadCpuMs() - cpuStart;
-        if (ms >= 15 || cpuMs >= 5) {
+        if (ms >= 1 || cpuMs >= 1) {
             std::string name = receiver->metaObject()->className();
             if (!receiver->objectName().isEmpty())
                 name += "/" + receiver->objectName().toStdString();
@@ -289,6 +304,22 @@ int main(int argc, char** argv) {
         if (listSlow) {
             // On a busy machine a delivery also waits for a processor: the costliest by the GUI
             // thread's own time name what to mend.
+            // What the GUI thread delivered during the longest gap: if it adds up to far less than
+            // the gap, the thread waited outside any delivery (for the X server, a lock, a processor).
+            double inGapMs = 0, inGapCpuMs = 0;
+            std::fprintf(stderr, "longest gap, pop-up %s: %.2f ms from %.6f s; deliveries of 1 ms or more in it:\n",
+                         popup ? "on" : "off", probe.longestMs, probe.longestStartMs / 1e3);
+            for (const auto& d : app.slow) {
+                if (d.startMs + d.ms < probe.longestStartMs || d.startMs > probe.longestStartMs + probe.longestMs)
+                    continue;
+                if (d.depth == 0) {
+                    inGapMs += d.ms;
+                    inGapCpuMs += d.cpuMs;
+                }
+                std::fprintf(stderr, "  %8.2f ms (processor %6.2f ms)  depth %d  event %4d  %s  at %.6f s\n", d.ms,
+                             d.cpuMs, d.depth, d.type, d.receiver.c_str(), d.startMs / 1e3);
+            }
+            std::fprintf(stderr, "  outermost deliveries: %.2f ms (processor %.2f ms)\n", inGapMs, inGapCpuMs);
             for (const bool byProcessor : {false, true}) {
                 std::sort(app.slow.begin(), app.slow.end(),
                           [&](auto& a, auto& b) { return byProcessor ? a.cpuMs > b.cpuMs : a.ms > b.ms; });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 using namespace platform;
 
@@ -28,6 +29,22 @@ TEST(TextCodec, InvalidBytesKeepTheReadablePart) {
     EXPECT_NE(out.find("AB"), std::string::npos);
     EXPECT_NE(out.find("CD"), std::string::npos);
     EXPECT_NE(out.find("\xE7\x9B\x91"), std::string::npos);
+}
+
+TEST(TextCodec, AConversionLeftHalfwayNeverColoursTheNext) {
+    // Each thread keeps its converters between calls: a text that ends inside a character must
+    // leave nothing behind for the next text of the same thread, or of another thread.
+    for (int i = 0; i < 3; ++i) {
+        GbkToUtf8(kGbk + "\xBC");
+        EXPECT_EQ(GbkToUtf8(kGbk), kUtf8);
+        Utf8ToGbk(kUtf8 + "\xE7\x9B");
+        EXPECT_EQ(Utf8ToGbk(kUtf8), kGbk);
+        Utf16ToUtf8(std::u16string(u"监控") + char16_t(0xD83D));
+        EXPECT_EQ(Utf16ToUtf8(u"监控中心"), kUtf8);
+    }
+    std::string fromThread;
+    std::thread([&] { fromThread = GbkToUtf8(kGbk); }).join();
+    EXPECT_EQ(fromThread, kUtf8);
 }
 
 TEST(TextCodec, BoundedFieldsNeverReadPastTheirSize) {

@@ -72,8 +72,15 @@ private slots:
         // The updater rewrites the file while the client runs.
         folder.write("Option.ini", "[LocalBase]\nversion=6.1.0.2\n");
         QCOMPARE(OptionIni::Value("LocalBase/version").toString(), QString("6.1.0.2"));
+        // And again while the client has read it since: the next read is the file's again.
+        QTest::qWait(5);
+        folder.write("Option.ini", "[LocalBase]\nversion=6.1.0.30\n");
+        QCOMPARE(OptionIni::Value("LocalBase/version").toString(), QString("6.1.0.30"));
+        folder.write("Option.ini", "[LocalBase]\nversion=6.2\n");
+        QCOMPARE(OptionIni::Value("LocalBase/version").toString(), QString("6.2"));
         OptionIni::SetValue("LocalBase/autologin", false);
-        QVERIFY(folder.read("Option.ini").contains("version=6.1.0.2"));
+        QVERIFY(QSettings(folder.file("Option.ini"), QSettings::IniFormat).value("LocalBase/autologin").isValid());
+        QVERIFY(folder.read("Option.ini").contains("version=6.2"));
     }
 
     void languageRules_data() {
