@@ -398,8 +398,11 @@ void DecodeCore::SetReplay(int replayFlag) {
 }
 
 void DecodeCore::WakeRenderThread() {
-    std::lock_guard<std::mutex> lock(renderWakeMutex_);
-    renderWakeRequested_ = true;
+    {
+        std::lock_guard<std::mutex> lock(renderWakeMutex_);
+        renderWakeRequested_ = true;
+    }
+    // As a window's wake: the woken thread finds the mutex free.
     renderWake_.notify_all();
 }
 

@@ -209,8 +209,12 @@ void PlayWindow::StartRenderThread() {
 }
 
 void PlayWindow::WakeRenderThread() {
-    std::lock_guard<std::mutex> guard(wakeMutex_);
-    wakeRequested_ = true;
+    {
+        std::lock_guard<std::mutex> guard(wakeMutex_);
+        wakeRequested_ = true;
+    }
+    // Notified once the mutex is free: a thread woken while it is still held would at once sleep
+    // again on the mutex, two more system calls and a switch for every picture.
     wake_.notify_all();
 }
 
