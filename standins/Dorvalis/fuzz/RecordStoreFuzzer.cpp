@@ -27,8 +27,9 @@ std::string g_root;
 constexpr size_t kMaxDrivesFilled = 3;
 constexpr size_t kMaxNames = 8;
 
-// What the last input made under the record root, deepest last, so the next input starts from an
-// empty root with one call per entry (a whole-tree removal lists and stats every folder first).
+// What this input made under the record root, deepest last, removed when it ends with one call per
+// entry (a whole-tree removal lists and stats every folder first). Emptied within the input, so its
+// allocations and frees balance: libFuzzer otherwise looks for a leak after every input.
 struct Made {
     std::string path;
     bool folder;
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::create_directories(g_root + "/home", error);
     std::filesystem::create_directories(g_root + "/records", error);
     std::ofstream(g_root + "/not-a-record.trec") << "not a record";
+    g_made.reserve(kMaxDrivesFilled * (2 + 2 * kMaxNames));
     std::atexit([] {
         std::error_code error;
         std::filesystem::remove_all(g_root, error);
@@ -87,7 +89,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetFolders();
     const size_t configBytes = std::min(size, sizeof(DiskRecordConfig));
     WriteConfig(data, configBytes);
     DiskRecordConfig config;
@@ -128,5 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ValidDate(day)) std::abort();
         RecordStore::Files("unit", day);
     }
+    ResetFolders();
     return 0;
 }
