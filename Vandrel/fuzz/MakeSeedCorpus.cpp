@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
     ok &= Write(packets + "/key-without-sps", Framed(1, {noSps, h264.packets[1]}));
     ok &= Write(packets + "/overrun", Framed(1, {h264.packets[0], overrun}));
     ok &= Write(packets + "/audio-and-video", Framed(1, mixed));
+    // Inside a group of pictures: decoded against what the H.264 player kept, with no parameter sets,
+    // which FFmpeg allocates anew at every key frame (170 KB for each H.264 picture parameter set).
+    ok &= Write(packets + "/h264-inside-a-group", Framed(1, run(h264, 13, 8)));
 
     std::vector<uint8_t> withHeader(508, 0);
     vandrel_test::PutLe32(withHeader.data(), 0x12345678);
@@ -121,9 +124,8 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> garbled = plain;
     garbled.insert(garbled.begin() + static_cast<std::ptrdiff_t>(h264.packets[0].size()), {'x', 'y', '0', 'd'});
     std::vector<uint8_t> truncated(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(plain.size() / 2));
-    // Files that begin inside a group of pictures (a recording cut or rolled over there): their
-    // pictures decode against what the player kept, and they bring no parameter sets, which FFmpeg
-    // allocates anew (a 170 KB block for each H.264 picture parameter set) at every key frame.
+    // Files that begin inside a group of pictures (a recording cut or rolled over there), as the
+    // packets above.
     std::vector<uint8_t> midGroup, midGroupWithAudio;
     for (size_t i = 13; i < 21; ++i) {
         AppendRecord(midGroup, h264.packets[i]);
