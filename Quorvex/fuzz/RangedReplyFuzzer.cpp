@@ -224,6 +224,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     g_folder = new QTemporaryDir;
     g_server = new QTcpServer;
     if (!g_folder->isValid() || !g_server->listen(QHostAddress::LocalHost)) std::abort();
+    std::atexit([] { delete g_folder; });  // the scratch folder goes with the run
     QObject::connect(g_server, &QTcpServer::newConnection, &Serve);
     DownloadControl::SetInactivityTimeout(2000);
     return 0;
