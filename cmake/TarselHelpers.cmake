@@ -39,10 +39,13 @@ function(tarsel_add_gtest name)
   endif()
   # Discovery hands its PROPERTIES on as one flat list, so a value that is a list (two labels, two
   # variables) would lose its pairing. Those are set by a script CTest reads after the discovered names.
-  list(APPEND T_LABELS ${name})  # each case carries its program's name, so a run can pick programs (ctest -L)
+  # That script reaches only the names discovery lists, which leave out any name with a square bracket
+  # (a parameterised case named by its printed value): the program's own name, a single value, is
+  # therefore given at discovery too, so every case carries it and a run can pick programs (ctest -L).
+  list(APPEND T_LABELS ${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES TIMEOUT ${T_TIMEOUT}
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS ${name}
     DISCOVERY_TIMEOUT 60)
   set(list_props "LABELS [==[${T_LABELS}]==]")
   if(T_ENV)

@@ -6,7 +6,9 @@
 // Each input starts and ends with an empty queue; the stream begins anew every kInputsPerStream
 // inputs and when an input's first key frame is of the other codec, which bounds how far one
 // input's decoder state reaches into the next. (Flushing the decoder after each input would cost
-// more than most inputs: FFmpeg's H.264 decoder then frees its tables and makes them again.)
+// more than most inputs: FFmpeg's H.264 decoder then frees its tables and makes them again. A new
+// stream costs about ten inputs, its decoder's and its probe's contexts being large zeroed blocks,
+// hence a few hundred inputs per stream.)
 #include "ALaw.h"
 #include "PlayHandle.h"
 #include "StreamPacket.h"
@@ -21,7 +23,7 @@ namespace vandrel_fuzz {
 
 class FuzzPlayer {
 public:
-    static constexpr int kInputsPerStream = 64;
+    static constexpr int kInputsPerStream = 256;
 
     explicit FuzzPlayer(bool openStream) : handle_(8), open_(openStream) {
         static const bool silenced = [] {

@@ -1,7 +1,7 @@
-// Writes the fuzz targets' seed corpus from the sample clips: framed packets (the framing of the
-// packet targets: a flag byte, then 16-bit little-endian lengths) and play files.
+// Writes the fuzz targets' seed corpus from the small clips (SampleMedia --small): framed packets
+// (the framing of the packet targets: a flag byte, then 16-bit little-endian lengths) and play files.
 //
-// Usage: MakeSeedCorpus <media folder> <corpus folder>
+// Usage: MakeSeedCorpus <clip folder> <corpus folder>
 #include "ClipPackets.h"
 
 #include <sys/stat.h>
@@ -68,12 +68,12 @@ std::vector<uint8_t> Private(const char* text) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <media folder> <corpus folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <clip folder> <corpus folder>\n", argv[0]);
         return 2;
     }
     const std::string media = argv[1], corpus = argv[2];
-    const Clip h264 = LoadClip(media + "/d1_h264.h264");
-    const Clip h265 = LoadClip(media + "/d1_h265.h265");
+    const Clip h264 = LoadClip(media + "/small_h264.h264");
+    const Clip h265 = LoadClip(media + "/small_h265.h265");
     if (!h264.ok || !h265.ok || h264.packets.size() < 30 || h265.packets.size() < 30) {
         std::fprintf(stderr, "sample clips missing in %s\n", media.c_str());
         return 1;
@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
     ok &= Write(packets + "/key-without-sps", Framed(1, {noSps, h264.packets[1]}));
     ok &= Write(packets + "/overrun", Framed(1, {h264.packets[0], overrun}));
     ok &= Write(packets + "/audio-and-video", Framed(1, mixed));
+    // Inside a group of pictures: decoded against what the H.264 player kept, with no parameter sets,
+    // which FFmpeg allocates anew at every key frame (170 KB for each H.264 picture parameter set).
+    ok &= Write(packets + "/h264-inside-a-group", Framed(1, run(h264, 13, 8)));
 
     std::vector<uint8_t> withHeader(508, 0);
     vandrel_test::PutLe32(withHeader.data(), 0x12345678);
@@ -121,10 +124,20 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> garbled = plain;
     garbled.insert(garbled.begin() + static_cast<std::ptrdiff_t>(h264.packets[0].size()), {'x', 'y', '0', 'd'});
     std::vector<uint8_t> truncated(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(plain.size() / 2));
+    // Files that begin inside a group of pictures (a recording cut or rolled over there), as the
+    // packets above.
+    std::vector<uint8_t> midGroup, midGroupWithAudio;
+    for (size_t i = 13; i < 21; ++i) {
+        AppendRecord(midGroup, h264.packets[i]);
+        AppendRecord(midGroupWithAudio, h264.packets[i]);
+        AppendRecord(midGroupWithAudio, Audio(static_cast<int>(i)));
+    }
     ok &= Write(playFiles + "/with-header", withHeader);
     ok &= Write(playFiles + "/without-header", plain);
     ok &= Write(playFiles + "/garbage-between-records", garbled);
     ok &= Write(playFiles + "/truncated", truncated);
+    ok &= Write(playFiles + "/inside-a-group", midGroup);
+    ok &= Write(playFiles + "/inside-a-group-with-sound", midGroupWithAudio);
     if (!ok) {
         std::fprintf(stderr, "cannot write the corpus in %s\n", corpus.c_str());
         return 1;

@@ -1,5 +1,6 @@
 #include "PacketParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vandrel {
@@ -7,6 +8,24 @@ namespace {
 
 bool IsPlayFileTag(uint32_t tag) {
     return tag == kTagH264Key || tag == kTagVideo || tag == kTagAudio || tag == kTagPrivate;
+}
+
+// Appends length bytes of the file to the record, growing it as they arrive: a length that a cut or
+// damaged file cannot hold costs what the file has, not megabytes of zeroed buffer. The record keeps
+// one spare byte of room past its end, as the player's buffers do.
+bool ReadInto(FILE* file, std::vector<uint8_t>* record, uint32_t length) {
+    constexpr size_t kStep = 64u << 10;
+    const size_t start = record->size();
+    record->reserve(start + std::min<size_t>(length, kStep) + 1);
+    for (size_t done = 0; done < length;) {
+        const size_t n = std::min<size_t>(kStep, length - done);
+        record->resize(start + done + n);
+        if (std::fread(record->data() + start + done, 1, n, file) != n)
+            return false;
+        done += n;
+    }
+    record->reserve(record->size() + 1);
+    return true;
 }
 
 } // namespace
@@ -73,19 +92,12 @@ bool PlayFileReader::Next(uint32_t* tagOut, std::vector<uint8_t>* record) {
             std::fseek(file_, tagOffset + 1, SEEK_SET);
             continue;
         }
-        // One spare byte, as the player's buffers keep.
-        if (tag == kTagPrivate) {
-            record->resize(payloadLength + 1);
-            if (std::fread(record->data(), 1, payloadLength, file_) != payloadLength)
-                return false;
-            record->resize(payloadLength);
-        } else {
-            record->resize(headerSize + payloadLength + 1);
-            std::memcpy(record->data(), header, headerSize);
-            if (std::fread(record->data() + headerSize, 1, payloadLength, file_) != payloadLength)
-                return false;
-            record->resize(headerSize + payloadLength);
-        }
+        if (tag == kTagPrivate)
+            record->clear();
+        else
+            record->assign(header, header + headerSize);
+        if (!ReadInto(file_, record, payloadLength))
+            return false;
         *tagOut = tag;
         return true;
     }

@@ -3,6 +3,7 @@
 // as cameras send them) with a frame index beside each, and 8 kHz G.711 A-law audio.
 //
 // Usage: SampleMedia <output folder>
+//        SampleMedia --small <output folder>   (two short 64x48 clips for the fuzz seeds)
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
@@ -80,7 +81,7 @@ bool EncodeClip(const std::string& path, const char* encoderName, int width, int
     ctx->framerate = AVRational{kFps, 1};
     ctx->gop_size = kGop;
     ctx->max_b_frames = 0;
-    ctx->bit_rate = width >= 1280 ? 2000000 : 768000;
+    ctx->bit_rate = width >= 1280 ? 2000000 : width >= 704 ? 768000 : 32000;
     av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
     av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
     if (std::string(encoderName) == "libx265")
@@ -188,11 +189,19 @@ bool EncodeAlaw(const std::string& path, int seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc < 2 || (std::string(argv[1]) == "--small" && argc < 3)) {
+        std::fprintf(stderr, "usage: %s [--small] <output folder>\n", argv[0]);
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
+    if (std::string(argv[1]) == "--small") {
+        // Small pictures decode in a fraction of a D1 picture's time, through the same decoder paths.
+        const std::string dir = argv[2];
+        return EncodeClip(dir + "/small_h264.h264", "libx264", 64, 48, 50) &&
+                       EncodeClip(dir + "/small_h265.h265", "libx265", 64, 48, 50)
+                   ? 0
+                   : 1;
+    }
     std::string dir = argv[1];
     bool ok = EncodeClip(dir + "/d1_h264.h264", "libx264", 704, 576, 200) &&
               EncodeClip(dir + "/d1_h265.h265", "libx265", 704, 576, 200) &&

@@ -4,6 +4,7 @@
 // file); the rest, one name a line, are folder names made under a key on every drive.
 #include "RecordStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +27,41 @@ std::string g_root;
 constexpr size_t kMaxDrivesFilled = 3;
 constexpr size_t kMaxNames = 8;
 
+// What this input made under the record root, deepest last, removed when it ends with one call per
+// entry (a whole-tree removal lists and stats every folder first). Emptied within the input, so its
+// allocations and frees balance: libFuzzer otherwise looks for a leak after every input.
+struct Made {
+    std::string path;
+    bool folder;
+};
+std::vector<Made> g_made;
+
+void MakeFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) == 0) g_made.push_back({path, true});
+}
+
+// Record files are links to one file: one call each instead of an open, a write and a close.
+void MakeRecordFile(const std::string& path) {
+    if (::link((g_root + "/not-a-record.trec").c_str(), path.c_str()) == 0) g_made.push_back({path, false});
+}
+
 void ResetFolders() {
-    std::error_code error;
-    std::filesystem::remove_all(g_root + "/records", error);
-    std::filesystem::create_directories(g_root + "/records", error);
+    bool left = false;
+    for (auto it = g_made.rbegin(); it != g_made.rend(); ++it)
+        left |= (it->folder ? ::rmdir(it->path.c_str()) : ::unlink(it->path.c_str())) != 0;
+    g_made.clear();
+    if (left) {
+        std::error_code error;
+        std::filesystem::remove_all(g_root + "/records", error);
+        std::filesystem::create_directories(g_root + "/records", error);
+    }
+}
+
+void WriteConfig(const uint8_t* data, size_t size) {
+    const int fd = ::open((g_root + "/home/DiskRecordConfig.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) std::abort();
+    if (size > 0 && ::write(fd, data, size) != ssize_t(size)) std::abort();
+    ::close(fd);
 }
 
 bool ValidDate(const DVL_DATE& d) {
@@ -46,6 +78,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("TARSEL_RECORD_ROOT", (g_root + "/records").c_str(), 1);
     std::error_code error;
     std::filesystem::create_directories(g_root + "/home", error);
+    std::filesystem::create_directories(g_root + "/records", error);
+    std::ofstream(g_root + "/not-a-record.trec") << "not a record";
+    g_made.reserve(kMaxDrivesFilled * (2 + 2 * kMaxNames));
     std::atexit([] {
         std::error_code error;
         std::filesystem::remove_all(g_root, error);
@@ -54,12 +89,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetFolders();
     const size_t configBytes = std::min(size, sizeof(DiskRecordConfig));
-    {
-        std::ofstream out(g_root + "/home/DiskRecordConfig.bin", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(configBytes));
-    }
+    WriteConfig(data, configBytes);
     DiskRecordConfig config;
     RecordStore::Read(&config);
 
@@ -75,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (key.find('/') != std::string::npos || (!key.empty() && key[0] == '.')) std::abort();
     for (size_t d = 0; d < drives.size() && d < kMaxDrivesFilled; ++d) {
         const std::string& drive = drives[d];
+        bool driveMade = false;
         size_t at = 0;
         for (size_t made = 0; at < names.size() && made < kMaxNames; ++made) {
             size_t end = names.find('\n', at);
@@ -84,14 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (day.empty() || day == "." || day == ".." || day.find('/') != std::string::npos ||
                 day.find('\0') != std::string::npos)
                 continue;
-            std::error_code error;
-            std::filesystem::create_directories(drive + "/unit/" + day, error);
-            std::ofstream(drive + "/unit/" + day + "/a.trec") << "not a record";
+            if (!driveMade) {
+                MakeFolder(drive);
+                MakeFolder(drive + "/unit");
+                driveMade = true;
+            }
+            MakeFolder(drive + "/unit/" + day);
+            MakeRecordFile(drive + "/unit/" + day + "/a.trec");
         }
     }
     for (const DVL_DATE& day : RecordStore::Days("unit")) {
         if (!ValidDate(day)) std::abort();
         RecordStore::Files("unit", day);
     }
+    ResetFolders();
     return 0;
 }
