@@ -99,7 +99,9 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
         const bool attached = window->attached != 0;
         if (attached && !window->renderThreadStarted)
             windowWaitsForThread = true;
-        if (window->newPicture && window->hasRenderer && !window->noPictureSinceRenderer && !suspended_)
+        // A picture not drawn yet is replaced undrawn, also one that came before the window's
+        // renderer was made (a new renderer waits for the next picture).
+        if (window->newPicture && attached && !suspended_)
             ++window->drawDelays.overwritten;
         window->newPicture = 1;
         window->noPictureSinceRenderer = 0;
