@@ -2,7 +2,7 @@
 // Content-Range and Content-Length are read and the body written, and the download must end, never
 // crash or write more than the server sent. The input's first byte gives the size asked for (modulo
 // 64, 0: unknown, a plain GET) and with 0x40 the size is probed first; the rest is the server's
-// answer to every request. An input whose length is a multiple of 16 travels through a local server
+// answer to every request. An input whose length is a multiple of 64 travels through a local server
 // and Qt's own HTTP reader; any other is read in memory the way that reader reads it, at a fraction
 // of the cost of a connection and two threads' hand-offs per request.
 #include "DownloadControl.h"
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const qint64 asked = data[0] % 64;
-    g_overNetwork = size % 16 == 0;
+    g_overNetwork = size % 64 == 0;
     g_answer = QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1));
     const QString url = QStringLiteral("http://127.0.0.1:%1/Client/6.1.0.2/a.bin").arg(g_server->serverPort());
     const QString path = g_folder->filePath(QStringLiteral("a.bin"));

@@ -61,7 +61,6 @@ struct ImageRenderer::XState {
     int completionType = -1;
     // A put the server may still be reading the shared pixels for; its completion event ends it.
     bool putInFlight = false;
-    bool connectionJustRead = false; // in this draw, after the last put's completion was asked for
     bool windowDestroyed = false;
     // Mode 3: the memory image, kept while the inset client size stays.
     XImage* memory = nullptr;
@@ -149,11 +148,6 @@ bool ImageRenderer::CreateSurface(int width, int height) {
 }
 
 void ImageRenderer::FollowWindowSize() {
-    // Right after a read of the connection (the wait for the last put reads whatever the server
-    // sent, a resize among it) only the queue is looked at: a check that finds nothing there
-    // would read and flush the connection, two more system calls per picture.
-    if (x_->connectionJustRead && XEventsQueued(x_->display, QueuedAlready) == 0)
-        return;
     int width = -1, height = -1;
     XEvent event;
     while (XCheckWindowEvent(x_->display, x_->window, StructureNotifyMask, &event))
@@ -177,8 +171,6 @@ void ImageRenderer::FollowWindowSize() {
 void ImageRenderer::WaitForPut() {
     if (!x_->putInFlight)
         return;
-    XEventsQueued(x_->display, QueuedAfterReading);
-    x_->connectionJustRead = true;
     auto ends = [](Display*, XEvent* event, XPointer arg) -> Bool {
         const XState* x = reinterpret_cast<const XState*>(arg);
         if (event->type == x->completionType)
@@ -310,10 +302,6 @@ int ImageRenderer::DrawPlanes(const I420Planes& picture, bool pictureChanged) {
         // A window destroyed meanwhile shows up as its destruction event, or as an error on a
         // round trip.
         XErrorTrap trap;
-        // The pixels are about to be written again anyway; waiting first also reads what the
-        // server has sent, so the size is followed without another read of the connection.
-        x_->connectionJustRead = false;
-        WaitForPut();
         FollowWindowSize();
         if (!imageHoldsPicture_)
             pictureChanged = true;
@@ -333,10 +321,8 @@ int ImageRenderer::Blit(const uint8_t* y, int width, const uint8_t* u, const uin
     I420Planes planes;
     if (y && u && v)
         planes = {y, u, v, width, width / 2, width, pictureHeight_};
-    if (x_ && x_->surface) {
-        x_->connectionJustRead = false;
+    if (x_ && x_->surface)
         FollowWindowSize();
-    }
     return BlitPlanes(planes);
 }
 

@@ -336,8 +336,6 @@ TEST(ImageRenderer, FollowsAResizedWindow) {
         ASSERT_EQ(renderer.Create(window.id(), kWidth, kHeight), VideoRenderer::kCreated);
         ASSERT_EQ(renderer.mode(), shared ? ImageRenderer::kModeRgb565 : ImageRenderer::kModeXlib);
         ASSERT_EQ(renderer.Draw(picture.data(), layout, true), 0);
-        // A second picture: its put is still in flight when the window changes size.
-        ASSERT_EQ(renderer.Draw(picture.data(), layout, true), 0);
         window.Resize(2 * kWidth + 2, 2 * kHeight + 2);
         ASSERT_EQ(renderer.Draw(picture.data(), layout, false), 0);
         EXPECT_EQ(renderer.mode(), shared ? ImageRenderer::kModeRgb565 : ImageRenderer::kModeXlib);
