@@ -27,6 +27,15 @@ struct Rgb888Tables {
     uint32_t blue[kSize];
 };
 
+// The shared-memory extension's first use makes libXext's process-wide record of it without a
+// lock: renderers of several windows starting at once would each make one and all but the last
+// would be lost. The first question is asked by one thread at a time.
+bool SharedMemoryOffered(Display* display) {
+    static std::mutex firstUse;
+    std::lock_guard<std::mutex> lock(firstUse);
+    return XShmQueryExtension(display) != 0;
+}
+
 const Rgb888Tables& Rgb888() {
     static Rgb888Tables tables;
     static std::once_flag once;
@@ -103,7 +112,8 @@ int ImageRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     SizePicture(pictureWidth, pictureHeight);
 
     mode_ = kModeXlib;
-    if (allowSharedMemory_ && XShmQueryExtension(x_->display) && CreateSurface(attributes.width - 2, attributes.height - 2)) {
+    if (allowSharedMemory_ && SharedMemoryOffered(x_->display) &&
+        CreateSurface(attributes.width - 2, attributes.height - 2)) {
         mode_ = kModeRgb565;
         x_->completionType = XShmGetEventBase(x_->display) + ShmCompletion;
         // The window's size changes reach this connection as events, so a draw learns of a resize
