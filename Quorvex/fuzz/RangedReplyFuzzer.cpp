@@ -226,7 +226,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!g_folder->isValid() || !g_server->listen(QHostAddress::LocalHost)) std::abort();
     std::atexit([] { delete g_folder; });  // the scratch folder goes with the run
     QObject::connect(g_server, &QTcpServer::newConnection, &Serve);
-    DownloadControl::SetInactivityTimeout(2000);
+    // Some answers leave Qt's reader waiting after the server's close (a chunked body whose last chunk
+    // never ends): the inactivity timeout ends those downloads, and on a loopback connection answered at
+    // once a short one loses nothing.
+    DownloadControl::SetInactivityTimeout(100);
     return 0;
 }
 

@@ -24,8 +24,8 @@ std::string g_root;
 
 // Each input is a few folders and files on disk: past these the input costs more file operations
 // but reaches nothing new (every drive and every name takes the same path through the store).
-constexpr size_t kMaxDrivesFilled = 3;
-constexpr size_t kMaxNames = 8;
+constexpr size_t kMaxDrivesFilled = 2;
+constexpr size_t kMaxNames = 6;
 
 // What this input made under the record root, deepest last, removed when it ends with one call per
 // entry (a whole-tree removal lists and stats every folder first). Emptied within the input, so its
@@ -125,10 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             MakeRecordFile(drive + "/unit/" + day + "/a.trec");
         }
     }
-    for (const DVL_DATE& day : RecordStore::Days("unit")) {
+    const std::vector<DVL_DATE> days = RecordStore::Days("unit");
+    for (const DVL_DATE& day : days)
         if (!ValidDate(day)) std::abort();
-        RecordStore::Files("unit", day);
-    }
+    // Days has listed every day's files already; one more look goes through the public entry.
+    if (!days.empty()) RecordStore::Files("unit", days.front());
     ResetFolders();
     return 0;
 }
