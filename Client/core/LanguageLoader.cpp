@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPalette>
 #include <QScreen>
 #include <QSettings>
 #include <QTextStream>
@@ -80,6 +81,15 @@ void LanguageLoader::LoadSkin(const QString& path) {
     file.close();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int height = screen ? screen->geometry().height() : 1050;
+    // Windows look the same whether active or not, as on the system the skin was drawn for: with
+    // colours that differ by activation every widget of a window repaints when it gains or loses
+    // the focus, and each alarm pop-up would repaint itself and the window it came in front of.
+    QPalette palette = QApplication::palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+    }
+    QApplication::setPalette(palette);
     qApp->setStyleSheet(ScaleSkinHeights(text, height));
 }
 

@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -153,6 +154,30 @@ private slots:
                  QString("QHeaderView::section{min-height:%1px;}").arg(height * 37 / 1050));
         LanguageLoader::LoadSkin(folder.file("missing.qss"));
         QVERIFY(!qApp->styleSheet().isEmpty());  // a missing file changes nothing
+        qApp->setStyleSheet(QString());
+    }
+
+    // Qt repaints every widget of a window whose colours differ between active and inactive when
+    // the window gains or loses the focus: with the skin they never differ.
+    void skinnedWidgetsLookTheSameActiveOrNot() {
+        qApp->setStyleSheet(QString());
+        // As the desktop's palette may come: selections grey while the window is in the background.
+        QPalette desktop = QApplication::palette();
+        desktop.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+        desktop.setColor(QPalette::Inactive, QPalette::Window, Qt::lightGray);
+        QApplication::setPalette(desktop);
+        QVERIFY(!QApplication::palette().isEqual(QPalette::Active, QPalette::Inactive));
+        LanguageLoader::LoadSkin(SKIN_QSS);
+        QVERIFY(QApplication::palette().isEqual(QPalette::Active, QPalette::Inactive));
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        auto* list = new QTreeView(&window);
+        window.ensurePolished();
+        for (QWidget* widget : {&window, static_cast<QWidget*>(field), static_cast<QWidget*>(list)}) {
+            widget->ensurePolished();
+            QVERIFY2(widget->palette().isEqual(QPalette::Active, QPalette::Inactive),
+                     widget->metaObject()->className());
+        }
         qApp->setStyleSheet(QString());
     }
 
