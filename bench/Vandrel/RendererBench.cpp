@@ -3,7 +3,12 @@
 // same run under a private Xvfb. Each draw gets a changed picture, as a 25 fps stream does. Under
 // Xvfb OpenGL is Mesa's software rasteriser, which the renderer refuses unless
 // TARSEL_SOFTWARE_OPENGL=1: set it to measure that path.
+// Before that, the image path's conversion alone: a D1 picture into a live-view pane and onto a
+// full screen, the table path against the vector path, alternating in one run, with the picture
+// in the cache and flushed from it (as a picture decoded on another thread arrives).
+// "VandrelRendererBench conversion [rounds]" measures the conversion only.
 #include "platform/window/ImageRenderer.h"
+#include "platform/window/ScaledPictureConverter.h"
 #include "platform/window/VideoRenderer.h"
 #include "testing/XvfbServer.h"
 
@@ -16,10 +21,16 @@
 #include <sstream>
 #include <string>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using namespace platform::window;
 
@@ -103,9 +114,58 @@ Result Measure(VideoRenderer& renderer, HWND window, const std::vector<std::vect
     return r;
 }
 
+void Evict(const std::vector<uint8_t>& bytes) {
+#if defined(__x86_64__)
+    for (size_t i = 0; i < bytes.size(); i += 64)
+        _mm_clflush(bytes.data() + i);
+    _mm_mfence();
+#endif
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void MeasureConversion(int rounds) {
+    const I420Layout layout(720, 576);
+    const std::vector<uint8_t> picture = Picture(layout, 11);
+    const I420Planes planes = I420Planes::Of(picture.data(), layout);
+    struct Target { int width, height, bytesPerPixel; };
+    const Target targets[] = {{280, 166, 4}, {280, 166, 2}, {1680, 1000, 4}, {1680, 1000, 2}};
+    std::printf("D1 picture conversion, median of %d per path (us per picture)%s\n", rounds,
+                ScaledPictureConverter::VectorPathAvailable() ? "" : "; no vector path on this processor");
+    for (const Target& t : targets) {
+        std::vector<uint8_t> image(static_cast<size_t>(t.width) * t.height * t.bytesPerPixel);
+        for (bool cold : {true, false}) {
+            ScaledPictureConverter tables(ScaledPictureConverter::Path::TablesOnly), fastest;
+            std::vector<double> tableTimes, vectorTimes;
+            for (int i = -3; i < rounds; ++i)
+                for (ScaledPictureConverter* converter : {&tables, &fastest}) {
+                    if (cold)
+                        Evict(picture);
+                    const double start = Seconds(CLOCK_MONOTONIC);
+                    converter->Convert(planes, image.data(), t.width, t.height, t.width * t.bytesPerPixel,
+                                       t.bytesPerPixel);
+                    const double us = (Seconds(CLOCK_MONOTONIC) - start) * 1e6;
+                    if (i >= 0)
+                        (converter == &tables ? tableTimes : vectorTimes).push_back(us);
+                }
+            const double before = Median(tableTimes), after = Median(vectorTimes);
+            std::printf("  %4dx%-4d %d-bit %-4s  tables %8.1f   vector %8.1f   %.2fx\n", t.width, t.height,
+                        t.bytesPerPixel * 8, cold ? "cold" : "hot", before, after, before / after);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "conversion") == 0) {
+        MeasureConversion(argc > 2 ? std::atoi(argv[2]) : 200);
+        return 0;
+    }
+    MeasureConversion(200);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 100;
     testing_support::XvfbServer xvfb("1928x1088x24");
     if (!xvfb.ok()) {
@@ -146,11 +206,11 @@ int main(int argc, char** argv) {
         else
             std::printf("  %-28s unavailable\n", name);
     };
-    line("Xlib image (RGB565 tables)", xlibResult);
+    line("Xlib image (RGB565)", xlibResult);
     line("MIT-SHM image (RGB565)", shmResult);
     line("OpenGL (GLX, shader)", glResult);
     std::printf("1080p pictures into a 320x180 pane:\n");
-    line("Xlib image (RGB565 tables)", xlibPane);
+    line("Xlib image (RGB565)", xlibPane);
     line("MIT-SHM image (RGB565)", shmPane);
     line("OpenGL (GLX, shader)", glPane);
     if (xlibResult.ok && glResult.ok)

@@ -2,30 +2,19 @@
 
 #include "XlibSupport.h"
 
-#include "platform/window/ColourConversion.h"
-
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <poll.h>
 #include <sys/shm.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace platform::window {
 namespace {
-
-// The RGB565 tables' channel values widened to 0x00RRGGBB by bit replication, indexed like them,
-// so a 32-bit pixel costs what a 565 one does and full white stays full white.
-struct Rgb888Tables {
-    static constexpr int kSize = 256 + 2 * Rgb565Tables::kClampMargin;
-    uint32_t red[kSize];
-    uint32_t green[kSize];
-    uint32_t blue[kSize];
-};
 
 // The shared-memory extension's first use makes libXext's process-wide record of it without a
 // lock: renderers of several windows starting at once would each make one and all but the last
@@ -35,24 +24,6 @@ bool SharedMemoryOffered(Display* display) {
     std::lock_guard<std::mutex> lock(firstUse);
     return XShmQueryExtension(display) != 0;
 }
-
-const Rgb888Tables& Rgb888() {
-    static Rgb888Tables tables;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const Rgb565Tables& t = Rgb565();
-        for (int i = 0; i < Rgb888Tables::kSize; ++i) {
-            const uint32_t r = static_cast<uint32_t>(t.R565[i]) >> 11, g = static_cast<uint32_t>(t.G565[i]) >> 5,
-                           b = static_cast<uint32_t>(t.B565[i]);
-            tables.red[i] = ((r << 3) | (r >> 2)) << 16;
-            tables.green[i] = ((g << 2) | (g >> 4)) << 8;
-            tables.blue[i] = (b << 3) | (b >> 2);
-        }
-    });
-    return tables;
-}
-
-constexpr int kCacheLine = 64;
 
 } // namespace
 
@@ -208,97 +179,10 @@ void ImageRenderer::SizePicture(int width, int height) {
     pictureWidth_ = width > 0 ? width : 0;
     pictureHeight_ = height > 0 ? height : 0;
     imageHoldsPicture_ = false;
-    mapTargetWidth_ = -1;
 }
 
 void ImageRenderer::ConvertScaled(const I420Planes& p, uint8_t* pixels, int width, int height, int bytesPerLine) {
-    const int sourceWidth = p.width, sourceHeight = p.height;
-    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0)
-        return;
-    const int chromaWidth = sourceWidth / 2, chromaHeight = sourceHeight / 2;
-    if (chromaWidth == 0 || chromaHeight == 0) {
-        // No chroma to pair with: black, as the table conversion gives.
-        for (int row = 0; row < height; ++row)
-            std::memset(pixels + static_cast<ptrdiff_t>(row) * bytesPerLine, 0,
-                        static_cast<size_t>(width) * static_cast<size_t>(x_->bytesPerPixel));
-        return;
-    }
-    if (mapTargetWidth_ != width || mapSourceWidth_ != sourceWidth) {
-        columnMap_.resize(static_cast<size_t>(width));
-        chromaColumnMap_.resize(static_cast<size_t>(width));
-        for (int x = 0; x < width; ++x) {
-            const int column = static_cast<int>(static_cast<int64_t>(x) * sourceWidth / width);
-            columnMap_[static_cast<size_t>(x)] = column;
-            // An odd last column has no chroma of its own: it borrows the last one.
-            chromaColumnMap_[static_cast<size_t>(x)] = std::min(column / 2, chromaWidth - 1);
-        }
-        mapTargetWidth_ = width;
-        mapSourceWidth_ = sourceWidth;
-    }
-    if (mapTargetHeight_ != height || mapSourceHeight_ != sourceHeight) {
-        rowMap_.resize(static_cast<size_t>(height));
-        for (int row = 0; row < height; ++row)
-            rowMap_[static_cast<size_t>(row)] = static_cast<int>(static_cast<int64_t>(row) * sourceHeight / height);
-        mapTargetHeight_ = height;
-        mapSourceHeight_ = sourceHeight;
-    }
-    const Rgb565Tables& t = Rgb565();
-    const Rgb888Tables& wide = Rgb888();
-    constexpr int margin = Rgb565Tables::kClampMargin;
-    const int* columns = columnMap_.data();
-    const int* chromaColumns = chromaColumnMap_.data();
-    const bool wide32 = x_->bytesPerPixel == 4;
-    // The picture was decoded on another thread and is cold here: the rows two image rows ahead
-    // are fetched while this one converts, so the loads below hit the cache.
-    auto prefetchRow = [&](int row) {
-        if (row >= height)
-            return;
-        const int sourceRow = rowMap_[static_cast<size_t>(row)];
-        const int chromaRow = std::min(sourceRow / 2, chromaHeight - 1);
-        const uint8_t* yRow = p.y + static_cast<ptrdiff_t>(sourceRow) * p.yStride;
-        const uint8_t* uRow = p.u + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
-        const uint8_t* vRow = p.v + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
-        for (int x = 0; x < sourceWidth; x += kCacheLine)
-            __builtin_prefetch(yRow + x);
-        __builtin_prefetch(yRow + sourceWidth - 1);
-        for (int x = 0; x < chromaWidth; x += kCacheLine) {
-            __builtin_prefetch(uRow + x);
-            __builtin_prefetch(vRow + x);
-        }
-        __builtin_prefetch(uRow + chromaWidth - 1);
-        __builtin_prefetch(vRow + chromaWidth - 1);
-    };
-    prefetchRow(0);
-    prefetchRow(1);
-    for (int row = 0; row < height; ++row) {
-        prefetchRow(row + 2);
-        const int sourceRow = rowMap_[static_cast<size_t>(row)];
-        // An odd last row has no chroma of its own either.
-        const int chromaRow = std::min(sourceRow / 2, chromaHeight - 1);
-        const uint8_t* yRow = p.y + static_cast<ptrdiff_t>(sourceRow) * p.yStride;
-        const uint8_t* uRow = p.u + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
-        const uint8_t* vRow = p.v + static_cast<ptrdiff_t>(chromaRow) * p.uvStride;
-        uint8_t* out = pixels + static_cast<ptrdiff_t>(row) * bytesPerLine;
-        if (wide32) {
-            uint32_t* out32 = reinterpret_cast<uint32_t*>(out);
-            for (int x = 0; x < width; ++x) {
-                const int luma = yRow[columns[x]] + margin;
-                const int c = chromaColumns[x];
-                const int uu = uRow[c], vv = vRow[c];
-                out32[x] = wide.red[luma + t.Vr[vv]] | wide.green[luma + t.Ug[uu] + t.Vg[vv]] |
-                           wide.blue[luma + t.Ub[uu]];
-            }
-        } else {
-            uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
-            for (int x = 0; x < width; ++x) {
-                const int luma = yRow[columns[x]] + margin;
-                const int c = chromaColumns[x];
-                const int uu = uRow[c], vv = vRow[c];
-                out16[x] = static_cast<uint16_t>(t.R565[luma + t.Vr[vv]] | t.G565[luma + t.Ug[uu] + t.Vg[vv]] |
-                                                 t.B565[luma + t.Ub[uu]]);
-            }
-        }
-    }
+    conversion_.Convert(p, pixels, width, height, bytesPerLine, x_->bytesPerPixel);
 }
 
 int ImageRenderer::DrawPlanes(const I420Planes& picture, bool pictureChanged) {

@@ -1,9 +1,9 @@
 #pragma once
+#include "platform/window/ScaledPictureConverter.h"
 #include "platform/window/VideoRenderer.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace platform::window {
 
@@ -66,14 +66,7 @@ private:
     int pictureHeight_ = 0;
     bool imageHoldsPicture_ = false; // the image shows the last picture drawn: a repaint only puts it
     bool repaintOnly_ = false;       // set by DrawPlanes around DrawXlibPlanes for the last picture again
-    std::vector<int> rowMap_;        // for each image row, its picture row
-    int mapTargetHeight_ = -1;
-    int mapSourceHeight_ = -1;
-    // For each image column, its picture column and chroma column; rebuilt when either width changes.
-    std::vector<int> columnMap_;
-    std::vector<int> chromaColumnMap_;
-    int mapTargetWidth_ = -1;
-    int mapSourceWidth_ = -1;
+    ScaledPictureConverter conversion_;
 };
 
 } // namespace platform::window
