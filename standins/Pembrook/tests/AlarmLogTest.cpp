@@ -153,12 +153,12 @@ protected:
         for (const auto& record : exchange.records) keys.push_back(Key(record));
         // The count of the same query agrees.
         request.byCountOnly = 1;
-        Exchange<_GET_DEV_ALARMLIST_RESPONSE> count;
-        count.countOnly = true;
-        EXPECT_EQ(IPNC_GetDevAlarmList(count.On, &request, &count, 0), 1);
-        EXPECT_TRUE(count.Wait());
-        if (first < 0 && count.records.size() == 1) {
-            EXPECT_EQ(count.records[0].nTotal, int(keys.size()));
+        Exchange<_GET_DEV_ALARMLIST_RESPONSE> counted;
+        counted.countOnly = true;
+        EXPECT_EQ(IPNC_GetDevAlarmList(counted.On, &request, &counted, 0), 1);
+        EXPECT_TRUE(counted.Wait());
+        if (first < 0 && counted.records.size() == 1) {
+            EXPECT_EQ(counted.records[0].nTotal, int(keys.size()));
         }
         return keys;
     }
