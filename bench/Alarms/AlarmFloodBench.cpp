@@ -63,13 +63,14 @@ void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, 
     g_loginResult = result;
 }
 
-// Gaps between the ticks of a 1 ms timer on the GUI thread.
+// CLOCK_MONOTONIC, as `perf record -k CLOCK_MONOTONIC` stamps its samples.
 double MonotonicNowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// Gaps between the ticks of a 1 ms timer on the GUI thread.
 struct Probe {
     std::vector<double> gapsMs;
     double longestMs = 0;
@@ -132,7 +133,7 @@ public:
         const int type = event->type();
         QElapsedTimer t;
         t.start();
-        const double startMs = MonotonicMs();
+        const double startMs = MonotonicNowMs();
         const double cpuStart = ThreadCpuMs();
         ++depth_;
         const bool done = QApplication::notify(receiver, event);
@@ -149,11 +150,6 @@ public:
     }
 
 private:
-    static double MonotonicMs() {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-    }
     static double ThreadCpuMs() {
         timespec ts{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);

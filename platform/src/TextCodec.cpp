@@ -10,6 +10,15 @@ namespace {
 
 enum class Direction { GbkToUtf8, Utf8ToGbk, Utf8ToUtf16, Utf16ToUtf8, Count };
 
+struct Encodings {
+    const char* to;
+    const char* from;
+};
+// Indexed by Direction.
+constexpr Encodings kEncodings[] = {
+    {"UTF-8", "GB18030"}, {"GBK", "UTF-8"}, {"UTF-16LE", "UTF-8"}, {"UTF-8", "UTF-16LE"}};
+static_assert(sizeof kEncodings / sizeof kEncodings[0] == size_t(Direction::Count));
+
 // iconv_open looks its modules up under a process-wide lock each time (about a millisecond when
 // several threads convert at once); a converter is kept per thread and direction and reset
 // before each use.
@@ -20,10 +29,10 @@ public:
             if (cd != kNone)
                 iconv_close(cd);
     }
-    iconv_t Get(Direction direction, const char* to, const char* from) {
+    iconv_t Get(Direction direction) {
         iconv_t& cd = converters_[size_t(direction)];
         if (cd == kNone)
-            cd = iconv_open(to, from);
+            cd = iconv_open(kEncodings[size_t(direction)].to, kEncodings[size_t(direction)].from);
         else
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         return cd;
@@ -38,13 +47,12 @@ private:
 // is kept. GB18030 decodes every GBK sequence and is what GBK producers really emit.
 // euroAt80: a single 0x80 byte is the euro sign, as in the Windows GBK code page (GB18030
 // has no such byte, but Utf8ToGbk writes it), so that the sign survives a round trip.
-std::string Convert(Direction direction, const char* to, const char* from, const char* data, size_t size,
-                    size_t unit, bool euroAt80 = false) {
+std::string Convert(Direction direction, const char* data, size_t size, size_t unit, bool euroAt80 = false) {
     std::string out;
     if (size == 0)
         return out;
     thread_local ThreadConverters converters;
-    iconv_t cd = converters.Get(direction, to, from);
+    iconv_t cd = converters.Get(direction);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return out;
     out.resize(size * 4 + 16);
@@ -91,22 +99,22 @@ std::string Convert(Direction direction, const char* to, const char* from, const
 } // namespace
 
 std::string GbkToUtf8(const std::string& gbk) {
-    return Convert(Direction::GbkToUtf8, "UTF-8", "GB18030", gbk.data(), gbk.size(), 1, true);
+    return Convert(Direction::GbkToUtf8, gbk.data(), gbk.size(), 1, true);
 }
 
 std::string Utf8ToGbk(const std::string& utf8) {
-    return Convert(Direction::Utf8ToGbk, "GBK", "UTF-8", utf8.data(), utf8.size(), 1);
+    return Convert(Direction::Utf8ToGbk, utf8.data(), utf8.size(), 1);
 }
 
 std::u16string Utf8ToUtf16(const std::string& utf8) {
-    std::string bytes = Convert(Direction::Utf8ToUtf16, "UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1);
+    std::string bytes = Convert(Direction::Utf8ToUtf16, utf8.data(), utf8.size(), 1);
     std::u16string out(bytes.size() / 2, u'\0');
     std::memcpy(&out[0], bytes.data(), out.size() * 2);
     return out;
 }
 
 std::string Utf16ToUtf8(const std::u16string& utf16) {
-    return Convert(Direction::Utf16ToUtf8, "UTF-8", "UTF-16LE", reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2);
+    return Convert(Direction::Utf16ToUtf8, reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2);
 }
 
 std::string BoundedField(const char* field, size_t size) {
