@@ -35,6 +35,8 @@ void QMessageBoxEx::setupUi() {
     m_pBtnClose = new QPushButton(m_pWidgetTitle);
     m_pBtnClose->setObjectName("m_pBtnClose");
     m_pBtnClose->setFixedSize(31, 18);
+    // Made first, it would take the focus unseen and turn Enter into a cancel.
+    m_pBtnClose->setFocusPolicy(Qt::NoFocus);
     m_pBtnClose->setIcon(UpdaterLook::CloseGlyph());
     titleLayout->addWidget(m_pBtnClose, 0, 1);
     verticalLayout->addWidget(m_pWidgetTitle);
@@ -75,6 +77,8 @@ void QMessageBoxEx::setupUi() {
     connect(m_pBtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter answers with "确定" (Escape already rejects): the affirmative answer is one key away.
+    m_pBtnOk->setDefault(true);
 }
 
 void QMessageBoxEx::retranslateUi() {

@@ -37,6 +37,8 @@ void QMessageBoxEx::setupUi() {
     m_pBtnClose = new QTitleBarButton(m_pWidgetTitle);
     m_pBtnClose->setObjectName("m_pBtnClose");
     m_pBtnClose->setFixedSize(31, 18);
+    // Made first, it would take the focus unseen and turn Enter into a cancel.
+    m_pBtnClose->setFocusPolicy(Qt::NoFocus);
     gridLayout_2->addWidget(m_pBtnClose, 0, 1);
     verticalLayout->addWidget(m_pWidgetTitle);
 
@@ -78,6 +80,8 @@ void QMessageBoxEx::setupUi() {
     connect(m_pBtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter answers with "确定" (Escape already rejects): the affirmative answer is one key away.
+    m_pBtnOk->setDefault(true);
 }
 
 void QMessageBoxEx::retranslateUi() {

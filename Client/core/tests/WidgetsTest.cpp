@@ -98,6 +98,38 @@ private slots:
         QCOMPARE(box.exec(), result);
     }
 
+    // Keys as the operator presses them, to whatever holds the focus once the box is up: the
+    // title-bar close button never does, so Enter and Space answer "确定" and Escape cancels, with
+    // or without the "取消" button.
+    void messageBoxKeys_data() {
+        QTest::addColumn<bool>("withCancel");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        for (const bool withCancel : {true, false}) {
+            const char* box = withCancel ? "two buttons" : "one button";
+            QTest::addRow("%s, Return", box) << withCancel << int(Qt::Key_Return) << 1;
+            QTest::addRow("%s, keypad Enter", box) << withCancel << int(Qt::Key_Enter) << 1;
+            QTest::addRow("%s, Space", box) << withCancel << int(Qt::Key_Space) << 1;
+            QTest::addRow("%s, Escape", box) << withCancel << int(Qt::Key_Escape) << 0;
+        }
+    }
+    void messageBoxKeys() {
+        QFETCH(bool, withCancel);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        QMessageBoxEx box;
+        box.SetMessage("您确定要退出客户端吗?");
+        box.m_pBtnCancel->setVisible(withCancel);
+        QSignalSpy finished(&box, &QDialog::finished);
+        box.open();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QCOMPARE(QApplication::focusWidget(), box.m_pBtnOk);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), result);
+        QVERIFY(!box.isVisible());
+    }
+
     void clampedDragTargets_data() {
         QTest::addColumn<QPoint>("global");
         QTest::addColumn<QPoint>("current");
