@@ -29,7 +29,6 @@ static void InitPlayerResources() { Q_INIT_RESOURCE(Brisvane); }
 
 namespace {
 
-constexpr qint64 kUtcPlus8Ms = 28800000;
 constexpr int kFrameRepeatMs = 200;
 constexpr int kStopWaitMs = 30;
 
@@ -346,8 +345,8 @@ void PlayBackPage::StepFrame(int direction)
     from = m_pScales->PlayRangeStart();
     if (to - from <= 0)
         return;
-    const double m = double(p) * (to - from) / 100.0 + from + double(kUtcPlus8Ms);
-    m_pScales->SetCurrentTime(QDateTime(QDate(1970, 1, 1), QTime(0, 0, 0, 0)).addMSecs(qint64(m)));
+    const double m = double(p) * (to - from) / 100.0 + from;
+    m_pScales->SetCurrentTime(QDateTime::fromMSecsSinceEpoch(qint64(m)));
 }
 
 void PlayBackPage::OnPlayNextFrameSlot() { StepFrame(1); }

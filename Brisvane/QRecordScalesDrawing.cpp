@@ -18,9 +18,10 @@ QString TwoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, 
 
 QString QRecordScales::TickLabel(int span, qint64 second)
 {
-    const qint64 hour = (second / 3600 + 8) % 24;
-    const qint64 minutes = (second / 60) % 60;
-    const qint64 seconds = second - (second / 60) * 60;
+    const QTime wall = QDateTime::fromSecsSinceEpoch(second).time();
+    const int hour = wall.hour();
+    const int minutes = wall.minute();
+    const int seconds = wall.second();
     switch (span) {
     case 86400:
         return QCoreApplication::translate("QObject", "%1").arg(TwoDigits(hour));
@@ -50,8 +51,8 @@ void QRecordScales::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     const qint64 playedFrom = m_dtPlayedFrom.isValid() ? m_dtPlayedFrom.toMSecsSinceEpoch() / 1000 : 0;
     const qint64 playedTo = m_dtPlayedTo.isValid() ? m_dtPlayedTo.toMSecsSinceEpoch() / 1000 : 0;
     for (qint64 s = c - m_nSpan / 2; s < c + m_nSpan / 2; ++s) {
-        if (s % step != 0) {
-            s += step - (s % step + step) % step - 1;  // the loop's ++ lands on the next multiple
+        if (const qint64 toTick = SecondsToTick(s, step); toTick != 0) {
+            s += toTick - 1;  // the loop's ++ lands on the tick
             continue;
         }
         const double x = pps * double(s - c);
@@ -78,7 +79,7 @@ void QRecordScales::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
         }
         const double tickX = std::trunc(x);
         painter->drawLine(QPointF(tickX, 0), QPointF(tickX, -4));
-        if (s % major == 0) {
+        if (WallSecond(s) % major == 0) {
             painter->drawLine(QPointF(tickX, 0), QPointF(tickX, -8));
             const QString label = TickLabel(m_nSpan, s);
             painter->drawText(QPointF(std::trunc(x - metrics.horizontalAdvance(label) / 2), fh + 4), label);

@@ -13,6 +13,7 @@
 #include "Ui_PlayBackPage.h"
 
 #include "Dorvalis/DorvalisRecordFormat.h"
+#include "testing/ScopedTimeZone.h"
 
 #include <QDragEnterEvent>
 #include <QImage>
@@ -440,7 +441,7 @@ private slots:
         qunsetenv("TARSEL_DORVALIS_HOME");
     }
 
-    void rulerQueriesAndLabels()
+    void rulerQueries()
     {
         QRecordScales ruler(600, 58, nullptr);
         QVERIFY(!ruler.ContainsSecond(1000));
@@ -449,12 +450,91 @@ private slots:
         QVERIFY(ruler.ContainsSecond(1999));
         QVERIFY(!ruler.ContainsSecond(2000));
         QVERIFY(!ruler.ContainsSecond(999));
-        // 2024-01-01 05:07:09 UTC: 13 o'clock at UTC+8.
-        const qint64 t = 1704067200 + 5 * 3600 + 7 * 60 + 9;
-        QCOMPARE(QRecordScales::TickLabel(60, t), Utf8("07分:09秒"));
-        QCOMPARE(QRecordScales::TickLabel(3600, t), Utf8("13时:07分"));
-        QCOMPARE(QRecordScales::TickLabel(43200, t), Utf8("13时"));
-        QCOMPARE(QRecordScales::TickLabel(86400, t), Utf8("13"));
+    }
+
+    // The player's tick labels read the machine's wall clock, as its centre label does.
+    void rulerLabelsReadTheWallClock_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<qint64>("second");
+        QTest::addColumn<QString>("hour");
+        const qint64 winter = 1704085629;  // 2024-01-01 05:07:09 UTC
+        const qint64 summer = 1719810429;  // 2024-07-01 05:07:09 UTC
+        QTest::newRow("UTC") << QByteArray("UTC") << winter << QStringLiteral("05");
+        QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai") << winter << QStringLiteral("13");
+        QTest::newRow("New York") << QByteArray("America/New_York") << winter << QStringLiteral("00");
+        QTest::newRow("New York, daylight saving") << QByteArray("America/New_York") << summer << QStringLiteral("01");
+    }
+    void rulerLabelsReadTheWallClock()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(qint64, second);
+        QFETCH(QString, hour);
+        testing_support::ScopedTimeZone inZone(zone);
+        QCOMPARE(QRecordScales::TickLabel(60, second), Utf8("07分:09秒"));
+        QCOMPARE(QRecordScales::TickLabel(3600, second), hour + Utf8("时:07分"));
+        QCOMPARE(QRecordScales::TickLabel(43200, second), hour + Utf8("时"));
+        QCOMPARE(QRecordScales::TickLabel(86400, second), hour);
+    }
+
+    // A whole day painted in Kolkata (UTC+5:30): the long, labelled ticks stand on its whole hours
+    // (every 60 pixels from the centre at noon), not on the half hours where UTC's fall.
+    void rulerLabelledTicksStandOnTheZonesWholeHours()
+    {
+        testing_support::ScopedTimeZone inZone("Asia/Kolkata");
+        QRecordScales ruler(1440, 58, nullptr);
+        ruler.m_nSpan = 86400;
+        ruler.SetCurrentTime(QDateTime(QDate(2024, 1, 1), QTime(12, 0)));
+        QImage image(1440, 58, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.translate(720, 29);
+            ruler.paint(&painter, nullptr, nullptr);
+        }
+        const auto longTickNear = [&](int x) {
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.pixelColor(720 + x + dx, 29 - 6) != QColor(Qt::white))
+                    return true;
+            return false;
+        };
+        for (int hours = -11; hours <= 11; ++hours) {
+            QVERIFY2(longTickNear(hours * 60), qPrintable(QString("no tick at %1 h").arg(hours)));
+            QVERIFY2(!longTickNear(hours * 60 + 30), qPrintable(QString("a tick at %1 h 30").arg(hours)));
+        }
+    }
+
+    // A frame step lands at the per cent the display library answers, read in the machine's zone
+    // whatever it is.
+    void aFrameStepLandsOnItsPerCent_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("landing");  // 40 % of 100 s on
+        QTest::newRow("UTC") << QByteArray("UTC") << QDate(2026, 12, 17) << QTime(8, 0) << QTime(8, 0, 40);
+        QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai") << QDate(2026, 12, 17) << QTime(8, 0)
+                                  << QTime(8, 0, 40);
+        QTest::newRow("New York") << QByteArray("America/New_York") << QDate(2026, 12, 17) << QTime(8, 0)
+                                  << QTime(8, 0, 40);
+        QTest::newRow("New York, into daylight saving")
+            << QByteArray("America/New_York") << QDate(2026, 3, 8) << QTime(1, 59, 30) << QTime(3, 0, 10);
+    }
+    void aFrameStepLandsOnItsPerCent()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        QFETCH(QTime, from);
+        QFETCH(QTime, landing);
+        testing_support::ScopedTimeZone inZone(zone);
+        PlayBackPage page(nullptr, Recording(), QStringLiteral("BrisvaneTestNoSegment"));
+        QRecordScales* ruler = page.Ruler();
+        const QDateTime start(day, from);
+        ruler->m_dtPlayedFrom = start;
+        ruler->m_dtPlayedTo = start.addSecs(100);
+        ruler->SetCurrentTime(start.addSecs(50));
+        page.OnPlayNextFrameSlot();
+        QCOMPARE(ruler->m_dtCentre, QDateTime(day, landing));
     }
 
     // The player's ruler painted: the recorded second in magenta, the played one in green.

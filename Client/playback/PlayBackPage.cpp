@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kStartLimitMs = 25000;
-constexpr qint64 kUtcPlus8Ms = 28800000;
 
 QString Tr(const char* text) { return QCoreApplication::translate("PlayBackPage", text); }
 
@@ -462,8 +461,8 @@ void PlayBackPage::OnContinutePlaySlot()
 
 QDateTime PlayBackPage::FrameStepTime(int r, double S, double E)
 {
-    const double P = double(r) * (E - S) / 100.0 + S + double(kUtcPlus8Ms);
-    return QDateTime(QDate(1970, 1, 1), QTime(0, 0)).addMSecs(qint64(P));
+    const double P = double(r) * (E - S) / 100.0 + S;
+    return QDateTime::fromMSecsSinceEpoch(qint64(P));
 }
 
 int PlayBackPage::SeekPercent(double t, double S, double E) { return int((t - S) * 100.0 / (E - S)); }

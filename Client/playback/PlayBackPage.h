@@ -54,9 +54,8 @@ public:
     void SelectDay(const QDateTime& t);
 
     // The arithmetic of frame steps and drag seeks, in milliseconds since 1970-01-01 UTC:
-    // the time a step to result r (per cent of the played range S..E) lands on, as local time
-    // from 1970-01-01 00:00:00 plus r x (E - S) / 100 + S + 8 hours; and the per cent a seek to
-    // t asks for.
+    // the time a step to result r (per cent of the played range S..E) lands on,
+    // S + r x (E - S) / 100 as a local date-time; and the per cent a seek to t asks for.
     static QDateTime FrameStepTime(int r, double S, double E);
     static int SeekPercent(double t, double S, double E);
     // The time a progress report (seconds of the start date's day) stands for: for an alarm's

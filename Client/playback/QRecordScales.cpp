@@ -100,9 +100,11 @@ void QRecordScales::SetCurrentTime(const QDateTime& t)
 
 void QRecordScales::SetDate(const QDate& date)
 {
+    // By the seconds between the two, not by whole days of 86400 s: across a change of daylight
+    // saving that would land an hour off, or not move at all for a day ahead.
     const QDateTime moved(date, m_dtCentre.time());
-    const qint64 days = (moved.toSecsSinceEpoch() - m_dtCentre.toSecsSinceEpoch()) / 86400;
-    m_dOffset += double(qint64(-double(days) * 86400.0 * PixelsPerSecond()));
+    const qint64 seconds = moved.toSecsSinceEpoch() - m_dtCentre.toSecsSinceEpoch();
+    m_dOffset += double(qint64(-double(seconds) * PixelsPerSecond()));
     m_dtCentre.setDate(date);
     update();
 }
@@ -120,6 +122,18 @@ void QRecordScales::Zoom(int delta)
     m_dOffset = m_dOffset * m_nSpan / span;
     m_nSpan = span;
     update();
+}
+
+qint64 QRecordScales::WallSecond(qint64 second)
+{
+    return second + QDateTime::fromSecsSinceEpoch(second).offsetFromUtc();
+}
+
+qint64 QRecordScales::SecondsToTick(qint64 second, int step)
+{
+    // Daylight-saving moves are whole half hours, multiples of every step: a walk that starts on a
+    // tick stays on ticks.
+    return ((-WallSecond(second) % step) + step) % step;
 }
 
 int QRecordScales::TickStep(int span)

@@ -52,7 +52,7 @@ public:
     double PlayRangeEnd() const;
     // Scrolls so that t lies under the centre line.
     void SetCurrentTime(const QDateTime& t);
-    // Moves by whole days to the same time of day on date.
+    // Moves to the same time of day on date.
     void SetDate(const QDate& date);
     // delta > 0 narrows the span one step (86400, 43200, 3600, 60), delta <= 0 widens it; the time
     // under the centre stays.
@@ -61,9 +61,14 @@ public:
     // Seconds between two ticks and between two labelled ticks for a span.
     static int TickStep(int span);
     static int LabelInterval(int span);
-    // The label of the tick at second (since 1970 UTC) for a span: the hour of UTC+8, whatever the
-    // machine's zone.
+    // The label of the tick at second (since 1970 UTC) for a span, read on the machine's wall clock.
     static QString TickLabel(int span, qint64 second);
+    // The machine's wall clock at second (since 1970 UTC), counted as seconds since its own 1970:
+    // second plus the zone's offset at that instant, daylight saving included. Ticks and labels
+    // stand on its whole minutes and hours, as the centre and hover times do.
+    static qint64 WallSecond(qint64 second);
+    // The seconds from second to the next second at which a tick every step falls; 0 on a tick.
+    static qint64 SecondsToTick(qint64 second, int step);
     // Fits the ruler to its view; repaints.
     void SetSize(double width, double height);
     // The time at item x: base time plus trunc((x - offset) / pps) seconds.

@@ -22,9 +22,10 @@ QString TwoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, 
 
 QString QRecordScales::TickLabel(int span, qint64 second)
 {
-    const qint64 hour = (second / 3600 + 8) % 24;
-    const qint64 minute = (second / 60) % 60;
-    const qint64 sec = second % 60;
+    const QTime wall = QDateTime::fromSecsSinceEpoch(second).time();
+    const int hour = wall.hour();
+    const int minute = wall.minute();
+    const int sec = wall.second();
     switch (span) {
     case 86400:
         return QStringLiteral("%1").arg(TwoDigits(hour));
@@ -55,8 +56,7 @@ void QRecordScales::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     const qint64 playTo = m_dtPlayedTo.isValid() ? m_dtPlayedTo.toSecsSinceEpoch() : 0;
     const bool played = m_dtPlayedFrom.isValid() && m_dtPlayedTo.isValid();
     qint64 t = c - m_nSpan / 2;
-    if (t % step != 0)
-        t += step - ((t % step) + step) % step;
+    t += SecondsToTick(t, step);
     for (; t < c + m_nSpan / 2; t += step) {
         const double x = double(t - c) * pps;
         const QRectF cell(x, 0, step * pps, 4);
@@ -77,7 +77,7 @@ void QRecordScales::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
         }
         const double tickX = std::trunc(x);
         painter->drawLine(QPointF(tickX, 0), QPointF(tickX, -4));
-        if (t % labelEvery == 0) {
+        if (WallSecond(t) % labelEvery == 0) {
             painter->drawLine(QPointF(tickX, 0), QPointF(tickX, -8));
             const QString label = TickLabel(m_nSpan, t);
             const int tw = metrics.horizontalAdvance(label);

@@ -11,6 +11,7 @@
 #include "Ui_PlayBackPage.h"
 
 #include "CtreeitemData.h"
+#include "testing/ScopedTimeZone.h"
 #include "testing/XvfbServer.h"
 
 #include <QApplication>
@@ -274,14 +275,34 @@ private slots:
         QCOMPARE(PlayBackPage::ReportedTime(start, seconds, mode), time);
     }
 
-    // Frame steps land at r per cent of the played range (local 1970 plus 8 hours); seeks ask for
-    // the per cent of a time within it.
+    // Frame steps land at r per cent of the played range, read in the machine's zone whatever it
+    // is (across a change of daylight saving too); seeks ask for the per cent of a time within it.
+    void frameStepAndSeekArithmetic_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("halfway");
+        QTest::newRow("UTC") << QByteArray("UTC") << QDate(2026, 12, 17) << QTime(8, 0) << QTime(8, 0, 50);
+        QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai") << QDate(2026, 12, 17) << QTime(8, 0)
+                                  << QTime(8, 0, 50);
+        QTest::newRow("New York") << QByteArray("America/New_York") << QDate(2026, 12, 17) << QTime(8, 0)
+                                  << QTime(8, 0, 50);
+        // 02:00 is 03:00 that night.
+        QTest::newRow("New York, into daylight saving")
+            << QByteArray("America/New_York") << QDate(2026, 3, 8) << QTime(1, 59, 30) << QTime(3, 0, 20);
+    }
     void frameStepAndSeekArithmetic()
     {
-        const double S = double(QDateTime(QDate(2026, 12, 17), QTime(8, 0, 0)).toMSecsSinceEpoch());
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        QFETCH(QTime, from);
+        QFETCH(QTime, halfway);
+        testing_support::ScopedTimeZone inZone(zone);
+        const double S = double(QDateTime(day, from).toMSecsSinceEpoch());
         const double E = S + 100000;
-        QCOMPARE(PlayBackPage::FrameStepTime(0, S, E).toMSecsSinceEpoch(), qint64(S));
-        QCOMPARE(PlayBackPage::FrameStepTime(50, S, E), QDateTime(QDate(2026, 12, 17), QTime(8, 0, 50)));
+        QCOMPARE(PlayBackPage::FrameStepTime(0, S, E), QDateTime(day, from));
+        QCOMPARE(PlayBackPage::FrameStepTime(50, S, E), QDateTime(day, halfway));
         QCOMPARE(PlayBackPage::FrameStepTime(-1, S, E).toMSecsSinceEpoch(), qint64(S) - 1000);
         QCOMPARE(PlayBackPage::SeekPercent(S, S, E), 0);
         QCOMPARE(PlayBackPage::SeekPercent(S + 25999, S, E), 25);

@@ -1,6 +1,6 @@
-// The day time ruler: its queries, labels, zoom and moves, and what it paints, with the zone pinned
-// to UTC+8 as the ruler's labels assume.
+// The day time ruler: its queries, labels, zoom and moves, and what it paints.
 #include "QRecordScales.h"
+#include "testing/ScopedTimeZone.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -31,27 +31,101 @@ private slots:
         QCOMPARE(QRecordScales::TickLabel(60, midnight + 10), QString::fromUtf8("00分:10秒"));
     }
 
-    void labelsShowTheHourOfUtcPlusEight_data()
+    // Tick labels read the machine's wall clock, as the centre label does: the hour of the zone,
+    // daylight saving included.
+    void labelsReadTheWallClock_data()
     {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<qint64>("second");
         QTest::addColumn<int>("span");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<int>("step");
-        QTest::addColumn<int>("labelled");
-        // 2024-01-01 05:07:09 UTC, 13:07:09 at UTC+8.
-        QTest::newRow("a day") << 86400 << QString::fromUtf8("13") << 600 << 3600;
-        QTest::newRow("half a day") << 43200 << QString::fromUtf8("13时") << 600 << 3600;
-        QTest::newRow("an hour") << 3600 << QString::fromUtf8("13时:07分") << 60 << 600;
-        QTest::newRow("a minute") << 60 << QString::fromUtf8("07分:09秒") << 1 << 10;
+        const qint64 winter = 1704085629;  // 2024-01-01 05:07:09 UTC
+        const qint64 summer = 1719810429;  // 2024-07-01 05:07:09 UTC
+        const struct {
+            const char* name;
+            QByteArray zone;
+            qint64 second;
+            const char* hour;
+        } rows[] = {
+            {"UTC", "UTC", winter, "05"},
+            {"Shanghai", "Asia/Shanghai", winter, "13"},
+            {"New York", "America/New_York", winter, "00"},
+            {"New York, daylight saving", "America/New_York", summer, "01"},
+        };
+        for (const auto& row : rows) {
+            const QString hour = QString::fromLatin1(row.hour);
+            QTest::addRow("%s, a day", row.name) << row.zone << row.second << 86400 << hour;
+            QTest::addRow("%s, half a day", row.name) << row.zone << row.second << 43200 << hour + QString::fromUtf8("时");
+            QTest::addRow("%s, an hour", row.name)
+                << row.zone << row.second << 3600 << hour + QString::fromUtf8("时:07分");
+            QTest::addRow("%s, a minute", row.name) << row.zone << row.second << 60 << QString::fromUtf8("07分:09秒");
+        }
+        QTest::addRow("Kolkata, an hour") << QByteArray("Asia/Kolkata") << winter << 3600
+                                          << QString::fromUtf8("10时:37分");
     }
-    void labelsShowTheHourOfUtcPlusEight()
+    void labelsReadTheWallClock()
     {
+        QFETCH(QByteArray, zone);
+        QFETCH(qint64, second);
         QFETCH(int, span);
         QFETCH(QString, label);
-        QFETCH(int, step);
-        QFETCH(int, labelled);
-        QCOMPARE(QRecordScales::TickLabel(span, 1704067200 + 5 * 3600 + 7 * 60 + 9), label);
-        QCOMPARE(QRecordScales::TickStep(span), step);
-        QCOMPARE(QRecordScales::LabelInterval(span), labelled);
+        testing_support::ScopedTimeZone inZone(zone);
+        QCOMPARE(QRecordScales::TickLabel(span, second), label);
+    }
+
+    void stepsAndLabelIntervals()
+    {
+        QCOMPARE(QRecordScales::TickStep(86400), 600);
+        QCOMPARE(QRecordScales::TickStep(43200), 600);
+        QCOMPARE(QRecordScales::TickStep(3600), 60);
+        QCOMPARE(QRecordScales::TickStep(60), 1);
+        QCOMPARE(QRecordScales::LabelInterval(86400), 3600);
+        QCOMPARE(QRecordScales::LabelInterval(43200), 3600);
+        QCOMPARE(QRecordScales::LabelInterval(3600), 600);
+        QCOMPARE(QRecordScales::LabelInterval(60), 10);
+    }
+
+    // The ruler of a whole day painted: the long, labelled ticks stand on the zone's whole hours
+    // (every 60 pixels from the centre at noon), not on those of UTC, which in Kolkata fall on
+    // the half hours between.
+    void labelledTicksStandOnTheZonesWholeHours_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("UTC") << QByteArray("UTC") << QDate(2024, 1, 1);
+        QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai") << QDate(2024, 1, 1);
+        QTest::newRow("New York") << QByteArray("America/New_York") << QDate(2024, 1, 1);
+        QTest::newRow("New York, daylight saving starts") << QByteArray("America/New_York") << QDate(2024, 3, 10);
+        QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << QDate(2024, 1, 1);
+    }
+    void labelledTicksStandOnTheZonesWholeHours()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        testing_support::ScopedTimeZone inZone(zone);
+        QRecordScales ruler(1440, 58, nullptr);  // a minute a pixel, an hour 60 pixels
+        ruler.m_nSpan = 86400;
+        const QDateTime noon(day, QTime(12, 0));
+        ruler.SetCurrentTime(noon);
+        QImage image(1440, 58, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.translate(720, 29);
+            ruler.paint(&painter, nullptr, nullptr);
+        }
+        QCOMPARE(ruler.m_dtCentre, noon);
+        // Only the labelled ticks reach 6 pixels above the base line.
+        const auto longTickNear = [&](int x) {
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.pixelColor(720 + x + dx, 29 - 6) != QColor(Qt::white))
+                    return true;
+            return false;
+        };
+        for (int hours = -11; hours <= 11; ++hours) {
+            QVERIFY2(longTickNear(hours * 60), qPrintable(QString("no tick at %1 h").arg(hours)));
+            QVERIFY2(!longTickNear(hours * 60 + 30), qPrintable(QString("a tick at %1 h 30").arg(hours)));
+        }
     }
 
     void pointAndRangeQueries_data()
@@ -127,6 +201,39 @@ private slots:
         QCOMPARE(ruler.TimeAt(0), Local(2026, 12, 20, 9, 30, 15));
         ruler.SetDate(QDate(2026, 11, 30));
         QCOMPARE(ruler.TimeAt(0), Local(2026, 11, 30, 9, 30, 15));
+    }
+
+    // A day picked in the calendar brings the ruler to the same time of day on that day, also
+    // across a change of daylight saving (a day of 23 or 25 hours).
+    void aPickedDayKeepsTheTimeOfDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("UTC, ahead") << QByteArray("UTC") << QDate(2026, 3, 7) << QTime(9, 30, 15) << QDate(2026, 3, 9);
+        QTest::newRow("Shanghai, back") << QByteArray("Asia/Shanghai") << QDate(2026, 12, 17) << QTime(9, 30, 15)
+                                        << QDate(2026, 11, 30);
+        QTest::newRow("New York, into daylight saving")
+            << QByteArray("America/New_York") << QDate(2026, 3, 7) << QTime(9, 30, 15) << QDate(2026, 3, 9);
+        QTest::newRow("New York, back out of it")
+            << QByteArray("America/New_York") << QDate(2026, 3, 9) << QTime(1, 30) << QDate(2026, 3, 8);
+        QTest::newRow("New York, out of daylight saving")
+            << QByteArray("America/New_York") << QDate(2026, 10, 31) << QTime(23, 0) << QDate(2026, 11, 1);
+    }
+    void aPickedDayKeepsTheTimeOfDay()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, from);
+        QFETCH(QTime, time);
+        QFETCH(QDate, to);
+        testing_support::ScopedTimeZone inZone(zone);
+        QRecordScales ruler(600, 58, nullptr);
+        ruler.SetCurrentTime(QDateTime(from, time));
+        ruler.SetDate(to);
+        const QDateTime expected(to, time);
+        QCOMPARE(ruler.m_dtCentre, expected);
+        QCOMPARE(ruler.TimeAt(0), expected);
     }
 
     // A drag moves the time under the centre by the distance dragged, and the release leaves the
