@@ -594,8 +594,8 @@ private slots:
             ranges = {{512, 96}};
             verify = [](const NetworkParamBlock& b) {
                 QCOMPARE(int(b.ddnsProvider), 2);
-                // The edit holds 46 characters at most; leading blanks go, the field keeps 45.
-                QCOMPARE(QByteArray(b.ddnsHost), QByteArray(43, 'h'));
+                // The program's text stays whole in the edit; leading blanks go, the field keeps 45.
+                QCOMPARE(QByteArray(b.ddnsHost), QByteArray(45, 'h'));
                 QCOMPARE(QByteArray(b.ddnsUser), QByteArray("me"));
             };
             break;
