@@ -21,9 +21,9 @@ constexpr Row kRows[7] = {
     {1001, 300173, {255, 300188}, 3}, {1002, 300174, {255, 300189}, 3},
     {1003, 300175, {30, 300190}, 2},  {1004, 300176, {0, 0}, 0},
     {1005, 300177, {99, 300191}, 2},  {1006, 300178, {15, 300192}, 2},
-    // Three characters, not two: the edit would cut a stored value of 100 or more to its first two
-    // digits, and Apply would write those back.
-    {1007, 300179, {999, 300193}, 3},
+    // Two typed characters although the range reaches 999: a stored value of three digits is still
+    // shown whole (the limit holds typing only).
+    {1007, 300179, {999, 300193}, 2},
 };
 constexpr int kCheckTexts[7] = {300180, 300181, 300182, 300183, 300184, 300185, 302451};
 constexpr int kApplyLimitText = 300194;

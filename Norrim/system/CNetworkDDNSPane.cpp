@@ -11,7 +11,8 @@ BEGIN_MESSAGE_MAP(CNetworkDDNSPane, CParamPage)
 END_MESSAGE_MAP()
 
 int CNetworkDDNSPane::CreateControls() {
-    if (!page::MakeEdit(m_user, this, kUserEdit) || !page::MakeEdit(m_password, this, kPasswordEdit) ||
+    if (!page::MakeEdit(m_user, this, kUserEdit) ||
+        !page::MakeEdit(m_password, this, kPasswordEdit, ES_AUTOHSCROLL | ES_PASSWORD) ||
         !page::MakeEdit(m_host, this, kHostEdit) || !page::MakeComboBox(m_provider, this, kProviderCombo))
         return 0;
     m_user.SetLimitText(32);

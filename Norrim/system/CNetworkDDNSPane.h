@@ -3,7 +3,7 @@
 // the settings; the device keeps the place in the list), the device's host name and the provider
 // account, a writer of the network block (type 1, change bit 0x80). Apply (4312) checks the
 // provider, host name and user name while DDNS is on; save (4311) sends the block. The password
-// shows plainly.
+// is masked, as the dialog's other passwords are.
 #include "SystemParamBlocks.h"
 
 #include "framework/CParamPage.h"

@@ -8,7 +8,8 @@ BEGIN_MESSAGE_MAP(CNetworkPPPOEPane, CParamPage)
 END_MESSAGE_MAP()
 
 int CNetworkPPPOEPane::CreateControls() {
-    return page::MakeEdit(m_user, this, kUserEdit) && page::MakeEdit(m_password, this, kPasswordEdit);
+    return page::MakeEdit(m_user, this, kUserEdit) &&
+           page::MakeEdit(m_password, this, kPasswordEdit, ES_AUTOHSCROLL | ES_PASSWORD);
 }
 
 void CNetworkPPPOEPane::BuildUI() {

@@ -1,7 +1,7 @@
 #pragma once
 // CNetworkPPPOEPane (pane 4221): PPPoE dial-up on or off with its account, a writer of the
 // network block (type 1, change bit 0x40). Apply (4310) asks for a user name while PPPoE is on;
-// save (4309) sends the block. The password shows plainly.
+// save (4309) sends the block. The password is masked, as the dialog's other passwords are.
 #include "SystemParamBlocks.h"
 
 #include "framework/CParamPage.h"

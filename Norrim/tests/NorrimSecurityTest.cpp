@@ -379,14 +379,44 @@ private slots:
         Destroy(page);
     }
 
-    void aThreeDigitValueSurvivesAnApply() {
+    // A stored value longer than its edit's two typed characters is shown whole, so its range rule
+    // sees it: out of range it is corrected with the rule's message, in range it is saved as stored.
+    void aStoredValueLongerThanItsEditMeetsItsRange_data() {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("siren time 120") << 1003 << 14 << 300190 << "30" << 30;
+        QTest::newRow("wireless check 120") << 1006 << 15 << 300192 << "15" << 15;
+        QTest::newRow("test interval 120") << 1007 << 18 << 0 << "120" << 120;
+    }
+    void aStoredValueLongerThanItsEditMeetsItsRange() {
+        QFETCH(int, edit);
+        QFETCH(int, offset);
+        QFETCH(int, message);
+        QFETCH(QString, shown);
+        QFETCH(int, saved);
         const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
-        QCOMPARE(int(before.systemValue18), 120);
+        auto stored = before;
+        auto* bytes = reinterpret_cast<uint8_t*>(&stored);
+        bytes[offset] = 120;
+        if (offset == 18) bytes[offset + 1] = 0;  // the one 16-bit value
+        Store(kFour, ParamType::AlarmHost, stored);
         auto* page = MakeLoaded<CAlarmHostSystemPane>(4411);
         QVERIFY(page);
-        QCOMPARE(TextOf(page, 1007), QString("120"));
+        QCOMPARE(int(::SendMessage(Item(page, UINT(edit)), EM_GETLIMITTEXT, 0, 0)), 2);
+        QCOMPARE(Boxes(), message ? QStringList{Lang(message)} : QStringList{});
+        QCOMPARE(TextOf(page, UINT(edit)), shown);
         Command(page, CAlarmHostSystemPane::kApply);
-        QCOMPARE(int(page->Block().systemValue18), 120);
+        Command(page, CAlarmHostSystemPane::kSave);
+        QVERIFY(SavedWithSuccess(g_boxes.size()));
+        const auto after = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        const auto* read = reinterpret_cast<const uint8_t*>(&after);
+        QCOMPARE(int(read[offset]) | (offset == 18 ? int(read[offset + 1]) << 8 : 0), saved);
+        for (int at : Differences(stored, after))
+            QVERIFY2(at == offset || (at >= 5048 && at < 5052), qPrintable(QString::number(at)));
+        Store(kFour, ParamType::AlarmHost, before);
         Destroy(page);
     }
 

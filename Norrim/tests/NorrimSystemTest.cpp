@@ -594,8 +594,8 @@ private slots:
             ranges = {{512, 96}};
             verify = [](const NetworkParamBlock& b) {
                 QCOMPARE(int(b.ddnsProvider), 2);
-                // The edit holds 46 characters at most; leading blanks go, the field keeps 45.
-                QCOMPARE(QByteArray(b.ddnsHost), QByteArray(43, 'h'));
+                // The program's text stays whole in the edit; leading blanks go, the field keeps 45.
+                QCOMPARE(QByteArray(b.ddnsHost), QByteArray(45, 'h'));
                 QCOMPARE(QByteArray(b.ddnsUser), QByteArray("me"));
             };
             break;
@@ -871,6 +871,51 @@ private slots:
         Command(page, CNetworkWifiPane::kShowFirstPassword);
         QCOMPARE(line->echoMode(), QLineEdit::Password);
         Destroy(page);
+    }
+
+    // Masked as the SMS, FTP, platform and Wi-Fi passwords are; the device keeps the same bytes.
+    void pppoeAndDdnsPasswordsAreMasked_data() {
+        QTest::addColumn<int>("pane");
+        QTest::newRow("PPPoE") << 4221;
+        QTest::newRow("DDNS") << 4222;
+    }
+    void pppoeAndDdnsPasswordsAreMasked() {
+        QFETCH(int, pane);
+        const NetworkParamBlock original = BlockAs<NetworkParamBlock>(kHybrid4, 1);
+        NetworkParamBlock block = original;
+        // 15 bytes, the most the field keeps, a GBK word among them.
+        const QByteArray password = "pw-" + QByteArray::fromHex("C3DCC2EB") + "-1234567";
+        block.pppoeOn = block.ddnsOn = 1;
+        block.ddnsProvider = 1;
+        std::strncpy(block.pppoeUser, "dialer", sizeof block.pppoeUser);
+        std::strncpy(block.ddnsHost, "cam.example.org", sizeof block.ddnsHost);
+        std::strncpy(block.ddnsUser, "me", sizeof block.ddnsUser);
+        char* field = pane == 4221 ? block.pppoePassword : block.ddnsPassword;
+        std::memset(field, 0, 16);
+        std::memcpy(field, password.constData(), size_t(password.size()));
+        Store(kHybrid4, 1, block);
+        CParamPage* page = nullptr;
+        int apply = 0, save = 0;
+        if (pane == 4221)
+            page = Loaded<CNetworkPPPOEPane>(pane), apply = CNetworkPPPOEPane::kApply, save = CNetworkPPPOEPane::kSave;
+        else
+            page = Loaded<CNetworkDDNSPane>(pane), apply = CNetworkDDNSPane::kApply, save = CNetworkDDNSPane::kSave;
+        QVERIFY(page);
+        const HWND edit = Item(page, 1002);
+        QVERIFY(::GetWindowLong(edit, GWL_STYLE) & ES_PASSWORD);
+        auto* line = qobject_cast<QLineEdit*>(::WidgetFromHandle(edit));
+        QVERIFY(line);
+        QCOMPARE(line->echoMode(), QLineEdit::Password);
+        QCOMPARE(Text(edit), Wide(AnsiToWide(password.constData())));
+        QVERIFY(!line->displayText().contains("pw"));
+        Command(page, apply);
+        QVERIFY(g_boxes.empty());
+        Command(page, save);
+        QVERIFY(SavedWithSuccess());
+        const NetworkParamBlock after = BlockAs<NetworkParamBlock>(kHybrid4, 1);
+        QVERIFY(OnlyChanged(Bytes(block), Bytes(after), {}, 1152, pane == 4221 ? 0x40 : 0x80));
+        Destroy(page);
+        Store(kHybrid4, 1, original);
     }
 
     void wifiIsReadOnlyWithBit16() {

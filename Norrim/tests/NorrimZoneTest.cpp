@@ -230,6 +230,37 @@ private slots:
         Store(kFour, ParamType::AlarmHost, before);
     }
 
+    // The name edit takes 21 typed characters, the record 23 bytes: a longer stored name is shown
+    // and saved whole when only the zone's type changes.
+    void aLongZoneNameSurvivesAChangeOfItsType_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("22 letters") << QByteArray("Warehouse-North-Door-1");
+        QTest::newRow("23 letters") << QByteArray("Warehouse-North-Door-12");
+        QTest::newRow("23 bytes, 22 characters") << "Hall-" + QByteArray::fromHex("C3DC") + "0123456789ABCDEF";
+    }
+    void aLongZoneNameSurvivesAChangeOfItsType() {
+        QFETCH(QByteArray, name);
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = before;
+        SetZone(stored, 5, {1, 2, 3, 1, 0x11}, name.constData());
+        Store(kFour, ParamType::AlarmHost, stored);
+        EditZone(5);
+        auto* page = MakeLoaded<CZoneAddSetPane>(4671);
+        QVERIFY(page);
+        QCOMPARE(TextOf(page, CZoneAddSetPane::kNameEdit), Wide(AnsiToWide(name.constData())));
+        Select(page, CZoneAddSetPane::kTypeList, 3);
+        Command(page, CZoneAddSetPane::kApply);
+        Command(page, CZoneAddSetPane::kSave);
+        QVERIFY(SavedWithSuccess());
+        Destroy(page);
+        const auto after = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        QCOMPARE(QByteArray(after.zones[4].name, sizeof after.zones[4].name), QByteArray(stored.zones[4].name, 24));
+        QCOMPARE(int(after.zones[4].typeAndKind), 0x13);
+        for (int at : Differences(stored, after))
+            QVERIFY2(at == 400 + 32 * 4 + 4 || (at >= 5052 && at < 5068), qPrintable(QString::number(at)));
+        Store(kFour, ParamType::AlarmHost, before);
+    }
+
     void aZoneWithoutTypeIsRefusedWhole() {
         const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
         auto stored = before;

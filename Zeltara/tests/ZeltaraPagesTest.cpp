@@ -280,6 +280,29 @@ private slots:
 
     // --- Facts of single pages --------------------------------------------------------------------
 
+    // The port edit takes five typed characters; a longer port from the host is shown and saved whole.
+    void aLongerPortFromTheHostGoesBackWhole_data() {
+        QTest::addColumn<int>("transport");
+        QTest::newRow("transport 0") << 0;
+        QTest::newRow("transport 1") << 1;
+    }
+    void aLongerPortFromTheHostGoesBackWhole() {
+        QFETCH(int, transport);
+        std::string error;
+        QVERIFY2(pembrook::SetAlarmHostField("ABC123", "Email", "Port", "S32,1,65536|1234567", &error), error.c_str());
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CEmailSetDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(open.Text(CEmailSetDlg::kPortEdit), QString("1234567"), 10000);
+        open.Command(CEmailSetDlg::kSave);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Boxes().size()), 1, 10000);
+        QCOMPARE(Boxes()[0], Lang(CAlarmHostPage::kSavedText));
+        QVERIFY(QString::fromStdString(Requests("SetEmail").at(0)).contains("<Port>S32,1,65536|1234567</Port>"));
+        QCOMPARE(QString::fromStdString(pembrook::AlarmHostField("ABC123", "Email", "Port")), QString("S32,1,65536|1234567"));
+        open.SetText(CEmailSetDlg::kPortEdit, "");
+        QTest::keyClicks(WidgetFromHandle(open.Control(CEmailSetDlg::kPortEdit)), "1234567");
+        QCOMPARE(open.Text(CEmailSetDlg::kPortEdit), QString("12345"));
+    }
+
     void alarmCentreReadsTheServerAfterAFailedTelephoneRead() {
         for (int transport : {0, 1}) {
             UseTransport(transport, g_alarmServerPort);

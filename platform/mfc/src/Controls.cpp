@@ -4,6 +4,7 @@
 #include "Controls.h"
 
 #include "GdiInternal.h"
+#include "TypingLimit.h"
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CDateTimeCtrl.h"
@@ -29,6 +30,7 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 
 namespace mfc_internal {
@@ -315,13 +317,13 @@ public:
     }
     void StyleChanged(DWORD, DWORD) override { Apply(); }
     void TextChanged() override {
-        if (Line()->text() != QString::fromStdWString(text)) Line()->setText(QString::fromStdWString(text));
+        if (Line()->text() != QString::fromStdWString(text)) limit->SetText(QString::fromStdWString(text));
     }
     LRESULT SystemProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
         case WM_SETTEXT:
             text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : L"";
-            Line()->setText(QString::fromStdWString(text));
+            limit->SetText(QString::fromStdWString(text));
             return TRUE;
         case WM_GETTEXT: return CopyText(Line()->text(), wParam, lParam);
         case WM_GETTEXTLENGTH: return Line()->text().size();
@@ -333,8 +335,8 @@ public:
             CallQtDefault(message);
             NotifyCommand(EN_KILLFOCUS);
             return 0;
-        case EM_LIMITTEXT: Line()->setMaxLength(wParam ? int(wParam) : 32767); return 0;
-        case EM_GETLIMITTEXT: return Line()->maxLength();
+        case EM_LIMITTEXT: limit->SetLimit(int(std::min<WPARAM>(wParam, INT_MAX))); return 0;
+        case EM_GETLIMITTEXT: return limit->Limit();
         case EM_SETSEL:
             if (int(wParam) == -1)
                 Line()->deselect();
@@ -362,6 +364,7 @@ public:
         }
     }
     wchar_t passwordChar = 0;
+    TypingLimit* limit = nullptr;  // owned by the line edit
 };
 
 // --- Combo boxes ------------------------------------------------------------------------------------------
@@ -384,6 +387,27 @@ public:
         QObject::connect(Box(), &QComboBox::editTextChanged, [this](const QString&) {
             if (!programmatic && Box()->isEditable()) NotifyCommand(CBN_EDITCHANGE);
         });
+        QObject::connect(Box(), QOverload<int>::of(&QComboBox::currentIndexChanged), [this](int) { ShowItemWhole(); });
+    }
+    // Called once the style is known: the edit of a CBS_DROPDOWN box keeps its limit as an edit does.
+    void SetupEdit() {
+        if (Box()->lineEdit()) limit = new TypingLimit(Box()->lineEdit());
+    }
+    void SetEditText(const QString& s) {
+        if (!limit) return;
+        const bool outer = programmatic;
+        programmatic = true;
+        limit->SetText(s);
+        programmatic = outer;
+    }
+    // The box puts the picked item into its edit through Qt's maxLength, which may have cut it.
+    void ShowItemWhole() {
+        if (!limit) return;
+        const int index = Box()->currentIndex();
+        if (index >= 0 && Box()->lineEdit()->text() != Box()->itemText(index))
+            SetEditText(Box()->itemText(index));
+        else
+            limit->Fit();
     }
     int Insert(int index, const QString& s) {
         const int before = Box()->currentIndex();
@@ -427,7 +451,7 @@ public:
             QSignalBlocker block(box);
             programmatic = true;
             box->clear();
-            if (box->isEditable()) box->setEditText(QString());
+            SetEditText(QString());
             programmatic = false;
             lastIndex = -1;
             return 0;
@@ -439,6 +463,7 @@ public:
             QSignalBlocker block(box);
             programmatic = true;
             box->setCurrentIndex(i >= 0 && i < box->count() ? i : -1);
+            ShowItemWhole();
             programmatic = false;
             lastIndex = box->currentIndex();
             return i >= 0 && i < box->count() ? i : CB_ERR;
@@ -464,18 +489,14 @@ public:
             box->setItemData(int(wParam), QVariant::fromValue<qulonglong>(qulonglong(lParam)));
             return 0;
         case CB_LIMITTEXT:
-            if (box->lineEdit()) box->lineEdit()->setMaxLength(wParam ? int(wParam) : 32767);
+            if (limit) limit->SetLimit(int(std::min<WPARAM>(wParam, INT_MAX)));
             return TRUE;
         case CB_SHOWDROPDOWN:
             if (wParam) box->showPopup(); else box->hidePopup();
             return TRUE;
         case WM_SETTEXT:
             text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : L"";
-            if (box->isEditable()) {
-                programmatic = true;
-                box->setEditText(QString::fromStdWString(text));
-                programmatic = false;
-            }
+            SetEditText(QString::fromStdWString(text));
             return TRUE;
         case WM_GETTEXT: return CopyText(box->currentText(), wParam, lParam);
         case WM_GETTEXTLENGTH: return box->currentText().toStdWString().size();
@@ -492,6 +513,7 @@ public:
     }
     int lastIndex = -1;
     bool programmatic = false;
+    QPointer<TypingLimit> limit;  // owned by the box's line edit; none in a drop-down list
 };
 
 // --- List boxes ---------------------------------------------------------------------------------------------
@@ -991,6 +1013,7 @@ WindowHost* CreateSimpleControlHost(const std::wstring& name, QWidget* parent) {
         // name the layer gives it ("edit" with ES_MULTILINE is turned into it by CEdit::Create).
         auto* host = new EditHost;
         new HostWidget<QLineEdit>(host, parent);
+        host->limit = new TypingLimit(host->Line());
         QObject::connect(host->Line(), &QLineEdit::textChanged, [host](const QString&) { host->NotifyCommand(EN_CHANGE); });
         return host;
     }
@@ -1041,6 +1064,7 @@ void AfterControlCreated(WindowHost* host) {
     if (auto* edit = dynamic_cast<EditHost*>(host)) edit->Apply();
     if (auto* combo = dynamic_cast<ComboHost*>(host)) {
         combo->Box()->setEditable((host->style & 0x3) == CBS_DROPDOWN || (host->style & 0x3) == CBS_SIMPLE);
+        combo->SetupEdit();
         combo->Box()->setCurrentIndex(-1);
     }
     if (auto* list = dynamic_cast<ListBoxHost*>(host)) {
