@@ -3,6 +3,7 @@
 // MYSQL_UNIX_PORT. All cases share one server.
 #include "CMysqlConnectPool.h"
 #include "HalvikTestSupport.h"
+#include "testing/ChildProcessLifetime.h"
 
 #include "Halvik.h"
 
@@ -49,9 +50,11 @@ public:
                                     "/install.log 2>&1";
         ASSERT_EQ(system(command.c_str()), 0) << "see " << folder_ << "/install.log";
 
+        const pid_t starter = getpid();
         pid_ = fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
+            testing_support::EndWithStarter(starter);
             const std::string datadir = "--datadir=" + folder_ + "/data";
             const std::string socketOption = "--socket=" + socket_;
             const std::string pidFile = "--pid-file=" + folder_ + "/mysqld.pid";

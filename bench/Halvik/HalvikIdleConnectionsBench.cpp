@@ -10,6 +10,7 @@
 #include "FrameReader.h"
 #include "HalvikLibrary.h"
 #include "LeaveNoEmptyLog.h"
+#include "testing/ChildProcessLifetime.h"
 
 #include "Halvik.h"
 
@@ -146,9 +147,12 @@ int main(int argc, char** argv) {
            library.Pool().ThreadCount(), count, holdSeconds, silentSeconds);
 
     const auto loginStart = Clock::now();
+    const pid_t starter = getpid();
     pid_t child = fork();
-    if (child == 0)
+    if (child == 0) {
+        testing_support::EndWithStarter(starter);
         _exit(RunClients(port, count, holdSeconds, silentSeconds));
+    }
     while (g_online.load() < count) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         int status = 0;
