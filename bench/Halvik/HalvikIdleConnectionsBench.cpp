@@ -9,7 +9,7 @@
 #include "CIOPool.h"
 #include "FrameReader.h"
 #include "HalvikLibrary.h"
-#include "LeaveNoEmptyLog.h"
+#include "LeaveNoLogBehind.h"
 #include "testing/ChildProcessLifetime.h"
 
 #include "Halvik.h"
@@ -123,10 +123,11 @@ int RunClients(uint16_t port, int count, int holdSeconds, int silentSeconds) {
     return 0;
 }
 
+const LeaveNoLogBehind g_leaveNoLogBehind;
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const LeaveNoEmptyLog noEmptyLog;
     const int count = argc > 1 ? atoi(argv[1]) : 10000;
     const int holdSeconds = argc > 2 ? atoi(argv[2]) : 120;
     const int silentSeconds = argc > 3 ? atoi(argv[3]) : 70;
