@@ -97,6 +97,14 @@ function(tarsel_add_qtest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" LABELS "${T_LABELS}")
 endfunction()
 
+# tarsel_tool_program(TARGET ...)
+# Programs for the build and its developers (seed and picture makers, demos) are not the user's:
+# they land in build/tool-bin beside the program folder, and find the suite's libraries in it.
+function(tarsel_tool_program)
+  set_target_properties(${ARGN} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tool-bin
+    INSTALL_RPATH "$ORIGIN/../bin")
+endfunction()
+
 # tarsel_copy_resources(TARGET folder)
 # Copies a deliverable's runtime files into the program folder whenever they change.
 function(tarsel_copy_resources target folder)

@@ -3,6 +3,7 @@
 // the segment.
 #include "PlayerHandoff.h"
 #include "QPICThread.h"
+#include "testing/ChildProcessLifetime.h"
 
 #include <QSharedMemory>
 #include <QSignalSpy>
@@ -40,10 +41,12 @@ bool LeaveSegmentOfKilledProcess(const QString& key, const QByteArray& request)
     int ready[2];
     if (::pipe(ready) != 0)
         return false;
+    const pid_t starter = ::getpid();
     const pid_t child = ::fork();
     if (child < 0)
         return false;
     if (child == 0) {
+        testing_support::EndWithStarter(starter);
         ::close(ready[0]);
         QSharedMemory segment(key);
         char made = 0;

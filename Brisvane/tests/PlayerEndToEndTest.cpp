@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <X11/Xatom.h>
+// Xlib comes after Qt: its macros (Bool, None...) clash with Qt's headers.
+#include "testing/XWindowTree.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -38,24 +40,6 @@ struct XWindowInfo {
     int width = 0, height = 0;
 };
 
-QString WindowName(Display* display, Window window)
-{
-    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    QString text;
-    if (XGetWindowProperty(display, window, name, 0, 256, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
-        XFree(data);
-    }
-    return text;
-}
-
 XWindowInfo Geometry(Display* display, Window window)
 {
     XWindowInfo info;
@@ -64,7 +48,8 @@ XWindowInfo Geometry(Display* display, Window window)
     if (!XGetWindowAttributes(display, window, &attributes))
         return info;
     Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &info.x, &info.y, &child);
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &info.x, &info.y, &child))
+        return XWindowInfo();
     info.width = attributes.width;
     info.height = attributes.height;
     return info;
@@ -73,31 +58,19 @@ XWindowInfo Geometry(Display* display, Window window)
 // The top-level window of that title, and its largest child window: the video tile.
 bool FindPageAndTile(Display* display, const QString& title, XWindowInfo* page, XWindowInfo* tile)
 {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        if (WindowName(display, children[i]) != title)
+    for (const Window top : testing_support::ChildWindows(display, DefaultRootWindow(display))) {
+        if (QString::fromStdString(testing_support::WindowTitle(display, top)) != title)
             continue;
-        *page = Geometry(display, children[i]);
-        Window r, p, *inner = nullptr;
-        unsigned innerCount = 0;
-        if (XQueryTree(display, children[i], &r, &p, &inner, &innerCount)) {
-            for (unsigned j = 0; j < innerCount; ++j) {
-                const XWindowInfo candidate = Geometry(display, inner[j]);
-                if (candidate.width * candidate.height > tile->width * tile->height)
-                    *tile = candidate;
-            }
-            if (inner)
-                XFree(inner);
+        *page = Geometry(display, top);
+        for (const Window inner : testing_support::ChildWindows(display, top)) {
+            const XWindowInfo candidate = Geometry(display, inner);
+            if (candidate.width * candidate.height > tile->width * tile->height)
+                *tile = candidate;
         }
-        found = tile->window != 0;
+        if (tile->window != 0)
+            return true;
     }
-    if (children)
-        XFree(children);
-    return found;
+    return false;
 }
 
 struct Picture {
@@ -195,7 +168,7 @@ private slots:
         QVERIFY(m_folder.isValid());
         m_xvfb = std::make_unique<testing_support::XvfbServer>("1280x1024x24");
         QVERIFY2(m_xvfb->ok(), m_xvfb->error().c_str());
-        m_display = XOpenDisplay(m_xvfb->display().c_str());
+        m_display = testing_support::OpenTestDisplay(m_xvfb->display());
         QVERIFY(m_display);
         qputenv("TARSEL_RECORD_ROOT", (m_folder.path() + "/records").toUtf8());
         qputenv("TARSEL_DORVALIS_HOME", (m_folder.path() + "/config").toUtf8());

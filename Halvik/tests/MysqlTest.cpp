@@ -3,6 +3,7 @@
 // MYSQL_UNIX_PORT. All cases share one server.
 #include "CMysqlConnectPool.h"
 #include "HalvikTestSupport.h"
+#include "testing/ChildProcessLifetime.h"
 
 #include "Halvik.h"
 
@@ -49,9 +50,11 @@ public:
                                     "/install.log 2>&1";
         ASSERT_EQ(system(command.c_str()), 0) << "see " << folder_ << "/install.log";
 
+        const pid_t starter = getpid();
         pid_ = fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
+            testing_support::EndWithStarter(starter);
             const std::string datadir = "--datadir=" + folder_ + "/data";
             const std::string socketOption = "--socket=" + socket_;
             const std::string pidFile = "--pid-file=" + folder_ + "/mysqld.pid";
@@ -79,7 +82,9 @@ public:
             system(("rm -rf '" + folder_ + "'").c_str());
     }
 
-    // Connected users of the server, counted by the server itself.
+    // Connected users of the server, counted by the server itself. A login the server refused
+    // stays in its list under the user's name until its thread has finished closing: callers wait
+    // for the count they expect (it only falls towards it).
     static int Sessions(const char* user) {
         MYSQL* root = RootConnection();
         if (!root)
@@ -138,7 +143,12 @@ int Init(const char* user, const char* password, const char* database) {
 
 class HalvikMysql : public ::testing::Test {
 protected:
-    void TearDown() override { GSM_UnInitMysql(); }
+    // The server ends a session a moment after the pool has closed it, and until then the session
+    // counts against its user's limit: the next case starts without any.
+    void TearDown() override {
+        GSM_UnInitMysql();
+        EXPECT_TRUE(WaitUntil([] { return MariaDbServer::Sessions("few") == 0 && MariaDbServer::Sessions("many") == 0; }));
+    }
     CMysqlConnectPool& Pool() { return HalvikLibrary::Instance().Mysql(); }
 };
 
@@ -159,10 +169,11 @@ TEST_F(HalvikMysql, TenConnectionsOpenAndASecondInitAddsTen) {
 TEST_F(HalvikMysql, AServerThatStopsAcceptingLeavesWhatIsOpen) {
     EXPECT_EQ(Init("few", kFewPassword, "halvik"), 0);
     EXPECT_EQ(Pool().Count(), 3);
-    EXPECT_EQ(MariaDbServer::Sessions("few"), 3);
+    EXPECT_TRUE(WaitUntil([] { return MariaDbServer::Sessions("few") == 3; })) << MariaDbServer::Sessions("few");
     // The limit is reached: another Init opens nothing, and the pool keeps what it holds.
     EXPECT_EQ(Init("few", kFewPassword, "halvik"), 0);
     EXPECT_EQ(Pool().Count(), 3);
+    EXPECT_TRUE(WaitUntil([] { return MariaDbServer::Sessions("few") == 3; })) << MariaDbServer::Sessions("few");
 }
 
 TEST_F(HalvikMysql, AFirstConnectionThatFailsFailsTheInitAndNoPasswordIsLogged) {

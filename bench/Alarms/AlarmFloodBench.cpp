@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "ClientPaths.h"
+#include "LeaveNoLogBehind.h"
 #include "LoginPushCallbacks.h"
 #include "MainWidget.h"
 #include "Ostrel/Ostrel.h"
@@ -168,6 +169,8 @@ struct Phase {
     double p99 = 0;
     double seconds = 0;
 };
+
+const LeaveNoLogBehind g_leaveNoLogBehind;
 
 }  // namespace
 

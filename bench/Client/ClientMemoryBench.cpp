@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 
 // Xlib comes last: its macros (Bool, None...) clash with Qt's headers.
+#include <testing/XWindowTree.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -151,44 +153,6 @@ void PrintLargestMappings(int pid, int count)
         std::printf("    %7.1f MB  %s\n", sorted[i].first, qPrintable(sorted[i].second));
 }
 
-std::string WindowTitle(Display* display, Window window)
-{
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        title.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-    }
-    return title;
-}
-
-Window FindViewable(Display* display, Window parent, const std::string& part)
-{
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            WindowTitle(display, children[i]).find(part) != std::string::npos)
-            found = children[i];
-        if (!found)
-            found = FindViewable(display, children[i], part);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 void SendKey(Display* display, Window window, KeySym symbol)
 {
     XKeyEvent event{};
@@ -268,7 +232,7 @@ Run MeasureOnce(const QString& program, Display* display, const std::string& dis
     const std::string loginTitle = "版本: ";
     Window login = 0;
     for (int i = 0; i < 600 && !login; ++i) {
-        login = FindViewable(display, DefaultRootWindow(display), loginTitle);
+        login = testing_support::FindViewableWindow(display, DefaultRootWindow(display), loginTitle);
         if (!login)
             client.waitForFinished(100);
     }
@@ -341,11 +305,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
         return 1;
     }
-    Display* display = XOpenDisplay(xvfb.display().c_str());
+    Display* display = testing_support::OpenTestDisplay(xvfb.display());
     if (!display)
         return 1;
-    // Windows come and go while the tree is walked; a vanished one is no failure.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
     std::vector<double> loginTotal, program_, helpers, total, pss;
     for (int i = 0; i < runs; ++i) {

@@ -19,6 +19,7 @@
 // refused), "xlib" through plain Xlib images (the server has no MIT-SHM), "opengl" through the
 // server's OpenGL even though it is drawn by the processor (Mesa under Xvfb).
 #include "ClientPaths.h"
+#include "LeaveNoLogBehind.h"
 #include "LiveViewScreenTable.h"
 #include "PreviewWidget.h"
 #include "QVideoWidget.h"
@@ -473,6 +474,8 @@ void ReportLatency(const char* name, const LatencyRun& run, const QueueDelays& q
                 name, static_cast<unsigned long long>(queue.pictures), queue.meanMs, queue.p95Ms, mean - queue.meanMs,
                 (mean - queue.meanMs) / 40.0);
 }
+
+const LeaveNoLogBehind g_leaveNoLogBehind;
 
 } // namespace
 

@@ -22,6 +22,7 @@
 
 #include "DeviceTreeFiller.h"
 #include "FilterWidget.h"
+#include "LeaveNoLogBehind.h"
 #include "MySortFilterProxyModel.h"
 #include "QDevTreeView.h"
 #include "QSearchWidget.h"
@@ -184,6 +185,8 @@ Keystrokes typeIntoSearch(QDevTreeView* source, int cycles) {
     view->setModel(nullptr);
     return k;
 }
+
+const LeaveNoLogBehind g_leaveNoLogBehind;
 
 }  // namespace
 

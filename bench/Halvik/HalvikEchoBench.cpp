@@ -8,7 +8,7 @@
 #include "CIOThread.h"
 #include "FrameReader.h"
 #include "HalvikLibrary.h"
-#include "LeaveNoEmptyLog.h"
+#include "LeaveNoLogBehind.h"
 
 #include <asio.hpp>
 
@@ -192,10 +192,11 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+const LeaveNoLogBehind g_leaveNoLogBehind;
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const LeaveNoEmptyLog noEmptyLog;
     const double seconds = argc > 1 ? atof(argv[1]) : 4.0;
     HalvikLibrary& library = HalvikLibrary::Instance();
     library.Pool().StartIOPool();

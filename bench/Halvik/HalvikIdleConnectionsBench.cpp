@@ -9,7 +9,8 @@
 #include "CIOPool.h"
 #include "FrameReader.h"
 #include "HalvikLibrary.h"
-#include "LeaveNoEmptyLog.h"
+#include "LeaveNoLogBehind.h"
+#include "testing/ChildProcessLifetime.h"
 
 #include "Halvik.h"
 
@@ -122,10 +123,11 @@ int RunClients(uint16_t port, int count, int holdSeconds, int silentSeconds) {
     return 0;
 }
 
+const LeaveNoLogBehind g_leaveNoLogBehind;
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const LeaveNoEmptyLog noEmptyLog;
     const int count = argc > 1 ? atoi(argv[1]) : 10000;
     const int holdSeconds = argc > 2 ? atoi(argv[2]) : 120;
     const int silentSeconds = argc > 3 ? atoi(argv[3]) : 70;
@@ -146,9 +148,12 @@ int main(int argc, char** argv) {
            library.Pool().ThreadCount(), count, holdSeconds, silentSeconds);
 
     const auto loginStart = Clock::now();
+    const pid_t starter = getpid();
     pid_t child = fork();
-    if (child == 0)
+    if (child == 0) {
+        testing_support::EndWithStarter(starter);
         _exit(RunClients(port, count, holdSeconds, silentSeconds));
+    }
     while (g_online.load() < count) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         int status = 0;

@@ -1,5 +1,7 @@
 #include "testing/XvfbServer.h"
 
+#include "testing/ChildProcessLifetime.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -57,8 +59,10 @@ XvfbServer::XvfbServer(const std::string& screen, int screens, bool sharedMemory
         error_ = "pipe failed";
         return;
     }
+    const pid_t starter = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        EndWithStarter(starter);
         close(fds[0]);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, STDIN_FILENO);

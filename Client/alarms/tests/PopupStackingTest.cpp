@@ -14,6 +14,7 @@
 
 #include "QAlarmMsgWidget.h"
 #include "QPickupAlarmWidget.h"
+#include "testing/ChildProcessLifetime.h"
 #include "testing/XvfbServer.h"
 
 using namespace alarms_test;
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QProcess openbox;
+    testing_support::EndWithThisProcess(openbox);
     openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     bool runs = openbox.waitForStarted(5000);
     for (int wait = 0; runs && !WindowManagerRuns(); ++wait) {

@@ -13,7 +13,8 @@
 #include <gtest/gtest.h>
 
 // Xlib comes last: its macros (Bool, None...) clash with Qt's headers.
-#include <X11/Xatom.h>
+#include <testing/XWindowTree.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -26,43 +27,11 @@
 
 namespace {
 
-std::string WindowTitle(Display* display, Window window) {
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        title.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-    }
-    return title;
-}
-
-Window FindViewable(Display* display, Window parent, const std::string& part) {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            WindowTitle(display, children[i]).find(part) != std::string::npos)
-            found = children[i];
-        if (!found) found = FindViewable(display, children[i], part);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 Window WaitForWindow(Display* display, const std::string& part, int seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        if (Window window = FindViewable(display, DefaultRootWindow(display), part)) return window;
+        if (Window window = testing_support::FindViewableWindow(display, DefaultRootWindow(display), part))
+            return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return 0;
@@ -132,7 +101,7 @@ bool SaveScreen(Display* display, const QString& path) {
 TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     testing_support::XvfbServer xvfb("1680x1050x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-    Display* display = XOpenDisplay(xvfb.display().c_str());
+    Display* display = testing_support::OpenTestDisplay(xvfb.display());
     ASSERT_NE(display, nullptr);
     QTemporaryDir config;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -173,7 +142,7 @@ TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     EXPECT_LE(online, total);
     EXPECT_GT(match.captured(3).toInt(), 0);
     // The login dialog has made way for the main window.
-    EXPECT_EQ(FindViewable(display, DefaultRootWindow(display), title), 0u);
+    EXPECT_EQ(testing_support::FindViewableWindow(display, DefaultRootWindow(display), title), 0u);
 
     const QString screenshot = qEnvironmentVariable("TARSEL_MAINWINDOW_SCREENSHOT");
     if (!screenshot.isEmpty()) {

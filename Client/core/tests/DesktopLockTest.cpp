@@ -1,6 +1,7 @@
 // Runs a private session bus with a stand-in screen saver, so the probe's D-Bus path is exercised
 // without depending on the machine's desktop.
 #include "ProcessProbes.h"
+#include "testing/ChildProcessLifetime.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -23,6 +24,7 @@ class DesktopLockTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        testing_support::EndWithThisProcess(m_bus);
         m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
         if (!m_bus.waitForStarted(10000)) QSKIP("dbus-daemon is not available");
         QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 10000);

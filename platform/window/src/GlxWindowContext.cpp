@@ -1,6 +1,6 @@
 #include "platform/window/GlxWindowContext.h"
 
-#include "XlibSupport.h"
+#include "platform/window/XlibSupport.h"
 
 #include <GL/glew.h>
 #include <GL/glx.h>

@@ -1,6 +1,6 @@
 #include "platform/window/ImageRenderer.h"
 
-#include "XlibSupport.h"
+#include "platform/window/XlibSupport.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>

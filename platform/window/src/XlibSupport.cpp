@@ -1,4 +1,4 @@
-#include "XlibSupport.h"
+#include "platform/window/XlibSupport.h"
 
 #include "platform/window/VideoRenderer.h"
 

@@ -5,7 +5,9 @@
 namespace testing_support {
 
 // Starts a private Xvfb server for tests that need a real X display (windows drawn by
-// native code, GLX through Mesa) and points DISPLAY at it. The server ends with the object.
+// native code, GLX through Mesa) and points DISPLAY at it. The server ends with the object, and
+// also when the thread that made it ends, so a test that crashes or is killed leaves none behind:
+// make it on the main thread.
 class XvfbServer {
 public:
     // screens > 1 starts that many X screens of the given size; each is a screen of its own to
@@ -19,6 +21,7 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool ok() const { return pid_ > 0 && !display_.empty(); }
+    pid_t pid() const { return pid_; }
     const std::string& display() const { return display_; } // ":N"
     const std::string& error() const { return error_; }
 

@@ -5,7 +5,8 @@ namespace platform::window {
 
 // Makes Xlib safe for several drawing threads and keeps an X error about a window that vanished,
 // or about a drawing extension's request on it, from ending the process. Call before opening any
-// display.
+// display. The process's X error handler is set here once and never swapped back: code that needs
+// to see errors uses an XErrorTrap, not a handler of its own.
 void PrepareXlib();
 // A display connection of the caller's own; null when no X server answers.
 Display* OpenOwnDisplay();
