@@ -1,16 +1,15 @@
 #include "BatchDeviceDeletion.h"
 
 #include "CtreeitemData.h"
+#include "ProgramFileDialog.h"
 #include "QDevTreeView.h"
 #include "TreeItemRole.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QTextStream>
 #include <QTimer>
-#include <QTreeView>
 
 namespace {
 QString Tr(const char* text)
@@ -29,15 +28,8 @@ BatchDeviceDeletion::~BatchDeviceDeletion() = default;
 QString BatchDeviceDeletion::PickDeviceListFile(QWidget* window)
 {
     QFileDialog chooser(window, Tr("导入设备列表，一行一个设备"), QString(), Tr("设备列表 (*.txt)"));
-    // Qt's own dialog speaks the program's language (Qt's translation is installed at start-up).
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setFileMode(QFileDialog::ExistingFile);
-    // Its size, type and date columns follow their texts, which the program's font makes wider.
-    if (auto* details = chooser.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        for (int column = 1; column < details->header()->count(); ++column)
-            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-        chooser.resize(chooser.sizeHint().expandedTo(QSize(760, 440)));
-    }
+    ProgramFileDialog::Prepare(chooser);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return QString();
     return chooser.selectedFiles().first();

@@ -23,6 +23,10 @@
 #include "Pembrook/PembrookControl.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTreeView>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
@@ -144,6 +148,7 @@ class BatchDeletionTest : public QObject
 
     QDevTreeView* Tree() { return m_window->m_pCurrentListTree; }
     QTimer* DeleteTimer() { return m_window->findChild<QTimer*>("BatchDeleteTimer"); }
+    QString Header() { return Tree()->model()->headerData(0, Qt::Horizontal).toString(); }
 
 private slots:
     void initTestCase()
@@ -202,12 +207,18 @@ private slots:
     {
         QtOwnTranslation::Apply("zh-CN.qm");
         const QString path = WriteFile("devices.txt", "CAM1\n");
+        QVERIFY(QDir(m_folder.path()).mkpath("folder"));
         QWidget window;
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             seen = true;
+            // A failed check leaves the lambda early: the dialog must not stay open.
+            const std::unique_ptr<QFileDialog, void (*)(QFileDialog*)> closer(dialog, [](QFileDialog* open) {
+                if (open->isVisible())
+                    open->reject();
+            });
             QCOMPARE(dialog->parentWidget(), &window);
             QCOMPARE(dialog->windowTitle(), QString::fromUtf8("导入设备列表，一行一个设备"));
             QCOMPARE(dialog->nameFilters(), QStringList{QString::fromUtf8("设备列表 (*.txt)")});
@@ -217,7 +228,30 @@ private slots:
             QVERIFY(buttons);
             QVERIFY2(buttons->button(QDialogButtonBox::Cancel)->text().contains(QString::fromUtf8("取消")),
                      qPrintable(buttons->button(QDialogButtonBox::Cancel)->text()));
-            dialog->selectFile(path);
+            // The details name types, sizes and dates in the program's language, not the system's.
+            dialog->setDirectory(m_folder.path());
+            auto* details = dialog->findChild<QTreeView*>("treeView");
+            QVERIFY(details);
+            const auto rowText = [details](const QString& name, int column) {
+                QAbstractItemModel* model = details->model();
+                for (int r = 0; r < model->rowCount(details->rootIndex()); ++r) {
+                    if (model->index(r, 0, details->rootIndex()).data().toString() == name)
+                        return model->index(r, column, details->rootIndex()).data().toString();
+                }
+                return QString();
+            };
+            QTRY_COMPARE(rowText("folder", 2), QString::fromUtf8("文件夹"));
+            const QRegularExpression latin("[A-Za-z]");
+            const QString type = rowText("devices.txt", 2);
+            QVERIFY2(!type.isEmpty() && !type.contains(latin), qPrintable(type));
+            const QString date = rowText("devices.txt", 3);
+            QVERIFY2(!date.isEmpty() && !date.contains(latin), qPrintable(date));
+            QCOMPARE(date, QLocale(QLocale::Chinese, QLocale::China)
+                               .toString(QFileInfo(path).lastModified(), QLocale::ShortFormat));
+            // As the operator answers it: the name typed into the file name field.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText("devices.txt");
             QMetaObject::invokeMethod(dialog, "accept");
         });
         const QString picked = BatchDeviceDeletion::PickDeviceListFile(&window);
@@ -250,6 +284,7 @@ private slots:
         QVERIFY(OptRows().isEmpty());
         QVERIFY(DeleteCalls().isEmpty());
         QCOMPARE(pembrook::WorldSummary().substr(pembrook::WorldSummary().rfind(", ") + 2), std::string("4 devices"));
+        QTRY_COMPARE(Header(), QString::fromUtf8("所有设备[4/4]"));
 
         const QStringList ids{"CAM0001", "GHOST9", "CAM0002", "CAM0003"};
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -295,6 +330,7 @@ private slots:
         for (const char* stays : {"CAM0002", "CAM0003", "NVR0001"})
             QVERIFY2(Tree()->FindDevIndex(stays).isValid(), stays);
         QCOMPARE(pembrook::WorldSummary().substr(pembrook::WorldSummary().rfind(", ") + 2), std::string("3 devices"));
+        QTRY_COMPARE(Header(), QString::fromUtf8("所有设备[3/3]"));
 
         // The list is used up; the timer goes on without sending anything.
         QVERIFY(m_window->m_pBatchDeletion->PendingIds().isEmpty());
