@@ -374,6 +374,7 @@ void QDevTreeView::DeleteAccountCallbackSlot(int nResult, CDelUserSendBuffer* pS
             !model->match(model->index(0, 0), RolePayload, QVariant::fromValue(payload), 1, TreeMatchFlags).isEmpty() &&
             payload->m_strID == pSendBuffer->m_strAccountId)
             RemoveItemByData(payload);
+        treeHost().DeviceDeleted(pSendBuffer->m_strAccountId);
     }
     delete pSendBuffer;
 }

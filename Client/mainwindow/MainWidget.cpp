@@ -730,6 +730,12 @@ void MainWidget::FinishListLoading()
         Qt::QueuedConnection);
 }
 
+void MainWidget::DeviceDeleted(const QString& devId)
+{
+    m_pListLoader->ForgetDevice(devId);
+    UpdateTreeHeaderTextSlot();
+}
+
 QList<QDevTreeView*> MainWidget::HeaderRefreshTrees() const
 {
     switch (m_session.userType) {

@@ -214,6 +214,8 @@ public:
     bool LiveViewHasPane(const QString& devId, int channel, bool takeFree) override;
     void StopAllLiveViewPreviews() override;
     bool IsTalkingTo(const QString& devId) override;
+    // The header counts follow: the device leaves the lists' records.
+    void DeviceDeleted(const QString& devId) override;
     void PreviewInMainView(bool close, const QString& devId, int channel, int stream) override;
     int CurrentUserType() override { return m_session.userType; }
     bool ViewModeFlag() override { return m_bViewMode; }
