@@ -311,18 +311,25 @@ void QDevTreeView::TUDelDevActionSlot() {
         for (const QModelIndex& index : selectionModel()->selectedRows(0))
             if (CtreeitemData* p = PayloadOf(index.data(RolePayload)))
                 rows << p;
-        for (CtreeitemData* p : rows)
-            SendDeleteAccount(p->m_strID, Tr("删除设备:") + p->m_strID, p);
+        for (CtreeitemData* p : rows) {
+            OptRecordId row;
+            // A request the library did not issue would leave its row waiting for ever.
+            if (!SendDeleteAccount(p->m_strID, Tr("删除设备:") + p->m_strID, p, 0, &row))
+                treePageHost().SetOptResult(row, 2, Tr("删除设备失败,无法连接服务器."), 2);
+        }
     } else if (userType == 9) {
         if (CtreeitemData* p = CurrentPayload())
             SendCancelDistribution(p);
     }
 }
 
-void QDevTreeView::SendDeleteAccount(const QString& id, const QString& operationText, CtreeitemData* payload) {
-    COptLogData* row = MakeOptRow(id, operationText);
-    const OptRecordId optRow = AddOptRow(row);
+bool QDevTreeView::SendDeleteAccount(const QString& id, const QString& operationText, CtreeitemData* payload,
+                                     int32_t firstField, OptRecordId* row) {
+    const OptRecordId optRow = AddOptRow(MakeOptRow(id, operationText));
+    if (row)
+        *row = optRow;
     auto* request = new CDelUserSendBuffer(nullptr, this, reinterpret_cast<intptr_t>(payload), this);
+    request->m_nReserved = firstField;
     request->m_optRow = optRow;
     request->m_strAccountId = id;
     const uint32_t requestId = Register(request);
@@ -331,12 +338,11 @@ void QDevTreeView::SendDeleteAccount(const QString& id, const QString& operation
         WatchRequestTimeout(request, DeleteLimitMs, [optRow] {
             treePageHost().SetOptResult(optRow, 2, Tr("失败: 执行超时. "), 2);
         });
-        return;
+        return true;
     }
-    // A request the library did not issue would leave its row waiting for ever.
     RemoveRequest(requestId);
-    treePageHost().SetOptResult(optRow, 2, Tr("删除设备失败,无法连接服务器."), 2);
     delete request;
+    return false;
 }
 
 void CALLBACK QDevTreeView::DeleteAccountCallback(int result, void* user) {
@@ -364,10 +370,11 @@ void QDevTreeView::DeleteAccountCallbackSlot(int nResult, CDelUserSendBuffer* pS
         // belong to a newer row by now.
         auto* payload = reinterpret_cast<CtreeitemData*>(pSendBuffer->m_nValue);
         QTreeViewModel* model = SearchModel();
-        if (model && model->rowCount() > 0 &&
+        if (payload && model && model->rowCount() > 0 &&
             !model->match(model->index(0, 0), RolePayload, QVariant::fromValue(payload), 1, TreeMatchFlags).isEmpty() &&
             payload->m_strID == pSendBuffer->m_strAccountId)
             RemoveItemByData(payload);
+        treeHost().DeviceDeleted(pSendBuffer->m_strAccountId);
     }
     delete pSendBuffer;
 }

@@ -59,6 +59,13 @@ public:
     // The device account form for the device's row, as "修改设备资料" opens it; false when the
     // device has no row here. True, opening nothing, while there is no form.
     bool DevActionFromMap(const QString& devId);
+    // Deletes an account, or a device by its id, on the platform (OSTREL_DeleteAccount) with a row
+    // in the operation list; the answer comes to DeleteAccountCallbackSlot, which on success removes
+    // payload's row from this view (none for a null payload). firstField is the request's first
+    // field (1 from the imported device list). False when the library did not issue the request:
+    // *row (when asked for) names the operation row, which still reads "已提交, 等待处理结果...".
+    bool SendDeleteAccount(const QString& id, const QString& operationText, CtreeitemData* payload,
+                           int32_t firstField = 0, OptRecordId* row = nullptr);
     // Sends an arming request (mode 0 away, 1 at home, 2 disarm) for the current row's device.
     void SendAlarmEnable(const QString& operationText, char zeroByte, char mode);
     // The numeric id the next new area row takes: -1, -2, ... -10000, then -1 again.
@@ -218,9 +225,6 @@ private:
     static void CALLBACK AlarmEnableCallback(int result, const void* user);
     static void CALLBACK DeleteAccountCallback(int result, void* user);
     static void CALLBACK CancelDistributeDevCallback(int result, void* user);
-    // One account deletion (OSTREL_DeleteAccount) with its operation row; payload's row goes on
-    // success.
-    void SendDeleteAccount(const QString& id, const QString& operationText, CtreeitemData* payload);
     // The retail operator's deletion of the current device: its distribution is cancelled.
     void SendCancelDistribution(CtreeitemData* payload);
     // The view's two in-place editors, made at first use.

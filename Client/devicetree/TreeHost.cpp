@@ -79,6 +79,7 @@ int TreeHost::LiveViewPaneCount() { return 0; }
 bool TreeHost::LiveViewHasPane(const QString&, int, bool) { return false; }
 void TreeHost::StopAllLiveViewPreviews() {}
 bool TreeHost::IsTalkingTo(const QString&) { return false; }
+void TreeHost::DeviceDeleted(const QString&) {}
 void TreeHost::PreviewInMainView(bool, const QString&, int, int) {}
 int TreeHost::GetDevChnnlInfo(ChannelInfoCallback cb, const char* devId, void* user) {
 #ifdef TARSEL_HAVE_OSTREL

@@ -58,6 +58,9 @@ public:
     virtual void StopAllLiveViewPreviews();
     // Whether a talk with the device is open.
     virtual bool IsTalkingTo(const QString& devId);
+    // The platform deleted the device (or account) of that id at the tree's request; its row is
+    // gone from the tree.
+    virtual void DeviceDeleted(const QString& devId);
 
     // Issues the platform's channel-information request (OSTREL_GetDevChnnlInfo); 1 when issued.
     virtual int GetDevChnnlInfo(ChannelInfoCallback cb, const char* devId, void* user);

@@ -136,6 +136,13 @@ bool DeviceListLoader::LookupDevice(const QString& devId, _DEVICE_NODE* device, 
     return true;
 }
 
+void DeviceListLoader::ForgetDevice(const QString& devId)
+{
+    QMutexLocker lock(&m_mutexDeviceNodes);
+    for (auto list = m_mapDeviceNodes.begin(); list != m_mapDeviceNodes.end(); ++list)
+        list.value().remove(devId);
+}
+
 QStringList DeviceListLoader::DeviceIds(int listType) const
 {
     QMutexLocker lock(&m_mutexDeviceNodes);

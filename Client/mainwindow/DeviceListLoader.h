@@ -56,6 +56,8 @@ public:
     void LoadDeviceLists();
     // Forgets the rows of the last load before a refresh; the device records stay.
     void ClearForReload();
+    // Forgets a device the platform deleted, in every list.
+    void ForgetDevice(const QString& devId);
 
     bool IsFinished() const;
     bool IsListDone(int listType) const;

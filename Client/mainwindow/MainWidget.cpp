@@ -5,6 +5,7 @@
 
 #include "AccountPageLink.h"
 #include "AlarmStatusWidget.h"
+#include "BatchDeviceDeletion.h"
 #include "OutlivingProcess.h"
 #include "CAlarmMsgData.h"
 #include "CTreeItemAlarmLogData.h"
@@ -182,6 +183,7 @@ MainWindowPlatform MainWindowPlatform::Ostrel()
     calls.setAlarmInfoReaded = &OSTREL_SetAlarmInfoReaded;
     calls.queryNoReadAlarmInfo = &OSTREL_QueryNoReadAlarmInfo;
     calls.isInputDesktopLocked = &IsInputDesktopLocked;
+    calls.pickDeviceListFile = &BatchDeviceDeletion::PickDeviceListFile;
     return calls;
 }
 
@@ -420,6 +422,8 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     connect(m_pListLoader, &DeviceListLoader::AreaRequestEndedSignal, this,
             [this] { ui->m_pBtnRefrushDevList->setEnabled(true); });
     connect(m_pListLoader, &DeviceListLoader::FinishedSignal, this, &MainWidget::FinishListLoading);
+    m_pBatchDeletion = std::make_unique<BatchDeviceDeletion>(this, m_platform.pickDeviceListFile,
+                                                             [this] { return m_pCurrentListTree; });
 
     m_pDesktopLockPause = std::make_unique<DesktopLockPause>(m_platform.isInputDesktopLocked);
 }
@@ -711,7 +715,25 @@ void MainWidget::FinishListLoading()
     ui->m_pBtnRefrushDevList->setEnabled(true);
     if (!m_pSearchTree->isHidden())
         SearchDevices();
-    m_bListsLoaded = true;
+    if (m_session.userType != 1 || !OptionIni::Value("LocalBase/AutoDelDevs").toBool()) {
+        m_bListsLoaded = true;
+        return;
+    }
+    // The last list answer is still being handled while its library thread waits: the dialog
+    // comes once that has returned, and pushed alarms are taken after it, however it ends.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pBatchDeletion->OfferImport();
+            m_bListsLoaded = true;
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWidget::DeviceDeleted(const QString& devId)
+{
+    m_pListLoader->ForgetDevice(devId);
+    UpdateTreeHeaderTextSlot();
 }
 
 QList<QDevTreeView*> MainWidget::HeaderRefreshTrees() const

@@ -25,6 +25,7 @@
 
 class AccountPageLink;
 class AlarmPageLink;
+class BatchDeviceDeletion;
 class DeviceAdminPageLink;
 class CNormalSendBuffer;
 class CTreeItemAccountData;
@@ -68,7 +69,8 @@ struct LoginSession {
     QString userName;
 };
 
-// The platform requests the main window sends itself; the program uses Ostrel's, tests their own.
+// The platform requests the main window sends itself and what it asks of the desktop; the program
+// uses Ostrel's and the system's, tests their own.
 struct MainWindowPlatform {
     int (*getAreaList)(ResponseCallback<_AREA_NODE>, char listType, void* user) = nullptr;
     int (*getDevList)(ResponseCallback<_DEVICE_NODE>, char listType, char filter, void* user) = nullptr;
@@ -89,6 +91,8 @@ struct MainWindowPlatform {
                                 const char* nameText, int alarmType, int64_t begin, int64_t end, int firstIndex,
                                 int count, void* user) = nullptr;
     bool (*isInputDesktopLocked)() = nullptr;
+    // The imported device list's file, picked over the window; empty when cancelled (also when null).
+    QString (*pickDeviceListFile)(QWidget* window) = nullptr;
 
     static MainWindowPlatform Ostrel();
 };
@@ -210,6 +214,8 @@ public:
     bool LiveViewHasPane(const QString& devId, int channel, bool takeFree) override;
     void StopAllLiveViewPreviews() override;
     bool IsTalkingTo(const QString& devId) override;
+    // The header counts follow: the device leaves the lists' records.
+    void DeviceDeleted(const QString& devId) override;
     void PreviewInMainView(bool close, const QString& devId, int channel, int stream) override;
     int CurrentUserType() override { return m_session.userType; }
     bool ViewModeFlag() override { return m_bViewMode; }
@@ -251,6 +257,8 @@ public:
     // The local recording player, once started; its end is handled by ExternalProcessQuitSlot.
     QProcess* m_pPlayerProcess = nullptr;
     DeviceListLoader* m_pListLoader = nullptr;
+    // The super user's imported device list and the timer that deletes it device by device.
+    std::unique_ptr<BatchDeviceDeletion> m_pBatchDeletion;
     // Read by the platform's threads (pushes) as well.
     std::atomic<bool> m_bListsLoaded{false};
     std::atomic<bool> m_bClosing{false};

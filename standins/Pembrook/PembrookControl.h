@@ -98,6 +98,8 @@ TARSEL_EXPORT void SetAnswerLatency(int minMs, int maxMs);
 TARSEL_EXPORT void DelayNextAnswer(int ms);
 // The next issued request is answered with this result code and no record.
 TARSEL_EXPORT void FailNextAnswer(int result);
+// The next issued request is answered never, as when the network loses its answer.
+TARSEL_EXPORT void LoseNextAnswer();
 // The next call is not issued: it returns this value and no callback comes.
 TARSEL_EXPORT void RefuseNextCall(int returnValue);
 // The next IPNC_Init reports that the platform could not start.

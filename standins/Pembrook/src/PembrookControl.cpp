@@ -193,6 +193,7 @@ std::vector<uint8_t> LastRequestRecord(const std::string& callName) { return Ala
 void SetAnswerLatency(int minMs, int maxMs) { Simulator::Instance().SetLatency(minMs, maxMs); }
 void DelayNextAnswer(int ms) { Simulator::Instance().DelayNext(ms); }
 void FailNextAnswer(int result) { Simulator::Instance().FailNext(result); }
+void LoseNextAnswer() { Simulator::Instance().LoseNext(); }
 void RefuseNextCall(int returnValue) { Simulator::Instance().RefuseNext(returnValue); }
 void FailNextInit() { Simulator::Instance().FailNextInit(); }
 void ResetShaping() {

@@ -101,6 +101,8 @@ CallGate Simulator::Enter(const char* name, std::vector<std::string> args) {
     delayNextMs_ = 0;
     gate.forcedResult = failNext_;
     failNext_.reset();
+    gate.lost = loseNext_;
+    loseNext_ = false;
     return gate;
 }
 
@@ -153,6 +155,11 @@ void Simulator::FailNext(int result) {
     failNext_ = result;
 }
 
+void Simulator::LoseNext() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loseNext_ = true;
+}
+
 void Simulator::RefuseNext(int value) {
     std::lock_guard<std::mutex> lock(mutex_);
     refuseNext_ = value;
@@ -169,6 +176,7 @@ void Simulator::ResetShaping() {
     latencyMaxMs_ = 5;
     delayNextMs_ = 0;
     failNext_.reset();
+    loseNext_ = false;
     refuseNext_.reset();
     failNextInit_ = false;
 }

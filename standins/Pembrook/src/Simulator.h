@@ -21,6 +21,7 @@ struct CallGate {
     int refusal = 0;  // returned when not issued
     std::chrono::milliseconds latency{0};
     std::optional<int> forcedResult;
+    bool lost = false;  // issued, and its answer never comes
 };
 
 // The logged-in operator and the push callbacks registered with the login.
@@ -48,10 +49,12 @@ public:
     CallGate Enter(const char* name, std::vector<std::string> args);
 
     // Queues an answer. With a forced result the callback gets that result and no record
-    // instead of the work. Returns 1, or 0 when the platform stopped meanwhile.
+    // instead of the work; a lost answer queues nothing. Returns 1, or 0 when the platform stopped
+    // meanwhile.
     template <typename Callback>
     int Answer(const CallGate& gate, Callback callback, const void* user,
                std::function<void()> work) {
+        if (gate.lost) return 1;
         if (gate.forcedResult) {
             const int forced = *gate.forcedResult;
             work = [callback, forced, user] { InvokeWithResult(callback, forced, user); };
@@ -82,6 +85,7 @@ public:
     void SetLatency(int minMs, int maxMs);
     void DelayNext(int ms);
     void FailNext(int result);
+    void LoseNext();
     void RefuseNext(int value);
     void FailNextInit();
     void ResetShaping();
@@ -107,6 +111,7 @@ private:
     int latencyMaxMs_ = 5;
     int delayNextMs_ = 0;
     std::optional<int> failNext_;
+    bool loseNext_ = false;
     std::optional<int> refuseNext_;
     bool failNextInit_ = false;
     std::minstd_rand random_{20261217};

@@ -349,6 +349,27 @@ TEST_F(PembrookAccounts, DeleteTypeChangeAndUnbinding) {
     EXPECT_EQ(Count(4), 0);
 }
 
+// A device's account goes by the device id and takes the device with it; only administrators
+// delete devices. A lost answer leaves the world as it was.
+TEST_F(PembrookAccounts, DeletingADeviceTakesItOffThePlatform) {
+    ASSERT_EQ(Login("op", "pw-op"), 0);
+    EXPECT_EQ(Call(&IPNC_DeleteAccount, "DEV1"), 14);
+    ASSERT_EQ(Login("admin", "pw-admin"), 0);
+    EXPECT_EQ(Count(6), 1);
+
+    pembrook::LoseNextAnswer();
+    Answer lost;
+    std::string id = "DEV1";
+    EXPECT_EQ(IPNC_DeleteAccount(&OnResult, id.data(), &lost, 0), 1);
+    EXPECT_EQ(Count(6), 1);
+
+    EXPECT_EQ(Call(&IPNC_DeleteAccount, "DEV1"), 0);
+    EXPECT_EQ(Count(6), 0);
+    EXPECT_EQ(Call(&IPNC_DeleteAccount, "DEV1"), 3);
+    std::lock_guard<std::mutex> lock(lost.mutex);
+    EXPECT_FALSE(lost.done);
+}
+
 TEST_F(PembrookAccounts, RightsAreReadWithRight40AndSavedWithRight39) {
     // club lacks 39: it reads rights, its own too, but saves none, its own neither.
     ASSERT_EQ(Login("club", "pw-club"), 0);
