@@ -6,7 +6,6 @@
 #include "framework/CNorrimApp.h"
 #include "framework/PageControls.h"
 #include "framework/zv/CLanguage.h"
-#include "framework/zv/CUIShowSliderNumber.h"
 #include "typedxml/TextConversions.h"
 
 #include "platform/mfc/MessageBox.h"
@@ -65,9 +64,7 @@ void CZoneLinkSetPane::BuildUI() {
             m_boxes[set][k] = box;
         }
     page::AddTextLabel(this, 300395, RECT{90, 375, 170, 399});
-    const RECT smart{190, 375, 310, 399};
-    m_pSmartLabel = new CUIShowSliderNumber(0, GetLangText(302348), &smart, 7, this);
-    AddChild(m_pSmartLabel);
+    m_pSmartLabel = page::AddNumberLabel(this, GetLangText(302348), RECT{190, 375, 310, 399}, 7);
     m_pOptionA = page::AddCheckBox(this, kOptionA, GetLangText(300397), RECT{110, 420, 210, 440}, 7);
     m_pOptionB = page::AddCheckBox(this, kOptionB, GetLangText(300398), RECT{230, 420, 330, 440}, 7);
     page::AddButton(this, kApply, 300400, RECT{170, 455, 230, 480}, 7);

@@ -249,6 +249,20 @@ private slots:
         Store(kFour, ParamType::AlarmHost, before);
     }
 
+    void theLearningPromptShowsItsText() {
+        CWirelessSettingDlg prompt;
+        QString shown, second;
+        When([&] { return prompt.m_hWnd != 0; },
+             [&] {
+                 shown = QString::fromWCharArray(prompt.PromptLabel()->GetText());
+                 second = QString::fromWCharArray(prompt.SecondLabel()->GetText());
+                 prompt.OnCancel();
+             });
+        QCOMPARE(prompt.DoModal(), IDCANCEL);
+        QCOMPARE(shown, QString("请触发无线设备以学习其编码"));
+        QVERIFY(second.isEmpty());
+    }
+
     void aLearningPromptWithoutResultKeepsTheId() {
         CWirelessSettingDlg prompt;
         When([&] { return prompt.m_hWnd != 0; },
@@ -433,6 +447,40 @@ private slots:
         for (int at : Differences(stored, after)) QVERIFY2((at >= 308 && at < 336) || (at >= 3136 && at < 3140), qPrintable(QString::number(at)));
         Store(kFour, ParamType::ZoneLinkage, before);
         Store(kFour, ParamType::AlarmHost, beforeHost);
+    }
+
+    // The label starts with "无" (no device); recorders of kinds 0x52 and 0x54 never change it.
+    void theSmartDeviceLabelShowsItsText_data() {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("smartDevice");
+        QTest::addColumn<QString>("shown");
+        const QString none = "无", third = Lang(302349) + "3";
+        QTest::newRow("kind 0x52, none linked") << 0x52000004 << 0 << none;
+        QTest::newRow("kind 0x52, device 3 linked") << 0x52000004 << 3 << none;
+        QTest::newRow("kind 0x54, none linked") << 0x54000004 << 0 << none;
+        QTest::newRow("kind 0x54, device 3 linked") << 0x54000004 << 3 << none;
+        QTest::newRow("kind 0x5A, none linked") << 0x5A000004 << 0 << none;
+        QTest::newRow("kind 0x5A, device 3 linked") << 0x5A000004 << 3 << third;
+    }
+    void theSmartDeviceLabelShowsItsText() {
+        QFETCH(int, word);
+        QFETCH(int, smartDevice);
+        QFETCH(QString, shown);
+        UseDevice(kFour.id, word);
+        const auto before = BlockAs<ZoneLinkBlock>(kFour, ParamType::ZoneLinkage);
+        auto stored = before;
+        stored.zones[4].smartDeviceFlag = smartDevice > 0 ? 1 : 0;
+        stored.zones[4].smartDevice = uint8_t(smartDevice);
+        Store(kFour, ParamType::ZoneLinkage, stored);
+        EditZone(5);
+        auto* page = Make<CZoneLinkSetPane>(4431);
+        QVERIFY(page);
+        QCOMPARE(QString::fromWCharArray(page->SmartDeviceLabel()->GetText()), QString("无"));  // before the reply
+        QVERIFY(WhenLoaded(page, [](CZoneLinkSetPane* p) { return p->IsLoaded() != 0; }));
+        QCOMPARE(Selection(page, CZoneLinkSetPane::kZoneList), 4);
+        QCOMPARE(QString::fromWCharArray(page->SmartDeviceLabel()->GetText()), shown);
+        Destroy(page);
+        Store(kFour, ParamType::ZoneLinkage, before);
     }
 
     void linkageForAZoneNotInUseIsRefused() {
