@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -447,6 +448,45 @@ private slots:
         for (int at : Differences(stored, after)) QVERIFY2((at >= 308 && at < 336) || (at >= 3136 && at < 3140), qPrintable(QString::number(at)));
         Store(kFour, ParamType::ZoneLinkage, before);
         Store(kFour, ParamType::AlarmHost, beforeHost);
+    }
+
+    // The linkage tab as it first shows, untouched: each option box looks as its own redraw (a click)
+    // draws it, and no box reaches over another at the dialog's size.
+    void theLinkageTabShowsItsBoxesWholeAtFirst() {
+        EditZone(1);  // option A ticked on the device: the reply redraws that box
+        CZoneAddEditDlg dialog;
+        auto pane = [&dialog] { return dynamic_cast<CZoneLinkSetPane*>(dialog.GetContainer().FindView(4431)); };
+        QImage first, redrawn;
+        std::vector<RECT> boxes;
+        When([&] { return dialog.m_hWnd && dialog.GetContainer().GetCurrentViewId() == 4671; },
+             [&] { dialog.GetTabBar()->SelectTabById(4431); });
+        When([&] { return pane() && pane()->IsLoaded() && Check(pane(), CZoneLinkSetPane::kOptionA)->IsChecked(); },
+             [&] {
+                 QWidget* widget = WidgetFromHandle(pane()->m_hWnd);
+                 first = widget->grab().toImage();
+                 for (zvUIElem* e : pane()->GetChildList()->children)
+                     if (dynamic_cast<zvUICheckBox*>(e) && e->IsVisible()) boxes.push_back(e->GetRect());
+                 for (int id : {CZoneLinkSetPane::kOptionA, CZoneLinkSetPane::kOptionB}) Check(pane(), id)->Invalidate(nullptr, nullptr);
+                 redrawn = widget->grab().toImage();
+                 dialog.OnCancel();
+             });
+        dialog.DoModal();
+        QVERIFY(!first.isNull());
+        QCOMPARE(first.width(), 680);  // wider than the pane's design (650)
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const RECT& a = boxes[i];
+                const RECT& b = boxes[j];
+                const bool overlap = std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+                QVERIFY2(!overlap, qPrintable(QString("boxes at x %1 and %2, y %3").arg(a.left).arg(b.left).arg(a.top)));
+            }
+        const QRect optionB(230, 420, 100, 20);
+        QCOMPARE(first.copy(optionB), redrawn.copy(optionB));
+        // The mark (14 x 14 at 3 pixels from the box's left) has its left edge drawn.
+        const QColor background = first.pixelColor(225, 430);
+        bool leftEdge = false;
+        for (int x = 233; x < 236; ++x) leftEdge = leftEdge || first.pixelColor(x, 430) != background;
+        QVERIFY(leftEdge);
     }
 
     // The label starts with "无" (no device); recorders of kinds 0x52 and 0x54 never change it.
