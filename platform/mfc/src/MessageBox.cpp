@@ -7,22 +7,24 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
 std::function<int(const CString&, const CString&, UINT)> g_hook;
 
-// Room beside a caption on a title bar for the frame's icon and buttons, in lines of its font.
-constexpr int kTitleBarRoomLines = 6;
-
-// The width a box needs to show its caption whole on its title bar. QMessageBox leaves 50 pixels
-// beside the caption, less than a window manager's icon and buttons take, so a short text under a
-// caption like "Norrim" cut the caption.
+// The width a box needs to show its caption whole on its title bar: the caption (bold, as most
+// title bars set it) beside an icon and three buttons, each about as wide as the bar is high, and a
+// margin on either side. QMessageBox leaves 50 pixels beside the caption, less than a window
+// manager's icon and buttons take, so a short text under a caption like "Norrim" cut the caption.
 int CaptionWidth(const QString& caption) {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);  // as most title bars set their captions
+    font.setBold(true);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(caption) + kTitleBarRoomLines * metrics.height();
+    const int barHeight = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), metrics.height());
+    return metrics.horizontalAdvance(caption) + 4 * barHeight + 2 * metrics.height();
 }
 
 // Holds the box at least that wide: QMessageBox sizes itself to its layout's minimum width.

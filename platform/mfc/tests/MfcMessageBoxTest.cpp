@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -118,13 +119,13 @@ private slots:
             titleFont.setBold(true);
             const QFontMetrics title(titleFont);
             captionWidth = title.horizontalAdvance(caption);
-            titleLine = title.height();
+            titleLine = box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
             textWidth = QFontMetrics(box->font()).horizontalAdvance(text);
             box->accept();
         });
         QCOMPARE(MessageBox(0, text.toStdWString().c_str(), caption.toStdWString().c_str(), MB_OK), IDOK);
         QVERIFY(width > 0);
-        // The caption beside room for an icon and three buttons about a line wide each.
+        // The caption beside an icon and three buttons about as wide as a title bar is high.
         QVERIFY2(width >= captionWidth + 4 * titleLine,
                  qPrintable(QString("%1 < %2 + 4 x %3").arg(width).arg(captionWidth).arg(titleLine)));
         QVERIFY2(width >= textWidth, qPrintable(QString("%1 < %2").arg(width).arg(textWidth)));
