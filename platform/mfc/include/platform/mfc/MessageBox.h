@@ -14,7 +14,7 @@ TARSEL_EXPORT int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT typ
 namespace {
 // The caption is the name of the calling module's application object (empty when it has none), as
 // each MFC module's boxes carry its own application's title.
-inline int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0) {
+inline int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT /*helpId*/ = 0) {
     const CWinApp* app = AfxGetApp();
     return MessageBox(0, text, app ? app->m_pszAppName.GetString() : L"", type);
 }
