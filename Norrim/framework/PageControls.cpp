@@ -104,6 +104,13 @@ zvUILabel* AddTextLabel(zvUIElem* parent, int textId, const RECT& rect, int anch
     return AddLabel(parent, GetLangText(textId), rect, anchors);
 }
 
+CUIShowSliderNumber* AddNumberLabel(zvUIElem* parent, const CString& text, const RECT& rect, int anchors) {
+    auto* label = new CUIShowSliderNumber(0, -1, nullptr, &rect, anchors, parent);
+    label->SetText(text, 0);
+    parent->AddChild(label);
+    return label;
+}
+
 zvUIBtn* AddButton(zvUIElem* parent, int id, int textId, const RECT& rect, int anchors) {
     auto* button = new zvUIBtn(id, kButtonImage, GetLangText(textId), &rect, anchors, parent);
     parent->AddChild(button);

@@ -6,6 +6,7 @@
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CEdit.h"
 
+#include "framework/zv/CUIShowSliderNumber.h"
 #include "framework/zv/zvUIBtn.h"
 #include "framework/zv/zvUICheckBox.h"
 #include "framework/zv/zvUICtrlAnchor.h"
@@ -34,6 +35,9 @@ void FillComboStrings(CComboBox& combo, std::initializer_list<const wchar_t*> te
 // A text on one line, left aligned and centred vertically; black.
 zvUILabel* AddLabel(zvUIElem* parent, const CString& text, const RECT& rect, int anchors = 7);
 zvUILabel* AddTextLabel(zvUIElem* parent, int textId, const RECT& rect, int anchors = 7);
+// A one-line text in the slider number's own Arial font (no image). Its constructor empties the
+// text, so the text is set once it is built.
+CUIShowSliderNumber* AddNumberLabel(zvUIElem* parent, const CString& text, const RECT& rect, int anchors);
 // A push button (element id = command id) with the skin's button face.
 zvUIBtn* AddButton(zvUIElem* parent, int id, int textId, const RECT& rect, int anchors);
 zvUICheckBox* AddCheckBox(zvUIElem* parent, int id, const CString& text, const RECT& rect, int anchors);

@@ -2,7 +2,6 @@
 
 #include "framework/PageControls.h"
 #include "framework/zv/CLanguage.h"
-#include "framework/zv/CUIShowSliderNumber.h"
 
 BEGIN_MESSAGE_MAP(CWirelessSettingDlg, zvDialog)
     ON_WM_CREATE()
@@ -15,9 +14,8 @@ CWirelessSettingDlg::CWirelessSettingDlg() : zvDialog(&static_cast<const RECT&>(
 
 void CWirelessSettingDlg::BuildUI() {
     zvDialog::BuildUI();
-    const RECT prompt{50, 60, 350, 84}, second{50, 100, 250, 124};
-    AddChild(new CUIShowSliderNumber(0, GetLangText(301400), &prompt, 7, this));
-    AddChild(new CUIShowSliderNumber(0, L"", &second, 7, this));
+    m_pPrompt = page::AddNumberLabel(this, GetLangText(301400), RECT{50, 60, 350, 84}, 7);
+    m_pSecond = page::AddNumberLabel(this, L"", RECT{50, 100, 250, 124}, 7);
     page::AddButton(this, kLearn, 301401, RECT{120, 160, 200, 185}, 7);
     m_pOk = page::AddButton(this, kOk, 301402, RECT{210, 160, 290, 185}, 7);
     page::AddButton(this, kCancel, 301403, RECT{300, 160, 380, 185}, 7);

@@ -4,6 +4,7 @@
 // result text (GetText) is then empty. The caller runs it once and reads the text afterwards.
 #include "framework/zv/zvDialog.h"
 #include "framework/zv/zvUIBtn.h"
+#include "framework/zv/zvUILabel.h"
 
 #include "platform/mfc/CString.h"
 
@@ -17,6 +18,8 @@ public:
 
     CString GetText() const { return text_; }
     zvUIBtn* OkButton() const { return m_pOk; }
+    const zvUILabel* PromptLabel() const { return m_pPrompt; }
+    const zvUILabel* SecondLabel() const { return m_pSecond; }
 
 protected:
     void BuildUI() override;
@@ -26,6 +29,8 @@ protected:
     void OnLearnButton() {}
 
     zvUIBtn* m_pOk = nullptr;
+    zvUILabel* m_pPrompt = nullptr;
+    zvUILabel* m_pSecond = nullptr;
     CString text_;
 
     DECLARE_MESSAGE_MAP()

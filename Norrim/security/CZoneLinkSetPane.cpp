@@ -6,7 +6,6 @@
 #include "framework/CNorrimApp.h"
 #include "framework/PageControls.h"
 #include "framework/zv/CLanguage.h"
-#include "framework/zv/CUIShowSliderNumber.h"
 #include "typedxml/TextConversions.h"
 
 #include "platform/mfc/MessageBox.h"
@@ -57,19 +56,19 @@ void CZoneLinkSetPane::BuildUI() {
     page::AddTextLabel(this, 300393, RECT{90, 148, 270, 172});
     page::AddTextLabel(this, 300394, RECT{90, 255, 270, 279});
     const int channels = GetNorrimApp().m_nChannelCount;
+    // Boxes side by side are not stretched: the pane is wider than its design in the zone dialog, and
+    // a stretched box would reach over its right neighbour, whose redraw would then cut it.
     for (int set = 0; set < 3; ++set)
         for (int k = 0; k < 32; ++k) {
             const int x = 110 + 60 * (k % 8), y = kSetTops[set] + 20 * (k / 8);
-            zvUICheckBox* box = page::AddCheckBox(this, kSetFirstIds[set] + k, page::Decimal(k + 1), RECT{x, y, x + 30, y + 20}, 7);
+            zvUICheckBox* box = page::AddCheckBox(this, kSetFirstIds[set] + k, page::Decimal(k + 1), RECT{x, y, x + 30, y + 20}, 3);
             if (k >= channels) box->SetVisible(0, 0);
             m_boxes[set][k] = box;
         }
     page::AddTextLabel(this, 300395, RECT{90, 375, 170, 399});
-    const RECT smart{190, 375, 310, 399};
-    m_pSmartLabel = new CUIShowSliderNumber(0, GetLangText(302348), &smart, 7, this);
-    AddChild(m_pSmartLabel);
-    m_pOptionA = page::AddCheckBox(this, kOptionA, GetLangText(300397), RECT{110, 420, 210, 440}, 7);
-    m_pOptionB = page::AddCheckBox(this, kOptionB, GetLangText(300398), RECT{230, 420, 330, 440}, 7);
+    m_pSmartLabel = page::AddNumberLabel(this, GetLangText(302348), RECT{190, 375, 310, 399}, 7);
+    m_pOptionA = page::AddCheckBox(this, kOptionA, GetLangText(300397), RECT{110, 420, 210, 440}, 3);
+    m_pOptionB = page::AddCheckBox(this, kOptionB, GetLangText(300398), RECT{230, 420, 330, 440}, 3);
     page::AddButton(this, kApply, 300400, RECT{170, 455, 230, 480}, 7);
     page::AddButton(this, kSave, 300399, RECT{400, 455, 460, 480}, 7);
 }

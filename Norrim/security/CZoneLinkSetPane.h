@@ -8,11 +8,10 @@
 #include "ZoneBlocks.h"
 
 #include "framework/CParamPage.h"
+#include "framework/zv/CUIShowSliderNumber.h"
 #include "framework/zv/zvUICheckBox.h"
 
 #include "platform/mfc/CComboBox.h"
-
-class CUIShowSliderNumber;
 
 class CZoneLinkSetPane : public CParamBlockPage<ZoneLinkBlock, ParamType::ZoneLinkage> {
 public:
@@ -28,6 +27,7 @@ public:
     const ZoneLinkBlock& Block() const { return m_block; }
     const AlarmHostBlock& ZoneBlock() const { return zones_; }
     zvUICheckBox* ChannelBox(int set, int k) const { return m_boxes[set][k]; }
+    const zvUILabel* SmartDeviceLabel() const { return m_pSmartLabel; }
 
 protected:
     int CreateControls() override;

@@ -334,6 +334,18 @@ private slots:
 
     // --- Colour periods ---------------------------------------------------------------------
 
+    void theNumbersRead25UntilThePeriodIsShown() {
+        UseDevice(kHybrid9);
+        const ColourBlock block = BlockAs<ColourBlock>(kHybrid9, 5);
+        auto* page = Make<CNewColorSetPane>(4641);
+        QVERIFY(page);
+        for (int k = 0; k < 4; ++k) QCOMPARE(QString::fromWCharArray(page->NumberLabel(k)->GetText()), QString("25"));
+        QTRY_VERIFY_WITH_TIMEOUT(page->IsLoaded(), 10000);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(QString::fromWCharArray(page->NumberLabel(k)->GetText()), QString("%1%").arg(block.periods[0].values[k]));
+        Destroy(page);
+    }
+
     void applyingAPeriodWritesItAndKeepsTheBitsOfAbsentChannels() {
         UseDevice(kHybrid9);
         ColourBlock block = BlockAs<ColourBlock>(kHybrid9, 5);

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -280,6 +281,20 @@ private slots:
         Store(kFour, ParamType::AlarmHost, before);
     }
 
+    void theLearningPromptShowsItsText() {
+        CWirelessSettingDlg prompt;
+        QString shown, second;
+        When([&] { return prompt.m_hWnd != 0; },
+             [&] {
+                 shown = QString::fromWCharArray(prompt.PromptLabel()->GetText());
+                 second = QString::fromWCharArray(prompt.SecondLabel()->GetText());
+                 prompt.OnCancel();
+             });
+        QCOMPARE(prompt.DoModal(), IDCANCEL);
+        QCOMPARE(shown, QString("请触发无线设备以学习其编码"));
+        QVERIFY(second.isEmpty());
+    }
+
     void aLearningPromptWithoutResultKeepsTheId() {
         CWirelessSettingDlg prompt;
         When([&] { return prompt.m_hWnd != 0; },
@@ -464,6 +479,79 @@ private slots:
         for (int at : Differences(stored, after)) QVERIFY2((at >= 308 && at < 336) || (at >= 3136 && at < 3140), qPrintable(QString::number(at)));
         Store(kFour, ParamType::ZoneLinkage, before);
         Store(kFour, ParamType::AlarmHost, beforeHost);
+    }
+
+    // The linkage tab as it first shows, untouched: each option box looks as its own redraw (a click)
+    // draws it, and no box reaches over another at the dialog's size.
+    void theLinkageTabShowsItsBoxesWholeAtFirst() {
+        EditZone(1);  // option A ticked on the device: the reply redraws that box
+        CZoneAddEditDlg dialog;
+        auto pane = [&dialog] { return dynamic_cast<CZoneLinkSetPane*>(dialog.GetContainer().FindView(4431)); };
+        QImage first, redrawn;
+        std::vector<RECT> boxes;
+        When([&] { return dialog.m_hWnd && dialog.GetContainer().GetCurrentViewId() == 4671; },
+             [&] { dialog.GetTabBar()->SelectTabById(4431); });
+        When([&] { return pane() && pane()->IsLoaded() && Check(pane(), CZoneLinkSetPane::kOptionA)->IsChecked(); },
+             [&] {
+                 QWidget* widget = WidgetFromHandle(pane()->m_hWnd);
+                 first = widget->grab().toImage();
+                 for (zvUIElem* e : pane()->GetChildList()->children)
+                     if (dynamic_cast<zvUICheckBox*>(e) && e->IsVisible()) boxes.push_back(e->GetRect());
+                 for (int id : {CZoneLinkSetPane::kOptionA, CZoneLinkSetPane::kOptionB}) Check(pane(), id)->Invalidate(nullptr, nullptr);
+                 redrawn = widget->grab().toImage();
+                 dialog.OnCancel();
+             });
+        dialog.DoModal();
+        QVERIFY(!first.isNull());
+        QCOMPARE(first.width(), 680);  // wider than the pane's design (650)
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const RECT& a = boxes[i];
+                const RECT& b = boxes[j];
+                const bool overlap = std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+                QVERIFY2(!overlap, qPrintable(QString("boxes at x %1 and %2, y %3").arg(a.left).arg(b.left).arg(a.top)));
+            }
+        const QRect optionB(230, 420, 100, 20);
+        QCOMPARE(first.copy(optionB), redrawn.copy(optionB));
+        // The mark (14 x 14 at 3 pixels from the box's left) has its left edge drawn.
+        const QColor background = first.pixelColor(225, 430);
+        bool leftEdge = false;
+        for (int x = 233; x < 236; ++x) leftEdge = leftEdge || first.pixelColor(x, 430) != background;
+        QVERIFY(leftEdge);
+    }
+
+    // The label starts with "无" (no device); recorders of kinds 0x52 and 0x54 never change it.
+    void theSmartDeviceLabelShowsItsText_data() {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("smartDevice");
+        QTest::addColumn<QString>("shown");
+        const QString none = "无", third = Lang(302349) + "3";
+        QTest::newRow("kind 0x52, none linked") << 0x52000004 << 0 << none;
+        QTest::newRow("kind 0x52, device 3 linked") << 0x52000004 << 3 << none;
+        QTest::newRow("kind 0x54, none linked") << 0x54000004 << 0 << none;
+        QTest::newRow("kind 0x54, device 3 linked") << 0x54000004 << 3 << none;
+        QTest::newRow("kind 0x5A, none linked") << 0x5A000004 << 0 << none;
+        QTest::newRow("kind 0x5A, device 3 linked") << 0x5A000004 << 3 << third;
+    }
+    void theSmartDeviceLabelShowsItsText() {
+        QFETCH(int, word);
+        QFETCH(int, smartDevice);
+        QFETCH(QString, shown);
+        UseDevice(kFour.id, word);
+        const auto before = BlockAs<ZoneLinkBlock>(kFour, ParamType::ZoneLinkage);
+        auto stored = before;
+        stored.zones[4].smartDeviceFlag = smartDevice > 0 ? 1 : 0;
+        stored.zones[4].smartDevice = uint8_t(smartDevice);
+        Store(kFour, ParamType::ZoneLinkage, stored);
+        EditZone(5);
+        auto* page = Make<CZoneLinkSetPane>(4431);
+        QVERIFY(page);
+        QCOMPARE(QString::fromWCharArray(page->SmartDeviceLabel()->GetText()), QString("无"));  // before the reply
+        QVERIFY(WhenLoaded(page, [](CZoneLinkSetPane* p) { return p->IsLoaded() != 0; }));
+        QCOMPARE(Selection(page, CZoneLinkSetPane::kZoneList), 4);
+        QCOMPARE(QString::fromWCharArray(page->SmartDeviceLabel()->GetText()), shown);
+        Destroy(page);
+        Store(kFour, ParamType::ZoneLinkage, before);
     }
 
     void linkageForAZoneNotInUseIsRefused() {

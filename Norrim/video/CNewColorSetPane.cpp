@@ -73,9 +73,7 @@ void CNewColorSetPane::BuildUI() {
         const int dy = 30 * k;
         page::AddTextLabel(this, 301043 + k, RECT{80, 136 + dy, 170, 160 + dy});
         page::AddAnchor(this, m_sliders[k], RECT{190, 140 + dy, 490, 156 + dy}, 7);
-        const RECT number{510, 136 + dy, 570, 160 + dy};
-        m_numbers[k] = new CUIShowSliderNumber(-1, L"25", &number, 7, this);
-        AddChild(m_numbers[k]);
+        m_numbers[k] = page::AddNumberLabel(this, L"25", RECT{510, 136 + dy, 570, 160 + dy}, 7);
     }
     page::AddTextLabel(this, 301047, RECT{50, 260, 110, 284});
     const int usable = UsableChannelCount(kChannelChecks);

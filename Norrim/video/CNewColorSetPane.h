@@ -25,6 +25,7 @@ public:
     enum ControlId : UINT { kPeriodCombo = 1001, kStartTime = 1002, kEndTime = 1003, kFirstSlider = 1004 };
 
     const ColourBlock& Block() const { return m_block; }
+    const zvUILabel* NumberLabel(int k) const { return m_numbers[k]; }
 
 protected:
     int CreateControls() override;

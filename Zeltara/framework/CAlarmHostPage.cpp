@@ -99,8 +99,11 @@ void CAlarmHostPage::ParseReply(const char* text) {
 
 void CAlarmHostPage::ShowSaved() { ShowMessage(kSavedText); }
 
-// No caption: the box is as narrow as its text, and a page title would be cut in its title bar.
-void CAlarmHostPage::ShowMessage(int textId) { ::MessageBox(m_hWnd, GetLangText(textId), L"", MB_OK); }
+// Over the page, with Zeltara's application name as its caption.
+void CAlarmHostPage::ShowMessage(int textId) {
+    const CWinApp* app = AfxGetApp();
+    ::MessageBox(m_hWnd, GetLangText(textId), app ? app->m_pszAppName.GetString() : L"", MB_OK);
+}
 
 zvUIBtn* CAlarmHostPage::AddSaveButton(int id, int textId, const RECT& rect) {
     auto* button = new zvUIBtn(id, id, GetLangText(textId), &rect, 7, this);

@@ -28,7 +28,8 @@ void CRFIDConfigDlg::BuildUI() {
     page::AddFrame(this, RECT{25, 50, 475, 150}, 7, 30170);
     page::AddTextLabel(this, 30281, RECT{40, 80, 460, 104});
     page::AddTextLabel(this, 30282, RECT{40, 110, 460, 134});
-    page::AddFrame(this, RECT{25, 170, 475, 330}, 7, 30280);
+    // The frame holds the message edit (down to 330) with a margin: on one line their borders merge.
+    page::AddFrame(this, RECT{25, 170, 475, 340}, 7, 30280);
     const struct {
         int labelText;
         CWnd& control;

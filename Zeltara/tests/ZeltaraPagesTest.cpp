@@ -435,6 +435,28 @@ private slots:
         QCOMPARE(open.Text(CRFIDConfigDlg::kCodeEdit), QString());
     }
 
+    // The message edit reaches to the bottom of its group: its bottom border shows above the frame's
+    // line, with the window's background between them.
+    void rfidMessageEditShowsItsBottomBorder() {
+        UseTransport(1, g_alarmServerPort);
+        OpenPage open(new CRFIDConfigDlg);
+        QWidget* page = WidgetFromHandle(open.page->m_hWnd);
+        QWidget* edit = WidgetFromHandle(open.Control(CRFIDConfigDlg::kMessageEdit));
+        QTRY_VERIFY(page->isVisible() && edit->isVisible());
+        const QImage shown = page->grab().toImage();
+        const QRect box(edit->mapTo(page, QPoint(0, 0)), edit->size());
+        QCOMPARE(box.bottom(), 329);
+        const QColor frame(178, 178, 178);
+        int frameLine = -1;  // the frame's bottom line, left of the edit (below the message label)
+        for (int y = box.top() + 25; y < shown.height() && frameLine < 0; ++y)
+            if (shown.pixelColor(100, y) == frame) frameLine = y;
+        QVERIFY(frameLine > box.bottom() + 1);
+        const QColor background = shown.pixelColor(box.center().x(), box.bottom() + 1);
+        QVERIFY(background != frame);
+        QVERIFY(shown.pixelColor(box.center().x(), box.bottom()) != background);
+        QVERIFY(shown.pixelColor(box.center().x(), box.bottom()) != frame);
+    }
+
     void timedArmingWritesFourPeriodsInTurn() {
         for (int transport : {0, 1}) {
             UseTransport(transport, g_alarmServerPort);

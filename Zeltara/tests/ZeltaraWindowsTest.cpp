@@ -8,12 +8,15 @@
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/WindowApi.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 #include <functional>
 
@@ -61,6 +64,14 @@ void OnNextModal(QWidget* below, std::function<void(QWidget*)> f) {
     timer->start();
 }
 
+// The name of the application object of the loaded library that exports the function.
+QString AppNameOf(const char* library, const char* function) {
+    void* handle = ::dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    const CWinApp* app = handle ? mfc::AppOfModule(::dlsym(handle, function)) : nullptr;
+    if (handle) ::dlclose(handle);
+    return app ? QString::fromStdWString(app->m_pszAppName.str()) : QString();
+}
+
 }  // namespace
 
 class ZeltaraWindowsTest : public QObject {
@@ -100,6 +111,20 @@ private slots:
         OnNextModal(nullptr, [&](QWidget* w) { norrim = Describe(w); });
         INIT_VelmarDialog(recorder, 0, 0x01000004);
         QCOMPARE(norrim.client, QSize(500, 350));
+    }
+
+    // Both application objects alive, Zeltara's made last: each library still has its own, whose
+    // name its message boxes carry.
+    void eachLibraryKeepsItsOwnApplication() {
+        char recorder[] = "NVR0001";
+        OnNextModal(nullptr, [](QWidget*) {});
+        INIT_VelmarDialog(recorder, 0, 0x01000004);
+        char host[] = "ABC123";
+        OnNextModal(nullptr, [](QWidget*) {});
+        INIT_NewOldVelmar(host, nullptr, 0, 1, 0x60000008);
+        QCOMPARE(AppNameOf("libNorrim.so", "INIT_VelmarDialog"), QString("Norrim"));
+        QCOMPARE(AppNameOf("libZeltara.so", "INIT_NewOldVelmar"), QString("Zeltara"));
+        QVERIFY(!AfxGetApp());  // the program has none
     }
 
     void anAlarmHostsParametersReachZeltaraThroughNorrim() {

@@ -1,15 +1,41 @@
 #include "platform/mfc/MessageBox.h"
 
 #include "WindowHost.h"
-#include "platform/mfc/CWinApp.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
 std::function<int(const CString&, const CString&, UINT)> g_hook;
+
+// The width a box needs to show its caption whole on its title bar: the caption (bold, as most
+// title bars set it) beside an icon and three buttons, each about as wide as the bar is high, and a
+// margin on either side. QMessageBox leaves 50 pixels beside the caption, less than a window
+// manager's icon and buttons take, so a short text under a caption like "Norrim" cut the caption.
+int CaptionWidth(const QString& caption) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int barHeight = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), metrics.height());
+    return metrics.horizontalAdvance(caption) + 4 * barHeight + 2 * metrics.height();
+}
+
+// Holds the box at least that wide: QMessageBox sizes itself to its layout's minimum width.
+void KeepCaptionWhole(QMessageBox& box, const QString& caption) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = CaptionWidth(caption) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 int ShowOnGuiThread(HWND owner, const CString& text, const CString& caption, UINT type) {
     if (g_hook) return g_hook(caption, text, type);
@@ -33,6 +59,7 @@ int ShowOnGuiThread(HWND owner, const CString& text, const CString& caption, UIN
     box.setStandardButtons(buttons);
     if ((type & MB_DEFBUTTON2) && (buttons & QMessageBox::No)) box.setDefaultButton(QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);
+    KeepCaptionWhole(box, caption.ToQString());
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
@@ -51,11 +78,6 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [t, c, type] { ShowOnGuiThread(0, t, c, type); }, Qt::QueuedConnection);
     return IDOK;
-}
-
-int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
-    CWinApp* app = AfxGetApp();
-    return MessageBox(0, text, app ? app->m_pszAppName.GetString() : L"", type);
 }
 
 namespace mfc {
