@@ -3,53 +3,32 @@
 // ID byte set) as a tree, with add (1332), edit (1331, or a double click) and delete (1330). The
 // slot dialog edits this pane's copy in place; delete clears the slot's ID and enable flag and
 // writes the block at once. Items carry their slot number as item data.
-#include "AlarmHostBlock.h"
+#include "CAlarmHostTreePane.h"
 
-#include "framework/CParamPage.h"
-
-#include "platform/mfc/CImageList.h"
-#include "platform/mfc/CTreeCtrl.h"
-
-class CNVRControlTreeCtrl : public CTreeCtrl {
-public:
-    static constexpr int kImageId = 1333;
-
-protected:
-    int OnCreate(LPCREATESTRUCT cs);
-
-    CImageList m_images;
-
-    DECLARE_MESSAGE_MAP()
-};
-
-class CNVRRemoteControlPane : public CParamBlockPage<AlarmHostBlock, ParamType::AlarmHost> {
+class CNVRRemoteControlPane : public CAlarmHostTreePane {
 public:
     static constexpr int kDelete = 1330;
     static constexpr int kEdit = 1331;
     static constexpr int kAdd = 1332;
-    static constexpr UINT kTree = 1003;
+    static constexpr int kTreeImage = 1333;
 
-    const AlarmHostBlock& Block() const { return m_block; }
-    CTreeCtrl& Tree() { return m_tree; }
+    CNVRRemoteControlPane() : CAlarmHostTreePane(kTreeImage) {}
+
     // The item of slot n (1-8); null when it is not listed.
     HTREEITEM FindSlot(int n) const;
     // Clears slot index i (0-7) and writes the block.
     bool DeleteSlot(int i);
 
 protected:
-    int CreateControls() override;
     void BuildUI() override;
     void FillControls() override { FillTree(); }
     void FillTree();
     int SelectedSlot() const;
 
-    void OnShowWindow(BOOL show, UINT status);
     void OnTreeDblClk(NMHDR* header, LRESULT* result);
     void OnEditRemote();
     void OnAddRemote();
     void OnDeleteRemote();
-
-    CNVRControlTreeCtrl m_tree;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -7,28 +7,10 @@
 #include "framework/PageControls.h"
 #include "framework/ParamRequests.h"
 #include "framework/zv/CLanguage.h"
-#include "framework/zv/zvUIMangr.h"
 
 #include <cstring>
 
-BEGIN_MESSAGE_MAP(CNVRZoneTreeCtrl, CTreeCtrl)
-    ON_WM_CREATE()
-END_MESSAGE_MAP()
-
-int CNVRZoneTreeCtrl::OnCreate(LPCREATESTRUCT cs) {
-    if (CTreeCtrl::OnCreate(cs) == -1) return -1;
-    SetBkColor(0xF0F0F0);
-    SetTextColor(0);
-    // A tree without the picture works without pictures.
-    if (const QImage* strip = GetUIManager()->FindImage(kImageId); strip && !strip->isNull()) {
-        const int side = strip->height();
-        if (m_images.Create(side, side, ILC_COLOR32, 0, 2) && m_images.Add(*strip) >= 0) SetImageList(&m_images, TVSIL_NORMAL);
-    }
-    return 0;
-}
-
-BEGIN_MESSAGE_MAP(CNVRTreeZonePane, CParamPage)
-    ON_WM_SHOWWINDOW()
+BEGIN_MESSAGE_MAP(CNVRTreeZonePane, CAlarmHostTreePane)
     ON_NOTIFY(NM_CLICK, CNVRTreeZonePane::kTree, OnTreeClick)
     ON_NOTIFY(NM_DBLCLK, CNVRTreeZonePane::kTree, OnTreeDblClk)
     ON_COMMAND(CNVRTreeZonePane::kAdd, OnAddZone)
@@ -36,51 +18,29 @@ BEGIN_MESSAGE_MAP(CNVRTreeZonePane, CParamPage)
     ON_COMMAND(CNVRTreeZonePane::kDelete, OnDeleteZone)
 END_MESSAGE_MAP()
 
-int CNVRTreeZonePane::CreateControls() {
-    return m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
-                             TVS_LINESATROOT,
-                         CRect(0, 0, 0, 0), this, kTree)
-               ? 1
-               : 0;
-}
-
 void CNVRTreeZonePane::BuildUI() {
-    CParamPage::BuildUI();
-    designRect_ = rect_ = RECT{0, 0, 650, 458};
-    page::AddAnchor(this, m_tree, RECT{20, 10, 610, 403}, 7);
+    CAlarmHostTreePane::BuildUI();
     m_pAdd = page::AddButton(this, kAdd, 301331, RECT{120, 415, 200, 440}, 7);
     m_pDelete = page::AddButton(this, kDelete, 301333, RECT{285, 415, 365, 440}, 7);
     page::AddButton(this, kEdit, 301332, RECT{450, 415, 530, 440}, 7);
 }
 
-void CNVRTreeZonePane::OnShowWindow(BOOL show, UINT status) {
-    CParamPage::OnShowWindow(show, status);
-    if (show) {
-        m_tree.Invalidate(TRUE);
-        m_tree.UpdateWindow();
-    }
-}
-
 void CNVRTreeZonePane::FillTree() {
     m_tree.DeleteAllItems();
-    auto insert = [this](const CString& text, HTREEITEM parent, DWORD_PTR data) {
-        const HTREEITEM item = m_tree.InsertItem(text, 0, 0, parent, TVI_LAST);
-        m_tree.SetItemData(item, data);
-        return item;
-    };
-    const HTREEITEM root = insert(GetLangText(301390), TVI_ROOT, 0);
+    const HTREEITEM root = m_tree.AddItem(GetLangText(301390), TVI_ROOT, 0);
     const CString zoneLabel = GetLangText(301391);
     const struct { int text, first, last; } groups[3] = {{302129, 0, 31}, {302130, 32, 95}, {302131, 96, 111}};
     for (const auto& g : groups) {
-        const HTREEITEM group = insert(GetLangText(g.text), root, 0);
+        const HTREEITEM group = m_tree.AddItem(GetLangText(g.text), root, 0);
         for (int i = g.first; i <= g.last; ++i)
-            if (m_block.zones[i].inUse == 1) insert(zoneLabel + page::Decimal(i + 1), group, ZoneItemData(ZoneItemKind::Zone, i + 1));
+            if (m_block.zones[i].inUse == 1)
+                m_tree.AddItem(zoneLabel + page::Decimal(i + 1), group, ZoneItemData(ZoneItemKind::Zone, i + 1));
         m_tree.Expand(group, TVE_EXPAND);
     }
     m_tree.Expand(root, TVE_EXPAND);
-    const HTREEITEM pairs = insert(GetLangText(302367), TVI_ROOT, 0);
+    const HTREEITEM pairs = m_tree.AddItem(GetLangText(302367), TVI_ROOT, 0);
     const CString pairLabel = GetLangText(302368);
-    for (int n = 1; n <= 8; ++n) insert(pairLabel + page::Decimal(n), pairs, ZoneItemData(ZoneItemKind::Pair, n));
+    for (int n = 1; n <= 8; ++n) m_tree.AddItem(pairLabel + page::Decimal(n), pairs, ZoneItemData(ZoneItemKind::Pair, n));
 }
 
 HTREEITEM CNVRTreeZonePane::FindItem(ZoneItemKind kind, int number) const {

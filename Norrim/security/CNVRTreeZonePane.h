@@ -5,25 +5,9 @@
 // chosen zone and writes the block at once. Items carry their kind and number as item data, so
 // labels of any length work; the block is read again after every dialog, so that a later delete
 // sends what the device holds.
-#include "AlarmHostBlock.h"
+#include "CAlarmHostTreePane.h"
 
-#include "framework/CParamPage.h"
 #include "framework/zv/zvUIBtn.h"
-
-#include "platform/mfc/CImageList.h"
-#include "platform/mfc/CTreeCtrl.h"
-
-class CNVRZoneTreeCtrl : public CTreeCtrl {
-public:
-    static constexpr int kImageId = 1320;
-
-protected:
-    int OnCreate(LPCREATESTRUCT cs);
-
-    CImageList m_images;
-
-    DECLARE_MESSAGE_MAP()
-};
 
 // What a tree item stands for: its item data.
 enum class ZoneItemKind { None = 0, Zone = 1, Pair = 2 };
@@ -31,15 +15,15 @@ constexpr DWORD_PTR ZoneItemData(ZoneItemKind kind, int number) { return DWORD_P
 constexpr ZoneItemKind ZoneItemKindOf(DWORD_PTR data) { return ZoneItemKind((data >> 8) & 0xFF); }
 constexpr int ZoneItemNumberOf(DWORD_PTR data) { return int(data & 0xFF); }
 
-class CNVRTreeZonePane : public CParamBlockPage<AlarmHostBlock, ParamType::AlarmHost> {
+class CNVRTreeZonePane : public CAlarmHostTreePane {
 public:
     static constexpr int kAdd = 1317;
     static constexpr int kEdit = 1318;
     static constexpr int kDelete = 1319;
-    static constexpr UINT kTree = 1003;
+    static constexpr int kTreeImage = 1320;
 
-    const AlarmHostBlock& Block() const { return m_block; }
-    CTreeCtrl& Tree() { return m_tree; }
+    CNVRTreeZonePane() : CAlarmHostTreePane(kTreeImage) {}
+
     zvUIBtn* AddButton() const { return m_pAdd; }
     zvUIBtn* DeleteButton() const { return m_pDelete; }
 
@@ -51,19 +35,16 @@ public:
     void OnItemClicked(HTREEITEM item);
 
 protected:
-    int CreateControls() override;
     void BuildUI() override;
     void FillControls() override { FillTree(); }
     void FillTree();
 
-    void OnShowWindow(BOOL show, UINT status);
     void OnTreeClick(NMHDR* header, LRESULT* result);
     void OnTreeDblClk(NMHDR* header, LRESULT* result);
     void OnEditZone();
     void OnDeleteZone();
     void OnAddZone();
 
-    CNVRZoneTreeCtrl m_tree;
     zvUIBtn* m_pAdd = nullptr;
     zvUIBtn* m_pDelete = nullptr;
 

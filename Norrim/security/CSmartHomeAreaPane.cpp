@@ -8,9 +8,7 @@
 #include "typedxml/TextConversions.h"
 #include "typedxml/TypedXml.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -36,9 +34,12 @@ CString AreaNameText(const std::string& value) {
     return IsUtf8(value) ? CString(Utf8ToWideText(value)) : AnsiToWide(value.c_str());
 }
 
-std::string ValueOf(const std::map<std::string, std::string>& fields, const std::string& key) {
+std::string TypedText(const std::map<std::string, std::string>& fields, const std::string& key) {
     const auto it = fields.find(key);
-    return it == fields.end() ? std::string() : GetTypedValueText(it->second);
+    return it == fields.end() ? std::string() : it->second;
+}
+std::string ValueOf(const std::map<std::string, std::string>& fields, const std::string& key) {
+    return GetTypedValueText(TypedText(fields, key));
 }
 
 }  // namespace
@@ -119,21 +120,14 @@ void CSmartHomeAreaPane::FillAreaList(pugi::xml_node root) {
     m_list.DeleteAllItems();
     const std::map<std::string, std::string> fields = ParseAreaList(root);
     if (!fields.count("Err") || ValueOf(fields, "Err") != "00") return;
-    long count = std::atol(ValueOf(fields, "Ln").c_str());
-    // Never more rows than the reply has lines: a count alone makes no rows.
-    long lines = 0;
-    for (pugi::xml_node n = root.first_child().first_child().first_child(); n; n = n.next_sibling()) {
-        const char* name = n.name();
-        if (name[0] == 'L' && name[1] >= '0' && name[1] <= '9') lines = std::max(lines, std::atol(name + 1) + 1);
-    }
-    count = std::min(count, lines);
+    const int count = ListLineCount(CommandElement(root), GetIntValue(TypedText(fields, "Ln")));
     char key[32];
     for (int i = 0; i < count; ++i) {
         const int row = m_list.InsertItem(i, page::Decimal(i + 1));
         std::snprintf(key, sizeof key, "L%dName", i);
         m_list.SetItemText(row, 1, AreaNameText(ValueOf(fields, key)));
         std::snprintf(key, sizeof key, "L%dType", i);
-        m_list.SetItemText(row, 2, AreaTypeText(int(std::atol(ValueOf(fields, key).c_str()))));
+        m_list.SetItemText(row, 2, AreaTypeText(GetIntValue(TypedText(fields, key))));
     }
 }
 

@@ -172,10 +172,7 @@ void CSwitch_Dlg::ParseDevList(const char* text) {
         return;
     }
     const pugi::xml_node list = XmlRootElement(document).child("Home").child("DevList");
-    // The count of lines, never more than the reply holds elements.
-    int count = FieldNumber(list, "Ln");
-    const int elements = int(std::distance(list.children().begin(), list.children().end()));
-    count = std::min(count, elements);
+    const int count = ListLineCount(list, FieldNumber(list, "Ln"));
     bool accept = true;
     for (int i = 0; i < count; ++i) {
         const pugi::xml_node line = list.child(("L" + std::to_string(i)).c_str());

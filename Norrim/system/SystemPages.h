@@ -1,8 +1,6 @@
 #pragma once
 // The views and dialogs of the system, user and network pages, as the view registry and the
-// parameter menu make them; placeholders for those not built yet.
-#include "framework/Placeholders.h"
-
+// parameter menu make them.
 #include "system/CBasicSetPane.h"
 #include "system/CDefaultSetPane.h"
 #include "system/CLogQueryPane.h"

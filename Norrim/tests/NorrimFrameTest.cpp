@@ -1,12 +1,10 @@
 // The frame of the parameter dialogs: the application object's device word and channel rules, the
 // view registry and its 66 views, the view container's switching and the tab bar's hosting
-// protocol, the parameter menu and the placeholders, the switch dialog, and the start that fails
-// without a skin.
+// protocol, the parameter menu, the switch dialog, and the start that fails without a skin.
 #include "framework/CMainParamDlg.h"
 #include "framework/CNorrimApp.h"
 #include "framework/CTabViewWnd.h"
 #include "framework/CViewContainerWnd.h"
-#include "framework/Placeholders.h"
 #include "framework/ViewRegistry.h"
 #include "framework/zv/CLanguage.h"
 #include "framework/zv/zvUIBtn.h"
@@ -25,6 +23,7 @@
 #include <QTimer>
 
 #include <set>
+#include <typeinfo>
 
 namespace {
 
@@ -267,7 +266,7 @@ private slots:
         QVERIFY(host.Make());
         CViewBaseWnd* view = CreateRegisteredView(host.m_hWnd, id);
         QVERIFY(view);
-        QVERIFY2(!dynamic_cast<CPlaceholderView*>(view), qPrintable(name));
+        QVERIFY2(QString(typeid(*view).name()).endsWith(name), typeid(*view).name());
         QCOMPARE(::GetParent(view->m_hWnd), host.m_hWnd);
         QCOMPARE(::GetDlgCtrlID(view->m_hWnd), 0);  // views carry no control id
         QCOMPARE(DWORD(::GetWindowLong(view->m_hWnd, GWL_STYLE)) & 0x56000000u, 0x56000000u);

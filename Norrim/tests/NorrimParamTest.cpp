@@ -9,6 +9,7 @@
 #include "framework/NorrimSettings.h"
 #include "framework/ParamMessages.h"
 #include "framework/ParamRequests.h"
+#include "typedxml/ReplyFields.h"
 #include "typedxml/TextConversions.h"
 #include "typedxml/TypedXml.h"
 #include "typedxml/TypedXmlRequest.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -358,6 +360,32 @@ private slots:
         QCOMPARE(QString::fromStdString(GetTypedValueText(keys.at("Err"))), QString("00"));
         QVERIFY(!keys.count("Offset"));
         QVERIFY(!keys.count("L1X"));
+        ReleaseXmlDocument(doc);
+    }
+
+    void aListHasNoMoreLinesThanItsLineElements_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("said");
+        QTest::addColumn<int>("lines");
+        const QByteArray two = "<Ln>S32,0,0|2</Ln><L0/><L1/><Err>ERR|00</Err>";
+        QTest::newRow("as said") << two << 2 << 2;
+        QTest::newRow("fewer said") << two << 1 << 1;
+        QTest::newRow("none said") << two << 0 << 0;
+        QTest::newRow("negative") << two << -5 << 0;
+        QTest::newRow("a count alone") << QByteArray("<Ln>S32,0,0|2000000000</Ln><Err>ERR|00</Err>") << 2000000000 << 0;
+        QTest::newRow("one far line") << QByteArray("<L1999999999><Name>STR,1|a</Name></L1999999999>") << 2000000000 << 1;
+        QTest::newRow("a line past any integer") << QByteArray("<L9223372036854775807/>") << INT_MAX << 1;
+        QTest::newRow("only L and digits are lines")
+            << QByteArray("<L/><Ln/><LA/><L1x/><X1/><L01/><L2>text</L2>") << 100 << 2;
+    }
+    void aListHasNoMoreLinesThanItsLineElements() {
+        QFETCH(QByteArray, list);
+        QFETCH(int, said);
+        QFETCH(int, lines);
+        XmlDocumentHandle doc = GetEmptyXmlDocument();
+        const QByteArray reply = "<Root><Home><AreaList>" + list + "</AreaList></Home></Root>";
+        QVERIFY(ParseXmlText(doc, reply.constData()));
+        QCOMPARE(ListLineCount(CommandElement(XmlRootElement(doc)), said), lines);
         ReleaseXmlDocument(doc);
     }
 

@@ -231,6 +231,15 @@ private slots:
         QTest::newRow("Ln larger than the lines")
             << QStringList{head.arg(999999999) + lines.arg(1).arg(2) + "<Err>ERR|00</Err></AreaList></Home></Root>"} << 0
             << QList<QStringList>{{"1", "a", Lang(301552)}, {"2", "", Lang(301553)}};
+        // Short replies that name far lines: one row per line element, however far its number.
+        QTest::newRow("Ln 2000000000, one line 1999999999")
+            << QStringList{"<Root><Home><AreaList><Ln>S32,0,0|2000000000</Ln><L1999999999><Name>STR,1|x</Name>"
+                           "</L1999999999><Err>ERR|00</Err></AreaList></Home></Root>"}
+            << 0 << QList<QStringList>{{"1", "", ""}};
+        QTest::newRow("a line number past any integer")
+            << QStringList{"<Root><Home><AreaList><Ln>S32,0,0|9223372036854775807</Ln><L9223372036854775807>"
+                           "<Type>S32,0,0|1</Type></L9223372036854775807><Err>ERR|00</Err></AreaList></Home></Root>"}
+            << 0 << QList<QStringList>{{"1", "", ""}};
         QTest::newRow("another command") << QStringList{"<Root><Home><DevList><Ln>S32,0,0|1</Ln><Err>ERR|00</Err>"
                                                         "</DevList></Home></Root>"}
                                          << 0 << QList<QStringList>{};

@@ -13,17 +13,17 @@ pugi::xml_node FirstElement(pugi::xml_node node) {
     return pugi::xml_node();
 }
 
-pugi::xml_node CommandElement(pugi::xml_node root) {
-    const pugi::xml_node section = FirstElement(root);
-    return section ? FirstElement(section) : pugi::xml_node();
-}
-
 std::string OwnText(pugi::xml_node element) {
     const pugi::xml_node first = element.first_child();
     return first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) ? first.value() : "";
 }
 
 }  // namespace
+
+pugi::xml_node CommandElement(pugi::xml_node root) {
+    const pugi::xml_node section = FirstElement(root);
+    return section ? FirstElement(section) : pugi::xml_node();
+}
 
 const std::string& FieldMap::Text(const std::string& name) const {
     static const std::string empty;
@@ -72,6 +72,18 @@ int GetIntValue(const std::string& typedText) {
         if (n <= INT_MAX) n = n * 10 + (*p - '0');
     if (negative) n = -n;
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : int(n);
+}
+
+int ListLineCount(pugi::xml_node list, int saidLines) {
+    int lines = 0;
+    for (pugi::xml_node e = list.first_child(); e && lines < saidLines; e = e.next_sibling()) {
+        const char* name = e.name();
+        if (e.type() != pugi::node_element || name[0] != 'L' || !name[1]) continue;
+        const char* p = name + 1;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (!*p) ++lines;
+    }
+    return lines;
 }
 
 bool IsSuccessReply(const FieldMap& fields) { return fields.Has("Err") && fields.Value("Err") == "00"; }

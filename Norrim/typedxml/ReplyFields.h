@@ -25,6 +25,9 @@ private:
     std::map<std::string, std::string> fields_;
 };
 
+// The command element of a reply: the root's first child element's first child element (empty
+// when there is none).
+pugi::xml_node CommandElement(pugi::xml_node root);
 // The children of the command element (root / section / command), each by name with its own text
 // (empty when its first child is no text).
 FieldMap ReadFields(pugi::xml_node root);
@@ -36,6 +39,9 @@ FieldMap ReadFieldsWithList(pugi::xml_node root);
 std::string GetFieldValue(const std::string& typedText);
 // The value read as atol reads a number (blanks, sign, digits; 0 when none, held to an int).
 int GetIntValue(const std::string& typedText);
+// The number of lines a list says it holds (its Ln value), never more than the line elements (L0,
+// L1, ...) the list element holds: a count alone makes no lines. 0 for a count below 1.
+int ListLineCount(pugi::xml_node list, int saidLines);
 // A reply succeeded only when its Err holds a tag, one bar and "00" ("ERR|00"; "00" alone does not).
 bool IsSuccessReply(const FieldMap& fields);
 
