@@ -482,7 +482,7 @@ TEST_F(PembrookParams, ALateAlarmHostReplyHoldsUpNoOther) {
     ASSERT_EQ(IPNC_SmartControl(OnText, HostCommand("GetTel").c_str(), nullptr, 0), 1);
     EXPECT_NE(answers_.Next().text.find("<GetTel>"), std::string::npos);
     EXPECT_NE(answers_.Next().text.find("<GetSys>"), std::string::npos);
-    EXPECT_EQ(pembrook::AlarmHostRepliesSent(), sentBefore + 2);
+    EXPECT_TRUE(WaitFor([&] { return pembrook::AlarmHostRepliesSent() == sentBefore + 2; }));  // once the callback returned
 
     const int port = pembrook::StartAlarmServer(0);
     ASSERT_GT(port, 0);
@@ -500,7 +500,7 @@ TEST_F(PembrookParams, ALateAlarmHostReplyHoldsUpNoOther) {
     EXPECT_NE(ReadReplyText(prompt).find("<GetTel>"), std::string::npos);
     EXPECT_EQ(late.available(), 0u);
     EXPECT_NE(ReadReplyText(late).find("<GetSys>"), std::string::npos);
-    EXPECT_TRUE(WaitFor([&] { return pembrook::AlarmHostRepliesSent() == sentBefore + 4; }));  // counted once written
+    EXPECT_TRUE(WaitFor([&] { return pembrook::AlarmHostRepliesSent() == sentBefore + 4; }));  // once written
     pembrook::StopAlarmServer();
 }
 
