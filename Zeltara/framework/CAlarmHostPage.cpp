@@ -38,9 +38,9 @@ int CAlarmHostPage::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CAlarmHostPage::OnDestroy() {
-    // The reply of a client still open would find no page; the client goes with the page.
-    if (ioParamClient_) GSM_CloseIOParamClient(ioParamClient_);
-    ioParamClient_ = 0;
+    // The reply of a client still open would find no page; the clients go with the page.
+    for (const auto& [request, client] : ioParamClients_) GSM_CloseIOParamClient(client);
+    ioParamClients_.clear();
     zvDialog::OnDestroy();
 }
 
@@ -56,23 +56,46 @@ TypedXmlRequest CAlarmHostPage::NewRequest(const char* command) {
 
 void CAlarmHostPage::Send(const TypedXmlRequest& request) { SendBytes(request.Text()); }
 
-void CAlarmHostPage::SendBytes(const std::string& request) {
+void CAlarmHostPage::SendBytes(const std::string& request) { SendNumbered(request); }
+
+uint32_t CAlarmHostPage::SendNumbered(const std::string& request) {
     const ZeltaraModuleState& state = ModuleState();
-    if (state.transportMode == kTransportSmartControl) {
-        SendBySmartControl(m_hWnd, request);
-    } else if (state.transportMode == kTransportIOParam) {
-        // One request in flight: a newer client replaces the handle of the older one.
-        ioParamClient_ = SendByIOParam(m_hWnd, request, state);
-    }
+    const uint32_t number = lastRequest_ = lastRequest_ % kLastRequestNumber + 1;
+    if (state.transportMode == kTransportSmartControl) return SendBySmartControl(m_hWnd, number, request) ? number : 0;
+    if (state.transportMode != kTransportIOParam) return 0;
+    const unsigned long client = SendByIOParam(m_hWnd, number, request, state);
+    if (!client) return 0;
+    ioParamClients_[number] = client;
+    return number;
+}
+
+void CAlarmHostPage::SendReplacingRead(const TypedXmlRequest& request) {
+    DropReplacingRead();
+    replacingRead_ = SendNumbered(request.Text());
+}
+
+void CAlarmHostPage::DropReplacingRead() {
+    if (!replacingRead_) return;
+    replacedReads_.insert(replacingRead_);
+    CloseIOParamClient(replacingRead_);
+    replacingRead_ = 0;
+}
+
+void CAlarmHostPage::CloseIOParamClient(uint32_t request) {
+    const auto it = ioParamClients_.find(request);
+    if (it == ioParamClients_.end()) return;
+    GSM_CloseIOParamClient(it->second);
+    ioParamClients_.erase(it);
 }
 
 LRESULT CAlarmHostPage::OnGetParamValue(WPARAM wParam, LPARAM lParam) {
     const char* block = reinterpret_cast<const char*>(lParam);
+    const uint32_t request = ReplyRequestOf(block);
     size_t length = 0;
     switch (ModuleState().transportMode) {
     case kTransportIOParam:
-        if (ioParamClient_) GSM_CloseIOParamClient(ioParamClient_);
-        ioParamClient_ = 0;
+        // The answered request's own client: another request may have been sent since.
+        CloseIOParamClient(request);
         length = size_t(wParam);
         break;
     case kTransportSmartControl:
@@ -82,6 +105,8 @@ LRESULT CAlarmHostPage::OnGetParamValue(WPARAM wParam, LPARAM lParam) {
         break;
     }
     if (!block) return 0;
+    if (request && request == replacingRead_) replacingRead_ = 0;
+    if (replacedReads_.erase(request)) return 0;
     // A cut reply would be another reply: one that does not fit the page's buffer is not read at all.
     if (length > kReplyLimit) {
         qCWarning(lcPage, "reply of %zu bytes dropped", length);

@@ -5,9 +5,11 @@
 // command name, and shows text 30130 when the last write of a Save is confirmed.
 //
 // A page sends by the transport of the module state (0 Halvik, 1 the platform, other values
-// nothing). On transport 0 it holds the IO-param client of the request in flight and closes it when
-// the reply is handled, or when the page is destroyed before it comes; a reply that arrives after
-// the page is gone is dropped and freed. GUI thread.
+// nothing) and numbers its requests; each reply tells the number it answers. On transport 0 the page
+// holds the IO-param client of every request in flight and closes a request's client when its reply
+// is handled, or when the page is destroyed before it comes; a reply that arrives after the page is
+// gone is dropped and freed. A replacing read (an operator's pick) gives way to the next one: its
+// reply is dropped unread and its client closed. GUI thread.
 #include "framework/zv/zvDialog.h"
 
 #include "typedxml/ReplyFields.h"
@@ -18,6 +20,9 @@
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CString.h"
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 class CAlarmHostPage : public zvDialog {
@@ -30,7 +35,7 @@ public:
 
     // For tests: the page's side of a reply text, as its handler reads it.
     void HandleReplyText(const char* text) { ParseReply(text); }
-    unsigned long PendingIOParamClient() const { return ioParamClient_; }
+    size_t OpenIOParamClients() const { return ioParamClients_.size(); }
 
 protected:
     // The first request(s) of the page, at the end of WM_CREATE; many pages read here.
@@ -45,6 +50,12 @@ protected:
     void Send(const TypedXmlRequest& request);
     // Sends request bytes already in their final encoding.
     void SendBytes(const std::string& request);
+    // A read that replaces the one sent this way before it, if that is still in flight: its reply
+    // would fill the controls for a pick no longer shown (a card slot, an event) or into a list
+    // read again from its start. The replaced read's reply is dropped unread.
+    void SendReplacingRead(const TypedXmlRequest& request);
+    // Gives up the replacing read in flight without another (a pick of entry 0, which reads nothing).
+    void DropReplacingRead();
     // The message box of a confirmed Save (text 30130, OK).
     void ShowSaved();
     void ShowMessage(int textId);
@@ -66,10 +77,20 @@ protected:
     void ParseReply(const char* text);
 
     const int titleText_;
-    unsigned long ioParamClient_ = 0;
 
     DECLARE_MESSAGE_MAP()
 
 private:
     CAlarmHostPage(const RECT& client, int titleText);
+    // The request's number, 0 when nothing went out.
+    uint32_t SendNumbered(const std::string& request);
+    void CloseIOParamClient(uint32_t request);
+
+    uint32_t lastRequest_ = 0;
+    // Transport 0: the client of each request in flight, by request number.
+    std::map<uint32_t, unsigned long> ioParamClients_;
+    uint32_t replacingRead_ = 0;  // the replacing read in flight, 0 when none
+    // Replaced reads whose reply has not come. On transport 0 their clients are closed, so only a
+    // reply posted before that still comes; the few numbers of one page's life wait for it.
+    std::set<uint32_t> replacedReads_;
 };

@@ -53,6 +53,7 @@ void CAlertSettingDlg::BuildUI() {
 void CAlertSettingDlg::OnEventChange() {
     const std::string code = EventCode(m_event.GetCurSel());
     if (code.empty()) {
+        DropReplacingRead();
         for (zvUICheckBox* box : m_routes) page::SetChecked(box, false);
         return;
     }
@@ -60,7 +61,7 @@ void CAlertSettingDlg::OnEventChange() {
     TypedXmlRequest request = NewRequest("GetSendby");
     request.Typed("Cid", "STR,4|" + code);
     for (const char* element : kRouteElements) request.Placeholder(element);
-    Send(request);
+    SendReplacingRead(request);
 }
 
 void CAlertSettingDlg::OnSave() {
@@ -80,7 +81,7 @@ void CAlertSettingDlg::OnReply(const std::string& command, pugi::xml_node root) 
         ShowSaved();
         return;
     }
-    // Whichever reply comes last sets the boxes, whatever event is chosen now.
+    // Only the reply of the last pick comes here: the replies of earlier picks are dropped unread.
     for (int i = 0; i < kRoutes; ++i) {
         CString value = AnsiToWide(fields.Value(kRouteElements[i]).c_str());
         value.Trim();

@@ -51,11 +51,13 @@ void CRFIDConfigDlg::ClearCard() {
 void CRFIDConfigDlg::OnSlotChange() {
     const int slot = m_slot.GetCurSel();
     if (slot == 0) {
+        DropReplacingRead();
         ClearCard();
         return;
     }
     if (!CanSend()) return;
-    Send(NewRequest("GetRfid").Placeholder("Total").Typed("Offset", "S32,0,0|" + std::to_string(slot - 1)).Placeholder("Ln"));
+    SendReplacingRead(
+        NewRequest("GetRfid").Placeholder("Total").Typed("Offset", "S32,0,0|" + std::to_string(slot - 1)).Placeholder("Ln"));
 }
 
 void CRFIDConfigDlg::OnSave() {

@@ -60,7 +60,9 @@ void CZoneBypassDlg::ReadFromStart() {
 
 void CZoneBypassDlg::SendRead() {
     if (!CanSend()) return;
-    Send(NewRequest("GetByWay").Placeholder("Total").Typed("Offset", "S32,0,0|" + std::to_string(m_offset)).Placeholder("Ln"));
+    // A read from the start after a bypass replaces the page of the earlier read still on its way.
+    SendReplacingRead(
+        NewRequest("GetByWay").Placeholder("Total").Typed("Offset", "S32,0,0|" + std::to_string(m_offset)).Placeholder("Ln"));
 }
 
 void CZoneBypassDlg::SendBypass(bool on) {

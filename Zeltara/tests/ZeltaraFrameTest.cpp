@@ -180,6 +180,28 @@ private slots:
         QCOMPARE(QString::fromStdString(RequestCommandName(request.toStdString())), command);
     }
 
+    // What a reply callback's user value brings back: the window, and the request number where one
+    // was given and both fit.
+    void replyRoutes_data() {
+        QTest::addColumn<quint64>("page");
+        QTest::addColumn<quint32>("request");
+        QTest::addColumn<quint32>("returned");
+        QTest::newRow("numbered") << quint64(0x00A00002) << quint32(7) << quint32(7);
+        QTest::newRow("the last number") << quint64(0xFFFFFFFE) << kLastRequestNumber << kLastRequestNumber;
+        QTest::newRow("no number") << quint64(0x00A00002) << quint32(0) << quint32(0);
+        QTest::newRow("a number out of range") << quint64(0x00A00002) << kLastRequestNumber + 1 << quint32(0);
+        QTest::newRow("a window beyond 32 bits") << (quint64(1) << 40 | 6) << quint32(7) << quint32(0);
+    }
+    void replyRoutes() {
+        QFETCH(quint64, page);
+        QFETCH(quint32, request);
+        QFETCH(quint32, returned);
+        const ReplyRoute route = DecodeReplyRoute(EncodeReplyRoute(HWND(page), request));
+        QCOMPARE(quint64(route.page), page);
+        QCOMPARE(route.request, returned);
+        QCOMPARE(DecodeReplyRoute(page).request, 0u);  // a bare window, as a caller may still pass it
+    }
+
     void lockedTextMapKeepsKeysInUnsignedOrder() {
         CLockedTextMap map;
         QVERIFY(map.Find(7) == map.End());

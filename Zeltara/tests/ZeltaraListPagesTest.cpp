@@ -166,9 +166,7 @@ private slots:
         QCOMPARE(page->List().GetRowHeightSetting(), 24);
         QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetByWay"), QString("S32,0,0|0 S32,0,0|32"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(Rows(page), Listed({{1, 3}, {2, 12}, {3, 27}}), 10000);
-        // As an operator's click would: on transport 0 a request sent within moments of the last
-        // reply, whose client was just closed, can lose its own reply on the way back.
-        Settle(1000);
+        // At once, as an operator may: the list's last page can still be on its way.
         pembrook::ClearAlarmHostRequests();
         open.Pick(CZoneBypassDlg::kZoneBox, 39);
         open.Command(CZoneBypassDlg::kBypass);

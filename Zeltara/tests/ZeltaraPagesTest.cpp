@@ -55,6 +55,29 @@ std::map<QString, PageFactory> Factories() {
 
 QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(platform::Utf8ToGbk(text.toStdString())); }
 
+// The host for the pick pages: two cards, and the routes of event 3401 unlike those of 1120.
+const char* const kPickWorld = R"({
+  "accounts": [ { "name": "admin", "password": "123456", "userType": 1 } ],
+  "devices": [
+    { "id": "ABC123", "name": "仓库报警主机", "type": "0x60000008", "alarmHost": {
+      "Rfid": { "lines": [ { "Type": "TYP,NONE|1", "Code": "STR,10|CARD0001", "Msg": "STR,20|" },
+                           { "Type": "TYP,NONE|2", "Code": "STR,10|CARD0002", "Msg": "STR,20|" } ] },
+      "Sendby/3401": { "Tel": "BOL|F", "Voice": "BOL|F", "Sms": "BOL|F", "Email": "BOL|T" } } }
+  ]
+})";
+
+// What a pick page shows: the RFID page's type, code and message, or the four routes as T and F.
+QString Shown(const OpenPage& open) {
+    if (auto* routes = dynamic_cast<AlertProbe*>(open.page.get())) {
+        QString ticks;
+        for (int i = 0; i < CAlertSettingDlg::kRoutes; ++i) ticks += page::Checked(routes->Route(i)) ? 'T' : 'F';
+        return ticks;
+    }
+    return QString("%1|%2|%3")
+        .arg(open.Selection(CRFIDConfigDlg::kTypeBox))
+        .arg(open.Text(CRFIDConfigDlg::kCodeEdit), open.Text(CRFIDConfigDlg::kMessageEdit));
+}
+
 }  // namespace
 
 class ZeltaraPagesTest : public QObject {
@@ -145,7 +168,7 @@ private slots:
                                           : pembrook::AlarmHostLineField("ABC123", setting.toStdString(), line,
                                                                          field.toStdString());
         QCOMPARE(QByteArray::fromStdString(kept), Gbk(stored));
-        if (transport == 0) QCOMPARE(open.page->PendingIOParamClient(), 0ul);  // closed with its reply
+        if (transport == 0) QCOMPARE(open.page->OpenIOParamClients(), size_t(0));  // closed with its reply
     }
 
     // --- Requests as they travel ---------------------------------------------------------------
@@ -211,7 +234,7 @@ private slots:
         open.Command(CNetworkConfigDlg::kSave);
         Settle(500);
         QCOMPARE(int(Requests("SetNet").size()), sent ? 1 : 0);
-        if (!sent) QCOMPARE(open.page->PendingIOParamClient(), 0ul);
+        if (!sent) QCOMPARE(open.page->OpenIOParamClients(), size_t(0));
     }
 
     // --- Replies -------------------------------------------------------------------------------
@@ -254,7 +277,7 @@ private slots:
         Settle();
         QVERIFY(pembrook::AlarmHostRequests().empty());
         QCOMPARE(open.Text(1001), QString("0"));  // the empty edit still shows what would have gone out
-        QCOMPARE(open.page->PendingIOParamClient(), 0ul);
+        QCOMPARE(open.page->OpenIOParamClients(), size_t(0));
     }
 
     void anUnknownDeviceGetsNoReply() {
@@ -271,11 +294,27 @@ private slots:
         {
             OpenPage open(new CSystemOptionDlg);
             QTRY_COMPARE_WITH_TIMEOUT(int(pembrook::AlarmHostRequests().size()), 1, 10000);
-            QVERIFY(open.page->PendingIOParamClient() != 0);
+            QCOMPARE(open.page->OpenIOParamClients(), size_t(1));
         }
         Settle(800);  // the late reply finds neither client nor page
         OpenPage again(new CSystemOptionDlg);
         QTRY_COMPARE_WITH_TIMEOUT(again.Text(1001), QString("30"), 10000);
+    }
+
+    // Transport 0: the read's reply comes while the Save's request is on its way and closes the read's
+    // own client; the Save's reply still reaches the page.
+    void anEarlierReplyClosesOnlyItsOwnClient() {
+        UseTransport(0, g_alarmServerPort);
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 300);
+        OpenPage open(new CSystemOptionDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetSys").size()), 1, 10000);
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 1000);
+        open.Command(CSystemOptionDlg::kSave);
+        QCOMPARE(open.page->OpenIOParamClients(), size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(open.Text(1001), QString("30"), 10000);
+        QCOMPARE(open.page->OpenIOParamClients(), size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
+        QCOMPARE(open.page->OpenIOParamClients(), size_t(0));
     }
 
     // --- Facts of single pages --------------------------------------------------------------------
@@ -417,6 +456,55 @@ private slots:
         open.Pick(CRFIDConfigDlg::kSlotBox, 0);  // no slot: cleared, nothing read
         QCOMPARE(open.Text(CRFIDConfigDlg::kCodeEdit), QString());
         QCOMPARE(int(Requests("GetRfid").size()), 2);
+    }
+
+    // The host answers the first pick late, after the second: the boxes show the second pick, and
+    // Save writes what they show, never the first pick's card or routes.
+    void aLateReplyFillsNothingForANewerPick_data() {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("secondPick");
+        QTest::addColumn<QString>("shown");
+        for (int t : {0, 1}) {
+            QTest::addRow("transport %d: card 1 late, then card 2", t) << t << "rfid" << 2 << "2|CARD0002|";
+            QTest::addRow("transport %d: card 1 late, then no card", t) << t << "rfid" << 0 << "0||";
+            QTest::addRow("transport %d: event 1120 late, then 3401", t) << t << "routes" << 45 << "FFFT";
+            QTest::addRow("transport %d: event 1120 late, then none", t) << t << "routes" << 0 << "FFFF";
+        }
+    }
+    void aLateReplyFillsNothingForANewerPick() {
+        QFETCH(int, transport);
+        QFETCH(QString, page);
+        QFETCH(int, secondPick);
+        QFETCH(QString, shown);
+        std::string error;
+        QVERIFY2(pembrook::LoadWorldText(kPickWorld, "picks.json", &error), error.c_str());
+        UseTransport(transport, g_alarmServerPort);
+        const bool rfid = page == "rfid";
+        const int box = rfid ? CRFIDConfigDlg::kSlotBox : CAlertSettingDlg::kEventBox;
+        const char* read = rfid ? "GetRfid" : "GetSendby";
+        OpenPage open(Factories().at(page)());
+        const int sent = pembrook::AlarmHostRepliesSent();
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 1000);
+        open.Pick(box, rfid ? 1 : 5);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests(read).size()), 1, 10000);
+        open.Pick(box, secondPick);
+        if (transport == 0) QCOMPARE(open.page->OpenIOParamClients(), size_t(secondPick ? 1 : 0));  // the first one's closed
+        QTRY_COMPARE_WITH_TIMEOUT(Shown(open), shown, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::AlarmHostRepliesSent(), sent + (secondPick ? 2 : 1), 10000);
+        Settle();  // the late reply has left the host: nothing of it shows
+        QCOMPARE(Shown(open), shown);
+        QCOMPARE(open.page->OpenIOParamClients(), size_t(0));
+        if (!secondPick) return;
+        open.Command(rfid ? CRFIDConfigDlg::kSave : CAlertSettingDlg::kSave);
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
+        if (rfid) {
+            QVERIFY(QString::fromStdString(Requests("SetRfid")[0]).contains("<Pos>S32,0,0|1</Pos><Type>TYP,NONE|2</Type><Code>STR,10|CARD0002</Code>"));
+            QCOMPARE(QString::fromStdString(pembrook::AlarmHostLineField("ABC123", "Rfid", 0, "Code")), QString("STR,10|CARD0001"));
+        } else {
+            QVERIFY(QString::fromStdString(Requests("SetSendby")[0])
+                        .contains("<Cid>STR,4|3401</Cid><Tel>BOL|F</Tel><Voice>BOL|F</Voice><Sms>BOL|F</Sms><Email>BOL|T</Email>"));
+        }
     }
 
     void rfidAppliesTheLastLineAtOnce() {

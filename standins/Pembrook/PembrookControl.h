@@ -172,7 +172,8 @@ enum class AlarmHostReply {
     Bytes1024,  // ... to exactly 1024 bytes
 };
 // Shapes the reply of a coming request, whichever road it takes: the next one, or the one after
-// that many others (after 2: the third); delayMs postpones that reply.
+// that many others (after 2: the third); delayMs postpones that reply alone: later requests are
+// answered meanwhile, so a late reply can come after the replies of requests sent after it.
 TARSEL_EXPORT void ScriptNextAlarmHostReply(AlarmHostReply kind, int delayMs = 0, int after = 0);
 // The coming requests of a known alarm host are answered with these texts, one each, in turn,
 // whatever they ask (an empty list ends the script); a scripted silence (None) still applies.
@@ -191,6 +192,10 @@ TARSEL_EXPORT std::vector<std::string> AlarmHostIds();
 // Every alarm-host request received, oldest first (kept in memory only).
 TARSEL_EXPORT std::vector<AlarmHostRequest> AlarmHostRequests();
 TARSEL_EXPORT void ClearAlarmHostRequests();
+// Replies the alarm hosts have sent on either road since the process started: handed to the
+// platform's callback (which has returned), or written to the 0xA106 connection. A late reply
+// counts when it leaves.
+TARSEL_EXPORT int AlarmHostRepliesSent();
 // A field of a setting's record, or of one of its list lines, as the host keeps it ("S32,0,255|30");
 // empty when absent or the device is no alarm host.
 TARSEL_EXPORT std::string AlarmHostField(const std::string& devId, const std::string& setting,

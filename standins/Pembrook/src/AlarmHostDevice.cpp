@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <sstream>
@@ -24,6 +25,7 @@ AlarmHostReply g_nextReply = AlarmHostReply::Normal;
 int g_nextDelayMs = 0;
 int g_scriptAfter = 0;  // requests still to pass before the script applies
 std::vector<AlarmHostRequest> g_requests;
+std::atomic<int> g_repliesSent{0};
 std::deque<std::string> g_scriptedTexts;  // whole replies for the coming requests, in turn
 int g_listPageSize = 0;                   // lines per list answer for every list; 0: each list's own
 
@@ -469,6 +471,10 @@ void ClearAlarmHostRequests() {
     std::lock_guard<std::mutex> lock(g_scriptLock);
     g_requests.clear();
 }
+
+void AlarmHostDevice::CountReplySent() { g_repliesSent.fetch_add(1); }
+
+int AlarmHostRepliesSent() { return g_repliesSent.load(); }
 
 namespace {
 

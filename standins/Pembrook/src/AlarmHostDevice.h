@@ -25,6 +25,9 @@ public:
                                              const char* road, int* delayMs,
                                              const std::string& userRecord = std::string());
 
+    // A reply has left the host (after its delay, if one was scripted), on either road.
+    static void CountReplySent();
+
     // Whether the request text is one for an alarm host (its Root holds a Host section).
     static bool IsHostRequest(const std::string& request);
     // Whether the request text is a Home one for a device of the world that has a smart home.

@@ -6,6 +6,7 @@
 
 #include <asio.hpp>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -61,11 +62,22 @@ private:
         const std::string user(reinterpret_cast<const char*>(payload_.data() + xmlLength), kUserRecord);
         const std::optional<std::string> reply = AlarmHostDevice::Answer(devId, xml, "0xA106", &delayMs, user);
         if (!reply) return ReadHeader();
-        if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         answer_ = ReplyFrame(*reply);
+        if (delayMs <= 0) return WriteAnswer();
+        // A late reply waits on a timer, not on the server's thread: other connections are answered meanwhile.
+        auto self = shared_from_this();
+        delay_.expires_after(std::chrono::milliseconds(delayMs));
+        delay_.async_wait([self](const asio::error_code& error) {
+            if (error) return self->Close();
+            self->WriteAnswer();
+        });
+    }
+
+    void WriteAnswer() {
         auto self = shared_from_this();
         asio::async_write(socket_, asio::buffer(answer_), [self](const asio::error_code& error, size_t) {
             if (error) return self->Close();
+            AlarmHostDevice::CountReplySent();
             self->ReadHeader();
         });
     }
@@ -77,6 +89,7 @@ private:
     }
 
     asio::ip::tcp::socket socket_;
+    asio::steady_timer delay_{socket_.get_executor()};
     uint8_t header_[kHeader] = {};
     std::vector<uint8_t> payload_;
     std::vector<uint8_t> answer_;

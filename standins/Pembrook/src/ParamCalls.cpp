@@ -14,7 +14,7 @@
 #include "VideoDevices.h"
 #include "platform/TextCodec.h"
 
-#include <thread>
+#include <chrono>
 
 namespace pembrook {
 
@@ -267,12 +267,20 @@ int ParamCalls::SmartControl(const CallGate& gate, SmartControlCallback callback
     const std::string request = text ? text : "";
     Simulator& sim = Simulator::Instance();
     if (AlarmHostDevice::IsHostRequest(request) || AlarmHostDevice::IsSmartHomeRequest(request)) {
-        return sim.Answer(gate, callback, user, [request, callback, user] {
+        return sim.Answer(gate, callback, user, [request, callback, user, &sim] {
             int delayMs = 0;
             const std::optional<std::string> reply =
                 AlarmHostDevice::Answer(AlarmHostDevice::DevIdOf(request), request, "IPNC_SmartControl", &delayMs);
-            if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            if (callback) callback(reply ? int(PLATFORM_OK) : kFailed, reply ? reply->c_str() : nullptr, user);
+            auto answer = [reply, callback, user] {
+                if (!callback) return;
+                callback(reply ? int(PLATFORM_OK) : kFailed, reply ? reply->c_str() : nullptr, user);
+                if (reply) AlarmHostDevice::CountReplySent();
+            };
+            // A late reply waits in the queue, not on its thread: later requests are answered meanwhile.
+            if (delayMs > 0)
+                sim.PostAnswer(std::chrono::milliseconds(delayMs), std::move(answer));
+            else
+                answer();
         });
     }
     return sim.Answer(gate, callback, user, [request, callback, user, &sim] {

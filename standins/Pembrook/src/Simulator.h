@@ -61,6 +61,11 @@ public:
         }
         return answers_.Post(gate.latency, std::move(work)) ? 1 : 0;
     }
+    // Queues work on the answer thread after delay, beside the other answers; false when the
+    // platform stopped meanwhile (the work is then dropped).
+    bool PostAnswer(std::chrono::milliseconds delay, std::function<void()> work) {
+        return answers_.Post(delay, std::move(work));
+    }
     // Answers a request that the world has no data for.
     template <typename Callback>
     int AnswerBare(const CallGate& gate, Callback callback, const void* user,

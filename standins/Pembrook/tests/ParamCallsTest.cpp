@@ -1,10 +1,12 @@
 // The devices' parameters in the simulated platform: blocks by type kept per device (a wrong size
 // fails and changes nothing), command frames answered by command, the parameter file imported and
-// exported again, typed XML echoed with "ERR|00", the shaping of the next reply, and a call log
-// that never holds block bytes or passwords.
+// exported again, typed XML echoed with "ERR|00", the shaping of the next reply (on both roads of the
+// alarm hosts), and a call log that never holds block bytes or passwords.
+#include <asio.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -442,6 +444,64 @@ TEST_F(PembrookParams, TheNextReplyCanBeCut) {
     EXPECT_EQ(GetBlock("NVR0001", 19).bytes.size(), 5068u);
     pembrook::CutNextReply(8);
     EXPECT_EQ(Command("NVR0001", Frame(0x9800, {}, 0)).bytes.size(), 8u);
+}
+
+std::string HostCommand(const std::string& command) {
+    return "<Root><DevId>STR,7|HOST001</DevId><Host><" + command + "><Err/></" + command + "></Host></Root>";
+}
+
+// The 0xA106 message of the loopback alarm server: the xml, a zeroed user record, the device id.
+std::vector<uint8_t> ParamMessage(const std::string& xml, const std::string& devId) {
+    std::vector<uint8_t> body(xml.begin(), xml.end());
+    body.resize(xml.size() + 104 + 84, 0);
+    std::copy(devId.begin(), devId.end(), body.begin() + long(xml.size() + 104));
+    return Frame(0xA106, body, uint32_t(body.size()));
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition) {
+    for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return condition();
+}
+
+std::string ReadReplyText(asio::ip::tcp::socket& socket) {
+    uint8_t header[8];
+    asio::read(socket, asio::buffer(header));
+    std::string text(size_t(header[2] | header[3] << 8), '\0');
+    asio::read(socket, asio::buffer(text));
+    return text;
+}
+
+// A scripted delay postpones that reply alone, on either road: the reply of a request sent after it
+// comes first.
+TEST_F(PembrookParams, ALateAlarmHostReplyHoldsUpNoOther) {
+    constexpr int kLateMs = 3000;
+    const int sentBefore = pembrook::AlarmHostRepliesSent();
+    pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, kLateMs);
+    ASSERT_EQ(IPNC_SmartControl(OnText, HostCommand("GetSys").c_str(), nullptr, 0), 1);
+    ASSERT_EQ(IPNC_SmartControl(OnText, HostCommand("GetTel").c_str(), nullptr, 0), 1);
+    EXPECT_NE(answers_.Next().text.find("<GetTel>"), std::string::npos);
+    EXPECT_NE(answers_.Next().text.find("<GetSys>"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return pembrook::AlarmHostRepliesSent() == sentBefore + 2; }));  // once the callback returned
+
+    const int port = pembrook::StartAlarmServer(0);
+    ASSERT_GT(port, 0);
+    asio::io_context io;
+    const asio::ip::tcp::endpoint server(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
+    asio::ip::tcp::socket late(io), prompt(io);
+    late.connect(server);
+    prompt.connect(server);
+    pembrook::ClearAlarmHostRequests();
+    pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, kLateMs);
+    asio::write(late, asio::buffer(ParamMessage("<Root><Host><GetSys><Err/></GetSys></Host></Root>", "HOST001")));
+    // The prompt request goes only once the late one has taken the script.
+    ASSERT_TRUE(WaitFor([] { return pembrook::AlarmHostRequests().size() == 1; }));
+    asio::write(prompt, asio::buffer(ParamMessage("<Root><Host><GetTel><Err/></GetTel></Host></Root>", "HOST001")));
+    EXPECT_NE(ReadReplyText(prompt).find("<GetTel>"), std::string::npos);
+    EXPECT_EQ(late.available(), 0u);
+    EXPECT_NE(ReadReplyText(late).find("<GetSys>"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return pembrook::AlarmHostRepliesSent() == sentBefore + 4; }));  // once written
+    pembrook::StopAlarmServer();
 }
 
 TEST_F(PembrookParams, TheCallLogHoldsSizesAndNoPasswords) {
