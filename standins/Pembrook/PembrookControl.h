@@ -100,6 +100,14 @@ TARSEL_EXPORT void DelayNextAnswer(int ms);
 TARSEL_EXPORT void FailNextAnswer(int result);
 // The next issued request is answered never, as when the network loses its answer.
 TARSEL_EXPORT void LoseNextAnswer();
+// The next issued request is answered only after ReleaseHeldAnswers: what its answer does (a world
+// change included) waits until then, so a test orders events by what it sees, not by a time.
+TARSEL_EXPORT void HoldNextAnswer();
+// Queues every held answer, in the order held, each after its own latency; returns how many.
+// ResetShaping releases them too.
+TARSEL_EXPORT int ReleaseHeldAnswers();
+// Answers held and not yet released (PendingAnswers does not count them).
+TARSEL_EXPORT int HeldAnswers();
 // The next call is not issued: it returns this value and no callback comes.
 TARSEL_EXPORT void RefuseNextCall(int returnValue);
 // The next IPNC_Init reports that the platform could not start.

@@ -194,6 +194,9 @@ void SetAnswerLatency(int minMs, int maxMs) { Simulator::Instance().SetLatency(m
 void DelayNextAnswer(int ms) { Simulator::Instance().DelayNext(ms); }
 void FailNextAnswer(int result) { Simulator::Instance().FailNext(result); }
 void LoseNextAnswer() { Simulator::Instance().LoseNext(); }
+void HoldNextAnswer() { Simulator::Instance().HoldNext(); }
+int ReleaseHeldAnswers() { return Simulator::Instance().ReleaseHeld(); }
+int HeldAnswers() { return Simulator::Instance().Held(); }
 void RefuseNextCall(int returnValue) { Simulator::Instance().RefuseNext(returnValue); }
 void FailNextInit() { Simulator::Instance().FailNextInit(); }
 void ResetShaping() {

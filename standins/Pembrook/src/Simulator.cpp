@@ -70,6 +70,10 @@ int Simulator::UInit() {
     DemoPushSchedule::Instance().Stop();
     answers_.Stop();
     pushes_.Stop();
+    {
+        std::lock_guard<std::mutex> lock(heldMutex_);
+        held_.clear();
+    }
     PictureServer::Instance().Stop();
     return 1;
 }
@@ -103,6 +107,8 @@ CallGate Simulator::Enter(const char* name, std::vector<std::string> args) {
     failNext_.reset();
     gate.lost = loseNext_;
     loseNext_ = false;
+    gate.held = holdNext_;
+    holdNext_ = false;
     return gate;
 }
 
@@ -160,6 +166,32 @@ void Simulator::LoseNext() {
     loseNext_ = true;
 }
 
+void Simulator::HoldNext() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdNext_ = true;
+}
+
+bool Simulator::Hold(std::chrono::milliseconds latency, std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    held_.emplace_back(latency, std::move(work));
+    return true;
+}
+
+int Simulator::ReleaseHeld() {
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> released;
+    {
+        std::lock_guard<std::mutex> lock(heldMutex_);
+        released.swap(held_);
+    }
+    for (auto& [latency, work] : released) answers_.Post(latency, std::move(work));
+    return static_cast<int>(released.size());
+}
+
+int Simulator::Held() {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    return static_cast<int>(held_.size());
+}
+
 void Simulator::RefuseNext(int value) {
     std::lock_guard<std::mutex> lock(mutex_);
     refuseNext_ = value;
@@ -171,14 +203,19 @@ void Simulator::FailNextInit() {
 }
 
 void Simulator::ResetShaping() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    latencyMinMs_ = 1;
-    latencyMaxMs_ = 5;
-    delayNextMs_ = 0;
-    failNext_.reset();
-    loseNext_ = false;
-    refuseNext_.reset();
-    failNextInit_ = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        latencyMinMs_ = 1;
+        latencyMaxMs_ = 5;
+        delayNextMs_ = 0;
+        failNext_.reset();
+        loseNext_ = false;
+        holdNext_ = false;
+        refuseNext_.reset();
+        failNextInit_ = false;
+    }
+    // An answer a finished test left held would otherwise never come.
+    ReleaseHeld();
 }
 
 std::vector<CallRecord> Simulator::Log() {

@@ -22,6 +22,7 @@ struct CallGate {
     std::chrono::milliseconds latency{0};
     std::optional<int> forcedResult;
     bool lost = false;  // issued, and its answer never comes
+    bool held = false;  // issued, and its answer waits for ReleaseHeld
 };
 
 // The logged-in operator and the push callbacks registered with the login.
@@ -59,6 +60,7 @@ public:
             const int forced = *gate.forcedResult;
             work = [callback, forced, user] { InvokeWithResult(callback, forced, user); };
         }
+        if (gate.held) return Hold(gate.latency, std::move(work)) ? 1 : 0;
         return answers_.Post(gate.latency, std::move(work)) ? 1 : 0;
     }
     // Queues work on the answer thread after delay, beside the other answers; false when the
@@ -91,6 +93,9 @@ public:
     void DelayNext(int ms);
     void FailNext(int result);
     void LoseNext();
+    void HoldNext();
+    int ReleaseHeld();
+    int Held();
     void RefuseNext(int value);
     void FailNextInit();
     void ResetShaping();
@@ -104,6 +109,7 @@ private:
     Simulator() = default;
     bool ChooseWorld(std::string* error);
     std::chrono::milliseconds DrawLatency();
+    bool Hold(std::chrono::milliseconds latency, std::function<void()> work);
 
     std::mutex mutex_;
     bool running_ = false;
@@ -117,12 +123,18 @@ private:
     int delayNextMs_ = 0;
     std::optional<int> failNext_;
     bool loseNext_ = false;
+    bool holdNext_ = false;
     std::optional<int> refuseNext_;
     bool failNextInit_ = false;
     std::minstd_rand random_{20261217};
 
     AnswerQueue answers_;
     AnswerQueue pushes_;
+
+    // Answers held back, with their latencies, in the order held. Its own lock: Answer runs
+    // outside mutex_.
+    std::mutex heldMutex_;
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> held_;
 };
 
 } // namespace pembrook

@@ -370,6 +370,39 @@ TEST_F(PembrookAccounts, DeletingADeviceTakesItOffThePlatform) {
     EXPECT_FALSE(lost.done);
 }
 
+// A held answer waits, with the change it makes, until released; later requests pass it.
+TEST_F(PembrookAccounts, AHeldAnswerChangesTheWorldOnlyWhenReleased) {
+    ASSERT_EQ(Login("admin", "pw-admin"), 0);
+    pembrook::HoldNextAnswer();
+    Answer held;
+    std::string id = "DEV1";
+    EXPECT_EQ(IPNC_DeleteAccount(&OnResult, id.data(), &held, 0), 1);
+    EXPECT_EQ(pembrook::HeldAnswers(), 1);
+    EXPECT_EQ(Call(&IPNC_DeleteAccount, "tester"), 0);  // answered meanwhile
+    EXPECT_EQ(Count(7), 0);
+    EXPECT_EQ(Count(6), 1);
+    {
+        std::lock_guard<std::mutex> lock(held.mutex);
+        EXPECT_FALSE(held.done);
+    }
+
+    EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    ASSERT_TRUE(held.Wait());
+    EXPECT_EQ(held.result, 0);
+    EXPECT_EQ(Count(6), 0);
+    EXPECT_EQ(pembrook::HeldAnswers(), 0);
+    EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 0);
+
+    // A test that ends with an answer still held lets it go with the shaping.
+    pembrook::HoldNextAnswer();
+    Answer left;
+    std::string op = "op";
+    EXPECT_EQ(IPNC_DeleteAccount(&OnResult, op.data(), &left, 0), 1);
+    pembrook::ResetShaping();
+    ASSERT_TRUE(left.Wait());
+    EXPECT_EQ(Count(4), 0);
+}
+
 TEST_F(PembrookAccounts, RightsAreReadWithRight40AndSavedWithRight39) {
     // club lacks 39: it reads rights, its own too, but saves none, its own neither.
     ASSERT_EQ(Login("club", "pw-club"), 0);
