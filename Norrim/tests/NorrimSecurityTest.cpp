@@ -34,6 +34,7 @@
 #include "PageTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
@@ -416,6 +417,29 @@ private slots:
         QCOMPARE(int(read[offset]) | (offset == 18 ? int(read[offset + 1]) << 8 : 0), saved);
         for (int at : Differences(stored, after))
             QVERIFY2(at == offset || (at >= 5048 && at < 5052), qPrintable(QString::number(at)));
+        Store(kFour, ParamType::AlarmHost, before);
+        Destroy(page);
+    }
+
+    // A paste over the whole of a longer stored value leaves the edit's two characters, and those
+    // are saved.
+    void aPasteOverALongerStoredValueStopsAtTheLimit() {
+        const auto before = BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost);
+        auto stored = before;
+        stored.systemValue18 = 120;
+        Store(kFour, ParamType::AlarmHost, stored);
+        auto* page = MakeLoaded<CAlarmHostSystemPane>(4411);
+        QVERIFY(page);
+        QCOMPARE(TextOf(page, 1007), QString("120"));
+        QWidget* interval = ::WidgetFromHandle(Item(page, 1007));
+        QGuiApplication::clipboard()->setText("98765");
+        QTest::keyClick(interval, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(interval, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(TextOf(page, 1007), QString("98"));
+        Command(page, CAlarmHostSystemPane::kApply);
+        Command(page, CAlarmHostSystemPane::kSave);
+        QVERIFY(SavedWithSuccess(g_boxes.size()));
+        QCOMPARE(int(BlockAs<AlarmHostBlock>(kFour, ParamType::AlarmHost).systemValue18), 98);
         Store(kFour, ParamType::AlarmHost, before);
         Destroy(page);
     }

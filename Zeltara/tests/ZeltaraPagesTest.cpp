@@ -20,6 +20,7 @@
 #include "platform/TextCodec.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
@@ -340,6 +341,28 @@ private slots:
         open.SetText(CEmailSetDlg::kPortEdit, "");
         QTest::keyClicks(WidgetFromHandle(open.Control(CEmailSetDlg::kPortEdit)), "1234567");
         QCOMPARE(open.Text(CEmailSetDlg::kPortEdit), QString("12345"));
+    }
+
+    // A paste over the whole of a longer port leaves what fits the edit's five characters, and Save
+    // sends that.
+    void aPasteOverALongerPortStopsAtTheLimit_data() { aLongerPortFromTheHostGoesBackWhole_data(); }
+    void aPasteOverALongerPortStopsAtTheLimit() {
+        QFETCH(int, transport);
+        std::string error;
+        QVERIFY2(pembrook::SetAlarmHostField("ABC123", "Email", "Port", "S32,1,65536|1234567", &error), error.c_str());
+        UseTransport(transport, g_alarmServerPort);
+        OpenPage open(new CEmailSetDlg);
+        QTRY_COMPARE_WITH_TIMEOUT(open.Text(CEmailSetDlg::kPortEdit), QString("1234567"), 10000);
+        QWidget* port = WidgetFromHandle(open.Control(CEmailSetDlg::kPortEdit));
+        QGuiApplication::clipboard()->setText("98765432109");
+        QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(port, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(open.Text(CEmailSetDlg::kPortEdit), QString("98765"));
+        open.Command(CEmailSetDlg::kSave);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Boxes().size()), 1, 10000);
+        QCOMPARE(Boxes()[0], Lang(CAlarmHostPage::kSavedText));
+        QVERIFY(QString::fromStdString(Requests("SetEmail").at(0)).contains("<Port>S32,1,65536|98765</Port>"));
+        QCOMPARE(QString::fromStdString(pembrook::AlarmHostField("ABC123", "Email", "Port")), QString("S32,1,65536|98765"));
     }
 
     void alarmCentreReadsTheServerAfterAFailedTelephoneRead() {

@@ -1,6 +1,6 @@
 // The text limit of edits and of the edit of a combo box: it holds what the operator types, pastes,
 // drops or composes, never what the program sets, and a longer text that the program set takes
-// deletions but no more characters.
+// deletions but no more characters; what replaces a selection of it is cut to fit under the limit.
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CWnd.h"
@@ -26,9 +26,15 @@ constexpr int kLimit = 5;
 class ChangeCountingWnd : public CWnd {
 public:
     int changes = 0;
+    QString seen;  // the text the page read at the last change
 
 protected:
-    void OnEditChange() { ++changes; }
+    void OnEditChange() {
+        ++changes;
+        CString text;
+        GetDlgItemText(kEditId, text);
+        seen = QString::fromStdWString(text.str());
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -211,6 +217,111 @@ private slots:
         QCOMPARE(field.Text(), after);
         // A refused input tells the page nothing, so no handler sees a text that is not shown.
         if (kind == Control::Edit && after == before) QCOMPARE(field.parent.changes, changesBefore);
+    }
+
+    // Over a selection of a longer text, as the system does it: the selection goes, and of what comes
+    // in only what fits under the limit; the page is told once, of the text it then reads.
+    void whatReplacesPartOfALongerTextStopsAtTheLimit_data() {
+        QTest::addColumn<Control>("kind");
+        QTest::addColumn<Input>("way");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionLength");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("after");
+        const std::pair<Input, const char*> ways[] = {{Input::Typed, "typed"},
+                                                      {Input::PastedByKey, "pasted by Ctrl+V"},
+                                                      {Input::PastedFromMenu, "pasted from the menu"},
+                                                      {Input::Composed, "composed"}};
+        for (const auto& [way, name] : ways) {
+            QTest::addRow("%s over the whole text", name)
+                << Control::Edit << way << 5 << "1234567" << 0 << 7 << "98765432109" << "98765";
+            QTest::addRow("%s over the whole text, limit 2", name)
+                << Control::Edit << way << 2 << "120" << 0 << 3 << "98765" << "98";
+            QTest::addRow("%s over part of the text", name)
+                << Control::Edit << way << 5 << "1234567" << 2 << 3 << "abcd" << "12a67";
+            QTest::addRow("%s over too little to make room", name)
+                << Control::Edit << way << 5 << "1234567" << 2 << 1 << "x" << "124567";
+            QTest::addRow("%s beginning as the selection does", name)
+                << Control::Edit << way << 5 << "1234567" << 2 << 2 << "3x9" << "12567";
+            QTest::addRow("%s over a combo box's whole text", name)
+                << Control::Combo << way << 5 << "1234567" << 0 << 7 << "98765432109" << "98765";
+        }
+        QTest::addRow("dropped beside a selection")
+            << Control::Edit << Input::Dropped << 5 << "1234567" << 0 << 7 << "98" << "1234567";
+    }
+    void whatReplacesPartOfALongerTextStopsAtTheLimit() {
+        QFETCH(Control, kind);
+        QFETCH(Input, way);
+        QFETCH(int, limit);
+        QFETCH(QString, before);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionLength);
+        QFETCH(QString, entered);
+        QFETCH(QString, after);
+        LimitedField field(kind);
+        QVERIFY(field.line);
+        if (kind == Control::Edit)
+            field.edit.SetLimitText(limit);
+        else
+            field.combo.LimitText(limit);
+        field.SetText(before);
+        QCOMPARE(field.Text(), before);
+        field.line->setSelection(selectionStart, selectionLength);
+        const int changesBefore = field.parent.changes;
+        Enter(field.line, way, entered);
+        QCOMPARE(field.Text(), after);
+        // The cursor stands after what came in.
+        if (after != before)
+            QCOMPARE(field.line->cursorPosition(), after.size() - (before.size() - selectionStart - selectionLength));
+        if (kind != Control::Edit) return;
+        if (after == before) {
+            QCOMPARE(field.parent.changes, changesBefore);
+        } else {
+            if (way != Input::Typed) QCOMPARE(field.parent.changes, changesBefore + 1);
+            QCOMPARE(field.parent.seen, after);
+        }
+        // Nothing more comes in at the end: the allowance is down to the text.
+        field.line->end(false);
+        QTest::keyClicks(field.line, "z");
+        QCOMPARE(field.Text(), after);
+    }
+
+    // Taking characters out of a longer text, however it is done, leaves the rest as it is.
+    void aDeletionLeavesTheRestOfALongerText_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionLength");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Delete over a selection")
+            << "1234567" << 2 << 1 << int(Qt::Key_Delete) << int(Qt::NoModifier) << "124567";
+        QTest::newRow("Backspace at the cursor")
+            << "1234567" << 3 << 0 << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "124567";
+        QTest::newRow("Ctrl+X over a selection")
+            << "1234567" << 0 << 1 << int(Qt::Key_X) << int(Qt::ControlModifier) << "234567";
+        QTest::newRow("Ctrl+Backspace, a word")
+            << "abc def ghi" << 11 << 0 << int(Qt::Key_Backspace) << int(Qt::ControlModifier) << "abc def ";
+        QTest::newRow("Backspace among repeated characters")
+            << "1233333" << 4 << 0 << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "123333";
+        QTest::newRow("Delete of a selection among repeated characters")
+            << "aaaaaaaa" << 1 << 2 << int(Qt::Key_Delete) << int(Qt::NoModifier) << "aaaaaa";
+    }
+    void aDeletionLeavesTheRestOfALongerText() {
+        QFETCH(QString, before);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionLength);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, after);
+        LimitedField field(Control::Edit);
+        field.SetText(before);
+        field.line->setSelection(selectionStart, selectionLength);
+        QTest::keyClick(field.line, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(field.Text(), after);
+        QCOMPARE(field.parent.seen, after);
     }
 
     // A text the program set longer than the limit: deletions work where the cursor is; characters
