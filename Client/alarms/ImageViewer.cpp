@@ -1,5 +1,7 @@
 #include "ImageViewer.h"
 
+#include "platform/filedialog/ProgramFileDialog.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -146,6 +148,7 @@ void ImageViewer::InitializeImageFileDialog(QFileDialog& dialog, bool openMode) 
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("jpg");
     }
+    ProgramFileDialog::Prepare(dialog);
 }
 
 void ImageViewer::open() {

@@ -12,10 +12,11 @@
 #include "QMessageBoxEx.h"
 #include "QTitleBarButton.h"
 
+#include "platform/filedialog/ProgramFileDialog.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -47,13 +47,7 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
     QFileDialog chooser(parent, caption, startPath, filter);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setDefaultSuffix(QStringLiteral("xls"));
-    // Qt's own dialog: its size, type and date columns follow their texts, which the program's
-    // language and font make wider than Qt's defaults.
-    if (auto* details = chooser.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        for (int column = 1; column < details->header()->count(); ++column)
-            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-        chooser.resize(chooser.sizeHint().expandedTo(QSize(760, 440)));
-    }
+    ProgramFileDialog::Prepare(chooser);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return QString();
     return chooser.selectedFiles().first();

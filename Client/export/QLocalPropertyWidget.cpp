@@ -8,6 +8,7 @@
 
 #include "Ostrel/Ostrel.h"
 #include "platform/DriveTable.h"
+#include "platform/filedialog/ProgramFileDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -586,6 +587,7 @@ void QLocalPropertyWidget::OnFileBrowserSlot() {
                         tr("声音文件 ") + QStringLiteral("(*.mp3 *.wav)"));
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setFilter(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
+    ProgramFileDialog::Prepare(chooser);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return;
     const QString file = chooser.selectedFiles().first();

@@ -1,9 +1,10 @@
 #include "BatchDeviceDeletion.h"
 
 #include "CtreeitemData.h"
-#include "ProgramFileDialog.h"
 #include "QDevTreeView.h"
 #include "TreeItemRole.h"
+
+#include "platform/filedialog/ProgramFileDialog.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -15,6 +15,7 @@
 #include "RequestTimeouts.h"
 
 #include "Ostrel/Ostrel.h"
+#include "platform/filedialog/ProgramFileDialog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -225,7 +226,12 @@ QLogicAreaMng::QLogicAreaMng(QWidget* parent) : QDialog(parent) {
     connect(listView_2, &QListView::doubleClicked, this, &QLogicAreaMng::OnDbClickedEventSlot);
 
     choosePicture = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, Tr("请选择一张图片"), ".", Tr("图片文件") + "(*.jpg)");
+        QFileDialog chooser(parent, Tr("请选择一张图片"), ".", Tr("图片文件") + "(*.jpg)");
+        chooser.setFileMode(QFileDialog::ExistingFile);
+        ProgramFileDialog::Prepare(chooser);
+        if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+            return QString();
+        return chooser.selectedFiles().first();
     };
     showTransferError = [](QWidget* parent, const QString& text) {
         QMessageBoxEx box(parent);

@@ -16,6 +16,7 @@
 #include "devicetree/TreeItemRole.h"
 #include "TreeNodeType.h"
 #include "Ostrel/Ostrel.h"
+#include "platform/filedialog/ProgramFileDialog.h"
 
 #include <QCalendarWidget>
 #include <QFileDialog>
@@ -407,6 +408,7 @@ void DownloadWidget::OnBrowserPathSlot()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setViewMode(QFileDialog::List);
+    ProgramFileDialog::Prepare(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString chosen = dialog.selectedFiles().first();

@@ -20,10 +20,18 @@
 
 #include "PageTestSupport.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
-#include <QWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
+#include <QWidget>
 
 #include <cstring>
 
@@ -75,6 +83,35 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 
 const UINT WM_UPGRADE_PROGRESS = ::RegisterWindowMessage(L"NORRIM_UPGRADE_PROGRESS");
 
+// Qt's own texts and forms in Chinese while it lives, as the operator program sets them when it
+// starts in Chinese: the default locale and Qt's translation for it.
+class QtInChinese {
+public:
+    QtInChinese() {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        if (translator_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&translator_);
+    }
+    ~QtInChinese() {
+        QCoreApplication::removeTranslator(&translator_);
+        QLocale::setDefault(previous_);
+    }
+
+private:
+    QLocale previous_;
+    QTranslator translator_;
+};
+
+// The text of a column in the row of the entry named name, in the folder the details show.
+QString RowText(QTreeView* details, const QString& name, int column) {
+    QAbstractItemModel* model = details->model();
+    for (int r = 0; r < model->rowCount(details->rootIndex()); ++r)
+        if (model->index(r, 0, details->rootIndex()).data().toString() == name)
+            return model->index(r, column, details->rootIndex()).data().toString();
+    return QString();
+}
+
 }  // namespace
 
 class NorrimDeviceFileTest : public QObject {
@@ -106,6 +143,14 @@ class NorrimDeviceFileTest : public QObject {
         }, 10000);
         return shown;
     }
+    static void ChooseFilesByHook() {
+        mfc::SetFileDialogHookForTesting([](const CFileDialog& dialog, CString* path) {
+            ++g_fileDialogs;
+            if (Wide(dialog.GetFilter()) != "*.dat|*.dat||" && Wide(dialog.GetFilter()) != "*.*|*.*||") return false;
+            *path = CString::FromQString(g_chosenFile);
+            return !g_chosenFile.isEmpty();
+        });
+    }
     static QString Percent(int value) { return Lang(CDeviceSetPane::kTextUpgrading) + "....." + QString::number(value) + "%"; }
 
 private slots:
@@ -113,12 +158,7 @@ private slots:
         QVERIFY(dir_.isValid());
         UseChineseTexts();
         CaptureMessageBoxes(IDOK);
-        mfc::SetFileDialogHookForTesting([](const CFileDialog& dialog, CString* path) {
-            ++g_fileDialogs;
-            if (Wide(dialog.GetFilter()) != "*.dat|*.dat||" && Wide(dialog.GetFilter()) != "*.*|*.*||") return false;
-            *path = CString::FromQString(g_chosenFile);
-            return !g_chosenFile.isEmpty();
-        });
+        ChooseFilesByHook();
         QVERIFY(ParamResultNotifier::Create());
         RegisterAllViews();
         host_ = new RecordingPane(700, 500);
@@ -133,6 +173,8 @@ private slots:
         mfc::SetFileDialogHookForTesting(nullptr);
         mfc::SetMessageBoxHookForTesting(nullptr);
     }
+    // A test of the real dialogs puts the hook back, passed or failed.
+    void cleanup() { ChooseFilesByHook(); }
     void init() {
         g_boxes.clear();
         g_chosenFile.clear();
@@ -419,6 +461,55 @@ private slots:
         Command(page, CDeviceSetPane::kBrowse);
         QCOMPARE(TextOf(page, CDeviceSetPane::kFileField), g_chosenFile);
         Destroy(page);
+    }
+
+    // The real dialogs, in the Chinese program on a system whose own locale is not Chinese (the
+    // test's environment): a folder's type and a file's date in the program's language.
+    void theFileDialogsSpeakTheProgramsLanguage_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("dated");  // the entry whose date is read
+        QTest::newRow("upgrade file") << int(CDeviceSetPane::kBrowse) << "firmware.bin";
+        QTest::newRow("parameter file export") << int(CDeviceSetPane::kExportParamFile) << "params.dat";
+        QTest::newRow("parameter file import") << int(CDeviceSetPane::kImportParamFile) << "params.dat";
+    }
+    void theFileDialogsSpeakTheProgramsLanguage() {
+        QFETCH(int, command);
+        QFETCH(QString, dated);
+        const QtInChinese chinese;
+        QTemporaryDir files;
+        QVERIFY(QDir(files.path()).mkpath("folder"));
+        for (const char* name : {"firmware.bin", "params.dat"}) {
+            QFile file(files.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        auto* page = Make<CDeviceSetPane>(4061);
+        QVERIFY(page);
+        mfc::SetFileDialogHookForTesting(nullptr);
+        bool opened = false;
+        QString folderType, date;
+        QObject untilAnswered;  // a dialog that never opens leaves no answer behind
+        QTimer::singleShot(0, &untilAnswered, [&] {
+            QFileDialog* dialog = nullptr;
+            if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
+                return;
+            opened = true;
+            dialog->setDirectory(files.path());
+            if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                // The model fills the folder's rows on its own thread.
+                (void)QTest::qWaitFor([&] {
+                    return !RowText(details, "folder", 2).isEmpty() && !RowText(details, dated, 3).isEmpty();
+                });
+                folderType = RowText(details, "folder", 2);
+                date = RowText(details, dated, 3);
+            }
+            dialog->reject();
+        });
+        Command(page, command);
+        Destroy(page);
+        QVERIFY(opened);
+        QCOMPARE(folderType, QString::fromUtf8("文件夹"));
+        QCOMPARE(date, QLocale(QLocale::Chinese, QLocale::China)
+                           .toString(QFileInfo(files.filePath(dated)).lastModified(), QLocale::ShortFormat));
     }
 
     // --- Device setup ----------------------------------------------------------------------------

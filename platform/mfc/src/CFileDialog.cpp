@@ -1,6 +1,7 @@
 #include "platform/mfc/CFileDialog.h"
 
 #include "platform/mfc/CWnd.h"
+#include "platform/filedialog/ProgramFileDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -33,8 +34,9 @@ INT_PTR CFileDialog::DoModal() {
         return IDOK;
     }
     QFileDialog dialog(OwnerWidget(parent_));
-    // Qt's own dialog: the same under every desktop, and the one the tests drive.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Qt's own dialog in the program's language: the same under every desktop, and the one the
+    // tests drive.
+    ProgramFileDialog::Prepare(dialog);
     dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!open_ && !(flags_ & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);

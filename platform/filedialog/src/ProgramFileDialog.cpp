@@ -1,4 +1,4 @@
-#include "ProgramFileDialog.h"
+#include "platform/filedialog/ProgramFileDialog.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
