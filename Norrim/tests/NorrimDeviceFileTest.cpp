@@ -112,6 +112,28 @@ QString RowText(QTreeView* details, const QString& name, int column) {
     return QString();
 }
 
+// The texts status line 1 showed, each once and with line 2 beside it, noted before each event
+// the pane's window takes: the state the event before left.
+class UpgradeLines : public QObject {
+public:
+    UpgradeLines(CDeviceSetPane* page, QStringList* secondLines) : page_(page), secondLines_(secondLines) {}
+    void Note() {
+        const QString line = Wide(page_->StatusLine(1));
+        if (line.isEmpty() || (!shown.isEmpty() && shown.last() == line)) return;
+        shown << line;
+        if (secondLines_) *secondLines_ << Wide(page_->StatusLine(2));
+    }
+    bool eventFilter(QObject*, QEvent*) override {
+        Note();
+        return false;
+    }
+    QStringList shown;
+
+private:
+    CDeviceSetPane* page_;
+    QStringList* secondLines_;
+};
+
 }  // namespace
 
 class NorrimDeviceFileTest : public QObject {
@@ -130,18 +152,16 @@ class NorrimDeviceFileTest : public QObject {
     CDevSetupPane* LoadedSetupPane() {
         return WhenLoaded(Make<CDevSetupPane>(4066), [](CDevSetupPane* page) { return page->IsRecordLoaded() != 0; });
     }
-    // Every text status line 1 showed from now until the pane is no longer busy.
+    // Every text status line 1 showed from now until the pane is no longer busy: each report is seen,
+    // also when several arrive between two turns of the test's loop.
     static QStringList FollowUpgrade(CDeviceSetPane* page, QStringList* secondLines = nullptr) {
-        QStringList shown;
-        (void)QTest::qWaitFor([&] {
-            const QString line = Wide(page->StatusLine(1));
-            if (!line.isEmpty() && (shown.isEmpty() || shown.last() != line)) {
-                shown << line;
-                if (secondLines) *secondLines << Wide(page->StatusLine(2));
-            }
-            return !page->IsBusy();
-        }, 10000);
-        return shown;
+        UpgradeLines lines(page, secondLines);
+        QWidget* window = ::WidgetFromHandle(page->m_hWnd);
+        window->installEventFilter(&lines);
+        (void)QTest::qWaitFor([&] { return !page->IsBusy(); }, 10000);
+        window->removeEventFilter(&lines);
+        lines.Note();
+        return lines.shown;
     }
     static void ChooseFilesByHook() {
         mfc::SetFileDialogHookForTesting([](const CFileDialog& dialog, CString* path) {
@@ -227,7 +247,7 @@ private slots:
         auto* page = Make<CDeviceSetPane>(4061);
         QVERIFY(page);
         Command(page, CDeviceSetPane::kUpgradeMode1);
-        QTRY_COMPARE(Wide(page->StatusLine(2)), QStringLiteral("请等待设备升级"));  // the simulator's last step
+        QTRY_COMPARE_WITH_TIMEOUT(Wide(page->StatusLine(2)), QStringLiteral("请等待设备升级"), 10000);  // the simulator's last step
         ::SendMessage(page->m_hWnd, WM_UPGRADE_PROGRESS, WPARAM(code), LPARAM(value));
         QCOMPARE(Wide(page->StatusLine(1)), line1);
         if (code != -10 || value == 100) QCOMPARE(Wide(page->StatusLine(2)), line2);
@@ -271,7 +291,7 @@ private slots:
         QCOMPARE(QString::fromStdString(calls[0].args[2]), mode);
         QCOMPARE(QString::fromStdString(calls[0].args[3]), "\"" + (mode == "0" ? firmware : QString()) + "\"");
         // Within a turn of the timer the pane no longer shows that it is busy.
-        QTRY_VERIFY(!::WidgetFromHandle(page->m_hWnd)->testAttribute(Qt::WA_SetCursor));
+        QTRY_VERIFY_WITH_TIMEOUT(!::WidgetFromHandle(page->m_hWnd)->testAttribute(Qt::WA_SetCursor), 10000);
         Destroy(page);
     }
 
@@ -299,7 +319,7 @@ private slots:
         auto* page = Make<CDeviceSetPane>(4061);
         QVERIFY(page);
         Command(page, CDeviceSetPane::kUpgradeMode1);
-        QTRY_COMPARE(Wide(page->StatusLine(1)), Lang(300835));
+        QTRY_COMPARE_WITH_TIMEOUT(Wide(page->StatusLine(1)), Lang(300835), 10000);
         QTest::qWait(800);  // past the outcome's time and more than one turn of the timer
         QVERIFY(page->IsBusy());
         QVERIFY(page->IsRunning());
@@ -322,7 +342,7 @@ private slots:
         QVERIFY(page);
         Command(page, CDeviceSetPane::kUpgradeMode1);
         Destroy(page);
-        QTest::qWait(1200);  // the whole upgrade's reports arrive for no window
+        QVERIFY(AnswersDelivered());  // the whole upgrade's reports, for no window
         QVERIFY(g_boxes.empty());
     }
 
@@ -415,7 +435,7 @@ private slots:
         g_chosenFile = path;
         Command(page, CDeviceSetPane::kExportParamFile);
         QVERIFY(BoxShown(kTextReadFailed));
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(g_boxes.size(), size_t(1));
         QCOMPARE(FrameSizes("IPNC_ExtGetDevParam"), QStringList{"<8 bytes>"});
         QVERIFY(!QFile::exists(path));
@@ -592,13 +612,14 @@ private slots:
     }
 
     void saveBeforeAnyRecordSendsNothing() {
-        pembrook::DelayNextAnswer(400);
+        pembrook::HoldNextAnswer();
         auto* page = Make<CDevSetupPane>(4066);
         QVERIFY(page);
         Command(page, CDevSetupPane::kApply);
         Command(page, CDevSetupPane::kSave);
         QCOMPARE(FrameSizes("IPNC_ExtGetDevParam"), QStringList{"<12 bytes>"});
-        QTRY_VERIFY(page->IsRecordLoaded());
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(page->IsRecordLoaded(), 10000);
         Command(page, CDevSetupPane::kSave);
         QVERIFY(BoxShown(kTextSaveSucceeded));
         QCOMPARE(FrameSizes("IPNC_ExtGetDevParam"), (QStringList{"<12 bytes>", "<16 bytes>"}));
@@ -627,7 +648,7 @@ private slots:
                                               &error));
         Command(page, CDevSetupPane::kSave);
         QVERIFY(BoxShown(text));
-        QTest::qWait(50);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(g_boxes.size(), size_t(1));
         Destroy(page);
     }
@@ -638,7 +659,7 @@ private slots:
         std::string error;
         QVERIFY(pembrook::SetDeviceSetupRecord(Id(kFourChannels), {0x0A, 0, 0, 0, 99, 3, 0, 0}, &error));
         Command(page, CDevSetupPane::kRead);
-        QTRY_COMPARE(TextOf(page, CDevSetupPane::kValueA), "99");
+        QTRY_COMPARE_WITH_TIMEOUT(TextOf(page, CDevSetupPane::kValueA), "99", 10000);
         QCOMPARE(Bytes(pembrook::LastRequestRecord("IPNC_ExtGetDevParam")), QByteArray("\x55\xAA\x04\x00\x00\x00\xEF\x7F", 8));
         QVERIFY(!Check(page, 1061)->IsChecked() && Check(page, 1062)->IsChecked() && Check(page, 1064)->IsChecked());
         QCOMPARE(TextOf(page, CDevSetupPane::kValueB), "3");

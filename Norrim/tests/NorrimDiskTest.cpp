@@ -300,7 +300,7 @@ private slots:
         QVERIFY(std::all_of(body.guardText + DiskFormatGuardText().size(), body.guardText + kDiskFormatGuardSize,
                             [](char c) { return c == 0; }));
         QCOMPARE(body.diskMask, 1u);
-        QTest::qWait(50);
+        QVERIFY(AnswersDelivered());
         // The question, and nothing after a format that went through.
         QCOMPARE(Boxes(), QStringList{Lang(CDiskHddPane::kTextConfirmFormat)});
         Destroy(page);
@@ -441,11 +441,16 @@ private slots:
         if (blockFails)
             pembrook::FailNextAnswer(-1);
         else
-            pembrook::DelayNextAnswer(300);
+            pembrook::HoldNextAnswer();
         CVersionInfoDlg dialog;
         QStringList rows;
         bool failedOnce = false;
-        if (!blockFails) When([&] { return ActiveModal(dialog); }, [] { pembrook::FailNextAnswer(-1); });
+        if (!blockFails)
+            When([&] { return ActiveModal(dialog); },
+                 [] {
+                     pembrook::FailNextAnswer(-1);
+                     pembrook::ReleaseHeldAnswers();
+                 });
         When([&] { return ActiveModal(dialog) && !g_boxes.empty(); },
              [&] {
                  QTest::qWait(50);

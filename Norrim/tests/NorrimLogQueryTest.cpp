@@ -297,11 +297,12 @@ private slots:
         CLogQueryPane* page = Make();
         QVERIFY(page);
         SetDay(page, 2018, 3, 7);
-        pembrook::DelayNextAnswer(400);
+        pembrook::HoldNextAnswer();
         Command(page, CLogQueryPane::kQuery);
         QVERIFY(Disabled(page));
         QTest::qWait(100);
         QVERIFY(Disabled(page));
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(Enabled(page), 10000);
         QCOMPARE(page->Results().GetItemCount(), 5);
         Destroy(page);
@@ -480,11 +481,11 @@ private slots:
         if (shaping == "short") pembrook::CutNextReply(int(CLogQueryPane::kReplySize) - 1);
         Command(page, CLogQueryPane::kQuery);
         QTRY_VERIFY_WITH_TIMEOUT(Enabled(page), 10000);
+        QVERIFY(AnswersDelivered());
         if (box) {
-            QTRY_COMPARE(int(g_boxes.size()), 1);
+            QCOMPARE(int(g_boxes.size()), 1);
             QCOMPARE(g_boxes[0], Lang(kTextReadFailed));
         } else {
-            QTest::qWait(100);
             QVERIFY(g_boxes.empty());
         }
         QCOMPARE(page->Results().GetItemCount(), 0);

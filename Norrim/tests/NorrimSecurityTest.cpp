@@ -316,28 +316,26 @@ private slots:
         if (readFails) pembrook::FailNextAnswer(-1);
         pembrook::ClearCallLog();
         auto* page = Make<CAlarmHostSystemPane>(4411);
-        QTRY_COMPARE_WITH_TIMEOUT(CallsNamed("IPNC_GetDevParam"), 1, 10000);
-        QTest::qWait(50);
-        QTRY_VERIFY_WITH_TIMEOUT(page->IsLoaded() || !g_boxes.empty() || !loaded, 10000);
-        QTest::qWait(30);
+        QCOMPARE(CallsNamed("IPNC_GetDevParam"), 1);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(page->IsLoaded() != 0, loaded);
         if (saveFails) pembrook::FailNextAnswer(-1);
         for (int k = 0; k < saves; ++k) Command(page, CAlarmHostSystemPane::kSave);
         QCOMPARE(CallsNamed("IPNC_SetDevParam"), loaded ? saves : 0);
-        if (!boxes.isEmpty()) QTRY_COMPARE_WITH_TIMEOUT(int(g_boxes.size()), boxes.size(), 10000);
-        QTest::qWait(30);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(QStringList(g_boxes.begin(), g_boxes.end()), boxes);
         Destroy(page);
         QVERIFY(pembrook::SetParamBlock(Id(kFour), ParamType::AlarmHost, before, &error));
     }
 
     void saveBeforeTheReplySendsNothing() {
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();
         pembrook::ClearCallLog();
         auto* page = Make<CAlarmHostSystemPane>(4411);
         Command(page, CAlarmHostSystemPane::kSave);
         Command(page, CAlarmHostSystemPane::kApply);
         QCOMPARE(CallsNamed("IPNC_SetDevParam"), 0);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(page->IsLoaded(), 10000);
         QVERIFY(g_boxes.empty());
         Destroy(page);
@@ -345,11 +343,11 @@ private slots:
 
     void aPageClosedBeforeItsReplyShowsNothing() {
         UseDevice(kOffline);
-        pembrook::DelayNextAnswer(200);
+        pembrook::HoldNextAnswer();
         auto* page = Make<CAlarmHostSystemPane>(4411);
         Destroy(page);
-        QTest::qWait(400);
-        DeliverPosted();
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());
         QVERIFY(g_boxes.empty());
     }
 
@@ -686,7 +684,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(int(g_boxes.size()), 1, 10000);
             QCOMPARE(g_boxes[0], Lang(text));
         } else {
-            QTest::qWait(200);
+            QVERIFY(AnswersDelivered());
             QVERIFY(g_boxes.empty());
         }
         Destroy(page);

@@ -262,12 +262,16 @@ private slots:
     }
 
     void anEarlierAnswerDoesNotAddRows() {
-        // The first answer comes late: the second request's answer alone fills the list.
-        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 300);
+        // The first answer comes after the second: one answer alone fills the list.
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
         auto* pane = MakeAreaPane();
         QVERIFY(pane);
         pane->Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::HeldAnswers(), 1, 10000);
         pane->Refresh();
+        QVERIFY(AnswersDelivered());
+        QVERIFY(pane->IsWaiting());
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!pane->IsWaiting(), 10000);
         QCOMPARE(Requests("AreaList").size(), size_t(2));
         QCOMPARE(Rows(pane).size(), 2);
@@ -384,12 +388,15 @@ private slots:
         int64_t now = 1000000;
         CSwitch_Dlg::SetClockForTesting([&now] { return now; });
         WithSwitchDialog([&](CSwitch_Dlg& d) {
-            pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 400);
+            pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
             Command(&d, CSwitch_Dlg::kFirstGang);
+            QVERIFY(QTest::qWaitFor([] { return pembrook::HeldAnswers() == 1; }, 10000));
             now += secondsLater;
             Command(&d, CSwitch_Dlg::kFirstGang + 2);
+            QVERIFY(AnswersDelivered());
+            pembrook::ReleaseHeldAnswers();
             QVERIFY(QTest::qWaitFor([&] { return !d.IsBusy(); }, 10000));
-            QTest::qWait(500);
+            QVERIFY(AnswersDelivered());
         });
         CSwitch_Dlg::SetClockForTesting(nullptr);
         QCOMPARE(int(Requests("CtrlDev").size()), sent);

@@ -934,7 +934,7 @@ private slots:
         SetText(page, CNetworkWifiPane::kFirstPasswordEdit, "changed");
         Command(page, CNetworkWifiPane::kApply);
         Command(page, CNetworkWifiPane::kSave);
-        QTest::qWait(200);
+        QVERIFY(AnswersDelivered());
         QVERIFY(g_boxes.empty());
         QVERIFY(BlockOf(kWifiCamera, 16) == before);
         Destroy(page);

@@ -84,6 +84,18 @@ std::vector<int> Differences(const T& a, const T& b) {
     return out;
 }
 
+// Waits until the platform has answered every request issued so far (held ones aside) and the
+// pages have taken what the answers posted, a box a failure shows included; a reply that asks again
+// is waited for too. What a test reads then no longer changes unless it acts.
+inline bool AnswersDelivered() {
+    return QTest::qWaitFor([] {
+        if (pembrook::PendingAnswers() != 0) return false;
+        DeliverPosted();  // the replies
+        DeliverPosted();  // what they posted in turn (the box of a failure)
+        return pembrook::PendingAnswers() == 0;
+    }, 10000);
+}
+
 inline int CallsNamed(const char* name) {
     int n = 0;
     for (const pembrook::CallRecord& call : pembrook::CallLog()) n += call.name == name ? 1 : 0;

@@ -222,7 +222,7 @@ private slots:
         OpenPage open(new CZoneBypassDlg);
         QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetByWay"), offsets, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(Rows(open.As<CZoneBypassDlg>()), rows, 10000);
-        Settle(400);
+        QVERIFY(open.AnswersRead());
         QCOMPARE(Offsets("GetByWay"), offsets);  // and nothing after
         QCOMPARE(Rows(open.As<CZoneBypassDlg>()), rows);
     }
@@ -233,13 +233,13 @@ private slots:
         UseTransport(transport, g_alarmServerPort);
         OpenPage open(new CZoneBypassDlg);
         QTRY_COMPARE_WITH_TIMEOUT(Rows(open.As<CZoneBypassDlg>()).size(), 3, 10000);
-        Settle(400);  // the read's last page may still be on its way: the scripted reply is the bypass's
+        QVERIFY(open.AnswersRead());  // the read's last page may still be on its way: the scripted reply is the bypass's
         pembrook::ClearAlarmHostRequests();
         pembrook::ScriptAlarmHostReplyTexts({Reply("SetByWay", "", "ERR|02")});
         open.Command(CZoneBypassDlg::kBypass);
         QTRY_COMPARE_WITH_TIMEOUT(int(Requests("SetByWay").size()), 1, 10000);
         QVERIFY(QString::fromStdString(Requests("SetByWay")[0]).contains("<Pos>S32,1,1|0</Pos><En>BOL|T</En>"));
-        Settle(400);
+        QVERIFY(open.AnswersRead());
         QVERIFY2(Boxes().empty(), qPrintable(QStringList(Boxes().begin(), Boxes().end()).join(" | ")));
         QVERIFY(Requests("GetByWay").empty());
         QCOMPARE(Rows(open.As<CZoneBypassDlg>()).size(), 3);
@@ -307,7 +307,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
         QVERIFY(QString::fromStdString(Requests("SetSwitchInfo")[1])
                     .contains("<Pos>S32,0,0|15</Pos><Name>GBA,16|</Name><Open>HMA,5|:</Open><Close>HMA,5|25:61</Close>"));
-        Settle();
+        QVERIFY(open.AnswersRead());
         QCOMPARE(int(Requests("OpSwitch").size()), 1);
         // Entry 1 (off) with a failed write: nothing shown, no OpSwitch, and the next save replaces it.
         Boxes().clear();
@@ -315,7 +315,7 @@ private slots:
         pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Error01);
         open.Command(1030);
         QTRY_COMPARE_WITH_TIMEOUT(int(Requests("SetSwitchInfo").size()), 3, 10000);
-        Settle(400);
+        QVERIFY(open.AnswersRead());
         QVERIFY(Boxes().empty());
         QCOMPARE(int(Requests("OpSwitch").size()), 1);
         open.Command(1030);
@@ -362,7 +362,7 @@ private slots:
         pembrook::ScriptAlarmHostReplyTexts(replies);
         OpenPage open(new CHomeAutoDlg);
         QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetSwitchInfo"), offsets, 10000);
-        Settle(400);
+        QVERIFY(open.AnswersRead());
         QCOMPARE(Offsets("GetSwitchInfo"), offsets);
         auto* page = open.As<CHomeAutoDlg>();
         for (int k = 0; k < CHomeAutoDlg::kRows; ++k) {
@@ -412,11 +412,11 @@ private slots:
         QFETCH(int, transport);
         UseTransport(transport, g_alarmServerPort);
         OpenPage open(new CZoneSettingDlg);
-        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetZone").size()), 20, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetZone").size()), 20, 30000);  // twenty requests in turn
         QStringList expected;
         for (int n = 0; n < 20; ++n) expected << QString("S32,0,0|%1").arg(2 * n);
         QCOMPARE(Offsets("GetZone"), expected.join(' '));
-        Settle(400);
+        QVERIFY(open.AnswersRead());
         QCOMPARE(int(Requests("GetZone").size()), 20);
         open.Pick(CZoneSettingDlg::kZoneBox, 5);
         QCOMPARE(open.Text(CZoneSettingDlg::kNameEdit), QString("客厅"));
@@ -472,8 +472,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         OpenPage open(new CZoneSettingDlg);
-        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetZone").size()), 20, 10000);
-        Settle(300);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetZone").size()), 20, 30000);  // twenty requests in turn
+        QVERIFY(open.AnswersRead());
         auto* page = open.As<CZoneSettingDlg>();
         for (int z = 1; z <= names.size(); ++z) QCOMPARE(QString::fromStdWString(page->Cached(2, uint32_t(z))), names[z - 1]);
         if (names.size() == 3) {  // the count saturated: zones 2 to 40 empty, nothing past them
@@ -519,7 +519,7 @@ private slots:
         pembrook::ScriptAlarmHostReplyTexts(replies);
         OpenPage open(new CGroupZoneDlg);
         QTRY_COMPARE_WITH_TIMEOUT(Offsets("GetOverlapZone"), offsets, 10000);
-        Settle(400);
+        QVERIFY(open.AnswersRead());
         QCOMPARE(Offsets("GetOverlapZone"), offsets);
         QCOMPARE(int(open.As<CGroupZoneDlg>()->StoredEntries()), stored);
         open.Pick(CGroupZoneDlg::kEntryBox, 1);
@@ -551,7 +551,7 @@ private slots:
         const QString chain = "GetRemote S32,0,0|0, GetRemote S32,4,4|4, GetSensor S32,0,0|0, GetSensor S32,16,16|16, "
                               "GetSwitch S32,0,0|0";
         QTRY_COMPARE_WITH_TIMEOUT(Chain(), chain, 10000);
-        Settle(400);
+        QVERIFY(open.AnswersRead());
         QCOMPARE(Chain(), chain);
         open.Pick(1003, 17);
         QCOMPARE(open.Text(1004), QString("100200017"));
@@ -642,7 +642,7 @@ private slots:
         pembrook::ScriptAlarmHostReplyTexts(replies);
         OpenPage open(new CWireLessDevDlg);
         QTRY_COMPARE_WITH_TIMEOUT(Chain(), chain, 10000);
-        Settle(400);
+        QVERIFY(open.AnswersRead());
         QCOMPARE(Chain(), chain);
         auto* page = open.As<CWireLessDevDlg>();
         open.SetText(1004, "x");

@@ -226,14 +226,14 @@ private slots:
         QFETCH(bool, sent);
         UseTransport(transport, g_alarmServerPort);
         OpenPage open(new CNetworkConfigDlg);
-        Settle();
+        QVERIFY(open.AnswersRead());  // the read fills the edits no more
         GetZeltaraApp().m_state.deviceId = CString(deviceId.toStdWString());
         pembrook::ClearAlarmHostRequests();
         open.SetText(1002, QString(nameLength, 'n'));
         open.SetText(1001, "PWD-free");  // the log names command and size only
         if (!sent) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SetNet not sent: .* bytes$"));
         open.Command(CNetworkConfigDlg::kSave);
-        Settle(500);
+        QVERIFY(open.AnswersRead());
         QCOMPARE(int(Requests("SetNet").size()), sent ? 1 : 0);
         if (!sent) QCOMPARE(open.page->OpenIOParamClients(), size_t(0));
     }
@@ -263,10 +263,10 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, "reply of 1024 bytes dropped");
         OpenPage open(new CSystemOptionDlg);
         QTRY_COMPARE_WITH_TIMEOUT(int(pembrook::AlarmHostRequests().size()), 1, 10000);
-        if (shown.isEmpty())
-            Settle(500);
+        if (transport == 0 && shape == int(pembrook::AlarmHostReply::NoReply))
+            Settle(500);  // nothing comes, and nothing tells of it
         else
-            QTRY_COMPARE_WITH_TIMEOUT(open.Text(1001), shown, 10000);
+            QVERIFY(open.AnswersRead());
         QCOMPARE(open.Text(1001), shown);
     }
 
@@ -285,19 +285,21 @@ private slots:
         UseTransport(1, g_alarmServerPort, L"NVR0001");
         OpenPage open(new CEmailSetDlg);
         QTRY_COMPARE_WITH_TIMEOUT(int(pembrook::AlarmHostRequests().size()), 1, 10000);
-        Settle(500);
+        QVERIFY(open.AnswersRead());  // a failure, from the platform
         QCOMPARE(open.Text(1001), QString());
     }
 
     void aPageDestroyedBeforeItsReplyClosesItsClient() {
         UseTransport(0, g_alarmServerPort);
-        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 400);
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
         {
             OpenPage open(new CSystemOptionDlg);
-            QTRY_COMPARE_WITH_TIMEOUT(int(pembrook::AlarmHostRequests().size()), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(pembrook::HeldAnswers(), 1, 10000);
             QCOMPARE(open.page->OpenIOParamClients(), size_t(1));
         }
-        Settle(800);  // the late reply finds neither client nor page
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 10000);
+        Settle();  // the late reply finds neither client nor page
         OpenPage again(new CSystemOptionDlg);
         QTRY_COMPARE_WITH_TIMEOUT(again.Text(1001), QString("30"), 10000);
     }
@@ -306,14 +308,17 @@ private slots:
     // own client; the Save's reply still reaches the page.
     void anEarlierReplyClosesOnlyItsOwnClient() {
         UseTransport(0, g_alarmServerPort);
-        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 300);
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
         OpenPage open(new CSystemOptionDlg);
-        QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetSys").size()), 1, 10000);
-        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::HeldAnswers(), 1, 10000);
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
         open.Command(CSystemOptionDlg::kSave);
         QCOMPARE(open.page->OpenIOParamClients(), size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::HeldAnswers(), 2, 10000);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(1), 1);  // the read's
         QTRY_COMPARE_WITH_TIMEOUT(open.Text(1001), QString("30"), 10000);
         QCOMPARE(open.page->OpenIOParamClients(), size_t(1));
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(Boxes(), std::vector<QString>{Lang(CAlarmHostPage::kSavedText)}, 10000);
         QCOMPARE(open.page->OpenIOParamClients(), size_t(0));
     }
@@ -413,7 +418,7 @@ private slots:
         pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Error01);
         open.Command(CSystemOptionDlg::kSave);
         QTRY_COMPARE_WITH_TIMEOUT(int(Requests("SetSys").size()), 2, 10000);
-        Settle();
+        QVERIFY(open.AnswersRead());
         QCOMPARE(int(Boxes().size()), 1);  // Err 01: nothing shown
     }
 
@@ -438,7 +443,7 @@ private slots:
         open.Command(CAlertSettingDlg::kSave);  // no event: nothing
         open.Pick(CAlertSettingDlg::kEventBox, 45);
         QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetSendby").size()), 2, 10000);
-        Settle();
+        QVERIFY(open.AnswersRead());  // the routes of 3401 are shown before one is ticked
         page::SetChecked(probe->Route(3), true);
         open.Command(CAlertSettingDlg::kSave);
         QTRY_COMPARE_WITH_TIMEOUT(int(Boxes().size()), 1, 10000);
@@ -468,7 +473,8 @@ private slots:
         open.Pick(CRFIDConfigDlg::kSlotBox, 16);
         QTRY_COMPARE_WITH_TIMEOUT(int(Requests("GetRfid").size()), 2, 10000);
         QVERIFY(QString::fromStdString(Requests("GetRfid")[1]).contains("<Offset>S32,0,0|15</Offset>"));
-        QTRY_COMPARE_WITH_TIMEOUT(open.Text(CRFIDConfigDlg::kCodeEdit), QString(), 10000);
+        QVERIFY(open.AnswersRead());  // the empty slot's reply comes before the typing
+        QCOMPARE(open.Text(CRFIDConfigDlg::kCodeEdit), QString());
         open.SetText(CRFIDConfigDlg::kCodeEdit, " 12345678901 ");
         open.SetText(CRFIDConfigDlg::kMessageEdit, "abc");
         open.Command(CRFIDConfigDlg::kSave);
@@ -508,12 +514,15 @@ private slots:
         const char* read = rfid ? "GetRfid" : "GetSendby";
         OpenPage open(Factories().at(page)());
         const int sent = pembrook::AlarmHostRepliesSent();
-        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, 1000);
+        pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
         open.Pick(box, rfid ? 1 : 5);
-        QTRY_COMPARE_WITH_TIMEOUT(int(Requests(read).size()), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::HeldAnswers(), 1, 10000);
+        QCOMPARE(int(Requests(read).size()), 1);
         open.Pick(box, secondPick);
         if (transport == 0) QCOMPARE(open.page->OpenIOParamClients(), size_t(secondPick ? 1 : 0));  // the first one's closed
         QTRY_COMPARE_WITH_TIMEOUT(Shown(open), shown, 10000);
+        QVERIFY(open.AnswersRead());
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(pembrook::AlarmHostRepliesSent(), sent + (secondPick ? 2 : 1), 10000);
         Settle();  // the late reply has left the host: nothing of it shows
         QCOMPARE(Shown(open), shown);
@@ -585,7 +594,7 @@ private slots:
             pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Error01, 0, 2);  // the third
             open.Command(CArmDisarmTimeDlg::kSave);
             QTRY_COMPARE_WITH_TIMEOUT(int(Requests("SetDefense").size()), 3, 10000);
-            Settle(500);
+            QVERIFY(open.AnswersRead());
             const auto sets = Requests("SetDefense");
             QCOMPARE(int(sets.size()), 3);
             for (int p = 0; p < 3; ++p)

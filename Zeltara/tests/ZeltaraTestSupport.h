@@ -95,6 +95,18 @@ struct OpenPage {
         ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(Control(id)));
     }
     void Command(int id) const { ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    // Waits until every request the page sent has its reply (a held one aside) and the page has read
+    // it; a reply that sends the next request of a list is waited for too. What the page shows then
+    // changes no more unless the test acts. False after twenty seconds (a read of twenty pages), as
+    // when a request on transport 0 gets no reply (its client stays open).
+    bool AnswersRead() const {
+        const auto quiet = [this] { return pembrook::PendingAnswers() == 0 && page->OpenIOParamClients() == 0; };
+        return QTest::qWaitFor([&] {
+            if (!quiet()) return false;
+            for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();  // and what they post
+            return quiet();
+        }, 20000);
+    }
     template <class Probe>
     Probe* As() const { return static_cast<Probe*>(page.get()); }
 };

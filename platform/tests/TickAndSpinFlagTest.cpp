@@ -11,7 +11,8 @@ TEST(Tick, AdvancesWithTime) {
     platform::SleepMs(20);
     uint32_t elapsed = platform::TickCount() - a;
     EXPECT_GE(elapsed, 19u);
-    EXPECT_LT(elapsed, 2000u);
+    // Milliseconds, not finer: a busy machine may stretch the sleep, never to the 20000 of microseconds.
+    EXPECT_LT(elapsed, 10000u);
 }
 
 TEST(SpinFlag, ExcludesConcurrentHoldersBothWithAndWithoutSleep) {

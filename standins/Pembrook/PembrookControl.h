@@ -106,6 +106,8 @@ TARSEL_EXPORT void HoldNextAnswer();
 // Queues every held answer, in the order held, each after its own latency; returns how many.
 // ResetShaping releases them too.
 TARSEL_EXPORT int ReleaseHeldAnswers();
+// The same for the first count held answers only; the others stay held.
+TARSEL_EXPORT int ReleaseHeldAnswers(int count);
 // Answers held and not yet released (PendingAnswers does not count them).
 TARSEL_EXPORT int HeldAnswers();
 // The next call is not issued: it returns this value and no callback comes.
@@ -182,6 +184,10 @@ enum class AlarmHostReply {
 // Shapes the reply of a coming request, whichever road it takes: the next one, or the one after
 // that many others (after 2: the third); delayMs postpones that reply alone: later requests are
 // answered meanwhile, so a late reply can come after the replies of requests sent after it.
+// kHoldReply holds that reply until ReleaseHeldAnswers, so a test orders it by what it sees:
+// HeldAnswers counts it once the request has come (release after that); what the request stores
+// in the host is stored when it arrives, as always.
+constexpr int kHoldReply = -1;
 TARSEL_EXPORT void ScriptNextAlarmHostReply(AlarmHostReply kind, int delayMs = 0, int after = 0);
 // The coming requests of a known alarm host are answered with these texts, one each, in turn,
 // whatever they ask (an empty list ends the script); a scripted silence (None) still applies.

@@ -3,6 +3,7 @@
 // 84-byte text holding the device id) and answers each with one message: 55 AA, the reply's length,
 // 0, 0xA106, the reply XML. Frames are cut here with code of its own, not the client library's.
 #include "AlarmHostDevice.h"
+#include "Simulator.h"
 
 #include <asio.hpp>
 
@@ -35,9 +36,18 @@ std::vector<uint8_t> ReplyFrame(const std::string& xml) {
     return frame;
 }
 
+class Connection;
+void ReleaseHeldReply(const std::weak_ptr<Connection>& held);
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     explicit Connection(asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
+
+    // On the server's thread: a held reply leaves.
+    void Release() {
+        released_ = true;
+        delay_.cancel();
+    }
 
     void ReadHeader() {
         auto self = shared_from_this();
@@ -63,12 +73,19 @@ private:
         const std::optional<std::string> reply = AlarmHostDevice::Answer(devId, xml, "0xA106", &delayMs, user);
         if (!reply) return ReadHeader();
         answer_ = ReplyFrame(*reply);
-        if (delayMs <= 0) return WriteAnswer();
-        // A late reply waits on a timer, not on the server's thread: other connections are answered meanwhile.
+        if (delayMs <= 0 && delayMs != kHoldReply) return WriteAnswer();
+        // A late reply waits on a timer, not on the server's thread: other connections are answered
+        // meanwhile. A held one waits without end until the simulator releases it.
         auto self = shared_from_this();
-        delay_.expires_after(std::chrono::milliseconds(delayMs));
+        if (delayMs == kHoldReply) {
+            delay_.expires_at(asio::steady_timer::time_point::max());
+            Simulator::Instance().Hold(std::chrono::milliseconds(0),
+                                       [held = std::weak_ptr<Connection>(self)] { ReleaseHeldReply(held); });
+        } else {
+            delay_.expires_after(std::chrono::milliseconds(delayMs));
+        }
         delay_.async_wait([self](const asio::error_code& error) {
-            if (error) return self->Close();
+            if (error && !self->released_) return self->Close();
             self->WriteAnswer();
         });
     }
@@ -90,6 +107,7 @@ private:
 
     asio::ip::tcp::socket socket_;
     asio::steady_timer delay_{socket_.get_executor()};
+    bool released_ = false;  // server thread only
     uint8_t header_[kHeader] = {};
     std::vector<uint8_t> payload_;
     std::vector<uint8_t> answer_;
@@ -114,6 +132,16 @@ struct Server {
 Server& TheServer() {
     static Server* server = new Server;
     return *server;
+}
+
+// On the simulator's answer thread. A reply held while the server stopped went with it.
+void ReleaseHeldReply(const std::weak_ptr<Connection>& held) {
+    Server& s = TheServer();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.io) return;
+    asio::post(*s.io, [held] {
+        if (auto connection = held.lock()) connection->Release();
+    });
 }
 
 }  // namespace

@@ -277,7 +277,9 @@ int ParamCalls::SmartControl(const CallGate& gate, SmartControlCallback callback
                 if (reply) AlarmHostDevice::CountReplySent();
             };
             // A late reply waits in the queue, not on its thread: later requests are answered meanwhile.
-            if (delayMs > 0)
+            if (delayMs == kHoldReply)
+                sim.Hold(std::chrono::milliseconds(0), std::move(answer));
+            else if (delayMs > 0)
                 sim.PostAnswer(std::chrono::milliseconds(delayMs), std::move(answer));
             else
                 answer();

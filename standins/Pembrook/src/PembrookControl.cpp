@@ -196,6 +196,7 @@ void FailNextAnswer(int result) { Simulator::Instance().FailNext(result); }
 void LoseNextAnswer() { Simulator::Instance().LoseNext(); }
 void HoldNextAnswer() { Simulator::Instance().HoldNext(); }
 int ReleaseHeldAnswers() { return Simulator::Instance().ReleaseHeld(); }
+int ReleaseHeldAnswers(int count) { return Simulator::Instance().ReleaseHeld(count); }
 int HeldAnswers() { return Simulator::Instance().Held(); }
 void RefuseNextCall(int returnValue) { Simulator::Instance().RefuseNext(returnValue); }
 void FailNextInit() { Simulator::Instance().FailNextInit(); }

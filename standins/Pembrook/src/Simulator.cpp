@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "DemoPushSchedule.h"
 #include "DemoWorld.h"
@@ -177,11 +178,16 @@ bool Simulator::Hold(std::chrono::milliseconds latency, std::function<void()> wo
     return true;
 }
 
-int Simulator::ReleaseHeld() {
+int Simulator::ReleaseHeld(int count) {
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> released;
     {
         std::lock_guard<std::mutex> lock(heldMutex_);
-        released.swap(held_);
+        if (count < 0 || size_t(count) >= held_.size()) {
+            released.swap(held_);
+        } else {
+            released.assign(std::make_move_iterator(held_.begin()), std::make_move_iterator(held_.begin() + count));
+            held_.erase(held_.begin(), held_.begin() + count);
+        }
     }
     for (auto& [latency, work] : released) answers_.Post(latency, std::move(work));
     return static_cast<int>(released.size());

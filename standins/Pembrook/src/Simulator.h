@@ -68,6 +68,8 @@ public:
     bool PostAnswer(std::chrono::milliseconds delay, std::function<void()> work) {
         return answers_.Post(delay, std::move(work));
     }
+    // Keeps work back until ReleaseHeld, which queues it after latency (an alarm host's held reply).
+    bool Hold(std::chrono::milliseconds latency, std::function<void()> work);
     // Answers a request that the world has no data for.
     template <typename Callback>
     int AnswerBare(const CallGate& gate, Callback callback, const void* user,
@@ -94,7 +96,8 @@ public:
     void FailNext(int result);
     void LoseNext();
     void HoldNext();
-    int ReleaseHeld();
+    // The first count held answers (all of them when negative).
+    int ReleaseHeld(int count = -1);
     int Held();
     void RefuseNext(int value);
     void FailNextInit();
@@ -109,7 +112,6 @@ private:
     Simulator() = default;
     bool ChooseWorld(std::string* error);
     std::chrono::milliseconds DrawLatency();
-    bool Hold(std::chrono::milliseconds latency, std::function<void()> work);
 
     std::mutex mutex_;
     bool running_ = false;

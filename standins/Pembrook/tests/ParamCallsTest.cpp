@@ -504,6 +504,47 @@ TEST_F(PembrookParams, ALateAlarmHostReplyHoldsUpNoOther) {
     pembrook::StopAlarmServer();
 }
 
+// A held reply leaves only when released (the first so many, or all), on either road; later
+// requests are answered meanwhile. One held while the server stops goes with it.
+TEST_F(PembrookParams, AHeldAlarmHostReplyWaitsForItsRelease) {
+    pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
+    ASSERT_EQ(IPNC_SmartControl(OnText, HostCommand("GetSys").c_str(), nullptr, 0), 1);
+    ASSERT_TRUE(WaitFor([] { return pembrook::HeldAnswers() == 1; }));
+    ASSERT_EQ(IPNC_SmartControl(OnText, HostCommand("GetTel").c_str(), nullptr, 0), 1);
+    EXPECT_NE(answers_.Next().text.find("<GetTel>"), std::string::npos);
+    pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
+    ASSERT_EQ(IPNC_SmartControl(OnText, HostCommand("GetNet").c_str(), nullptr, 0), 1);
+    ASSERT_TRUE(WaitFor([] { return pembrook::HeldAnswers() == 2; }));
+    EXPECT_EQ(pembrook::ReleaseHeldAnswers(1), 1);
+    EXPECT_NE(answers_.Next().text.find("<GetSys>"), std::string::npos);
+    EXPECT_EQ(pembrook::HeldAnswers(), 1);
+    EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    EXPECT_NE(answers_.Next().text.find("<GetNet>"), std::string::npos);
+
+    const int port = pembrook::StartAlarmServer(0);
+    ASSERT_GT(port, 0);
+    asio::io_context io;
+    const asio::ip::tcp::endpoint server(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
+    asio::ip::tcp::socket held(io), prompt(io);
+    held.connect(server);
+    prompt.connect(server);
+    pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
+    asio::write(held, asio::buffer(ParamMessage("<Root><Host><GetSys><Err/></GetSys></Host></Root>", "HOST001")));
+    ASSERT_TRUE(WaitFor([] { return pembrook::HeldAnswers() == 1; }));
+    asio::write(prompt, asio::buffer(ParamMessage("<Root><Host><GetTel><Err/></GetTel></Host></Root>", "HOST001")));
+    EXPECT_NE(ReadReplyText(prompt).find("<GetTel>"), std::string::npos);
+    EXPECT_EQ(held.available(), 0u);
+    EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    EXPECT_NE(ReadReplyText(held).find("<GetSys>"), std::string::npos);
+
+    pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
+    asio::write(held, asio::buffer(ParamMessage("<Root><Host><GetTel><Err/></GetTel></Host></Root>", "HOST001")));
+    ASSERT_TRUE(WaitFor([] { return pembrook::HeldAnswers() == 1; }));
+    pembrook::StopAlarmServer();
+    EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    EXPECT_TRUE(WaitFor([] { return pembrook::PendingAnswers() == 0; }));
+}
+
 TEST_F(PembrookParams, TheCallLogHoldsSizesAndNoPasswords) {
     SetBlock("NVR0001", 19, std::vector<uint8_t>(5068, 'A'));
     Smart("<Root><Host><SetSys><Pwd>PWD,8|12345678</Pwd><Name>PWD,4|</Name><Err/></SetSys></Host></Root>");
