@@ -78,17 +78,16 @@ bool IniFile::Load(const std::string& path) {
         return false;
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.compare(0, 3, kUtf8Bom) == 0)
-        text.erase(0, 3);
-    if (IsValidUtf8(text)) {
-        encoding_ = Encoding::Utf8;
-    } else {
-        encoding_ = Encoding::Gbk;
-        text = GbkToUtf8(text);
-    }
-    Parse(text);
+    Parse(TextOf(ss.str(), &encoding_));
     return true;
+}
+
+std::string IniFile::TextOf(const std::string& bytes, Encoding* encoding) {
+    std::string text = bytes.compare(0, 3, kUtf8Bom) == 0 ? bytes.substr(3) : bytes;
+    const bool utf8 = IsValidUtf8(text);
+    if (encoding)
+        *encoding = utf8 ? Encoding::Utf8 : Encoding::Gbk;
+    return utf8 ? text : GbkToUtf8(text);
 }
 
 void IniFile::Parse(const std::string& utf8Text) {
@@ -176,6 +175,18 @@ std::string IniFile::GetString(const std::string& section, const std::string& ke
                                const std::string& fallback) const {
     const Entry* e = Find(section, key);
     return e ? e->value : fallback;
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::Entries(const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Section& s : sections_) {
+        if (!EqualNoCase(s.name, section))
+            continue;
+        for (const Entry& e : s.entries)
+            out.emplace_back(e.key, e.value);
+        break;  // sections of one name were merged as they were read
+    }
+    return out;
 }
 
 int IniFile::GetInt(const std::string& section, const std::string& key, int fallback) const {

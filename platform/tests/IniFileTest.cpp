@@ -33,6 +33,17 @@ TEST(IniFile, ReadsSectionsKeysAndNumbersWithoutRegardToCase) {
     EXPECT_FALSE(ini.Has("nosuch", "key"));
 }
 
+// A section's entries are what GetString finds: a section named twice is one, a key named twice
+// keeps its first value.
+TEST(IniFile, EntriesOfASectionAreThoseItsLookupsFind) {
+    IniFile ini;
+    ini.Parse("[STRING]\n1=one\nKey=first\n[other]\n1=x\n[string]\nKEY=second\n2=\"two\"\n");
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ini.Entries("String"), (Entries{{"1", "one"}, {"Key", "first"}, {"2", "two"}}));
+    EXPECT_EQ(ini.GetString("STRING", "key"), "first");
+    EXPECT_TRUE(ini.Entries("missing").empty());
+}
+
 TEST(IniFile, ReadsGbkFilesAndWritesThemBackInGbk) {
     std::string path = TempPath("gbk");
     // "[LocalBase]\ntitle=监控中心\n" in GBK

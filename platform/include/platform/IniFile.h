@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -19,11 +20,15 @@ public:
     bool Load(const std::string& path);
     bool Save(const std::string& path) const; // keeps the encoding it was loaded with
     void Parse(const std::string& utf8Text);
+    // A file's bytes as Load reads them: without the UTF-8 mark, GBK turned into UTF-8.
+    static std::string TextOf(const std::string& bytes, Encoding* encoding = nullptr);
 
     bool Has(const std::string& section, const std::string& key) const;
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& fallback = std::string()) const;
     int GetInt(const std::string& section, const std::string& key, int fallback = 0) const;
+    // The keys of a section with their values, in file order; each key once, as GetString finds it.
+    std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const;
     void SetString(const std::string& section, const std::string& key, const std::string& value);
     void SetInt(const std::string& section, const std::string& key, int value);
 

@@ -218,6 +218,41 @@ private slots:
         QCOMPARE(language.CachedCount(), size_t(0));
         QCOMPARE(language.GetText(30001), CString(L"Video"));
     }
+
+    // The file is read once, then again only when it changed on disk: a text not yet read comes from
+    // the file as it is now, however it changed, even at once to the same size; a text read stays.
+    void languageFileChangedOnDisk_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("rewritten at once, same size") << "rewrite";
+        QTest::newRow("replaced by a renamed file") << "rename";
+        QTest::newRow("removed, then written again") << "remove";
+    }
+    void languageFileChangedOnDisk() {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("rz_chinese");
+        WriteText(file, "[STRING]\n30001=视频设置\n30002=甲\n;pad\n");  // as long as the next one
+        CLanguage language;
+        QCOMPARE(language.SetFile(file.toStdWString()), 1);
+        QCOMPARE(language.GetText(30001), CString(L"视频设置"));
+        QCOMPARE(language.GetText(30003), CString());
+        QCOMPARE(language.GetTextByKey(L"title"), CString());
+        const QString next = "[STRING]\n30001=已改变\n30003=乙\nTITLE=T\n";
+        if (change == "rewrite") {
+            WriteText(file, next);
+        } else if (change == "rename") {
+            WriteText(file + ".new", next);
+            QVERIFY(QFile::remove(file) && QFile::rename(file + ".new", file));
+        } else {
+            QVERIFY(QFile::remove(file));
+            QCOMPARE(language.GetText(30003), CString());
+            WriteText(file, next);
+        }
+        QCOMPARE(language.GetText(30003), CString(L"乙"));
+        QCOMPARE(language.GetTextByKey(L"title"), CString(L"T"));  // keys match without regard to case
+        QCOMPARE(language.GetText(30001), CString(L"视频设置"));
+        QCOMPARE(language.GetText(30002), CString());  // gone from the file, never read
+    }
 };
 
 int main(int argc, char** argv) {
