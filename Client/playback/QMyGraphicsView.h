@@ -1,7 +1,8 @@
 #pragma once
 #include <QGraphicsView>
 
-// The view of the time ruler: the wheel zooms the ruler instead of scrolling the view.
+// The view of the time ruler: the wheel zooms the ruler instead of scrolling the view, and a hidden
+// view has left the mouse (the window system says nothing when a window closes under it).
 class QMyGraphicsView : public QGraphicsView
 {
     Q_OBJECT
@@ -14,4 +15,5 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 };

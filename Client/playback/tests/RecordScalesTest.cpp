@@ -1,4 +1,5 @@
 // The day time ruler: its queries, labels, zoom and moves, and what it paints.
+#include "QMyGraphicsView.h"
 #include "QRecordScales.h"
 #include "testing/ScopedTimeZone.h"
 
@@ -288,6 +289,35 @@ private slots:
         QCOMPARE(at(25), QColor(Qt::white));
         QCOMPARE(at(-25), QColor(Qt::white));
         QCOMPARE(ruler.m_dtCentre, centre);
+    }
+
+    // A view hidden under the mouse (its page closed with Escape) gets no hover leave from the
+    // window system: shown again, it draws no stale hover time, and the next move over it draws
+    // the time under the mouse again.
+    void aHiddenViewLeavesNoHoverMark()
+    {
+        QGraphicsScene scene;
+        auto* ruler = new QRecordScales(600, 58, nullptr);
+        scene.addItem(ruler);
+        QMyGraphicsView view;
+        view.setScene(&scene);
+        view.resize(620, 80);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QPoint centre = view.mapFromScene(QPointF(0, 0));
+        QTest::mouseMove(view.viewport(), centre + QPoint(100, 0));
+        QTRY_VERIFY(ruler->m_bHovering);
+        QCOMPARE(ruler->m_ptHover.x(), 100.0);
+
+        view.hide();
+        QVERIFY(!ruler->m_bHovering);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!ruler->m_bHovering);
+
+        QTest::mouseMove(view.viewport(), centre + QPoint(-50, 0));
+        QTRY_VERIFY(ruler->m_bHovering);
+        QCOMPARE(ruler->m_ptHover.x(), -50.0);
     }
 };
 
