@@ -134,6 +134,17 @@ private:
     QStringList* secondLines_;
 };
 
+// The upgrade pane, counting the turns of its busy timer: the turn is taken from the queue before
+// the pane handles it.
+class TimedUpgradePane : public CDeviceSetPane {
+public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->hwnd == m_hWnd && msg->message == WM_TIMER && msg->wParam == kBusyTimer) ++busyTurns;
+        return CDeviceSetPane::PreTranslateMessage(msg);
+    }
+    int busyTurns = 0;
+};
+
 }  // namespace
 
 class NorrimDeviceFileTest : public QObject {
@@ -316,11 +327,15 @@ private slots:
 
     void withoutAnOutcomeThePaneStaysBusyAndUsable() {
         pembrook::ScriptUpgrades(0, true);
-        auto* page = Make<CDeviceSetPane>(4061);
+        auto* page = Make<TimedUpgradePane>(4061);
         QVERIFY(page);
         Command(page, CDeviceSetPane::kUpgradeMode1);
         QTRY_COMPARE_WITH_TIMEOUT(Wide(page->StatusLine(1)), Lang(300835), 10000);
-        QTest::qWait(800);  // past the outcome's time and more than one turn of the timer
+        // Every report has been taken: an outcome would have come with them. Then the busy timer
+        // turns once more, and still finds the upgrade running.
+        QVERIFY(AnswersDelivered());
+        const int turns = page->busyTurns;
+        QTRY_VERIFY_WITH_TIMEOUT(page->busyTurns > turns, 10000);
         QVERIFY(page->IsBusy());
         QVERIFY(page->IsRunning());
         QCOMPARE(::GetCapture(), HWND(0));
@@ -411,7 +426,7 @@ private slots:
         g_chosenFile = path;
         Command(page, CDeviceSetPane::kImportParamFile);
         QCOMPARE(g_boxes, std::vector<QString>{Lang(CDeviceSetPane::kTextNotParamFile)});
-        QTest::qWait(50);
+        QVERIFY(AnswersDelivered());
         QVERIFY(Calls("IPNC_ExtSetDevParam").empty());
         Destroy(page);
     }
@@ -473,7 +488,7 @@ private slots:
         Command(page, CDeviceSetPane::kImportParamFile);
         Command(page, CDeviceSetPane::kBrowse);
         QCOMPARE(g_fileDialogs, 3);
-        QTest::qWait(50);
+        QVERIFY(AnswersDelivered());
         QVERIFY(pembrook::CallLog().empty());
         QVERIFY(g_boxes.empty());
         QCOMPARE(TextOf(page, CDeviceSetPane::kFileField), QString());

@@ -93,15 +93,17 @@ class NorrimDiskTest : public QObject {
         return WhenLoaded(MakeDiskPane(), [](CDiskHddPane* page) { return page->IsDiskInfoLoaded() != 0; });
     }
 
-    // Runs the version dialog until its table is filled (or a box came), reads the ten rows and
-    // closes it with Enter; the rows are empty texts when the table stayed empty.
+    // Runs the version dialog until its table is filled (or a box came) and every answer has been
+    // taken, reads the ten rows and closes it with Enter; the rows are empty texts when the table
+    // stayed empty, and none at all when the answers did not all come.
     static QStringList VersionRows(bool expectFilled = true) {
         CVersionInfoDlg dialog;
         QStringList rows;
+        bool answered = false;
         int ended = 0;
         When([&] { return ActiveModal(dialog) && (expectFilled ? dialog.IsLoaded() != 0 : !g_boxes.empty()); },
              [&] {
-                 QTest::qWait(50);  // nothing more arrives
+                 answered = AnswersDelivered();  // nothing more arrives
                  for (int row = 0; row < CVersionInfoDlg::kRows; ++row) rows << Text(dialog.Edit(row).m_hWnd);
                  MSG key{};
                  key.hwnd = dialog.m_hWnd;
@@ -110,7 +112,7 @@ class NorrimDiskTest : public QObject {
                  dialog.PreTranslateMessage(&key);
              });
         ended = dialog.DoModal();
-        if (ended != IDOK) rows.clear();
+        if (ended != IDOK || !answered) rows.clear();
         return rows;
     }
 
@@ -324,7 +326,7 @@ private slots:
         pembrook::ClearCallLog();
         if (select) page->DiskList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         Command(page, CDiskHddPane::kFormat);
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());  // a format sent would have told its outcome by now
         QCOMPARE(Boxes(), QStringList{Lang(box)});
         for (const pembrook::CallRecord& call : pembrook::CallLog()) QVERIFY(call.name != "IPNC_ExtSetDevParam");
         Destroy(page);
@@ -445,6 +447,7 @@ private slots:
         CVersionInfoDlg dialog;
         QStringList rows;
         bool failedOnce = false;
+        bool answered = false;
         if (!blockFails)
             When([&] { return ActiveModal(dialog); },
                  [] {
@@ -453,12 +456,13 @@ private slots:
                  });
         When([&] { return ActiveModal(dialog) && !g_boxes.empty(); },
              [&] {
-                 QTest::qWait(50);
+                 answered = AnswersDelivered();  // a read after the failure would have come by now
                  failedOnce = Boxes() == QStringList{Lang(kTextReadFailed)};
                  for (int row = 0; row < CVersionInfoDlg::kRows; ++row) rows << Text(dialog.Edit(row).m_hWnd);
                  dialog.OnCancel();
              });
         QCOMPARE(dialog.DoModal(), IDCANCEL);
+        QVERIFY(answered);
         QVERIFY(failedOnce);
         QCOMPARE(rows, QStringList(CVersionInfoDlg::kRows, QString()));
         QCOMPARE(DeviceInfoRequests(), blockFails ? 0 : 1);

@@ -222,7 +222,7 @@ private slots:
         pembrook::ClearCallLog();
         CLogQueryPane* page = Make();
         QVERIFY(page);
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());  // a read the pane asked for would have been answered by now
         for (const pembrook::CallRecord& call : pembrook::CallLog()) QVERIFY(call.name.rfind("IPNC_ExtGetDevParam", 0) != 0);
         QCOMPARE(page->KindList().GetCurSel(), 0);
         QCOMPARE(page->KindList().GetCount(), 3);
@@ -300,7 +300,8 @@ private slots:
         pembrook::HoldNextAnswer();
         Command(page, CLogQueryPane::kQuery);
         QVERIFY(Disabled(page));
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());  // all but the held answer has been taken
+        QCOMPARE(pembrook::HeldAnswers(), 1);
         QVERIFY(Disabled(page));
         QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(Enabled(page), 10000);

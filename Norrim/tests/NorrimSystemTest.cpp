@@ -448,7 +448,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([] { return g_boxes.size() == 2; }, 10000));
             QCOMPARE(g_boxes.back(), Lang(kTextSaveSucceeded));
         } else {
-            QTest::qWait(200);
+            QVERIFY(AnswersDelivered());  // a command sent would have told its outcome by now
             QCOMPARE(g_boxes.size(), size_t(1));
         }
         const auto sent = pembrook::CommandsSet(Id(kHybrid4));
@@ -1051,7 +1051,7 @@ private slots:
         g_answer = IDNO;
         Command(page, CDefaultSetPane::kRestore);
         QCOMPARE(g_boxes, std::vector<QString>{Lang(CDefaultSetPane::kTextConfirm)});
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());  // a restore sent would have told its outcome by now
         QCOMPARE(g_boxes.size(), size_t(1));
         QVERIFY(RestoreMasks().isEmpty());
         Destroy(page);
@@ -1197,8 +1197,9 @@ private slots:
                  key.message = WM_KEYDOWN;
                  key.wParam = VK_RETURN;
                  dialog.PreTranslateMessage(&key);
-                 QTest::qWait(50);
-                 openAfterEnter = ::IsWindowVisible(dialog.m_hWnd);
+                 DeliverPosted();
+                 // An ended dialog stays shown until its loop returns, after this: its result tells.
+                 openAfterEnter = dialog.m_nModalResult == -1 && ::IsWindowVisible(dialog.m_hWnd);
                  key.wParam = VK_ESCAPE;
                  dialog.PreTranslateMessage(&key);
              });

@@ -355,7 +355,7 @@ private slots:
         });
         watch.start();
         Command(page, CUserManagerPane::kAdd);
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());  // what the command posted has run: a dialog would have opened by now
         watch.stop();
         QVERIFY(!opened);
         QCOMPARE(g_boxes, std::vector<QString>{Lang(CUserManagerPane::kTextNoFreeRecord)});

@@ -599,6 +599,8 @@ private slots:
             pembrook::ClearCallLog();
             Command(pane, CIPCSearchPane::kSearch);
             QTRY_COMPARE_WITH_TIMEOUT(pane->ResultList().GetItemCount(), 3, 10000);
+            QVERIFY(AnswersDelivered());  // and no fourth
+            QCOMPARE(pane->ResultList().GetItemCount(), 3);
             for (int row = 0; row < 3; ++row) {
                 QCOMPARE(QString::fromStdWString(pane->ResultList().GetItemText(row, 0).str()), QString::number(row + 1));
                 QCOMPARE(QString::fromStdWString(pane->ResultList().GetItemText(row, 1).str()),

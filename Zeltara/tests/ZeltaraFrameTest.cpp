@@ -232,7 +232,13 @@ private slots:
                 CSectionLock lock(map.Section());
                 otherGotIn = true;
             });
-            QTest::qWait(50);  // to show the other thread waits while the section is held
+            // While the section is held, another thread cannot enter it: it waits.
+            bool enteredMeanwhile = true;
+            std::thread([&] {
+                enteredMeanwhile = map.Section()->try_lock();
+                if (enteredMeanwhile) map.Section()->unlock();
+            }).join();
+            QVERIFY(!enteredMeanwhile);
             QVERIFY(!otherGotIn);
         }
         other.join();

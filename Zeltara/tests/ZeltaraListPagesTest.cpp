@@ -283,7 +283,7 @@ private slots:
         open.SetText(1006, "9");
         open.Command(1031);
         QCOMPARE(open.Text(1006), QString("00:00"));
-        Settle();
+        QVERIFY(open.AnswersRead());
         QVERIFY(pembrook::AlarmHostRequests().empty());
         Boxes().clear();
         // Entry 2 (on): SetSwitchInfo, then OpSwitch "BOL|T", then 30130.
@@ -593,7 +593,7 @@ private slots:
         QCOMPARE(Boxes().back(), Lang(CWireLessDevDlg::kWrongCodeText));
         open.SetText(1004, "7");
         open.Command(1007);
-        Settle();
+        QVERIFY(open.AnswersRead());
         QVERIFY(Requests("SetSensor").empty());
     }
 

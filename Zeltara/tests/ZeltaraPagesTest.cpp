@@ -275,7 +275,7 @@ private slots:
         OpenPage open(new CSystemOptionDlg);
         open.SetText(1001, " ");
         open.Command(CSystemOptionDlg::kSave);
-        Settle();
+        QVERIFY(open.AnswersRead());  // a request sent on either road would be answered by now
         QVERIFY(pembrook::AlarmHostRequests().empty());
         QCOMPARE(open.Text(1001), QString("0"));  // the empty edit still shows what would have gone out
         QCOMPARE(open.page->OpenIOParamClients(), size_t(0));
@@ -292,14 +292,15 @@ private slots:
     void aPageDestroyedBeforeItsReplyClosesItsClient() {
         UseTransport(0, g_alarmServerPort);
         pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Normal, pembrook::kHoldReply);
+        const int sent = pembrook::AlarmHostRepliesSent();
         {
             OpenPage open(new CSystemOptionDlg);
             QTRY_COMPARE_WITH_TIMEOUT(pembrook::HeldAnswers(), 1, 10000);
             QCOMPARE(open.page->OpenIOParamClients(), size_t(1));
         }
         QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 10000);
-        Settle();  // the late reply finds neither client nor page
+        // The late reply has left the host, and finds neither client nor page.
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::AlarmHostRepliesSent(), sent + 1, 10000);
         OpenPage again(new CSystemOptionDlg);
         QTRY_COMPARE_WITH_TIMEOUT(again.Text(1001), QString("30"), 10000);
     }
@@ -432,7 +433,7 @@ private slots:
         UseTransport(transport, g_alarmServerPort);
         OpenPage open(new AlertProbe);
         auto* probe = open.As<AlertProbe>();
-        Settle();
+        QVERIFY(open.AnswersRead());
         QVERIFY(pembrook::AlarmHostRequests().empty());  // nothing read on opening
         open.Pick(CAlertSettingDlg::kEventBox, 5);  // 1120: all but e-mail
         QTRY_VERIFY_WITH_TIMEOUT(page::Checked(probe->Route(0)), 10000);
@@ -464,7 +465,7 @@ private slots:
         QFETCH(int, transport);
         UseTransport(transport, g_alarmServerPort);
         OpenPage open(new CRFIDConfigDlg);
-        Settle();
+        QVERIFY(open.AnswersRead());
         QVERIFY(pembrook::AlarmHostRequests().empty());
         open.Pick(CRFIDConfigDlg::kSlotBox, 1);
         QTRY_COMPARE_WITH_TIMEOUT(open.Text(CRFIDConfigDlg::kCodeEdit), QString("A1B2C3D4"), 10000);
@@ -524,7 +525,7 @@ private slots:
         QVERIFY(open.AnswersRead());
         QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(pembrook::AlarmHostRepliesSent(), sent + (secondPick ? 2 : 1), 10000);
-        Settle();  // the late reply has left the host: nothing of it shows
+        QVERIFY(open.AnswersRead());  // the late reply has left the host and been read, if at all: nothing of it shows
         QCOMPARE(Shown(open), shown);
         QCOMPARE(open.page->OpenIOParamClients(), size_t(0));
         if (!secondPick) return;
@@ -588,7 +589,7 @@ private slots:
             open.Command(CArmDisarmTimeDlg::kSave);
             QCOMPARE(Boxes(), std::vector<QString>{Lang(CArmDisarmTimeDlg::kWrongTimeText)});
             QCOMPARE(open.Text(1006), QString("00:00"));
-            Settle();
+            QVERIFY(open.AnswersRead());
             QVERIFY(Requests("SetDefense").empty());
             Boxes().clear();
             pembrook::ScriptNextAlarmHostReply(pembrook::AlarmHostReply::Error01, 0, 2);  // the third
@@ -629,7 +630,7 @@ private slots:
         open.SetText(CGprsSetingDlg::kApnEdit, " 互联网 ");
         open.SetText(CGprsSetingDlg::kUserEdit, "用户乙");
         ::SendMessage(open.page->m_hWnd, WM_COMMAND, MAKEWPARAM(CGprsSetingDlg::kUserEdit, EN_CHANGE), 0);
-        Settle();
+        QVERIFY(open.AnswersRead());
         QVERIFY(Requests("SetGprs").empty());  // the user edit's own notifications do not save
         open.Command(CGprsSetingDlg::kSave);
         QTRY_COMPARE_WITH_TIMEOUT(int(Boxes().size()), 1, 10000);
@@ -641,7 +642,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "SetGprs not sent: the access point name does not fit 259 bytes");
         open.SetText(CGprsSetingDlg::kApnEdit, QString(130, QChar(u'网')));
         open.Command(CGprsSetingDlg::kSave);
-        Settle();
+        QVERIFY(open.AnswersRead());
         QCOMPARE(int(Requests("SetGprs").size()), 1);
     }
 
