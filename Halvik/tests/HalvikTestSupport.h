@@ -25,9 +25,13 @@ using Bytes = std::vector<uint8_t>;
 Bytes Frame(uint16_t command, const Bytes& payload, uint16_t reserved = 0);
 Bytes Concat(std::initializer_list<Bytes> parts);
 
+// How long a wait for something that must come may take: long enough for a busy machine, as a
+// wait ends as soon as its event is there.
+constexpr int kWaitMs = 30000;
+
 // Polls until pred holds or the time is up; for results that arrive on library threads.
 template <typename Pred>
-bool WaitUntil(Pred pred, int timeoutMs = 10000) {
+bool WaitUntil(Pred pred, int timeoutMs = kWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -52,15 +56,15 @@ public:
 
     uint16_t Port() const { return port_; }
     // The next accepted connection, -1 when none comes in time. The peer closes it at the end.
-    int Accept(int timeoutMs = 10000);
+    int Accept(int timeoutMs = kWaitMs);
 
-    static bool ReadExact(int fd, void* buffer, size_t n, int timeoutMs = 10000);
-    static Bytes ReadExact(int fd, size_t n, int timeoutMs = 10000);
-    static Bytes ReadFrame(int fd, int timeoutMs = 10000);
+    static bool ReadExact(int fd, void* buffer, size_t n, int timeoutMs = kWaitMs);
+    static Bytes ReadExact(int fd, size_t n, int timeoutMs = kWaitMs);
+    static Bytes ReadFrame(int fd, int timeoutMs = kWaitMs);
     static bool WriteAll(int fd, const void* data, size_t n);
     static bool WriteAll(int fd, const Bytes& data) { return WriteAll(fd, data.data(), data.size()); }
     // True once the other side has closed (reads end), within the time.
-    static bool WaitClosed(int fd, int timeoutMs = 10000);
+    static bool WaitClosed(int fd, int timeoutMs = kWaitMs);
     // Waits the whole time and tells whether anything arrived: the wait shows that nothing does.
     static bool NothingArrives(int fd, int milliseconds);
 

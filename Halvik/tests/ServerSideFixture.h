@@ -53,9 +53,9 @@ protected:
     int32_t Result(int fd, uint16_t command);
     int32_t Login(int fd, const std::string& user, const std::string& password = "pw", const std::string& extra = "");
     // Reads frames until an alarm push (0x1098) comes; empty when none does in time.
-    Bytes ReadPush(int fd, int timeoutMs = 10000);
+    Bytes ReadPush(int fd, int timeoutMs = kWaitMs);
     // The next online notice the alarm server receives.
-    Bytes Notice(int timeoutMs = 10000);
+    Bytes Notice(int timeoutMs = kWaitMs);
 
     HostEvents events_;
     FakePeer alarmServer_;
