@@ -160,6 +160,8 @@ bool FakePeer::WaitClosed(int fd, int timeoutMs) {
     }
 }
 
+bool FakePeer::NothingToRead(int fd) { return !WaitReadable(fd, 0); }
+
 bool FakePeer::NothingArrives(int fd, int milliseconds) { return !WaitReadable(fd, milliseconds); }
 
 void IoBarrier() {
@@ -170,6 +172,13 @@ void IoBarrier() {
         for (int i = 0; i < pool.ThreadCount(); ++i)
             if (halvik::CIOThread* thread = pool.Thread(i))
                 thread->RunOnThread([] {});
+}
+
+int HeldBytes(halvik::CIOBase& connection) {
+    int held = -1;
+    if (halvik::CIOThread* thread = connection.GetThread())
+        thread->RunOnThread([&] { held = connection.ReassemblyLength(); });
+    return held;
 }
 
 int ConnectTo(uint16_t port) {
