@@ -162,8 +162,6 @@ bool FakePeer::WaitClosed(int fd, int timeoutMs) {
 
 bool FakePeer::NothingToRead(int fd) { return !WaitReadable(fd, 0); }
 
-bool FakePeer::NothingArrives(int fd, int milliseconds) { return !WaitReadable(fd, milliseconds); }
-
 void IoBarrier() {
     // Completions a running handler queues join the thread's queue when the handler ends, behind
     // anything posted meanwhile: the second round runs after them.

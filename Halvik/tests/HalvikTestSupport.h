@@ -72,8 +72,6 @@ public:
     // Whether nothing (neither bytes nor the end) has arrived so far. It does not wait: a caller
     // first waits for the event after which anything sent would be here.
     static bool NothingToRead(int fd);
-    // Waits the whole time and tells whether anything arrived: the wait shows that nothing does.
-    static bool NothingArrives(int fd, int milliseconds);
 
 private:
     int listenFd_ = -1;
