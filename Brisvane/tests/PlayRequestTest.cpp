@@ -5,6 +5,8 @@
 #include "QPICThread.h"
 #include "testing/ChildProcessLifetime.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,8 +18,30 @@
 
 namespace {
 
+// How long a wait for something that must come may take; a wait ends as soon as it is there.
+constexpr int kWaitMs = 30000;
+
 // A key of its own per test process, so that parallel tests never share a segment.
 QString Key(const char* what) { return QStringLiteral("BrisvaneRequestTest-%1-%2").arg(QCoreApplication::applicationPid()).arg(what); }
+
+// The times this process's thread of that name has given up the processor of its own accord, -1
+// when there is no such thread. The request thread does so once a poll, in its sleep.
+long Sleeps(const QString& threadName)
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || QString::fromLatin1(comm.readAll()).trimmed() != threadName)
+            continue;
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                return line.mid(int(sizeof "voluntary_ctxt_switches:") - 1).trimmed().toLong();
+    }
+    return -1;
+}
 
 bool SegmentIsZero(const QString& key)
 {
@@ -83,17 +107,22 @@ private slots:
         QSignalSpy taken(&thread, &QPICThread::RecvMsgSignal);
         thread.start();
         QVERIFY(handoff.CallPlayer(QStringLiteral("NVR0001"), 3));
-        QVERIFY(taken.wait(5000));
+        QVERIFY(taken.wait(kWaitMs));
         QCOMPARE(taken.count(), 1);
         QCOMPARE(taken.first().first().toString(), QStringLiteral("NVR0001_3"));
         QVERIFY(SegmentIsZero(key));
-        QTest::qWait(100);  // shows that the cleared segment gives nothing more
+        // The cleared segment gives nothing more: the thread has slept three more times, so a whole
+        // poll has found it cleared.
+        const long sleeps = Sleeps(QStringLiteral("QPICThread"));
+        QVERIFY(sleeps >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Sleeps(QStringLiteral("QPICThread")) >= sleeps + 3, kWaitMs);
         QCOMPARE(taken.count(), 1);
         QVERIFY(handoff.CallPlayer(QString::fromUtf8("设备_7"), 12));  // UTF-8 both ways; the parts are the page's
-        QVERIFY(taken.wait(5000));
+        QVERIFY(taken.wait(kWaitMs));
+        QCOMPARE(taken.count(), 2);
         QCOMPARE(taken.last().first().toString(), QString::fromUtf8("设备_7_12"));
         thread.m_bStop = true;
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(kWaitMs));
     }
 
     void aRequestWrittenBeforeTheThreadAttachesIsTaken()
@@ -104,10 +133,10 @@ private slots:
         QPICThread thread(nullptr, key);
         QSignalSpy taken(&thread, &QPICThread::RecvMsgSignal);
         thread.start();
-        QVERIFY(taken.wait(5000));
+        QVERIFY(taken.wait(kWaitMs));
         QCOMPARE(taken.first().first().toString(), QStringLiteral("abc_1"));
         thread.m_bStop = true;
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(kWaitMs));
     }
 
     void aSegmentLeftByAKilledProgramIsTakenOver_data()
@@ -129,18 +158,18 @@ private slots:
         QSignalSpy taken(&thread, &QPICThread::RecvMsgSignal);
         thread.start();
         QVERIFY(handoff.CallPlayer(QStringLiteral("NVR0002"), 4));
-        QVERIFY(taken.wait(5000));
+        QVERIFY(taken.wait(kWaitMs));
         QCOMPARE(taken.count(), 1);
         QCOMPARE(taken.first().first().toString(), QStringLiteral("NVR0002_4"));
         thread.m_bStop = true;
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(kWaitMs));
     }
 
     void withoutASegmentTheThreadEndsAtOnce()
     {
         QPICThread thread(nullptr, Key("none"));
         thread.start();
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(kWaitMs));
     }
 };
 

@@ -30,6 +30,12 @@
 
 namespace {
 
+// How long a wait for something that must come may take; a wait ends as soon as it is there.
+constexpr int kWaitMs = 30000;
+// The recording's length: the replay plays it in real time from a second and a half in, and the
+// test must still see its frame counter move after a long stall of its own on a busy machine.
+constexpr int kRecordedSeconds = 12;
+
 const char* const kWorld = R"({
   "devices": [ { "id": "CAM01", "name": "c", "type": 2, "channels": ["1"], "codec": "H.264" } ]
 })";
@@ -152,7 +158,7 @@ class PlayerEndToEndTest : public QObject
         MoveTo(x + dx, y);
         Button(1, false);
     }
-    bool WaitForOutput(const QRegularExpression& pattern, int ms = 15000)
+    bool WaitForOutput(const QRegularExpression& pattern, int ms = kWaitMs)
     {
         return QTest::qWaitFor(
             [&] {
@@ -201,9 +207,9 @@ private slots:
                 sections = RecordSectionList{};
                 DVL_GetRecordDateTimeInfo(u"CAM01_0", &day, &sections);
                 return sections.nCount == 1 &&
-                       seconds(sections.sections[0].end) - seconds(sections.sections[0].start) >= 5;
+                       seconds(sections.sections[0].end) - seconds(sections.sections[0].start) >= kRecordedSeconds;
             },
-            30000));
+            kRecordedSeconds * 1000 + kWaitMs));
         QCOMPARE(OSTREL_StopRecord("CAM01", 0, 1), 1);
         OSTREL_UnInit();
         DVL_GetRecordDateTimeInfo(u"CAM01_0", &day, &sections);
@@ -227,7 +233,7 @@ private slots:
         QVERIFY(m_player.waitForStarted(30000));
         XWindowInfo page, tile;
         QVERIFY(QTest::qWaitFor([&] { return FindPageAndTile(m_display, QString::fromUtf8("本地录像回放"), &page, &tile); },
-                                20000));
+                                kWaitMs));
         QVERIFY(handoff.CallPlayer(QStringLiteral("CAM01"), 0));
         QVERIFY(WaitForOutput(QRegularExpression(QString::fromUtf8("收到:CAM01_0"))));
         QVERIFY(WaitForOutput(QRegularExpression(QString::fromUtf8("时间段个数：\\s+1"))));
@@ -238,7 +244,7 @@ private slots:
                 return FindPageAndTile(m_display, QString::fromUtf8("本地录像回放"), &page, &tile) &&
                        tile.width > page.width / 2 && tile.height > page.height / 2;
             },
-            10000));
+            kWaitMs));
         qInfo("page %d,%d %dx%d, tile %d,%d %dx%d", page.x, page.y, page.width, page.height, tile.x, tile.y, tile.width,
               tile.height);
         // Idle, the tile shows its own dark picture, not whatever the screen held there before.
@@ -248,7 +254,7 @@ private slots:
                 const auto dark = std::count(idle.samples.begin(), idle.samples.end(), 0x252A33u);
                 return !idle.samples.isEmpty() && dark * 10 >= idle.samples.size() * 9;
             },
-            10000));
+            kWaitMs));
 
         // The ruler lies under the pane, as wide; its time runs from today 00:00:00 at offset 0.
         const double W = tile.width;
@@ -287,9 +293,9 @@ private slots:
         Button(1, true);
         Button(1, false);
         QVERIFY2(WaitForOutput(QRegularExpression(QStringLiteral("StartRePlayCallbackSlot\\(0,0\\)"))), qPrintable(m_output));
-        QVERIFY(QTest::qWaitFor([&] { return Grab(m_display, tile).lit > tile.width * tile.height / 9 / 3; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return Grab(m_display, tile).lit > tile.width * tile.height / 9 / 3; }, kWaitMs));
         const Picture before = Grab(m_display, tile);
-        QVERIFY2(QTest::qWaitFor([&] { return Grab(m_display, tile).samples != before.samples; }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return Grab(m_display, tile).samples != before.samples; }, kWaitMs),
                  "the frame counter moves");
         QVERIFY2(WaitForOutput(QRegularExpression(QStringLiteral("StartRePlayCallbackSlot\\(0,[1-9]"))), qPrintable(m_output));
         SaveScreen(m_display, QStringLiteral("brisvane-replay.png"));
@@ -299,7 +305,7 @@ private slots:
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), True, CurrentTime);
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), False, CurrentTime);
         XFlush(m_display);
-        QVERIFY(m_player.waitForFinished(15000));
+        QVERIFY(m_player.waitForFinished(kWaitMs));
         QCOMPARE(m_player.exitCode(), 0);
     }
 };

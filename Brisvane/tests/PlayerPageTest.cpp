@@ -32,6 +32,9 @@ using namespace player_test;
 
 namespace {
 
+// How long a wait for something that must come may take; a wait ends as soon as it is there.
+constexpr int kWaitMs = 30000;
+
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 void* Generation(PlayBackPage& page) { return reinterpret_cast<void*>(uintptr_t(page.ReplayGeneration())); }
@@ -378,7 +381,7 @@ private slots:
         Rec().Take();
         page.resize(page.width() + 40, page.height());
         QStringList calls;
-        QTRY_VERIFY((calls += Rec().Take()).contains(QStringLiteral("PLAYAPI_AddPlayWnd")));
+        QTRY_VERIFY_WITH_TIMEOUT((calls += Rec().Take()).contains(QStringLiteral("PLAYAPI_AddPlayWnd")), kWaitMs);
         QCOMPARE(Rec().windows, (std::set<quintptr>{quintptr(tile->winId())}));
         page.OnStopSlot();
     }
@@ -426,14 +429,14 @@ private slots:
         page.Form()->m_pBtnPlay->click();
         QVERIFY(page.ReplayActive());
         // Without running the event loop: the replay thread now waits in its first report.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
         while (!Rec().inReport && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         QVERIFY(Rec().inReport);
         QVERIFY(!Rec().reportReturned);
         page.OnStopSlot();
         QVERIFY(!page.ReplayActive());
-        QVERIFY(QTest::qWaitFor([] { return Rec().reportReturned.load(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return Rec().reportReturned.load(); }, kWaitMs));
         QCoreApplication::processEvents();
         QVERIFY2(!page.IsPauseLook(), "the ended replay's report changes nothing");
         QVERIFY(!page.Form()->m_pBtnStop->isEnabled());

@@ -103,12 +103,15 @@ TEST_F(HalvikLibraryTest, RecordAnswersComeAsRunsOfWholeRecords) {
     ASSERT_TRUE(WaitUntil([&] { return window.Count() == 1; }));
     EXPECT_EQ(window.deliveries[0].length, 2);
     EXPECT_EQ(window.deliveries[0].bytes, Bytes(records.begin(), records.begin() + 200));
-    EXPECT_TRUE(FakePeer::NothingArrives(fd, 50));
+    // The half record came in the same receive: once its completion has ended, it is still kept.
+    IoBarrier();
     EXPECT_EQ(window.Count(), 1u);
     ASSERT_TRUE(FakePeer::WriteAll(fd, Bytes(records.begin() + 250, records.end())));
     ASSERT_TRUE(WaitUntil([&] { return window.Count() == 2; }));
     EXPECT_EQ(window.deliveries[1].length, 1);
     EXPECT_EQ(window.deliveries[1].bytes, Bytes(records.begin() + 200, records.end()));
+    IoBarrier();
+    EXPECT_EQ(window.Count(), 2u);
 }
 
 TEST_F(HalvikLibraryTest, UnusableDataRequestsAreRefusedAndLogged) {
@@ -138,7 +141,8 @@ TEST_F(HalvikLibraryTest, UnusableDataRequestsAreRefusedAndLogged) {
     }
     EXPECT_EQ(GSM_RequestDataFromServer(nullptr, const_cast<char*>("127.0.0.1"), peer.Port()), refused);
     EXPECT_EQ(log.Count("数据请求被拒绝"), 5);
-    EXPECT_EQ(peer.Accept(50), -1);
+    IoBarrier();
+    EXPECT_FALSE(peer.AnyConnectionWaiting());
 }
 
 TEST_F(HalvikLibraryTest, ADataRequestThatCannotConnectGoesBackToItsPool) {

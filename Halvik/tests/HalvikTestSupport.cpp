@@ -160,7 +160,7 @@ bool FakePeer::WaitClosed(int fd, int timeoutMs) {
     }
 }
 
-bool FakePeer::NothingArrives(int fd, int milliseconds) { return !WaitReadable(fd, milliseconds); }
+bool FakePeer::NothingToRead(int fd) { return !WaitReadable(fd, 0); }
 
 void IoBarrier() {
     // Completions a running handler queues join the thread's queue when the handler ends, behind
@@ -170,6 +170,13 @@ void IoBarrier() {
         for (int i = 0; i < pool.ThreadCount(); ++i)
             if (halvik::CIOThread* thread = pool.Thread(i))
                 thread->RunOnThread([] {});
+}
+
+int HeldBytes(halvik::CIOBase& connection) {
+    int held = -1;
+    if (halvik::CIOThread* thread = connection.GetThread())
+        thread->RunOnThread([&] { held = connection.ReassemblyLength(); });
+    return held;
 }
 
 int ConnectTo(uint16_t port) {

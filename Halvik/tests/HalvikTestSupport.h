@@ -1,6 +1,7 @@
 #pragma once
 // Loopback fake peers, condition waits, a captured important-error log, a fixed tick and a
 // fixture that starts the library's I/O pool and stops everything afterwards.
+#include "CIOBase.h"
 #include "CIOPool.h"
 #include "CLogManager.h"
 #include "FrameReader.h"
@@ -25,9 +26,13 @@ using Bytes = std::vector<uint8_t>;
 Bytes Frame(uint16_t command, const Bytes& payload, uint16_t reserved = 0);
 Bytes Concat(std::initializer_list<Bytes> parts);
 
+// How long a wait for something that must come may take: long enough for a busy machine, as a
+// wait ends as soon as its event is there.
+constexpr int kWaitMs = 30000;
+
 // Polls until pred holds or the time is up; for results that arrive on library threads.
 template <typename Pred>
-bool WaitUntil(Pred pred, int timeoutMs = 10000) {
+bool WaitUntil(Pred pred, int timeoutMs = kWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -52,17 +57,21 @@ public:
 
     uint16_t Port() const { return port_; }
     // The next accepted connection, -1 when none comes in time. The peer closes it at the end.
-    int Accept(int timeoutMs = 10000);
+    int Accept(int timeoutMs = kWaitMs);
+    // Whether a connection is waiting to be accepted now; it is accepted if so. For a connect
+    // that must not have been made, asked once the one that would have made it has run.
+    bool AnyConnectionWaiting() { return Accept(0) >= 0; }
 
-    static bool ReadExact(int fd, void* buffer, size_t n, int timeoutMs = 10000);
-    static Bytes ReadExact(int fd, size_t n, int timeoutMs = 10000);
-    static Bytes ReadFrame(int fd, int timeoutMs = 10000);
+    static bool ReadExact(int fd, void* buffer, size_t n, int timeoutMs = kWaitMs);
+    static Bytes ReadExact(int fd, size_t n, int timeoutMs = kWaitMs);
+    static Bytes ReadFrame(int fd, int timeoutMs = kWaitMs);
     static bool WriteAll(int fd, const void* data, size_t n);
     static bool WriteAll(int fd, const Bytes& data) { return WriteAll(fd, data.data(), data.size()); }
     // True once the other side has closed (reads end), within the time.
-    static bool WaitClosed(int fd, int timeoutMs = 10000);
-    // Waits the whole time and tells whether anything arrived: the wait shows that nothing does.
-    static bool NothingArrives(int fd, int milliseconds);
+    static bool WaitClosed(int fd, int timeoutMs = kWaitMs);
+    // Whether nothing (neither bytes nor the end) has arrived so far. It does not wait: a caller
+    // first waits for the event after which anything sent would be here.
+    static bool NothingToRead(int fd);
 
 private:
     int listenFd_ = -1;
@@ -71,8 +80,14 @@ private:
 };
 
 // Returns once every I/O thread has run what was queued before the call: a reply the peer has
-// read has had its send completion (and its send time) on the library's side.
+// read has had its send completion (and its send time) on the library's side, the completions a
+// close in a check cancelled have run (and the connection's OnClosed with them), and a connect a
+// queued start began has been made.
 void IoBarrier();
+
+// The received bytes the connection keeps for a frame or record not yet whole, read on its I/O
+// thread after the completion it is running; -1 when no thread serves it.
+int HeldBytes(halvik::CIOBase& connection);
 
 // A connected client socket to 127.0.0.1:port, -1 on failure.
 int ConnectTo(uint16_t port);

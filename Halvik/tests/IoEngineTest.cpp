@@ -249,8 +249,9 @@ TEST_F(HalvikLibraryTest, TheConnectionBaseClosesAfterEightySecondsOfSilenceOnly
     ASSERT_TRUE(WaitUntil([&] { return connector.Commands().size() == 1; }));
     tick.Advance(70000);
     Housekeeping();
-    EXPECT_TRUE(FakePeer::NothingArrives(fd, 50));
+    // The checks have run, and a close is made in the check itself.
     EXPECT_EQ(connector.IsConnected(), 1);
+    EXPECT_TRUE(FakePeer::NothingToRead(fd));
 
     // 80,000 ms after the last send and receive it closes; one millisecond less it does not.
     tick.Advance(10000 - 1);

@@ -96,11 +96,14 @@ TEST_F(HalvikIoParamClient, RepliesReachTheCallbackWholeAndInOrder) {
     ASSERT_EQ(request.size(), size_t(CIOParamClient::BuildRequestFrame(expected, User("zone", "secret"), "DEV1",
                                                                         xml.data(), 100)));
     EXPECT_EQ(memcmp(request.data(), expected, request.size()), 0);
+    CIOParamConnection* connection = Client()->CurrentConnection();
+    ASSERT_NE(connection, nullptr);
 
-    // A reply split after 7 bytes is handed over once it is whole.
+    // A reply split after 7 bytes is handed over once it is whole: the connection has read and
+    // kept the 7 bytes without a call.
     const Bytes first = Frame(0x1234, {'<', 'o', 'k', '/', '>'});
     ASSERT_TRUE(FakePeer::WriteAll(fd, first.data(), 7));
-    EXPECT_TRUE(FakePeer::NothingArrives(fd, 50));
+    ASSERT_TRUE(WaitUntil([&] { return HeldBytes(*connection) == 7; }));
     EXPECT_EQ(replies_.Count(), 0u);
     ASSERT_TRUE(FakePeer::WriteAll(fd, first.data() + 7, first.size() - 7));
     ASSERT_TRUE(WaitUntil([&] { return replies_.Count() == 1; }));
@@ -137,8 +140,12 @@ TEST_F(HalvikIoParamClient, AnIdleConnectionClosesAfterSixtySecondsAndIsTakenAga
 
     tick.Advance(60000);
     Housekeeping();
-    EXPECT_TRUE(FakePeer::NothingArrives(fd, 50));
+    // The checks have run; a close made in one would have ended the connection by the time its
+    // cancelled completions have run.
+    EXPECT_EQ(connection->IsConnected(), 1);
+    IoBarrier();
     EXPECT_FALSE(Library().ParamConnections().IsIdle(connection));
+    EXPECT_TRUE(FakePeer::NothingToRead(fd));
     tick.Advance(1);
     Housekeeping();
     EXPECT_TRUE(FakePeer::WaitClosed(fd));
@@ -182,7 +189,8 @@ TEST_F(HalvikIoParamClient, RequestsThatDoNotFitAreRefused) {
                                            peer.Port(), const_cast<char*>(c.xml), c.length),
                   -1);
     }
-    EXPECT_EQ(peer.Accept(50), -1);
+    IoBarrier();
+    EXPECT_FALSE(peer.AnyConnectionWaiting());
     // The limits themselves are accepted.
     const std::string text83(83, 't');
     EXPECT_EQ(GSM_SendRequestParamData(handle_, &user, const_cast<char*>(text83.c_str()), const_cast<char*>("127.0.0.1"),

@@ -29,19 +29,21 @@ TEST_F(HalvikServerSide, AnAlarmIsPushedThreeTimesTenSecondsApartThenExpires) {
     EXPECT_EQ(Bytes(push.begin(), push.begin() + 12), (Bytes{0x55, 0xAA, 0x88, 0x0E, 0, 0, 0x98, 0x10, 0, 0, 0, 0}));
     EXPECT_EQ(memcmp(push.data() + 12, &alarm, sizeof(alarm)), 0);
 
+    // A millisecond short of each ten seconds, a pass of the workers leaves K1 alone.
     for (int repeat = 2; repeat <= 3; ++repeat) {
         tick.Advance(9999);
-        EXPECT_TRUE(FakePeer::NothingArrives(fd, 30));
+        ASSERT_TRUE(PushedNextIs(fd, "alice", "P" + std::to_string(repeat)));
         tick.Advance(1);
         EXPECT_EQ(PushedKey(ReadPush(fd)), "K1") << "push " << repeat;
     }
     tick.Advance(9999);
-    EXPECT_TRUE(FakePeer::NothingArrives(fd, 30));
-    EXPECT_EQ(events_.NoticeCount(), 0u);
+    ASSERT_TRUE(PushedNextIs(fd, "alice", "P4"));
+    EXPECT_TRUE(events_.NoticeStates("K1").empty());
     tick.Advance(1);
-    ASSERT_TRUE(WaitUntil([&] { return events_.NoticeCount() == 1; }));
-    std::lock_guard<std::mutex> lock(events_.lock);
-    EXPECT_EQ(events_.notices[0], std::make_pair(2, std::string("K1")));
+    ASSERT_TRUE(WaitUntil([&] { return !events_.NoticeStates("K1").empty(); }));
+    EXPECT_EQ(events_.NoticeStates("K1"), std::vector<int>{2});
+    IoBarrier();
+    EXPECT_TRUE(FakePeer::NothingToRead(fd)) << "no fourth push";
 }
 
 TEST_F(HalvikServerSide, OnlyTheAlarmsOwnUserCanAcknowledgeIt) {
@@ -69,7 +71,7 @@ TEST_F(HalvikServerSide, OnlyTheAlarmsOwnUserCanAcknowledgeIt) {
         EXPECT_EQ(events_.notices[0], std::make_pair(1, std::string("K2")));
     }
     tick.Advance(10000);
-    EXPECT_TRUE(FakePeer::NothingArrives(alice, 50));
+    ASSERT_TRUE(PushedNextIs(alice, "alice", "P2"));
     EXPECT_EQ(Library().Registry().QueuedAlarms(), 0u);
 }
 
@@ -84,7 +86,12 @@ TEST_F(HalvikServerSide, EveryConnectionOfTheUserIsPushedInTheSamePass) {
     ASSERT_EQ(GSM_AddAlarmCompleteInfo(const_cast<char*>("alice"), &alarm), 1);
     EXPECT_EQ(PushedKey(ReadPush(first)), "K3");
     EXPECT_EQ(PushedKey(ReadPush(second)), "K3");
-    EXPECT_TRUE(FakePeer::NothingArrives(other, 50));
+    // Alice's acknowledgement finishes K3 only once its pass is over: a push of it to Bob would
+    // have been handed to his connection's thread by then.
+    ASSERT_TRUE(SendFrame(first, 0x1098, Bytes{'K', '3'}));
+    ASSERT_TRUE(WaitUntil([&] { return events_.NoticeStates("K3") == std::vector<int>{1}; }));
+    IoBarrier();
+    EXPECT_TRUE(FakePeer::NothingToRead(other));
 }
 
 TEST_F(HalvikServerSide, AlarmsWaitForTheWorkersAndNamesMustFit) {
@@ -100,13 +107,10 @@ TEST_F(HalvikServerSide, AlarmsWaitForTheWorkersAndNamesMustFit) {
     ASSERT_EQ(GSM_StartListen(), 0);
     int fd = Connect();
     ASSERT_EQ(Login(fd, "alice"), 0);
-    // The workers push at once; when that was before the login, the next push reaches Alice.
-    Bytes push = ReadPush(fd, 100);
-    if (push.empty()) {
-        tick.Advance(10000);
-        push = ReadPush(fd);
-    }
-    EXPECT_EQ(PushedKey(push), "K4");
+    // The workers push at once, before or after the login; ten seconds on, the next push has
+    // reached Alice in any case.
+    tick.Advance(10000);
+    EXPECT_EQ(PushedKey(ReadPush(fd)), "K4");
 }
 
 TEST_F(HalvikServerSide, AnAcknowledgementRightAfterThePushIsNotLost) {

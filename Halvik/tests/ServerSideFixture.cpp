@@ -1,5 +1,7 @@
 #include "ServerSideFixture.h"
 
+#include "CClientRegistry.h"
+
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -21,6 +23,15 @@ size_t HostEvents::NoticeCount() {
 size_t HostEvents::ShortMessageCount() {
     std::lock_guard<std::mutex> guard(lock);
     return shortMessages.size();
+}
+
+std::vector<int> HostEvents::NoticeStates(const std::string& key) {
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<int> states;
+    for (const auto& notice : notices)
+        if (notice.second == key)
+            states.push_back(notice.first);
+    return states;
 }
 
 int HostEvents::TextCount(const std::string& part) {
@@ -154,6 +165,23 @@ Bytes HalvikServerSide::ReadPush(int fd, int timeoutMs) {
         if (frame.empty() || halvik::ReadU16(frame.data() + 6) == 0x1098)
             return frame;
     }
+}
+
+::testing::AssertionResult HalvikServerSide::PushedNextIs(int fd, const std::string& user, const std::string& key) {
+    DIVOAlarmCompleteInfo probe = Alarm(key);
+    if (GSM_AddAlarmCompleteInfo(const_cast<char*>(user.c_str()), &probe) != 1)
+        return ::testing::AssertionFailure() << key << " was not queued";
+    const Bytes push = ReadPush(fd);
+    if (push.size() != size_t(halvik::CClientRegistry::kPushSize))
+        return ::testing::AssertionFailure() << "no push came for " << key;
+    const std::string pushed = reinterpret_cast<const char*>(push.data() + 12 + 1804);
+    if (pushed != key)
+        return ::testing::AssertionFailure() << pushed << " was pushed before " << key;
+    if (!SendFrame(fd, halvik::CClientRegistry::kPushCommand, Bytes(key.begin(), key.end())))
+        return ::testing::AssertionFailure() << "the acknowledgement of " << key << " was not sent";
+    if (!WaitUntil([&] { return events_.NoticeStates(key) == std::vector<int>{1}; }))
+        return ::testing::AssertionFailure() << "no acknowledgement notice came for " << key;
+    return ::testing::AssertionSuccess();
 }
 
 Bytes HalvikServerSide::Notice(int timeoutMs) {

@@ -27,6 +27,8 @@ struct HostEvents {
 
     size_t OnlineCount();
     size_t NoticeCount();
+    // The states of the notices of the alarm with that key, in order.
+    std::vector<int> NoticeStates(const std::string& key);
     size_t ShortMessageCount();
     int TextCount(const std::string& part);
     void Install();
@@ -53,9 +55,14 @@ protected:
     int32_t Result(int fd, uint16_t command);
     int32_t Login(int fd, const std::string& user, const std::string& password = "pw", const std::string& extra = "");
     // Reads frames until an alarm push (0x1098) comes; empty when none does in time.
-    Bytes ReadPush(int fd, int timeoutMs = 10000);
+    Bytes ReadPush(int fd, int timeoutMs = kWaitMs);
     // The next online notice the alarm server receives.
-    Bytes Notice(int timeoutMs = 10000);
+    Bytes Notice(int timeoutMs = kWaitMs);
+    // Shows that the push workers have made a pass since the call without pushing an earlier
+    // alarm to fd: queues an alarm of the user under key, which must be the next push fd reads (a
+    // worker looks at the alarms in the order they were queued, so an earlier one due would come
+    // first), and acknowledges it, so that it is gone again once its notice has come.
+    ::testing::AssertionResult PushedNextIs(int fd, const std::string& user, const std::string& key);
 
     HostEvents events_;
     FakePeer alarmServer_;

@@ -34,9 +34,11 @@ TEST_F(HalvikServerSide, EachTransitionGivesOneCallbackAndOneNotice) {
     EXPECT_STREQ(reinterpret_cast<const char*>(notice.data() + 8 + 104), "front desk");
     EXPECT_EQ(NoticeState(notice), 1);
 
-    // A second login of the same user changes nothing the host or the alarm server sees.
+    // A second login of the same user changes nothing the host or the alarm server sees: a
+    // notice would have been started before the answer, and connected once the threads have run.
     ASSERT_EQ(Login(fd, "alice"), 0);
-    EXPECT_EQ(alarmServer_.Accept(50), -1);
+    IoBarrier();
+    EXPECT_FALSE(alarmServer_.AnyConnectionWaiting());
 
     ASSERT_TRUE(SendFrame(fd, 0x6001, UserRecord("alice", "pw")));
     EXPECT_EQ(Result(fd, 0x6001), 0);
@@ -61,7 +63,8 @@ TEST_F(HalvikServerSide, EachTransitionGivesOneCallbackAndOneNotice) {
     ASSERT_TRUE(WaitUntil([&] {
         return Library().GsmConnections().IdleCount() == Library().GsmConnections().CreatedCount();
     }));
-    EXPECT_EQ(alarmServer_.Accept(50), -1);
+    IoBarrier();
+    EXPECT_FALSE(alarmServer_.AnyConnectionWaiting());
 
     std::lock_guard<std::mutex> lock(events_.lock);
     const std::vector<std::pair<int, std::string>> expected = {{1, "alice"}, {0, "alice"}, {1, "alice"}, {0, "alice"}};
@@ -177,8 +180,11 @@ TEST_F(HalvikServerSide, ASilentConnectionClosesAfterSixtySeconds) {
     ASSERT_EQ(Login(fd, "alice"), 0);
     IoBarrier();
     tick.Advance(59999);
+    // A close in the checks would have taken the user offline once its completions have run.
     Housekeeping();
-    EXPECT_TRUE(FakePeer::NothingArrives(fd, 50));
+    IoBarrier();
+    EXPECT_EQ(events_.OnlineCount(), 1u);
+    EXPECT_TRUE(FakePeer::NothingToRead(fd));
     // Keep-alives are traffic.
     ASSERT_TRUE(SendFrame(fd, 0x5001, {}));
     ASSERT_TRUE(SendFrame(fd, 0x6000, UserRecord("alice", "pw")));
@@ -186,7 +192,9 @@ TEST_F(HalvikServerSide, ASilentConnectionClosesAfterSixtySeconds) {
     IoBarrier();
     tick.Advance(59999);
     Housekeeping();
-    EXPECT_TRUE(FakePeer::NothingArrives(fd, 50));
+    IoBarrier();
+    EXPECT_EQ(events_.OnlineCount(), 1u);
+    EXPECT_TRUE(FakePeer::NothingToRead(fd));
     tick.Advance(1);
     Housekeeping();
     EXPECT_TRUE(FakePeer::WaitClosed(fd));

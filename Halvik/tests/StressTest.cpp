@@ -137,6 +137,12 @@ TEST_F(HalvikServerSide, AThousandClientsWithFaultsAmongThemAreServedOnce) {
         worker.join();
     EXPECT_EQ(failures.load(), 0);
 
+    // The listener takes connections in the order they came: once a last one is answered, every
+    // connection of the clients has been taken by a thread (none can still come in after the wait).
+    const int last = Connect();
+    ASSERT_EQ(Login(last, "last"), 0);
+    close(last);
+
     // Every connection ends and goes back to its pool; nobody stays logged in.
     ASSERT_TRUE(WaitUntil(
         [&] { return Library().GsmConnections().IdleCount() == Library().GsmConnections().CreatedCount(); }, 30000));

@@ -134,7 +134,7 @@ TEST(HalvikEasyBuffer, CommitsMemoryOnlyAsItFills) {
 namespace {
 class WaitingThread : public CThread {
 public:
-    ~WaitingThread() override { Stop(10000); }
+    ~WaitingThread() override { Stop(kWaitMs); }
     uint32_t Run() override {
         started = true;
         while (!IsStopRequested(1000)) {
@@ -153,9 +153,9 @@ TEST(HalvikThread, StartsOnceAndStopsCooperatively) {
     EXPECT_EQ(thread.Start(), 0);
     EXPECT_EQ(thread.SequenceNumber(), sequence);
     ASSERT_TRUE(WaitUntil([&] { return thread.started.load(); }));
-    EXPECT_EQ(thread.Stop(10000), 1);
+    EXPECT_EQ(thread.Stop(kWaitMs), 1);
     EXPECT_FALSE(thread.IsRunning());
-    EXPECT_EQ(thread.Stop(10000), 0);
+    EXPECT_EQ(thread.Stop(kWaitMs), 0);
     ASSERT_EQ(thread.Start(), 1);
     EXPECT_GT(thread.SequenceNumber(), sequence);
 }

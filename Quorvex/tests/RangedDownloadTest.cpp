@@ -15,6 +15,11 @@
 using Bounds = QList<QPair<qint64, qint64>>;
 Q_DECLARE_METATYPE(Bounds)
 
+namespace {
+// How long a wait for something that must come may take; a wait ends as soon as it is there.
+constexpr int kWaitMs = 30000;
+} // namespace
+
 class RangedDownloadTest : public QObject {
     Q_OBJECT
 
@@ -25,7 +30,7 @@ class RangedDownloadTest : public QObject {
     };
 
     // Probes and fetches url into localPath on this thread; waits for the end.
-    static Result Fetch(const QString& url, const QString& localPath, int waitMs = 30000,
+    static Result Fetch(const QString& url, const QString& localPath, int waitMs = kWaitMs,
                         QNetworkAccessManager* manager = nullptr) {
         DownloadControl control(nullptr, manager);
         QSignalSpy finished(&control, &DownloadControl::FileDownloadFinished);
@@ -120,7 +125,7 @@ private slots:
         QNetworkAccessManager manager;
         QSignalSpy replies(&manager, &QNetworkAccessManager::finished);
         for (const char* name : {"a.bin", "b.bin"}) {
-            const Result result = Fetch(server.url("/Client/6.1/a.bin"), local.filePath(name), 30000, &manager);
+            const Result result = Fetch(server.url("/Client/6.1/a.bin"), local.filePath(name), kWaitMs, &manager);
             QVERIFY(result.success);
             QCOMPARE(testfiles::Read(local.filePath(name)), bytes);
         }
@@ -171,10 +176,10 @@ private slots:
         DownloadControl control;
         QSignalSpy finished(&control, &DownloadControl::FileDownloadFinished);
         control.StartDownload(QUrl(server.url("/f.bin")), control.GetFileSize(server.url("/f.bin")), local.filePath("f.bin"));
-        QTRY_COMPARE_WITH_TIMEOUT(server.log().count("GET /f.bin"), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.log().count("GET /f.bin"), 2, kWaitMs);
         QVERIFY(finished.isEmpty());
         g_bStopDownload = true;
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(kWaitMs));
         QCOMPARE(finished.first().first().toBool(), false);
     }
 
@@ -208,7 +213,7 @@ private slots:
 
     void placeholderHostIsNeverAsked() {
         QTemporaryDir local;
-        const Result result = Fetch("http://update.tarsel.invalid:80/Update.xml", local.filePath("Update.xml"), 2000);
+        const Result result = Fetch("http://update.tarsel.invalid:80/Update.xml", local.filePath("Update.xml"));
         QVERIFY(result.finished);
         QVERIFY(!result.success);
         QCOMPARE(result.errors, QList<int>{int(QNetworkReply::HostNotFoundError)});
@@ -230,7 +235,7 @@ private slots:
             DownloadControl control;
             QSignalSpy finished(&control, &DownloadControl::FileDownloadFinished);
             control.StartDownload(url, control.GetFileSize(url), list, version);
-            return finished.wait(20000) && finished.first().first().toBool();
+            return finished.wait(kWaitMs) && finished.first().first().toBool();
         };
         QVERIFY(fetch(server.url("/Update.xml"), true, QString()));
         QCOMPARE(testfiles::Read(program.filePath("Update.xml")), QByteArray("<root/>"));

@@ -67,7 +67,7 @@ bool StartFakeClient(const QString& install, QProcess& process) {
     QFile::remove(install + "/Client");
     if (!QFile::copy("/bin/sleep", install + "/Client")) return false;
     process.start(install + "/Client", {"60"});
-    return process.waitForStarted(5000);
+    return process.waitForStarted(kWaitMs);
 }
 } // namespace
 
@@ -352,7 +352,7 @@ private slots:
         if (confirm) {
             QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLaNote->text(), U("更新完毕。"), kWaitMs);
             // The end may already have been seen while the note was awaited.
-            QVERIFY(client.state() == QProcess::NotRunning || client.waitForFinished(5000));
+            QVERIFY(client.state() == QProcess::NotRunning || client.waitForFinished(kWaitMs));
             QCOMPARE(testfiles::Read(f.install + "/a.dll"), QByteArray("new"));
         } else {
             QCOMPARE(dialog.m_pLaNote->text(), U("下载完成，正在更新客户端版本。。。"));

@@ -14,6 +14,36 @@
 namespace {
 QString U(const char* text) { return QString::fromUtf8(text); }
 
+// How long a wait for something that must come may take; a wait ends as soon as it is there.
+constexpr int kWaitMs = 30000;
+
+// The fields of /proc/<pid>/stat after the parenthesised name, which may hold spaces itself.
+QList<QByteArray> StatFields(const QString& pid) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
+}
+
+// Whether the self-update script is waiting for the updater: a sleep of its wait loop runs as a
+// child of the shell that runs the script.
+bool ScriptWaits(const QString& script) {
+    const QByteArray shellCommand = QByteArray("/bin/sh") + '\0' + QFile::encodeName(script) + '\0';
+    const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList shells;
+    for (const QString& pid : pids) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll() == shellCommand) shells << pid;
+    }
+    for (const QString& pid : pids) {
+        QFile comm("/proc/" + pid + "/comm");
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "sleep") continue;
+        const QList<QByteArray> fields = StatFields(pid);
+        if (fields.size() > 1 && shells.contains(QString::fromLatin1(fields[1]))) return true;
+    }
+    return false;
+}
+
 // The updater as built, copied into a program folder.
 bool InstallUpdater(const QString& folder, const QByteArray& trailer = {}) {
     QByteArray program = testfiles::Read(QUORVEX_PROGRAM);
@@ -123,26 +153,26 @@ private slots:
         // The script waits for the old updater; a sleep stands in for it.
         QProcess oldUpdater;
         oldUpdater.start("sleep", {"30"});
-        QVERIFY(oldUpdater.waitForStarted(5000));
+        QVERIFY(oldUpdater.waitForStarted(kWaitMs));
         const QString script = f.install + "/tmp/tmp.sh";
         QVERIFY(SelfUpdateScript::Write(script, SelfUpdateScript::Text(f.install, f.install + "/tmp/Quorvex",
                                                                       f.install + "/Quorvex", script,
                                                                       static_cast<pid_t>(oldUpdater.processId()))));
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QVERIFY(SelfUpdateScript::StartDetached(script));
-        // Nothing moves while the old updater runs.
-        QTest::qWait(300);
+        // Nothing moves while the old updater runs: the script has found it running and waits.
+        QTRY_VERIFY_WITH_TIMEOUT(ScriptWaits(script), kWaitMs);
         QCOMPARE(testfiles::Read(f.install + "/Quorvex"), testfiles::Read(QUORVEX_PROGRAM));
         QVERIFY(QFileInfo::exists(script));
         oldUpdater.kill();
-        QVERIFY(oldUpdater.waitForFinished(5000));
+        QVERIFY(oldUpdater.waitForFinished(kWaitMs));
 
         QTRY_COMPARE_WITH_TIMEOUT(f.Setting("Option.ini", "LocalBase/version").toString(), QString("6.1.0.2"), 60000);
         QCOMPARE(FileMd5(f.install + "/Quorvex"), FileMd5(f.release + "/Quorvex"));
         QVERIFY(QFileInfo(f.install + "/Quorvex").isExecutable());
         QCOMPARE(testfiles::Read(f.install + "/a.dll"), QByteArray("new"));
         QCOMPARE(f.Setting("ConfigInfo.ini", "UPDATE/AUTOUPDATE").toInt(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(script), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(script), kWaitMs);
 
         // The restarted updater stays open with its note; it is this test's to end.
         const ClientProcesses::Scan restarted = ClientProcesses::FindRunning(f.install + "/Quorvex");
