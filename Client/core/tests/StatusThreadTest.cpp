@@ -141,7 +141,7 @@ private slots:
         ProcessOfflineDevThread thread;
         thread.SetSoundFunction([](const QString&) {});
         thread.start();
-        QTRY_VERIFY(thread.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isRunning(), kTimeoutMs);
         // The worker sleeps 300 ms per cycle; a stop wakes it at once.
         QElapsedTimer clock;
         clock.start();
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(main.Word("A"), quint64(0x403));
         QCOMPARE(main.Word("B"), quint64(0x400));  // the cycle ended after A
         QCOMPARE(main.Word("C"), quint64(0x400));
-        QTRY_COMPARE(signalled.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(signalled.count(), 1, kTimeoutMs);
         QCOMPARE(signalled.at(0).at(0).toString(), QString("A"));
         QCOMPARE(signalled.at(0).at(1).toInt(), 1);
         QCOMPARE(sounds.Take(), QStringList{"/sounds/on.wav"});
