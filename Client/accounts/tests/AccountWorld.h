@@ -56,8 +56,7 @@ inline int Login(const char* name, const char* password) {
     QByteArray n(name), p(password);
     if (OSTREL_LoginPlatform(&OnLogin, nullptr, nullptr, nullptr, n.data(), p.data(), nullptr) != 1)
         return -101;
-    for (int i = 0; i < 1000 && loginResult == -100; ++i)
-        QTest::qWait(5);
+    QTest::qWaitFor([] { return loginResult != -100; }, 30000);
     return loginResult;
 }
 
@@ -74,8 +73,7 @@ inline QString Rights(const char* account) {
     QByteArray a(account);
     if (OSTREL_GetJurisdiction(&OnRights, a.data(), nullptr) != 1)
         return QString("not issued");
-    for (int i = 0; i < 1000 && rightsResult == -100; ++i)
-        QTest::qWait(5);
+    QTest::qWaitFor([] { return rightsResult != -100; }, 30000);
     return rightsResult == 0 ? QString::fromUtf8(rightsText) : QString("code %1").arg(int(rightsResult));
 }
 

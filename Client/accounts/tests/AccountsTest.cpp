@@ -24,8 +24,10 @@
 #include "MySortFilterProxyModel.h"
 #include "ExportFileThread.h"
 #include "ExportTestSupport.h"
+#include "FetchDevListCacheThread.h"
 #include "LibreOfficeReader.h"
 #include "QExportDialog.h"
+#include "QGetUserListSendBuffer.h"
 #include "QNoteMsgWidget.h"
 #include "QPermissionWidget.h"
 #include "QTreeViewModel.h"
@@ -39,8 +41,11 @@
 #include "Ui_QPermissionWidget.h"
 #include "Ui_QUserMngWidget.h"
 #include "Ui_SetAccountInfoWidget.h"
+#include "core/tests/PlatformWaits.h"
 
 using namespace account_world;
+using platform_waits::AnswersDelivered;
+using platform_waits::kTimeoutMs;
 
 namespace {
 
@@ -65,11 +70,16 @@ class AccountsTest : public QObject {
     static bool Idle(QUserMngWidget* page) {
         return page->ui->m_pBtnSearch->isEnabled() && RequestTable::Instance().Count() == 0;
     }
+    // The list's queries are answered and its fetch threads have handed over every row.
+    static bool Filled(QUserMngWidget* page) {
+        return Idle(page) && page->findChildren<QGetUserListSendBuffer*>().isEmpty() &&
+               page->findChildren<FetchDevListCacheThread*>().isEmpty();
+    }
     // Fills the page with the accounts of a type and waits until the rows are in.
     static void Fill(QUserMngWidget* page, int type, int expectedRows) {
         page->UserTypeGroup()->button(type)->click();
-        QTRY_VERIFY(Idle(page));
-        QTRY_COMPARE(Rows(page), expectedRows);
+        QTRY_VERIFY_WITH_TIMEOUT(Filled(page), kTimeoutMs);
+        QCOMPARE(Rows(page), expectedRows);
     }
     static QModelIndex RowOf(QUserMngWidget* page, const QString& id) {
         QAbstractItemModel* m = page->VisibleList()->model();
@@ -101,8 +111,7 @@ private slots:
         host = std::make_unique<TestAccountHost>();
     }
     void cleanup() {
-        QTRY_VERIFY(pembrook::PendingAnswers() == 0);
-        QTest::qWait(20);
+        QVERIFY(AnswersDelivered());
         delete AccountActions::AccountEditor();
         ClientClock::SetTickSourceForTesting({});
         host.reset();
@@ -173,8 +182,6 @@ private slots:
         page.show();
         pembrook::ClearCallLog();
         Fill(&page, 8, rows);
-        QTest::qWait(50);
-        QCOMPARE(Rows(&page), rows);
         QCOMPARE(Calls("IPNC_GetAccountInfo"), queries);
         QCOMPARE(page.ui->m_pLableTotalItem->text(), QString::number(accounts));
         QCOMPARE(page.ui->m_pLableTotalPage->text(), QString::number(pages));
@@ -192,8 +199,8 @@ private slots:
         QVERIFY(page.VisibleList()->isColumnHidden(5));
         if (pages == 2) {
             page.ui->m_pBtnNextPage->click();
-            QTRY_VERIFY(Idle(&page));
-            QTRY_COMPARE(Rows(&page), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(Filled(&page), kTimeoutMs);
+            QCOMPARE(Rows(&page), 1);
             QCOMPARE(Cell(&page, 0, 1), QString("m32"));
         }
     }
@@ -207,40 +214,42 @@ private slots:
         Fill(&page, 8, 32);
         page.ui->m_spinBoxCurrPage->setValue(5);
         page.ui->m_pBtnGotoPage->click();
-        QTRY_VERIFY(Idle(&page));
-        QTRY_COMPARE(Cell(&page, 0, 1), QString("m128"));
+        QTRY_VERIFY_WITH_TIMEOUT(Filled(&page), kTimeoutMs);
+        QCOMPARE(Cell(&page, 0, 1), QString("m128"));
 
         QVERIFY(Load(65));
         page.ui->m_pBtnSearch->click();
-        QTRY_VERIFY(Idle(&page));
-        QTRY_COMPARE(page.ui->m_pLableTotalPage->text(), QString("3"));
+        QTRY_VERIFY_WITH_TIMEOUT(Filled(&page), kTimeoutMs);
+        QCOMPARE(page.ui->m_pLableTotalPage->text(), QString("3"));
         QCOMPARE(page.ui->m_spinBoxCurrPage->value(), 3);
-        QTRY_COMPARE(Rows(&page), 1);
+        QCOMPARE(Rows(&page), 1);
         QCOMPARE(Cell(&page, 0, 1), QString("m64"));
         page.ui->m_pBtnNextPage->click();  // on the last page: the same page again
-        QTRY_VERIFY(Idle(&page));
-        QTRY_COMPARE(Rows(&page), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(Filled(&page), kTimeoutMs);
+        QCOMPARE(Rows(&page), 1);
         QCOMPARE(page.ui->m_spinBoxCurrPage->value(), 3);
 
         page.ui->m_pBtnPrePage->click();
-        QTRY_VERIFY(Idle(&page));
-        QTRY_COMPARE(Rows(&page), 32);
+        QTRY_VERIFY_WITH_TIMEOUT(Filled(&page), kTimeoutMs);
+        QCOMPARE(Rows(&page), 32);
         QCOMPARE(Cell(&page, 0, 1), QString("m32"));
         QCOMPARE(Cell(&page, 31, 1), QString("m63"));
         page.ui->m_pBtnFirstPage->click();
-        QTRY_VERIFY(Idle(&page));
+        QTRY_VERIFY_WITH_TIMEOUT(Filled(&page), kTimeoutMs);
         page.ui->m_pBtnPrePage->click();  // on page 1: page 1 again
-        QTRY_VERIFY(Idle(&page));
-        QTRY_COMPARE(Cell(&page, 0, 1), QString("m00"));
+        QTRY_VERIFY_WITH_TIMEOUT(Filled(&page), kTimeoutMs);
+        QCOMPARE(Cell(&page, 0, 1), QString("m00"));
         QCOMPARE(page.ui->m_spinBoxCurrPage->value(), 1);
 
         // F5 while a query is outstanding does nothing.
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();
         page.ui->m_pBtnSearch->click();
+        QCOMPARE(pembrook::HeldAnswers(), 1);
         const int calls = Calls("IPNC_GetAccountInfo");
         QTest::keyClick(&page, Qt::Key_F5);
         QCOMPARE(Calls("IPNC_GetAccountInfo"), calls);
-        QTRY_VERIFY(Idle(&page));
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(Filled(&page), kTimeoutMs);
     }
 
     // The fetch thread hands the rows to the GUI thread one per step, in the order they came.
@@ -362,15 +371,20 @@ private slots:
         } else if (how == "failed") {
             pembrook::FailNextAnswer(12);
         } else {
-            pembrook::DelayNextAnswer(1500);
+            pembrook::HoldNextAnswer();  // answered once the time-out has ended the export
         }
         all->m_pBtnExport->click();
         if (how == "late") {
             QVERIFY(!all->m_pBtnExport->isEnabled());
             m_tick += QUserMngWidget::kTimeLimitMs + 1;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(all->m_pBtnExport->isEnabled() && !all->m_pExportThread[1], 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages, prompts, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(all->m_pBtnExport->isEnabled() && !all->m_pExportThread[1], kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages, prompts, kTimeoutMs);
+        if (how == "late") {
+            QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+            QVERIFY(AnswersDelivered());  // the late count is dropped
+            QCOMPARE(operatorAnswers.messages, prompts);
+        }
         if (how == "short") {
             QByteArray output;
             QVERIFY2(libreoffice_reader::ConvertToCsv({g_exportPath}, work.path(), &output), output.constData());
@@ -422,7 +436,8 @@ private slots:
         QWidget window;
         auto* page = new QUserMngWidget(&window);  // the window shows another page
         page->QueryAccountPage(false);
-        QTRY_VERIFY(AccountActions::AccountEditor() && AccountActions::AccountEditor()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(AccountActions::AccountEditor() && AccountActions::AccountEditor()->isVisible(),
+                                 kTimeoutMs);
         SetAccountInfoWidget* form = AccountActions::AccountEditor();
         QCOMPARE(form->ui->m_pLeAccountID->text(), QString("op"));
         QVERIFY(form->ui->m_pLeAccountType->isVisibleTo(form));
@@ -572,8 +587,8 @@ private slots:
             pembrook::RefuseNextCall(0);
         form->ui->m_pBtnModify->click();
         const QString row = U("添加用户:") + id + " => ";
-        QTRY_COMPARE(host->OperationResults(), QStringList{row + text});
-        QTRY_VERIFY(form->ui->m_pBtnModify->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(host->OperationResults(), QStringList{row + text}, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->ui->m_pBtnModify->isEnabled(), kTimeoutMs);
         const bool created = text == U("添加用户成功");
         QCOMPARE(form->ui->m_pLabelNoteMsg->text(), created ? text : Red(text));
         QCOMPARE(host->added.size(), created ? 1 : 0);
@@ -598,7 +613,7 @@ private slots:
             for (const auto& arg : call.args)
                 QVERIFY(arg.find("secretpw") == std::string::npos);
         form->hide();  // a closed add form goes
-        QTRY_VERIFY(form.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), kTimeoutMs);
     }
 
     void addTimesOutAfter5000ms() {
@@ -609,21 +624,22 @@ private slots:
         form->ui->m_pLePwd->setText("pw");
         form->ui->m_pLePwdSure->setText("pw");
         form->ui->m_pLeNickName->clear();
-        pembrook::DelayNextAnswer(1500);  // far beyond the checks below, however busy the machine
+        pembrook::HoldNextAnswer();  // answered after the checks below
         form->ui->m_pBtnModify->click();
         QVERIFY(!form->ui->groupBox_base_1->isEnabled());
         QVERIFY(form->ui->m_pGif->isVisibleTo(form));
+        QCOMPARE(RequestTable::Instance().Count(), 1);
         m_tick += SetAccountInfoWidget::kTimeLimitMs;  // exactly 5000 ms: still waiting
-        QTest::qWait(150);
+        QVERIFY(platform_waits::PollsTurned(1));
         QCOMPARE(host->OperationResults(), QStringList{U("添加用户:late => 已提交, 等待处理结果...")});
         m_tick += 1;
         const QString timeout = U("失败: 执行超时. ");
-        QTRY_COMPARE(host->OperationResults(), QStringList{U("添加用户:late => ") + timeout});
+        QTRY_COMPARE_WITH_TIMEOUT(host->OperationResults(), QStringList{U("添加用户:late => ") + timeout}, kTimeoutMs);
         QCOMPARE(form->ui->m_pLabelNoteMsg->text(), timeout);
         QVERIFY(form->ui->groupBox_base_1->isEnabled());
         QVERIFY(!form->ui->m_pGif->isVisibleTo(form));
-        QTRY_COMPARE(pembrook::PendingAnswers(), 0);
-        QTest::qWait(50);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());
         QVERIFY(host->added.isEmpty());  // the late success changes nothing
         QCOMPARE(host->OperationResults(), QStringList{U("添加用户:late => ") + timeout});
         delete form;
@@ -645,7 +661,7 @@ private slots:
         form->ui->m_pLeLinkPersion2->setText(U("王五"));
         form->ui->m_pLeArea->setText(U("一号楼"));
         form->ui->m_pBtnModify->click();
-        QTRY_COMPARE(host->OperationResults(), QStringList{U("修改用户:m01 => 更新资料成功")});
+        QTRY_COMPARE_WITH_TIMEOUT(host->OperationResults(), QStringList{U("修改用户:m01 => 更新资料成功")}, kTimeoutMs);
         QCOMPARE(form->ui->m_pLabelNoteMsg->text(), U("<font color='#0000ff' size='+1'>更新资料成功.</font>"));
         const QModelIndex row = RowOf(&page, "m01");
         QCOMPARE(row.siblingAtColumn(0).data().toString(), U("新名字"));
@@ -654,8 +670,8 @@ private slots:
         QCOMPARE(host->restarts, 0);
         // The platform has the change: a new search shows it.
         page.ui->m_pBtnSearch->click();
-        QTRY_VERIFY(Idle(&page));
-        QTRY_COMPARE(RowOf(&page, "m01").siblingAtColumn(0).data().toString(), U("新名字"));
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(&page), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(RowOf(&page, "m01").siblingAtColumn(0).data().toString(), U("新名字"), kTimeoutMs);
         // Only account rows open the form.
         QVERIFY(!AccountActions::OpenAccountEditor(page.VisibleList(), QModelIndex()));
         // Showing the page hides the shared form.
@@ -684,7 +700,7 @@ private slots:
         else
             pembrook::FailNextAnswer(forced);
         form->ui->m_pBtnModify->click();
-        QTRY_COMPARE(host->OperationResults(), QStringList{U("修改用户:m02 => ") + text});
+        QTRY_COMPARE_WITH_TIMEOUT(host->OperationResults(), QStringList{U("修改用户:m02 => ") + text}, kTimeoutMs);
         QCOMPARE(form->ui->m_pLabelNoteMsg->text(), Red(text));
         QVERIFY(form->ui->m_pBtnModify->isEnabled());
         QCOMPARE(RowOf(&page, "m02").data().toString(), U("维护02"));  // the row keeps its values
@@ -698,13 +714,13 @@ private slots:
         SetAccountInfoWidget* form = AccountActions::OpenAccountEditor(page.VisibleList(), RowOf(&page, "admin"));
         QVERIFY(!form->ui->m_pDataTimeExpired->isEnabled());  // nobody extends their own account
         form->ui->m_pBtnModify->click();
-        QTRY_COMPARE(host->OperationResults().size(), 1);
-        QTRY_VERIFY(form->ui->m_pBtnModify->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(host->OperationResults().size(), 1, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->ui->m_pBtnModify->isEnabled(), kTimeoutMs);
         QCOMPARE(host->restarts, 0);  // same password
         form->ui->m_pLePwd->setText("newpw");
         form->ui->m_pLePwdSure->setText("newpw");
         form->ui->m_pBtnModify->click();
-        QTRY_COMPARE(host->restarts, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(host->restarts, 1, kTimeoutMs);
         QVERIFY(form->isHidden());
         QCOMPARE(Login("admin", "newpw"), 0);
     }
@@ -735,8 +751,8 @@ private slots:
         QCOMPARE(form->ui->m_pLabelNoteMsg->text(), U("正在更改帐号类型..."));
         const QString operation = U("散户  转  终端用户 用户ID:r2 => ");
         const QString outcome = U("散户 转 终端用户") + (forced ? U("失败") : U("成功"));
-        QTRY_COMPARE(host->OperationResults(), QStringList{operation + outcome});
-        QTRY_VERIFY(form->ui->m_pBtnModify->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(host->OperationResults(), QStringList{operation + outcome}, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->ui->m_pBtnModify->isEnabled(), kTimeoutMs);
         if (forced) {
             QCOMPARE(form->ui->m_pLabelNoteMsg->text(), Red(outcome) + "errCode= 12");
             QVERIFY(RowOf(&page, "r2").isValid());
@@ -757,7 +773,7 @@ private slots:
         SetAccountInfoWidget* form = AccountActions::OpenAccountEditor(page.VisibleList(), RowOf(&page, "r1"));
         QVERIFY(form->ui->m_pBtnUnbindWC->isVisibleTo(form));
         form->ui->m_pBtnUnbindWC->click();
-        QTRY_COMPARE(host->OperationResults(), QStringList{U("取消微信号绑定，用户:r1 => 取消绑定微信帐号成功")});
+        QTRY_COMPARE_WITH_TIMEOUT(host->OperationResults(), QStringList{U("取消微信号绑定，用户:r1 => 取消绑定微信帐号成功")}, kTimeoutMs);
         auto* row = dynamic_cast<CTreeItemAccountData*>(PayloadOf(RowOf(&page, "r1").data(RolePayload)));
         QCOMPARE(int(row->Record()[3195]), 0);
         QVERIFY(!form->ui->m_pBtnUnbindWC->isVisibleTo(form));
@@ -797,20 +813,22 @@ private slots:
         QVERIFY(Load(0, stored));
         QWidget form;
         QPermissionWidget editor("op", &form);
-        QTRY_VERIFY(editor.ui->widget->isEnabled() && !editor.ui->m_pNoteWidget->isVisibleTo(&editor));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.ui->widget->isEnabled() && !editor.ui->m_pNoteWidget->isVisibleTo(&editor),
+                                 kTimeoutMs);
         for (const auto& box : editor.Boxes())
             QCOMPARE(box.first->isChecked(), HasJurisdiction(stored, box.second));
         editor.ui->m_pCbxEnablePickupAlarm->setChecked(false);   // 11
         editor.ui->m_pCbxEnablePickupAlarm_2->setChecked(true);  // 25
         editor.ui->pushButton->click();
         QCOMPARE(editor.ui->m_pLaMsg->text(), U("<font color='#0000ff' size='+1'>正在设置权限。。。 </font>"));
-        QTRY_COMPARE(editor.ui->m_pLaMsg->text(), U("<font color='#0000ff' size='+1'>修改权限成功 </font>"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.ui->m_pLaMsg->text(), U("<font color='#0000ff' size='+1'>修改权限成功 </font>"),
+                                  kTimeoutMs);
         QCOMPARE(editor.m_strJurisdiction, saved);
         QCOMPARE(Rights("op"), saved);
         QCOMPARE(saved.size(), 69);
         // "重新读取" shows what the platform keeps.
         editor.ui->pushButton_2->click();
-        QTRY_VERIFY(!editor.ui->m_pNoteWidget->isVisibleTo(&editor));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.ui->m_pNoteWidget->isVisibleTo(&editor), kTimeoutMs);
         QVERIFY(!editor.ui->m_pCbxEnablePickupAlarm->isChecked());
         QVERIFY(editor.ui->m_pCbxEnablePickupAlarm_2->isChecked());
     }
@@ -833,7 +851,7 @@ private slots:
         reader.SetAccount(nullptr, "op");
         QVERIFY(!reader.ui->pushButton->isVisibleTo(&reader));
         QVERIFY(!reader.ui->widget->isEnabled());
-        QTRY_VERIFY(reader.ui->widget->isEnabled());  // a successful read enables the boxes
+        QTRY_VERIFY_WITH_TIMEOUT(reader.ui->widget->isEnabled(), kTimeoutMs);  // a successful read enables the boxes
         reader.OnModifySlot();
         QCOMPARE(reader.ui->m_pLaMsg->text(), Red(U("权限不足")));
         QCOMPARE(Calls("IPNC_ModifyJurisdiction"), 0);
@@ -841,10 +859,11 @@ private slots:
         // Saving one's own rights changes them at once: without 39 the next save is refused.
         host->rights = QString(69, '1');
         QPermissionWidget own("admin", &form);
-        QTRY_VERIFY(own.ui->widget->isEnabled() && !own.ui->m_pNoteWidget->isVisibleTo(&own));
+        QTRY_VERIFY_WITH_TIMEOUT(own.ui->widget->isEnabled() && !own.ui->m_pNoteWidget->isVisibleTo(&own), kTimeoutMs);
         own.ui->m_pCbxEnablePickupAlarm_4->setChecked(false);  // 39
         own.ui->pushButton->click();
-        QTRY_COMPARE(own.ui->m_pLaMsg->text(), U("<font color='#0000ff' size='+1'>修改权限成功 </font>"));
+        QTRY_COMPARE_WITH_TIMEOUT(own.ui->m_pLaMsg->text(), U("<font color='#0000ff' size='+1'>修改权限成功 </font>"),
+                                  kTimeoutMs);
         QCOMPARE(host->rights.at(39), QChar('0'));
         own.ui->pushButton->click();
         QCOMPARE(own.ui->m_pLaMsg->text(), Red(U("权限不足")));
@@ -854,10 +873,11 @@ private slots:
         host->rights = QString(69, '1');
         QCOMPARE(Login("op", "oppw"), 0);
         QPermissionWidget foreign("club", &form);
-        QTRY_COMPARE(foreign.ui->m_pLaMsg->text(), Red(U("读取数据错误：code=14")));
+        QTRY_COMPARE_WITH_TIMEOUT(foreign.ui->m_pLaMsg->text(), Red(U("读取数据错误：code=14")), kTimeoutMs);
         QVERIFY(!foreign.ui->widget->isEnabled());
         foreign.OnModifySlot();
-        QTRY_COMPARE(foreign.ui->m_pLaMsg->text(), U("<font color='#0000ff' size='+1'>修改权限失败：code=14</font>"));
+        QTRY_COMPARE_WITH_TIMEOUT(foreign.ui->m_pLaMsg->text(), U("<font color='#0000ff' size='+1'>修改权限失败：code=14</font>"),
+                                  kTimeoutMs);
     }
 
     // The form opens the editor over itself and waits for it; "返回" twice closes it once.
@@ -907,7 +927,7 @@ private slots:
         host->answer = true;
         pembrook::FailNextAnswer(14);
         QCOMPARE(AccountActions::DeleteSelectedAccounts(page.VisibleList()), 3);
-        QTRY_COMPARE(RequestTable::Instance().Count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(RequestTable::Instance().Count(), 0, kTimeoutMs);
         const QStringList results = host->OperationResults();
         QCOMPARE(results.size(), 3);
         QCOMPARE(results.filter(U("=> 成功.")).size(), 2);

@@ -6,12 +6,16 @@
 #include "TestFolder.h"
 
 #include <QBuffer>
+#include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
 namespace {
+
+// Room for a loaded machine; the waits end with their event.
+constexpr int kTimeoutMs = 30000;
 
 // A minimal HTTP/1.1 server: records each request and answers from a table of paths.
 class LoopbackHttp : public QObject {
@@ -128,7 +132,7 @@ private slots:
         FakeMainWindow main;
         QAdDialog ad(&main.window);
         ad.QueryPictures(7, "admin");
-        QTRY_COMPARE_WITH_TIMEOUT(ad.PictureCount(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ad.PictureCount(), 3, kTimeoutMs);
         QCOMPARE(http.requests.size(), 5);
         QCOMPARE(http.requests[0].method, QByteArray("POST"));
         QCOMPARE(http.requests[0].body,
@@ -162,10 +166,14 @@ private slots:
         FakeMainWindow main;
         QAdDialog ad(&main.window);
         ad.QueryPictures(0, "");  // CUSTOMERID absent: CustomId 1
-        QTRY_COMPARE_WITH_TIMEOUT(http.requests.size(), 2, 10000);
+        auto* manager = ad.findChild<QNetworkAccessManager*>();
+        QVERIFY(manager);
+        // Counted after the dialog has taken each reply: the query's, then the 404's.
+        QSignalSpy taken(manager, &QNetworkAccessManager::finished);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.count(), 2, kTimeoutMs);
+        QCOMPARE(http.requests.size(), 2);
         QVERIFY(http.requests[0].body.contains("\"CustomId\":1,"));
-        QTest::qWait(200);
-        QCOMPARE(http.requests.size(), 2);  // the 404 ended the chain
+        QCOMPARE(ad.PendingAddresses(), QStringList{http.Url("/p1.png")});  // the 404 ended the chain
         QCOMPARE(ad.PictureCount(), 0);
         ad.SetShowFlag(true);
         QMetaObject::invokeMethod(&ad, "ChangeAdSlot");

@@ -54,11 +54,28 @@ void SendKey(Display* display, Window window, KeySym symbol) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
-// Focuses the window and types the text; '\t' is Tab and '\n' Return.
-void Type(Display* display, Window window, const std::string& text) {
+// Until the server gives the window the keyboard focus; false when it never does.
+bool WaitForFocus(Display* display, Window window, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == window)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Focuses the window and types the text; '\t' is Tab and '\n' Return. The program gets the focus
+// event before the keys: the server sends it while it takes the focus request, ahead of the keys
+// sent after it.
+bool Type(Display* display, Window window, const std::string& text) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XFlush(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XSync(display, False);
+    if (!WaitForFocus(display, window, 10))
+        return false;
     for (char key : text) {
         if (key == '\t')
             SendKey(display, window, XK_Tab);
@@ -67,6 +84,7 @@ void Type(Display* display, Window window, const std::string& text) {
         else
             SendKey(display, window, static_cast<KeySym>(static_cast<unsigned char>(key)));
     }
+    return true;
 }
 
 // Asks the window manager's way: the window gets WM_DELETE_WINDOW, as its close box would send.
@@ -123,7 +141,7 @@ TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     const std::string title = "版本: ";
     const Window login = WaitForWindow(display, title, 60);
     ASSERT_NE(login, 0u) << client.readAll().toStdString();
-    Type(display, login, "admin\t123456\n");
+    ASSERT_TRUE(Type(display, login, "admin\t123456\n")) << "the login dialog never got the keyboard focus";
 
     // The status line comes once the splash has closed and the main window is raised.
     const QRegularExpression ready(QString::fromUtf8(

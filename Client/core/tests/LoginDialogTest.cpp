@@ -3,6 +3,7 @@
 // and the remembered account names.
 #include "ClientClock.h"
 #include "LoginPasswordHash.h"
+#include "PlatformWaits.h"
 #include "QCheckCodeWidget.h"
 #include "QLoginWidget.h"
 #include "QSplashDialog.h"
@@ -25,6 +26,9 @@
 #include <QtTest>
 
 #include <functional>
+
+using platform_waits::AnswersDelivered;
+using platform_waits::kTimeoutMs;
 
 namespace {
 
@@ -97,13 +101,13 @@ private slots:
         if (refuse) pembrook::RefuseNextCall(0);
         const int registered = RequestTable::Instance().Count();
         Login(dialog, account, password);
-        QTRY_COMPARE(dialog.m_pLabel->text(), text);
-        QTRY_VERIFY(InputsEnabled(dialog));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), text, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(InputsEnabled(dialog), kTimeoutMs);
         QVERIFY(dialog.m_pLabel->isVisibleTo(&dialog));
         QCOMPARE(dialog.m_pComboxUser->currentText(), account);  // the typed values stay
         QCOMPARE(dialog.m_pLePwd->text(), password);
         QCOMPARE(dialog.result(), 0);
-        QTRY_COMPARE(RequestTable::Instance().Count(), registered);
+        QTRY_COMPARE_WITH_TIMEOUT(RequestTable::Instance().Count(), registered, kTimeoutMs);
     }
 
     void timeoutAfterMoreThan15000ms() {
@@ -112,19 +116,19 @@ private slots:
         ClientClock::SetTickSourceForTesting([this] { return m_tick; });
         QLoginWidget dialog;
         dialog.show();
-        pembrook::DelayNextAnswer(400);
+        pembrook::HoldNextAnswer();  // answered after the time-out
         Login(dialog, "admin", "123456");
         QCOMPARE(dialog.m_pLabel->text(), QString::fromUtf8("正在登录..."));
         QVERIFY(!dialog.m_pBtnLogin->isEnabled());
         m_tick += QLoginWidget::kLoginTimeoutMs;  // exactly 15000 ms: still waiting
-        QTest::qWait(150);
+        QVERIFY(platform_waits::PollsTurned(1));
         QCOMPARE(dialog.m_pLabel->text(), QString::fromUtf8("正在登录..."));
         m_tick += 1;
-        QTRY_COMPARE(dialog.m_pLabel->text(), Red("超时, 请稍候再试..."));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Red("超时, 请稍候再试..."), kTimeoutMs);
         QVERIFY(InputsEnabled(dialog));
         // The late answer finds no request.
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
-        QTest::qWait(50);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(dialog.m_pLabel->text(), Red("超时, 请稍候再试..."));
         QCOMPARE(dialog.result(), 0);
         QCOMPARE(dialog.GetUserType(), 0);
@@ -146,11 +150,13 @@ private slots:
             return rects;
         };
         const QList<QRect> still = places();
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();  // the animation shows until the answer is let through
         Login(dialog, "admin", "wrong");
         QVERIFY(dialog.m_pGif->isVisible());
         QCOMPARE(places(), still);
-        QTRY_VERIFY(InputsEnabled(dialog));
+        QVERIFY(dialog.m_pGif->isVisible());
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(InputsEnabled(dialog), kTimeoutMs);
         QCOMPARE(dialog.m_pLabel->text(), Red(QString::fromUtf8("密码不正确.")));
         QCOMPARE(places(), still);
         QVERIFY(dialog.m_pLabel->height() >= dialog.m_pLabel->sizeHint().height());
@@ -165,12 +171,13 @@ private slots:
         QLoginWidget dialog;
         dialog.show();
         QSignalSpy accepted(&dialog, &QDialog::accepted);
-        pembrook::DelayNextAnswer(200);
+        pembrook::HoldNextAnswer();  // the login waits while Return is pressed
         Login(dialog, "admin", "123456");
         QVERIFY(dialog.m_pLePwd->isReadOnly());
         QTest::keyClick(dialog.m_pLePwd, Qt::Key_Return);
         QCOMPARE(CountCalls("IPNC_LoginPlatform"), 1);
-        QTRY_COMPARE(accepted.count(), 1);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, kTimeoutMs);
         QVERIFY(LoginPasswordHash::Matches("123456"));
     }
 
@@ -194,7 +201,7 @@ private slots:
         dialog.show();
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         Login(dialog, "admin", "123456");
-        QTRY_COMPARE(accepted.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, kTimeoutMs);
         QCOMPARE(dialog.result(), 1);
         QVERIFY(splash.isVisible());
         QCOMPARE(dialog.GetUserType(), 1);
@@ -231,7 +238,7 @@ private slots:
         dialog.show();
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         Login(dialog, "admin", "123456");
-        QTRY_COMPARE(accepted.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, kTimeoutMs);
         option.sync();
         QCOMPARE(option.value("UserList/UserCnt").toInt(), 8);
         QStringList stored;
@@ -247,7 +254,7 @@ private slots:
         dialog.show();
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         Login(dialog, "admin", "123456");
-        QTRY_COMPARE(accepted.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, kTimeoutMs);
         QSettings option(folder.file("Option.ini"), QSettings::IniFormat);
         QVERIFY(!option.contains("UserList/UserCnt"));
         QCOMPARE(option.value("LocalBase/autologin").toString(), QString("false"));
@@ -261,12 +268,13 @@ private slots:
         QSignalSpy results(&dialog, &QLoginWidget::LoginResultSignal);
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         Login(dialog, "relay", "pw2");
-        QTRY_COMPARE(accepted.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, kTimeoutMs);
         QCOMPARE(results.count(), 2);
         QCOMPARE(results.at(0).at(5).value<char>(), char(2));
         QCOMPARE(results.at(1).at(5).value<char>(), char(1));
         QCOMPARE(dialog.GetUserType(), 4);
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());  // every result of the login has been taken
+        QCOMPARE(results.count(), 2);
         QCOMPARE(accepted.count(), 1);
     }
 
@@ -302,7 +310,7 @@ private slots:
              }},
         });
         Login(dialog, "wx", "pw3");
-        QTRY_VERIFY_WITH_TIMEOUT(first.Done() && !dialog.CheckCodeWidget(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.Done() && !dialog.CheckCodeWidget(), kTimeoutMs);
         QCOMPARE(emptyPlaceholder, QString::fromUtf8("内容不能为空,请重新输入."));
         QCOMPARE(wrongNote, QString::fromUtf8("验证码错误"));
         QVERIFY(okHiddenAfterFailure);
@@ -322,7 +330,7 @@ private slots:
                             QTest::mouseClick(dialog.CheckCodeWidget()->pushButton, Qt::LeftButton);
                         }}});
         Login(dialog, "wx", "pw3");
-        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, kTimeoutMs);
         QVERIFY(!dialog.CheckCodeWidget());
         QCOMPARE(dialog.GetUserType(), 5);
         QVERIFY(LoginPasswordHash::Matches("pw3"));
@@ -341,7 +349,7 @@ private slots:
                             QTest::mouseClick(dialog.CheckCodeWidget()->m_pBtnCancel, Qt::LeftButton);
                         }}});
         Login(dialog, "wx", "pw3");
-        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), kTimeoutMs);
         QCOMPARE(resized, QRect(QPoint(10, 10), QPoint(590, 490)));
         QVERIFY(InputsEnabled(dialog));
         QCOMPARE(dialog.result(), 0);
@@ -358,9 +366,8 @@ private slots:
         Script script({
             {[&] { return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->isVisible(); },
              [&] {
-                 // The answer comes well after the first 100 ms poll has seen the time-out, yet while
-                 // the note still shows (1.5 s): a slow build must not let it overtake the poll.
-                 pembrook::DelayNextAnswer(1000);
+                 // The answer comes once the poll has seen the time-out, while the note still shows.
+                 pembrook::HoldNextAnswer();
                  dialog.CheckCodeWidget()->m_pLeValue->setText("864209");
                  QTest::mouseClick(dialog.CheckCodeWidget()->pushButton, Qt::LeftButton);
                  m_tick += QLoginWidget::kSecurityCodeTimeoutMs + 1;
@@ -369,15 +376,21 @@ private slots:
                  return dialog.CheckCodeWidget() &&
                         dialog.CheckCodeWidget()->m_pLabelNoteMsg->text() == QString::fromUtf8("验证超时");
              },
-             [&] { timeoutNote = dialog.CheckCodeWidget()->m_pLabelNoteMsg->text(); }},
-            {[&] { return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->pushButton->isVisible(); },
+             [&] {
+                 timeoutNote = dialog.CheckCodeWidget()->m_pLabelNoteMsg->text();
+                 pembrook::ReleaseHeldAnswers();
+             }},
+            {[&] {
+                 return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->pushButton->isVisible() &&
+                        pembrook::PendingAnswers() == 0;
+             },
              [&] {
                  inputBack = dialog.CheckCodeWidget()->m_pLeValue->isEnabled();
                  QTest::mouseClick(dialog.CheckCodeWidget()->m_pBtnCancel, Qt::LeftButton);
              }},
         });
         Login(dialog, "wx", "pw3");
-        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), kTimeoutMs);
         QCOMPARE(timeoutNote, QString::fromUtf8("验证超时"));
         QVERIFY(inputBack);
         QCOMPARE(dialog.result(), 0);  // the late answer was dropped
@@ -391,9 +404,9 @@ private slots:
         QSignalSpy results(&dialog, &QLoginWidget::LoginResultSignal);
         pembrook::FailNextAnswer(0);  // result 0 with server type 0
         Login(dialog, "admin", "123456");
-        QTRY_COMPARE(results.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, kTimeoutMs);
         QCOMPARE(results.at(0).at(5).value<char>(), char(0));
-        QTRY_VERIFY(InputsEnabled(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(InputsEnabled(dialog), kTimeoutMs);
         QVERIFY(!dialog.m_pGif->isVisible());
         QCOMPARE(dialog.m_pLabel->text(), QString::fromUtf8("正在登录..."));
         QCOMPARE(dialog.result(), 0);
@@ -439,7 +452,7 @@ private slots:
              }},
         });
         Login(dialog, "wx", "pw3");
-        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), kTimeoutMs);
         QCOMPARE(shownNote, note);
         QVERIFY(okHidden);
         QCOMPARE(enabled, fieldEnabled);
@@ -453,19 +466,20 @@ private slots:
         dialog.show();
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         const int registered = RequestTable::Instance().Count();
+        // The right code is answered after "取消" was pressed, and before the logout is.
         Script script({{[&] { return dialog.CheckCodeWidget() && dialog.CheckCodeWidget()->isVisible(); },
                         [&] {
-                            // The right code is confirmed before the logout is answered.
-                            pembrook::DelayNextAnswer(200);
+                            pembrook::HoldNextAnswer();
                             dialog.CheckCodeWidget()->m_pLeValue->setText("864209");
                             QTest::mouseClick(dialog.CheckCodeWidget()->pushButton, Qt::LeftButton);
-                            pembrook::DelayNextAnswer(600);
+                            pembrook::HoldNextAnswer();
                             QTest::mouseClick(dialog.CheckCodeWidget()->m_pBtnCancel, Qt::LeftButton);
-                        }}});
+                        }},
+                       {[] { return pembrook::HeldAnswers() == 2; }, [] { pembrook::ReleaseHeldAnswers(1); }},
+                       {[] { return pembrook::PendingAnswers() == 0; }, [] { pembrook::ReleaseHeldAnswers(); }}});
         Login(dialog, "wx", "pw3");
-        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done() && !dialog.CheckCodeWidget(), kTimeoutMs);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(accepted.count(), 0);
         QCOMPARE(dialog.result(), 0);
         QVERIFY(InputsEnabled(dialog));
@@ -504,7 +518,7 @@ private slots:
         QVERIFY(first);
         emit dialog.m_pLaCheckUpdate->linkActivated(QString::fromUtf8("检查更新"));
         QCOMPARE(dialog.UpdaterProcess(), first);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.UpdaterProcess(), static_cast<QProcess*>(nullptr), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.UpdaterProcess(), static_cast<QProcess*>(nullptr), kTimeoutMs);
         QCOMPARE(folder.read("starts"), QByteArray("started\n"));
     }
 
@@ -518,7 +532,7 @@ private slots:
             QVERIFY(dialog.UpdaterProcess());
             QVERIFY(dialog.UpdaterProcess()->state() == QProcess::Running);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(folder.read("ends"), QByteArray("finished\n"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(folder.read("ends"), QByteArray("finished\n"), kTimeoutMs);
     }
 
     void brandTextsAndTitle() {

@@ -1,6 +1,7 @@
 // Sign-up and password reset against the simulated platform: the record as it reaches the
 // platform, byte by byte, and the texts of the results.
 #include "ClientClock.h"
+#include "PlatformWaits.h"
 #include "QRegUserDialog.h"
 #include "QTitleBarButton.h"
 #include "RequestTable.h"
@@ -16,6 +17,9 @@
 #include <QtTest>
 
 #include <cstring>
+
+using platform_waits::AnswersDelivered;
+using platform_waits::kTimeoutMs;
 
 namespace {
 
@@ -69,12 +73,12 @@ private slots:
         QVERIFY(!dialog.m_pBtnReg->isEnabled());
         Fill(dialog, "newuser7", "Pass1234", "");
         QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
-        QTRY_COMPARE(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("获取验证码完成"), true));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("获取验证码完成"), true), kTimeoutMs);
         QVERIFY(dialog.m_pBtnReg->isEnabled());
         QVERIFY(dialog.m_pBtnGetCheckCode->isEnabled());
         dialog.m_pLeCheckCode->setText(QString::number(kSmsCode));
         QTest::mouseClick(dialog.m_pBtnReg, Qt::LeftButton);
-        QTRY_COMPARE(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("成功.注册"), true));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("成功.注册"), true), kTimeoutMs);
         QCOMPARE(dialog.m_pBtnReg->text(), QString::fromUtf8("返回登录"));
         QCOMPARE(pembrook::LastRegistration(), Expected("newuser7", "Pass1234", kSmsCode, 0));
         QTest::mouseClick(dialog.m_pBtnReg, Qt::LeftButton);
@@ -91,7 +95,7 @@ private slots:
         QVERIFY(!dialog.m_pLePassword->isVisible());
         Fill(dialog, "admin", "", "");
         QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
-        QTRY_COMPARE(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("获取验证码完成"), true));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("获取验证码完成"), true), kTimeoutMs);
         QVERIFY(dialog.m_pLePassword->isVisible());
         QVERIFY(!dialog.m_pBtnGetCheckCode->isEnabled());
         QVERIFY(dialog.CountdownTimer() && dialog.CountdownTimer()->isActive());
@@ -101,7 +105,7 @@ private slots:
         dialog.m_pLePassword->setText("NewPass9");
         dialog.m_pLeCheckCode->setText(QString::number(kSmsCode));
         QTest::mouseClick(dialog.m_pBtnReg, Qt::LeftButton);
-        QTRY_COMPARE(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("成功.重置密码"), true));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("成功.重置密码"), true), kTimeoutMs);
         QCOMPARE(pembrook::LastRegistration(),
                  Expected("admin", "NewPass9", kSmsCode, 1));
         QVERIFY(!dialog.CountdownTimer()->isActive());
@@ -125,7 +129,7 @@ private slots:
         Fill(dialog, "someone", "pw", "");
         pembrook::FailNextAnswer(result);
         QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
-        QTRY_COMPARE(dialog.m_pLabel->text(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), text, kTimeoutMs);
         QVERIFY(dialog.m_pBtnReg->isEnabled());
     }
 
@@ -134,7 +138,8 @@ private slots:
         QRegUserDialog dialog;
         Fill(dialog, "admin", "pw", "");
         QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
-        QTRY_COMPARE(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("获取验证码失败,用户ID已存在."), false));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("获取验证码失败,用户ID已存在."), false),
+                                  kTimeoutMs);
     }
 
     void submitTexts_data() {
@@ -157,7 +162,7 @@ private slots:
         Fill(dialog, "someone", "pw", "12");
         pembrook::FailNextAnswer(result);
         QMetaObject::invokeMethod(&dialog, "OnRegSlot");
-        QTRY_COMPARE(dialog.m_pLabel->text(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), text, kTimeoutMs);
         QVERIFY(dialog.m_pBtnGetCheckCode->isEnabled());
         QCOMPARE(dialog.m_pBtnReg->text(), QString::fromUtf8("提交"));
     }
@@ -167,11 +172,13 @@ private slots:
         QRegUserDialog dialog;
         Fill(dialog, "another1", "pw", "1");
         QMetaObject::invokeMethod(&dialog, "OnRegSlot");  // no code requested yet
-        QTRY_COMPARE(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("注册失败,验证码超时."), false));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("注册失败,验证码超时."), false),
+                                  kTimeoutMs);
         QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
-        QTRY_COMPARE(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("获取验证码完成"), true));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("获取验证码完成"), true), kTimeoutMs);
         QMetaObject::invokeMethod(&dialog, "OnRegSlot");
-        QTRY_COMPARE(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("注册失败,验证码错误."), false));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), Coloured(QString::fromUtf8("注册失败,验证码错误."), false),
+                                  kTimeoutMs);
     }
 
     void inputChecks() {
@@ -198,14 +205,14 @@ private slots:
         ClientClock::SetTickSourceForTesting([this] { return m_tick; });
         QRegUserDialog dialog;
         Fill(dialog, "late1", "pw", "");
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();  // answered after the time-out
         QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
         QCOMPARE(dialog.m_pLabel->text(), QString::fromUtf8("正在获取验证码..."));
         m_tick += QRegUserDialog::kRequestTimeoutMs + 1;
-        QTRY_COMPARE(dialog.m_pLabel->text(), QString::fromUtf8("失败: 执行超时. "));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLabel->text(), QString::fromUtf8("失败: 执行超时. "), kTimeoutMs);
         QVERIFY(dialog.m_pBtnGetCheckCode->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
-        QTest::qWait(50);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(dialog.m_pLabel->text(), QString::fromUtf8("失败: 执行超时. "));
     }
 
@@ -216,25 +223,25 @@ private slots:
             QRegUserDialog dialog;
             dialog.show();
             Fill(dialog, "gone1", "pw", "");
-            pembrook::DelayNextAnswer(200);
+            pembrook::HoldNextAnswer();  // answered after the close
             QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
             QCOMPARE(RequestTable::Instance().Count(), before + 1);
             QTest::mouseClick(dialog.m_pBtnClose, Qt::LeftButton);
             QCOMPARE(dialog.result(), 0);
             QCOMPARE(RequestTable::Instance().Count(), before);
-            QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
-            QTest::qWait(50);
+            QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+            QVERIFY(AnswersDelivered());
             QCOMPARE(dialog.m_pLabel->text(), QString::fromUtf8("正在获取验证码..."));  // the late answer changed nothing
         }
         {
             QRegUserDialog dialog;  // destroyed while its request is pending
             Fill(dialog, "gone2", "pw", "");
-            pembrook::DelayNextAnswer(200);
+            pembrook::HoldNextAnswer();
             QTest::mouseClick(dialog.m_pBtnGetCheckCode, Qt::LeftButton);
         }
         QCOMPARE(RequestTable::Instance().Count(), before);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
-        QTest::qWait(50);  // the late answer finds nothing to touch
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());  // the late answer finds nothing to touch
     }
 };
 

@@ -23,6 +23,8 @@ class ScreenLockTest : public QObject {
     Q_OBJECT
 
     uint32_t m_tick = 1000;
+    // Room for a loaded machine; the waits end with their event.
+    static constexpr int kTimeoutMs = 30000;
 
 private slots:
     void init() {
@@ -74,8 +76,8 @@ private slots:
         QTest::mouseMove(other);
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(other, &move);
-        QTRY_VERIFY(script.Done());
-        QTRY_VERIFY(!main.locked);
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done(), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.locked, kTimeoutMs);
         QVERIFY(wrongShown);
         QVERIFY(swallowed);
         QCOMPARE(OpenUnlockDialog, static_cast<QUnlockDialog*>(nullptr));
@@ -98,8 +100,8 @@ private slots:
                         [] { QTest::mouseClick(OpenUnlockDialog->m_pBtnClose, Qt::LeftButton); }}});
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
         QApplication::sendEvent(&main.window, &key);
-        QTRY_VERIFY(script.Done());
-        QTRY_COMPARE(OpenUnlockDialog, static_cast<QUnlockDialog*>(nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done(), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(OpenUnlockDialog, static_cast<QUnlockDialog*>(nullptr), kTimeoutMs);
         QVERIFY(main.locked);
         qApp->removeEventFilter(&filter);
     }

@@ -1,5 +1,6 @@
 // The device-status merge of the login pushes: the word rule, the batching per cycle, the sound of
 // a cycle and a stop that never needs terminate().
+#include "ClientClock.h"
 #include "ClientPaths.h"
 #include "FakeMainWindow.h"
 #include "LoginPushCallbacks.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -34,7 +36,21 @@ private:
         option.setValue("Others/strOfflineSound", "/sounds/off.wav");
     }
 
+    // Room for a loaded machine; the waits end with their event.
+    static constexpr int kTimeoutMs = 30000;
+
+    uint32_t m_tick = 0;  // the clock the debounce reads
+
+    // Ends the worker once the cycle it signalled is over: the signal comes before the cycle's
+    // sound, and a stopped worker plays none after it.
+    static bool FinishCycle(ProcessOfflineDevThread& thread) {
+        thread.SetStop();
+        return thread.wait(kTimeoutMs);
+    }
+
 private slots:
+    void cleanup() { ClientClock::SetTickSourceForTesting({}); }
+
     void mergeRule_data() {
         QTest::addColumn<quint64>("word");
         QTest::addColumn<int>("status");
@@ -88,11 +104,13 @@ private slots:
         thread.PushDevStatus("", 1, 1);   // not queued
         QCOMPARE(thread.PendingCount(), 2);
         thread.start();
-        QTRY_COMPARE(signalled.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(signalled.count(), 1, kTimeoutMs);
         QCOMPARE(main.Word("A"), quint64(0x403));
         QCOMPARE(main.Word("B"), quint64(0x404));
         QCOMPARE(signalled.at(0).at(0).toString(), QString("B"));
         QCOMPARE(signalled.at(0).at(1).toInt(), 0);
+        QVERIFY(FinishCycle(thread));
+        QCOMPARE(signalled.count(), 1);
         QCOMPARE(sounds.Take(), expectedSounds);
         thread.StopAndWait();
         QVERIFY(thread.isFinished());
@@ -111,8 +129,9 @@ private slots:
         QSignalSpy signalled(&thread, &ProcessOfflineDevThread::SetDevStatusCallbackSignal);
         thread.start();
         thread.PushDevStatus("NOPE", 1, 0);
-        QTRY_COMPARE(signalled.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(signalled.count(), 1, kTimeoutMs);
         QVERIFY(main.words.isEmpty());  // no word is ever created by the merge
+        QVERIFY(FinishCycle(thread));
         QCOMPARE(sounds.Take(), QStringList{"/sounds/on.wav"});
         thread.StopAndWait();
     }
@@ -122,7 +141,7 @@ private slots:
         ProcessOfflineDevThread thread;
         thread.SetSoundFunction([](const QString&) {});
         thread.start();
-        QTRY_VERIFY(thread.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isRunning(), kTimeoutMs);
         // The worker sleeps 300 ms per cycle; a stop wakes it at once.
         QElapsedTimer clock;
         clock.start();
@@ -158,11 +177,11 @@ private slots:
         thread.PushDevStatus("B", 0, 0);
         thread.PushDevStatus("A", 1, 3);
         thread.start();
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(kTimeoutMs));
         QCOMPARE(main.Word("A"), quint64(0x403));
         QCOMPARE(main.Word("B"), quint64(0x400));  // the cycle ended after A
         QCOMPARE(main.Word("C"), quint64(0x400));
-        QTRY_COMPARE(signalled.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(signalled.count(), 1, kTimeoutMs);
         QCOMPARE(signalled.at(0).at(0).toString(), QString("A"));
         QCOMPARE(signalled.at(0).at(1).toInt(), 1);
         QCOMPARE(sounds.Take(), QStringList{"/sounds/on.wav"});
@@ -196,14 +215,26 @@ private slots:
         ProcessOfflineDevThread::SetLoginThread(nullptr);
     }
 
+    // Signals in a row ask for one refresh, at the first turn of the debounce timer a second or
+    // more after the last of them; the timer then stops until the next signal.
     void headerRefreshComesOnceAfterTheQuietPeriod() {
+        m_tick = 5000;
+        ClientClock::SetTickSourceForTesting([this] { return m_tick; });
         ProcessOfflineDevThread thread;
+        auto* debounce = thread.findChild<QTimer*>();
+        QVERIFY(debounce);
         QSignalSpy refreshed(&thread, &ProcessOfflineDevThread::UpdateTreeHeaderTextSignal);
+        QSignalSpy turns(debounce, &QTimer::timeout);  // counted after the thread's own slot ran
         thread.SetDevStatusCallbackSlot("A", 1);
+        m_tick += 400;
         thread.SetDevStatusCallbackSlot("B", 0);
-        QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 10000);
-        QTest::qWait(700);
-        QCOMPARE(refreshed.count(), 1);
+        m_tick += 999;
+        QTRY_VERIFY_WITH_TIMEOUT(turns.count() >= 1, kTimeoutMs);
+        QCOMPARE(refreshed.count(), 0);  // 999 ms after the last signal: still too soon
+        QVERIFY(debounce->isActive());
+        m_tick += 1;
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, kTimeoutMs);
+        QVERIFY(!debounce->isActive());  // no second refresh without a new signal
     }
 
     void pushCallbacksFilterAndCopy() {

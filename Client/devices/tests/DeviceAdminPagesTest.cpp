@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -35,8 +37,11 @@
 #include "Ui_PredistributionDevItemWidget.h"
 #include "Ui_QDevManageWidget.h"
 #include "Ui_QProcessPredistributionDev.h"
+#include "core/tests/PlatformWaits.h"
 
 using namespace device_world;
+using platform_waits::AnswersDelivered;
+using platform_waits::kTimeoutMs;
 
 namespace {
 
@@ -69,10 +74,8 @@ class DeviceAdminPagesTest : public QObject {
         m_tick = 100000;
         ClientClock::SetTickSourceForTesting([this] { return m_tick; });
     }
-    static void Settle() {
-        QTRY_COMPARE(pembrook::PendingAnswers(), 0);
-        QTest::qWait(30);
-    }
+    // Every answer issued so far has been handled.
+    static void Settle() { QVERIFY(AnswersDelivered()); }
     // The main tree and the table hold 总部 (1) with 一号楼 (2), and 分部 (3).
     void FillAreaTable() {
         host->AddTableArea(1, 0, U("总部"));
@@ -196,7 +199,7 @@ private slots:
         QVERIFY(editor && editor->IsBusy());
         QVERIFY(view->FindIndexById(uint(-1)).isValid());
         QCOMPARE(pembrook::CallLog().back().args.at(2), std::string("\"新区域\""));
-        QTRY_VERIFY(!editor->IsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->IsBusy(), kTimeoutMs);
         // The platform's id replaces the temporary one; the main tree and the table have the area.
         QVERIFY(!view->FindIndexById(uint(-1)).isValid());
         const QModelIndex added = view->FindIndexById(4);
@@ -218,7 +221,7 @@ private slots:
         QCOMPARE(Calls("IPNC_ModifyAreaInfo"), renames);
         editor->lineEdit->setText(U("三号楼"));
         editor->OnModifySlot();
-        QTRY_COMPARE(editor->m_pLabelMsg->text(), U("更新成功."));
+        QTRY_COMPARE_WITH_TIMEOUT(editor->m_pLabelMsg->text(), U("更新成功."), kTimeoutMs);
         QCOMPARE(view->FindIndexById(4).data().toString(), U("三号楼"));
         QCOMPARE(host->mainTree.FindIndexById(4).data().toString(), U("三号楼"));
         QVERIFY(host->AreaName(4, &name));
@@ -227,11 +230,11 @@ private slots:
         // Deleting an area that holds devices is refused; an empty one goes everywhere.
         view->setCurrentIndex(view->FindIndexById(2));
         QVERIFY(DeviceAdminActions::DeleteAreaAction(view));
-        QTRY_COMPARE(editor->m_pLabelMsg->text(), U("请先确保该区域下已无用户或设备关联"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor->m_pLabelMsg->text(), U("请先确保该区域下已无用户或设备关联"), kTimeoutMs);
         QVERIFY(view->FindIndexById(2).isValid());
         view->setCurrentIndex(view->FindIndexById(4));
         QVERIFY(DeviceAdminActions::DeleteAreaAction(view));
-        QTRY_VERIFY(!view->FindIndexById(4).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->FindIndexById(4).isValid(), kTimeoutMs);
         QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), U("所有区域[3]"));
         QVERIFY(!host->mainTree.FindIndexById(4).isValid());
         QVERIFY(!host->AreaName(4, &name));
@@ -258,9 +261,10 @@ private slots:
             pembrook::FailNextAnswer(12);
         QVERIFY(DeviceAdminActions::AddAreaAction(view));
         QDiyEditWidget* editor = DeviceAdminActions::ExistingAreaEditor(view);
-        QTRY_COMPARE(editor->m_pLabelMsg->text(), "<font color='#ffff33' size='+1'>" + text + "</font>");
+        QTRY_COMPARE_WITH_TIMEOUT(editor->m_pLabelMsg->text(), "<font color='#ffff33' size='+1'>" + text + "</font>",
+                                  kTimeoutMs);
         QCOMPARE(view->FindIndexById(uint(-1)).data().toString(), text);
-        QTRY_VERIFY(!view->FindIndexById(uint(-1)).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->FindIndexById(uint(-1)).isValid(), kTimeoutMs);
         QVERIFY(editor->isHidden());
         QCOMPARE(host->areas.size(), size_t(3));
     }
@@ -272,16 +276,25 @@ private slots:
         page.ReloadAreaTree();
         QDevTreeView* view = page.AreaTree();
         view->setCurrentIndex(RowNamed(view->model(), U("分部")));
-        pembrook::DelayNextAnswer(700);
+        pembrook::HoldNextAnswer();  // the platform adds the area once the page has given up on it
         QVERIFY(DeviceAdminActions::AddAreaAction(view));
         QDiyEditWidget* editor = DeviceAdminActions::ExistingAreaEditor(view);
+        // The editor looks at the add's time limit on a timer of its own, the one it runs now.
+        QTimer* poll = nullptr;
+        for (QTimer* timer : editor->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (timer->isActive())
+                poll = timer;
+        QVERIFY(poll);
+        QSignalSpy turns(poll, &QTimer::timeout);  // counted after the editor's own look
         m_tick += 3000;
-        QTest::qWait(250);
+        QTRY_VERIFY_WITH_TIMEOUT(turns.count() >= 1, kTimeoutMs);
         QVERIFY(editor->IsBusy());
         m_tick += 1;
-        QTRY_COMPARE(editor->m_pLabelMsg->text(), U("<font color='#ffff33' size='+1'>新区域添加失败,执行超时...</font>"));
-        QTRY_VERIFY(!view->FindIndexById(uint(-1)).isValid());
-        Settle();  // the platform created the area meanwhile
+        QTRY_COMPARE_WITH_TIMEOUT(editor->m_pLabelMsg->text(), U("<font color='#ffff33' size='+1'>新区域添加失败,执行超时...</font>"),
+                                  kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->FindIndexById(uint(-1)).isValid(), kTimeoutMs);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        Settle();  // the platform has created the area
         QCOMPARE(host->areas.size(), size_t(3));
         QCOMPARE(host->mainTree.model()->rowCount(host->mainTree.FindIndexById(3)), 0);
     }
@@ -304,7 +317,8 @@ private slots:
         editor->lineEdit->setText(U("后院"));
         editor->OnModifySlot();
         QCOMPARE(host->banners.first(), U("正在更新设备[D1]的通道名称|-1|1"));
-        QTRY_COMPARE(host->banners.last(), U("<font color='#FFFFFF' size='+1'>更新设备通道名称成功.</font>|2|0"));
+        QTRY_COMPARE_WITH_TIMEOUT(host->banners.last(), U("<font color='#FFFFFF' size='+1'>更新设备通道名称成功.</font>|2|0"),
+                                  kTimeoutMs);
         QVERIFY(RowNamed(host->mainTree.model(), U("后院")).isValid());
 
         // Refused by the library, and no answer within 5000 ms.
@@ -315,11 +329,12 @@ private slots:
         QCOMPARE(host->banners.last(), U("<font color='#ff0000' size='+1'>更新设备通道信息失败,无法连接服务器.</font>|2|0"));
         QCOMPARE(RequestTable::Instance().Count(), 0);
         UseFakeClock();
-        pembrook::DelayNextAnswer(400);
+        pembrook::HoldNextAnswer();  // answered after the time-out
         editor->OnModifySlot();
         m_tick += 5001;
-        QTRY_COMPARE(host->banners.last(), U("更新超时|2|0"));
+        QTRY_COMPARE_WITH_TIMEOUT(host->banners.last(), U("更新超时|2|0"), kTimeoutMs);
         QCOMPARE(RequestTable::Instance().Count(), 0);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
         QCOMPARE(host->banners.last(), U("更新超时|2|0"));  // the late answer is dropped
     }
@@ -376,7 +391,7 @@ private slots:
         page.ui->m_pRbtOptLevel2->setChecked(true);
         page.ui->m_pCombxServiceType->setCurrentIndex(2);
         const QDateTime expiry = page.ui->m_pDataTimeExpired->dateTime();
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();  // the request waits while it is read
         page.OnDistributeDevSlot();
         QCOMPARE(page.ui->m_pLabelMsg->text(), U("正在分配..."));
         QVERIFY(!page.ui->m_pBtnDistrubuteDev->isEnabled());
@@ -394,13 +409,15 @@ private slots:
         QCOMPARE(record::Text(reinterpret_cast<const char*>(bytes), 4224, 678, 32), QString("8801"));
         for (int i = 3745; i < 4224; ++i)
             QCOMPARE(int(bytes[i]), 0);
-        QTRY_COMPARE(page.ui->m_pLabelMsg->text(), U("<font color='#000000' size='+1'>分配成功.</font>"));
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.ui->m_pLabelMsg->text(), U("<font color='#000000' size='+1'>分配成功.</font>"),
+                                  kTimeoutMs);
         QCOMPARE(host->Operations(), QStringList{U("分配设备:D1 => 分配成功.")});
         QCOMPARE(DevicesOf("term", 21), (QStringList{"D1", "D2"}));
 
         // The form keeps its texts: pressing again sends the same device, which has an owner now.
         page.OnDistributeDevSlot();
-        QTRY_COMPARE(page.ui->m_pLabelMsg->text(), Red(U("分配失败,该设备已有拥有者.")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.ui->m_pLabelMsg->text(), Red(U("分配失败,该设备已有拥有者.")), kTimeoutMs);
         QCOMPARE(host->Operations().first(), U("分配设备:D1 => 分配失败,该设备已有拥有者."));
     }
 
@@ -416,15 +433,17 @@ private slots:
         page.ui->m_pLinkMan1TelPhone->setText("1");
         page.ui->m_pLeLinkMan1Mobile->setText("2");
         page.ui->m_pLeLinkMan1Addr->setText("x");
-        pembrook::DelayNextAnswer(400);
+        pembrook::HoldNextAnswer();  // answered after the time-out
         page.OnDistributeDevSlot();
+        QCOMPARE(RequestTable::Instance().Count(), 1);
         m_tick += 5000;
-        QTest::qWait(250);
+        QVERIFY(platform_waits::PollsTurned(1));
         QCOMPARE(page.ui->m_pLabelMsg->text(), U("正在分配..."));
         m_tick += 1;
-        QTRY_COMPARE(page.ui->m_pLabelMsg->text(), Red(U("分配超时...")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.ui->m_pLabelMsg->text(), Red(U("分配超时...")), kTimeoutMs);
         QCOMPARE(host->Operations().first(), U("分配设备:D3 => 失败: 执行超时. "));
         QVERIFY(page.ui->m_pBtnDistrubuteDev->isEnabled());
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
         QCOMPARE(page.ui->m_pLabelMsg->text(), Red(U("分配超时...")));
         QCOMPARE(host->Operations().first(), U("分配设备:D3 => 失败: 执行超时. "));
@@ -436,7 +455,7 @@ private slots:
         QCOMPARE(page.ui->m_pLabelMsg_2->text(), Red(U("设备ID不能为空.")));
         page.ui->m_pLeDevID_2->setText("D2");
         page.ui->m_pLeOwnerID_2->setText("term");
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();  // the request waits while it is read
         page.OnCancelDistributeDevSlot();
         QVERIFY(!page.ui->groupBox->isEnabled());
         const QList<CDistributeDevData*> pending = page.findChildren<CDistributeDevData*>();
@@ -449,11 +468,13 @@ private slots:
         std::strcpy(expected.account.accountId, "D2");
         std::strcpy(expected.account.ownerId, "term");
         QVERIFY(std::memcmp(bytes, &expected, sizeof expected) == 0);
-        QTRY_COMPARE(page.ui->m_pLabelMsg_2->text(), U("<font color='#000000' size='+1'>解除分配成功.</font>"));
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.ui->m_pLabelMsg_2->text(), U("<font color='#000000' size='+1'>解除分配成功.</font>"),
+                                  kTimeoutMs);
         QVERIFY(page.ui->groupBox->isEnabled());
         QCOMPARE(DevicesOf("term", 21), QStringList{});
         page.OnCancelDistributeDevSlot();
-        QTRY_COMPARE(page.ui->m_pLabelMsg_2->text(), Red(U("解除分配失败,设备未分配.")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.ui->m_pLabelMsg_2->text(), Red(U("解除分配失败,设备未分配.")), kTimeoutMs);
         QCOMPARE(host->Operations().first(), U("解除分配设备:D2 => 解除分配失败,设备未分配."));
     }
 
@@ -464,8 +485,10 @@ private slots:
         QDevManageWidget page;
         page.OnGetAvailableBindDevListSlot();
         page.OnGetUserSampleInfoListSlot();
-        QTRY_VERIFY(page.ui->m_pBtnGetAvailableBindDevList->isEnabled() && page.ui->m_pBtnUpdateUserlist->isEnabled());
-        QTRY_COMPARE(page.ui->m_pUserTreeWidgetSrc->model()->headerData(0, Qt::Horizontal).toString(), U("用户列表[7]"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnGetAvailableBindDevList->isEnabled() && page.ui->m_pBtnUpdateUserlist->isEnabled(),
+                                 kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.ui->m_pUserTreeWidgetSrc->model()->headerData(0, Qt::Horizontal).toString(), U("用户列表[7]"),
+                                  kTimeoutMs);
         QTreeViewModel* devices = page.ui->m_pRightTreeWidgetSrc->TreeModel();
         QTreeViewModel* users = page.ui->m_pUserTreeWidgetSrc->TreeModel();
         for (const char* id : {"D2", "D3"})
@@ -580,7 +603,7 @@ private slots:
     void unbindingAllOrTheCheckedUsers() {
         QDevManageWidget page;
         page.GetBindedUserlistSlot("D2", U("后门"));
-        QTRY_VERIFY(page.ui->m_pLeSearch_1->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pLeSearch_1->isEnabled(), kTimeoutMs);
         QTreeViewModel* bound = page.ui->m_pLeftTreeWidgetSrc->TreeModel();
         QCOMPARE(page.ui->m_pLeftTreeWidgetSrc->model()->headerData(0, Qt::Horizontal).toString(),
                  U("后门:当前绑定用户数量[1]"));
@@ -594,8 +617,8 @@ private slots:
         Settle();
         QCOMPARE(host->Operations().first(), U("设备:后门 => 成功."));
         QCOMPARE(host->SubRows(0), QStringList{U("u1 => 成功.")});
-        QTRY_COMPARE(page.ui->m_pLeftTreeWidgetSrc->model()->headerData(0, Qt::Horizontal).toString(),
-                     U("后门:当前绑定用户数量[0]"));
+        QTRY_COMPARE_WITH_TIMEOUT(page.ui->m_pLeftTreeWidgetSrc->model()->headerData(0, Qt::Horizontal).toString(),
+                     U("后门:当前绑定用户数量[0]"), kTimeoutMs);
         QCOMPARE(DevicesOf("u1", 20), QStringList{});
     }
 
@@ -604,25 +627,26 @@ private slots:
     void requestListPagesOf32() {
         QProcessPredistributionDev page;
         page.QueryCount(false);
-        QTRY_VERIFY(page.ui->m_pBtnSearch->isEnabled() && RequestTable::Instance().Count() == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled() && RequestTable::Instance().Count() == 0,
+                                 kTimeoutMs);
         QCOMPARE(page.ui->m_pLableTotalPage->text(), QString("2"));
         QCOMPARE(page.ui->m_pLableTotalItem->text(), QString("33"));
         QCOMPARE(page.ui->m_spinBoxCurrPage->maximum(), 2);
         QCOMPARE(page.VisibleList()->model()->rowCount(), 32);
         page.ui->m_pBtnNextPage->click();
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 1, kTimeoutMs);
         QCOMPARE(page.VisibleList()->model()->index(0, 0).data().toString(), QString("33"));
         page.ui->m_pBtnNextPage->click();  // the last page again
-        QTRY_VERIFY(page.ui->m_pBtnSearch->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled(), kTimeoutMs);
         QCOMPARE(page.ui->m_spinBoxCurrPage->value(), 2);
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 1, kTimeoutMs);
     }
 
     void threeCheckedWithOneDecidedSendTwo() {
         QProcessPredistributionDev page;
         page.QueryCount(false);
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 32);
-        QTRY_VERIFY(page.ui->m_pBtnSearch->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 32, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled(), kTimeoutMs);
         QTreeViewModel* model = page.SourceList()->TreeModel();
         model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
         QCOMPARE(page.ProcessChecked(true), 1);
@@ -641,7 +665,7 @@ private slots:
     void aFailedDecisionShowsItsReason() {
         QProcessPredistributionDev page;
         page.QueryCount(false);
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 32);
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 32, kTimeoutMs);
         QTreeViewModel* model = page.SourceList()->TreeModel();
         for (int r = 0; r < 2; ++r)
             model->setData(model->index(r, 0), Qt::Checked, Qt::CheckStateRole);
@@ -652,23 +676,28 @@ private slots:
         // A new query of failed requests shows the reason from the remark's code.
         page.ui->m_pCbxUserType->setCurrentIndex(3);
         page.QueryCount(false);
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 1, kTimeoutMs);
         QCOMPARE(page.VisibleList()->model()->index(0, 10).data().toString(), QString("result 15"));
     }
 
     void aDecisionWhoseRowANewQueryFreedWritesOnlyItsOperationRow() {
         QProcessPredistributionDev page;
         page.QueryCount(false);
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 32);
-        QTRY_VERIFY(page.ui->m_pBtnSearch->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 32, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled(), kTimeoutMs);
         QTreeViewModel* model = page.SourceList()->TreeModel();
         model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();
         QCOMPARE(page.ProcessChecked(false), 1);
-        page.QueryCount(false);  // frees the rows the decision was about
+        page.QueryCount(false);
+        pembrook::HoldNextAnswer();  // the page query, sent when this thread takes the count's reply
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::HeldAnswers(), 2, kTimeoutMs);
+        QCOMPARE(page.VisibleList()->model()->rowCount(), 0);  // the rows the decision was about are gone
+        QCOMPARE(pembrook::ReleaseHeldAnswers(1), 1);           // the decision's
+        QTRY_COMPARE_WITH_TIMEOUT(host->Operations().first(), U("处理预分配项ID:1(不同意) => 执行成功."), kTimeoutMs);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
-        QCOMPARE(host->Operations().first(), U("处理预分配项ID:1(不同意) => 执行成功."));
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 32);
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 32, kTimeoutMs);
         QCOMPARE(page.SourceList()->TreeModel()->index(0, 9).data().toString(), U("待处理"));  // request 2 now
     }
 
@@ -689,13 +718,14 @@ private slots:
     void listQueriesTimeOut() {
         UseFakeClock();
         QProcessPredistributionDev page;
-        pembrook::DelayNextAnswer(400);
+        pembrook::HoldNextAnswer();  // answered after the time-out
         page.QueryCount(false);
         QVERIFY(!page.ui->m_pBtnSearch->isEnabled());
         m_tick += 5001;
-        QTRY_VERIFY(page.ui->m_pBtnSearch->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled(), kTimeoutMs);
         QCOMPARE(page.NoteMsgWidget()->m_pLableMsg->text(), U("失败: 执行超时. "));
         QCOMPARE(RequestTable::Instance().Count(), 0);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
         QCOMPARE(page.VisibleList()->model()->rowCount(), 0);  // the late count asks for nothing
     }
@@ -703,8 +733,8 @@ private slots:
     void detailFormChecksAndDecides() {
         QProcessPredistributionDev page;
         page.QueryCount(false);
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 32);
-        QTRY_VERIFY(page.ui->m_pBtnSearch->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 32, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled(), kTimeoutMs);
         PredistributionDevItemWidget* form =
             DeviceAdminActions::OpenPredistributionDetail(page.VisibleList(), page.VisibleList()->model()->index(0, 0));
         QVERIFY(form);
@@ -736,7 +766,7 @@ private slots:
         QCOMPARE(form->SentRecord().account.expireTime, far.toSecsSinceEpoch());
         QVERIFY(form->SentRecord().account.expireTime > int64_t(UINT32_MAX));
         QCOMPARE(int(form->SentRecord().account.accountType), 6);
-        QTRY_COMPARE(form->ui->m_pLabelNoteMsg->text(), U("执行成功."));
+        QTRY_COMPARE_WITH_TIMEOUT(form->ui->m_pLabelNoteMsg->text(), U("执行成功."), kTimeoutMs);
         QTreeViewModel* model = page.SourceList()->TreeModel();
         QCOMPARE(model->index(0, 9).data().toString(), U("已通过"));
         QCOMPARE(model->index(0, 16).data().toString(), QString("c"));
@@ -795,7 +825,7 @@ private slots:
         FillAreaTable();
         QDevManageWidget page;
         page.OnGetAvailableBindDevListSlot();
-        QTRY_VERIFY(page.ui->m_pBtnGetAvailableBindDevList->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnGetAvailableBindDevList->isEnabled(), kTimeoutMs);
         page.ui->m_pLeSearch_2->setText("D");
         emit page.ui->m_pLeSearch_2->textChanged();
         QVERIFY(!page.ui->m_pRightTreeWidget->isHidden());

@@ -17,6 +17,7 @@
 #include "DeviceAdminTestHost.h"
 #include "DeviceForms.h"
 #include "DeviceWorld.h"
+#include "FetchDevListCacheThread.h"
 #include "QClubAddDevWidget.h"
 #include "QDeviceInfoWidget.h"
 #include "QExportDialog.h"
@@ -25,8 +26,11 @@
 #include "RequestTable.h"
 #include "TreeItemRole.h"
 #include "Ui_QTermimalUseMngDevWidget.h"
+#include "core/tests/PlatformWaits.h"
 
 using namespace device_world;
+using platform_waits::AnswersDelivered;
+using platform_waits::kTimeoutMs;
 
 namespace {
 
@@ -56,9 +60,11 @@ class DeviceFormsTest : public QObject {
         m_tick = 100000;
         ClientClock::SetTickSourceForTesting([this] { return m_tick; });
     }
-    static void Settle() {
-        QTRY_COMPARE(pembrook::PendingAnswers(), 0);
-        QTest::qWait(30);
+    // Every answer issued so far has been handled.
+    static void Settle() { QVERIFY(AnswersDelivered()); }
+    // The window's fetch threads have handed over every row they had.
+    static bool RowsHandedOver(QDeviceInfoWidget& window) {
+        return window.findChildren<FetchDevListCacheThread*>().isEmpty();
     }
     void FillAreaTable() {
         host->AddTableArea(1, 0, U("总部"));
@@ -224,7 +230,7 @@ private slots:
         for (int i = 10; i < QClubAddDevWidget::kDevicesPerCall; ++i)
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(&nodes[i]), sizeof nodes[i]), QByteArray(18, '\0'));
         QVERIFY(!window.m_pBtnAgree->isEnabled());
-        QTRY_COMPARE(Status(window, "R99"), U("成功"));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(window, "R99"), U("成功"), kTimeoutMs);
         QCOMPARE(Status(window, "R05"), U("设备不在线"));
         QCOMPARE(Status(window, "R00"), U("成功"));
         QVERIFY(window.m_pBtnAgree->isEnabled());
@@ -234,7 +240,7 @@ private slots:
         // Again: every row is queued anew, and now none is under the root.
         window.OnAddSlot();
         QCOMPARE(Status(window, "R00"), U("等待添加"));
-        QTRY_COMPARE(Status(window, "R00"), U("设备不在根节点"));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(window, "R00"), U("设备不在根节点"), kTimeoutMs);
         QCOMPARE(Status(window, "R05"), U("设备不在线"));
         QCOMPARE(host->refreshes, 1);
     }
@@ -251,7 +257,7 @@ private slots:
         window.OnAddSlot();
         QCOMPARE(CallArguments("IPNC_AddDevices", 1), (std::vector<std::string>{"2", "3"}));
         QCOMPARE(CallArguments("IPNC_AddDevices", 2), (std::vector<std::string>{"2", "1"}));
-        QTRY_COMPARE(Status(window, "R02"), U("成功"));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(window, "R02"), U("成功"), kTimeoutMs);
     }
 
     void aBatchKeepsItsTimeLimitUntilItsLastReply() {
@@ -262,14 +268,15 @@ private slots:
         Queue(window, "R05");  // offline; sent in the second call
         for (int i = 10; i < 59; ++i)
             Queue(window, QString("R%1").arg(i));
-        pembrook::DelayNextAnswer(400);  // the first call's reply
+        pembrook::HoldNextAnswer();  // the first call's reply comes after the time-out
         window.OnAddSlot();
-        QTRY_COMPARE(Status(window, "R05"), U("设备不在线"));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(window, "R05"), U("设备不在线"), kTimeoutMs);
         QCOMPARE(Status(window, "R58"), U("等待添加"));
         m_tick += 15001;
-        QTRY_COMPARE(Status(window, "R58"), U("执行超时"));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(window, "R58"), U("执行超时"), kTimeoutMs);
         QCOMPARE(Status(window, "R05"), U("执行超时"));
         QCOMPARE(RequestTable::Instance().Count(), 0);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();  // the late reply is dropped
         QCOMPARE(Status(window, "R58"), U("执行超时"));
     }
@@ -285,7 +292,7 @@ private slots:
         QCOMPARE(RequestTable::Instance().Count(), 0);
         pembrook::FailNextAnswer(14);
         window.OnAddSlot();
-        QTRY_COMPARE(Status(window, "R01"), U("失败: errCode=14"));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(window, "R01"), U("失败: errCode=14"), kTimeoutMs);
         QCOMPARE(RequestTable::Instance().Count(), 0);
     }
 
@@ -293,14 +300,15 @@ private slots:
 
     void terminalUserSeesTheDevicesDistributedToIt() {
         FillAreaTable();
-        pembrook::DelayNextAnswer(200);
+        pembrook::HoldNextAnswer();  // the window waits for its list meanwhile
         QDeviceInfoWidget window("term", 5, nullptr);
         QVERIFY(window.widget->isHidden());
         QVERIFY(!window.widget_2->isHidden());
         QCOMPARE(window.m_pLabelNoteMsg_2->text(), U("正在获取分配设备资料"));
         QCOMPARE(window.m_pLabelTitle->text(), U("term的设备信息"));
-        QTRY_COMPARE(window.m_pTreeDistrubute->model()->rowCount(), 1);
-        QTRY_VERIFY(window.m_pGif_2->isHidden());
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(window.m_pTreeDistrubute->model()->rowCount(), 1, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.m_pGif_2->isHidden(), kTimeoutMs);
         QCOMPARE(window.m_pLabelNoteMsg_2->text(), QString());
         QAbstractItemModel* m = window.m_pTreeDistrubute->model();
         QCOMPARE(m->columnCount(), 15);
@@ -325,16 +333,17 @@ private slots:
         bind.listLength = 3;
         std::memcpy(bind.userList, "ab\x1e", 3);
         QCOMPARE(OSTREL_BindOrUnbindDev(&OnBind, &bind, nullptr), 1);
-        QTRY_VERIFY(bindDone);
+        QTRY_VERIFY_WITH_TIMEOUT(bindDone, kTimeoutMs);
         QDeviceInfoWidget window("ab", 9, nullptr);
         QVERIFY(window.widget_2->isHidden());
-        QTRY_COMPARE(window.m_pTreeBinded->model()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(window.m_pTreeBinded->model()->rowCount(), 1, kTimeoutMs);
         QCOMPARE(window.m_pTreeBinded->model()->index(0, 1).data().toString(), QString("D3"));
         window.m_pBtnExportBinded->click();
         QCOMPARE(window.ExportDialog(0)->m_strTitle, U("ab 绑定设备数据"));
 
         QDeviceInfoWidget empty("op", 4, nullptr);
         Settle();
+        QTRY_VERIFY_WITH_TIMEOUT(RowsHandedOver(empty), kTimeoutMs);
         QCOMPARE(empty.m_pTreeBinded->model()->rowCount(), 0);
         QCOMPARE(empty.m_pLabelNoteMsg->text(), QString());
         empty.m_pBtnExportBinded->click();
@@ -344,13 +353,15 @@ private slots:
     void deviceInfoFailuresAndTimeOut() {
         pembrook::FailNextAnswer(14);
         QDeviceInfoWidget refused("term", 5, nullptr);
-        QTRY_COMPARE(refused.m_pLabelNoteMsg_2->text(), U("获取设备资料异常"));
+        QTRY_COMPARE_WITH_TIMEOUT(refused.m_pLabelNoteMsg_2->text(), U("获取设备资料异常"), kTimeoutMs);
         UseFakeClock();
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();  // answered after the time-out
         QDeviceInfoWidget late("term", 5, nullptr);
         m_tick += 50001;
-        QTRY_COMPARE(late.m_pLabelNoteMsg_2->text(), U("获取设备资料超时. "));
+        QTRY_COMPARE_WITH_TIMEOUT(late.m_pLabelNoteMsg_2->text(), U("获取设备资料超时. "), kTimeoutMs);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
+        QTRY_VERIFY_WITH_TIMEOUT(RowsHandedOver(late), kTimeoutMs);
         QCOMPARE(late.m_pTreeDistrubute->model()->rowCount(), 0);
     }
 
@@ -409,7 +420,7 @@ private slots:
         form.ui->m_pLeLinkMan1Addr->setText("x");
         form.OnSubmitSlot();
         QCOMPARE(form.ui->m_pLabelNoteMsg->text(), U("正在添加设备..."));
-        QTRY_COMPARE(form.ui->m_pLabelNoteMsg->text(), Red(U("添加设备成功")));
+        QTRY_COMPARE_WITH_TIMEOUT(form.ui->m_pLabelNoteMsg->text(), Red(U("添加设备成功")), kTimeoutMs);
         QCOMPARE(host->Operations(), QStringList{U("添加设备:D1 => 添加设备成功")});
         const QModelIndex added = host->privateTree.FindDevIndex("D1");
         QVERIFY(added.isValid());
@@ -418,7 +429,7 @@ private slots:
         QCOMPARE(host->status.Word("D1"), quint64(0));
         QCOMPARE(DevicesOf("admin", 21), QStringList{"D1"});
         form.OnSubmitSlot();
-        QTRY_COMPARE(form.ui->m_pLabelNoteMsg->text(), Red(U("添加设备失败, 设备ID已存在.")));
+        QTRY_COMPARE_WITH_TIMEOUT(form.ui->m_pLabelNoteMsg->text(), Red(U("添加设备失败, 设备ID已存在.")), kTimeoutMs);
     }
 
     void modifyShowsTheCallFlagsAndSendsThem() {
@@ -433,7 +444,7 @@ private slots:
         QTermimalUseMngDevWidget form;
         form.InitForm(false, row);
         QCOMPARE(form.ui->m_pLabelTitle->text(), U("修改设备"));
-        QTRY_VERIFY(form.HasDeviceDetails());
+        QTRY_VERIFY_WITH_TIMEOUT(form.HasDeviceDetails(), kTimeoutMs);
         QCOMPARE(form.ui->m_pLinkMan1TelPhone->text(), QString("8801"));
         QVERIFY(form.ui->checkBox_2->isChecked());
         QCOMPARE(form.ui->m_pLeLinkMan1Mobile->text(), QString("139"));
@@ -448,7 +459,8 @@ private slots:
         const QDateTime far(QDate(2200, 1, 1), QTime(0, 0));
         form.ui->m_pDataTimeExpired->setDateTime(far);
         form.OnSubmitSlot();
-        QTRY_COMPARE(form.ui->m_pLabelNoteMsg->text(), U("<font color='#0000ff' size='+1'>更新资料成功.</font>"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.ui->m_pLabelNoteMsg->text(), U("<font color='#0000ff' size='+1'>更新资料成功.</font>"),
+                                  kTimeoutMs);
         const auto* bytes = reinterpret_cast<const char*>(&form.DeviceAccount());
         QCOMPARE(record::Text(bytes, 3744, 678, 32), QString("+8801"));
         QCOMPARE(record::Text(bytes, 3744, 646, 32), QString("+139"));
@@ -458,7 +470,7 @@ private slots:
         QCOMPARE(host->positionRefreshes, 1);
         // The platform keeps what was sent.
         form.InitForm(false, row);
-        QTRY_VERIFY(form.HasDeviceDetails());
+        QTRY_VERIFY_WITH_TIMEOUT(form.HasDeviceDetails(), kTimeoutMs);
         QVERIFY(form.ui->checkBox_1->isChecked());
         QCOMPARE(form.ui->m_pLeNickname->text(), U("新名"));
     }
@@ -471,7 +483,7 @@ private slots:
         d1.m_strID = "D1";
         d1.m_nID = 2;
         QTermimalUseMngDevWidget form;
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();  // D2's details come after D1's
         form.InitForm(false, &d2);
         QVERIFY(!form.ui->m_pBtnSubmit->isEnabled());
         form.ui->m_pLeNickname->setText("x");
@@ -479,6 +491,10 @@ private slots:
         QCOMPARE(form.ui->m_pLabelNoteMsg->text(), Red(U("设备资料尚未获取, 无法修改.")));
         // Opened again for D1 before D2's details came: D2's answer changes nothing.
         form.InitForm(false, &d1);
+        Settle();
+        QVERIFY(form.HasDeviceDetails());
+        QCOMPARE(QString(form.DeviceAccount().accountId), QString("D1"));
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
         QVERIFY(form.HasDeviceDetails());
         QCOMPARE(form.ui->m_pLeDevID->text(), QString("D1"));
@@ -496,12 +512,13 @@ private slots:
         CtreeitemData d2;
         d2.m_strID = "D2";
         QTermimalUseMngDevWidget form;
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();  // answered after the time-out
         form.InitForm(false, &d2);
         QCOMPARE(form.ui->m_pLabelNoteMsg->text(), U("正在获取设备资料"));
         m_tick += 10001;
-        QTRY_COMPARE(form.ui->m_pLabelNoteMsg->text(), U("获取设备资料超时. "));
+        QTRY_COMPARE_WITH_TIMEOUT(form.ui->m_pLabelNoteMsg->text(), U("获取设备资料超时. "), kTimeoutMs);
         QVERIFY(form.ui->m_pBtnSubmit->isEnabled());
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
         QVERIFY(!form.HasDeviceDetails());
     }

@@ -26,8 +26,11 @@
 #include "Ui_PredistributionDevItemWidget.h"
 #include "Ui_QDevManageWidget.h"
 #include "Ui_QProcessPredistributionDev.h"
+#include "core/tests/PlatformWaits.h"
 
 using namespace device_world;
+using platform_waits::AnswersDelivered;
+using platform_waits::kTimeoutMs;
 
 namespace {
 QString U(const char* text) { return QString::fromUtf8(text); }
@@ -38,10 +41,8 @@ class DeviceLateAnswerTest : public QObject {
 
     std::unique_ptr<DeviceAdminTestHost> host;
 
-    static void Settle() {
-        QTRY_COMPARE(pembrook::PendingAnswers(), 0);
-        QTest::qWait(50);
-    }
+    // Every answer issued so far has been handled.
+    static void Settle() { QVERIFY(AnswersDelivered()); }
 
 private slots:
     void initTestCase() {
@@ -64,22 +65,25 @@ private slots:
     }
 
     void deviceInfoClosedWithItsQueryPending() {
-        pembrook::DelayNextAnswer(150);
+        pembrook::HoldNextAnswer();  // answered after the close
         auto* window = new QDeviceInfoWidget("abc", 9, nullptr);
         QCOMPARE(RequestTable::Instance().Count(), 1);
         delete window;
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        Settle();
     }
 
     void deviceInfoClosedWhileItsFetchThreadRuns() {
         for (int round = 0; round < 3; ++round) {
             auto* window = new QDeviceInfoWidget("abc", 9, nullptr);
             // The list has ended once the message line is empty again; the thread fills the list now.
-            QTRY_VERIFY(window->m_pGif->isHidden() && window->m_pLabelNoteMsg->text().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(window->m_pGif->isHidden() && window->m_pLabelNoteMsg->text().isEmpty(),
+                                     kTimeoutMs);
             QTest::qWait(round);
             delete window;
         }
         auto window = std::make_unique<QDeviceInfoWidget>("abc", 9, nullptr);
-        QTRY_COMPARE(window->m_pTreeBinded->model()->rowCount(), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(window->m_pTreeBinded->model()->rowCount(), 300, kTimeoutMs);
     }
 
     void areaEditorGoneBeforeItsAnswers() {
@@ -87,9 +91,10 @@ private slots:
         page->ReloadAreaTree();
         QDevTreeView* view = page->AreaTree();
         view->setCurrentIndex(view->FindIndexById(1));
-        pembrook::DelayNextAnswer(150);
+        pembrook::HoldNextAnswer();  // answered after the page has gone
         QVERIFY(DeviceAdminActions::AddAreaAction(view));
         page.reset();
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
         QCOMPARE(host->areas.size(), size_t(2));
     }
@@ -102,9 +107,10 @@ private slots:
         QVERIFY(DeviceAdminActions::ModifyAreaAction(view));
         QDiyEditWidget* editor = DeviceAdminActions::ExistingAreaEditor(view);
         editor->lineEdit->setText(U("改名"));
-        pembrook::DelayNextAnswer(150);
+        pembrook::HoldNextAnswer();  // answered after the reload
         editor->OnModifySlot();
         page.ReloadAreaTree();  // frees every row the editor knew
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
         Settle();
         QCOMPARE(view->FindIndexById(2).data().toString(), U("改名"));
     }
@@ -112,21 +118,26 @@ private slots:
     void decisionsAnsweredAfterANewQuery() {
         QProcessPredistributionDev page;
         page.QueryCount(false);
-        QTRY_COMPARE(page.VisibleList()->model()->rowCount(), 32);
-        QTRY_VERIFY(page.ui->m_pBtnSearch->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(page.VisibleList()->model()->rowCount(), 32, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled(), kTimeoutMs);
         // One decision from the list, one from the detail form.
         QTreeViewModel* model = page.SourceList()->TreeModel();
         model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        pembrook::DelayNextAnswer(150);
+        // Both decisions are answered once the new query has filled the list again.
+        pembrook::HoldNextAnswer();
         QCOMPARE(page.ProcessChecked(false), 1);
         const QString formRequest = page.VisibleList()->model()->index(1, 0).data().toString();
         PredistributionDevItemWidget* form =
             DeviceAdminActions::OpenPredistributionDetail(page.VisibleList(), page.VisibleList()->model()->index(1, 0));
-        pembrook::DelayNextAnswer(150);
+        pembrook::HoldNextAnswer();
         form->ui->m_pBtnDisagree->click();
+        QCOMPARE(pembrook::HeldAnswers(), 2);
         page.QueryCount(false);
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled() && page.VisibleList()->model()->rowCount() == 32,
+                                 kTimeoutMs);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 2);
         Settle();
-        QTRY_VERIFY(page.ui->m_pBtnSearch->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page.ui->m_pBtnSearch->isEnabled(), kTimeoutMs);
         QCOMPARE(host->Operations(), (QStringList{U("处理预分配项ID:%1(不同意) => 执行成功.").arg(formRequest),
                                                   U("处理预分配项ID:1(不同意) => 执行成功.")}));
         QCOMPARE(form->ui->m_pLabelNoteMsg->text(), U("执行成功."));

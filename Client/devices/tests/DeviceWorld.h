@@ -81,8 +81,7 @@ inline int Login(const char* name) {
     QByteArray n(name), p("pw");
     if (OSTREL_LoginPlatform(&OnLogin, nullptr, nullptr, nullptr, n.data(), p.data(), nullptr) != 1)
         return -101;
-    for (int i = 0; i < 1000 && loginResult == -100; ++i)
-        QTest::qWait(5);
+    QTest::qWaitFor([] { return loginResult != -100; }, 30000);
     return loginResult;
 }
 
@@ -105,8 +104,7 @@ inline QStringList DevicesOf(const char* account, int selector) {
     qstrncpy(query.accountId, account, sizeof query.accountId);
     if (OSTREL_GetAccountInfo(&OnAccounts, &query, nullptr) != 1)
         return {"not issued"};
-    for (int i = 0; i < 1000 && !accountsDone; ++i)
-        QTest::qWait(5);
+    QTest::qWaitFor([] { return accountsDone != 0; }, 30000);
     return accountIds;
 }
 

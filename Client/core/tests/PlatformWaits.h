@@ -1,0 +1,63 @@
+#pragma once
+// Waits the page tests share against the simulated platform: until its answers have been handled,
+// and until the time-out polls of pending requests have looked at the clock again. Each ends as
+// soon as its event has come; the time-outs only bound a run that has already failed.
+#include "QSendToServerBuffer.h"
+
+#include <Pembrook/PembrookControl.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+
+namespace platform_waits {
+
+// Room for a loaded machine with twice as much work as cores.
+constexpr int kTimeoutMs = 30000;
+
+// Until the platform has answered every request issued so far (held ones aside) and the GUI
+// thread has run what the answers queued for it, and what that queued in turn; a reply that asks
+// again is waited for too. What a test reads then no longer changes unless it acts.
+inline bool AnswersDelivered(int timeoutMs = kTimeoutMs) {
+    return QTest::qWaitFor(
+        [] {
+            if (pembrook::PendingAnswers() != 0)
+                return false;
+            QCoreApplication::sendPostedEvents();  // the replies
+            QCoreApplication::sendPostedEvents();  // what they posted in turn
+            return pembrook::PendingAnswers() == 0;
+        },
+        timeoutMs);
+}
+
+namespace detail {
+// Notes each request's poll timer as its turn is delivered.
+class PollTurns : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Timer)
+            if (auto* timer = qobject_cast<QTimer*>(object))
+                if (qobject_cast<QSendToServerBuffer*>(timer->parent()) &&
+                    static_cast<QTimerEvent*>(event)->timerId() == timer->timerId())
+                    turned.insert(timer);
+        return false;
+    }
+    QSet<const QTimer*> turned;
+};
+}  // namespace detail
+
+// Until the time-out polls of that many pending requests have each run once more from now (a
+// poll runs on this thread, so it has finished when the wait sees it): a limit that had passed by
+// then would have been acted on.
+inline bool PollsTurned(int requests, int timeoutMs = kTimeoutMs) {
+    detail::PollTurns turns;
+    QCoreApplication::instance()->installEventFilter(&turns);
+    const bool turned = QTest::qWaitFor([&] { return turns.turned.size() >= requests; }, timeoutMs);
+    QCoreApplication::instance()->removeEventFilter(&turns);
+    return turned;
+}
+
+}  // namespace platform_waits
