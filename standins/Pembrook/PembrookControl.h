@@ -103,6 +103,10 @@ TARSEL_EXPORT void LoseNextAnswer();
 // The next issued request is answered only after ReleaseHeldAnswers: what its answer does (a world
 // change included) waits until then, so a test orders events by what it sees, not by a time.
 TARSEL_EXPORT void HoldNextAnswer();
+// The same for the next issued request of the named call only ("IPNC_RequestP2PStream"): the calls
+// of other names are answered meanwhile, so a test can hold an answer that comes after calls it
+// cannot count. Each call holds one request; ResetShaping forgets the names.
+TARSEL_EXPORT void HoldNextAnswerOf(const std::string& callName);
 // Queues every held answer, in the order held, each after its own latency; returns how many.
 // ResetShaping releases them too.
 TARSEL_EXPORT int ReleaseHeldAnswers();

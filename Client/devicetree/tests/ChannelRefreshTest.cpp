@@ -183,7 +183,8 @@ private slots:
         const _DEVICE_NODE answer = reply("BARE", "late`'~0");
         view->UpdateDevChnnlInfo(QStringLiteral("BARE"));
         QVERIFY(host->lastCallback);
-        QTRY_VERIFY_WITH_TIMEOUT(host->notes.contains(QStringLiteral("更新超时|2")), 15000);
+        // The request times out after 5 s of real time.
+        QTRY_VERIFY_WITH_TIMEOUT(host->notes.contains(QStringLiteral("更新超时|2")), 30000);
         QVERIFY(!view->HasPendingChannelRequest(QStringLiteral("BARE")));
         answerFromLibraryThread(host->lastCallback, 0, &answer, host->lastUser);
         QCoreApplication::processEvents();

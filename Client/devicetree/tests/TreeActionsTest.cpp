@@ -40,6 +40,22 @@ void CALLBACK OnHostStatus(_ALARMHOST_STATUS_INFO* status) {
 }
 void CALLBACK OnDevStatus(char*, char*, int, int) {}
 
+// Waits until the platform has delivered every answer and push issued so far (held ones aside) and
+// the GUI thread has taken what they posted: a late answer has then been handled or dropped.
+bool AnswersDelivered() {
+    return QTest::qWaitFor(
+        [] {
+            if (pembrook::PendingAnswers() != 0)
+                return false;
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::sendPostedEvents();  // the answers, and what they posted in turn
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            return pembrook::PendingAnswers() == 0;
+        },
+        20000);
+}
+
 CtreeitemData* Row(int type, const QString& id, int number = 0, int channels = 0) {
     auto* p = new CtreeitemData;
     p->m_nNodeType = type;
@@ -188,7 +204,7 @@ private slots:
         QCOMPARE(OSTREL_LoginPlatform(OnLogin, OnAlarm, OnHostStatus, OnDevStatus, account.data(), password.data(),
                                       nullptr),
                  1);
-        QTRY_VERIFY_WITH_TIMEOUT(pembrook::PendingAnswers() == 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(pembrook::PendingAnswers() == 0, 20000);
     }
     void cleanupTestCase() { OSTREL_UnInit(); }
 
@@ -220,7 +236,7 @@ private slots:
         host.currentList = nullptr;
         host.mainTree = nullptr;
         ClientClock::SetTickSourceForTesting({});
-        QTRY_VERIFY_WITH_TIMEOUT(pembrook::PendingAnswers() == 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(pembrook::PendingAnswers() == 0, 20000);
     }
 
     // --- arming ---------------------------------------------------------------------------------
@@ -258,12 +274,12 @@ private slots:
         const QString operation = QString::fromUtf8(operations[mode]);
         QCOMPARE(pages->RowOf(device).operation, operation + ",设备: " + device);
         QCOMPARE(pages->waitNotes, QStringList{"正在" + operation + ",设备: " + device});
-        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf(device).result, text, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf(device).result, text, 20000);
         QCOMPARE(pages->RowOf(device).state, state);
         QCOMPARE(host.notes.last(), QStringLiteral("<font color='#ffffff' size='+1'>%1</font>|2").arg(text));
         if (pushedState >= 0) {
             // The platform reports the host's new state; the tree leaves the status bits to it.
-            QTRY_VERIFY_WITH_TIMEOUT(!g_hostStates.isEmpty(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!g_hostStates.isEmpty(), 20000);
             std::lock_guard<std::mutex> lock(g_pushMutex);
             QCOMPARE(g_hostStates.last(), pushedState);
         }
@@ -272,13 +288,15 @@ private slots:
 
     void aLateArmingAnswerChangesNothing() {
         SelectRow(view->AddTreeItem(Row(TreeNodeDevice, "ALH1"), true));
-        pembrook::DelayNextAnswer(1500);
+        // The answer waits until the request has timed out.
+        pembrook::HoldNextAnswer();
         view->Action(QDevTreeView::ActDisarm)->trigger();
+        QCOMPARE(pembrook::HeldAnswers(), 1);
         m_tick += QDevTreeView::AlarmEnableLimitMs + 1;
-        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("ALH1").result, QStringLiteral("撤防超时"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("ALH1").result, QStringLiteral("撤防超时"), 20000);
         QCOMPARE(host.notes.last(), QStringLiteral("撤防超时|2"));
-        QTRY_VERIFY_WITH_TIMEOUT(pembrook::PendingAnswers() == 0, 5000);
-        QTest::qWait(100);  // the answer, now delivered, finds no request
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());  // the answer, now delivered, finds no request
         QCOMPARE(pages->RowOf("ALH1").result, QStringLiteral("撤防超时"));
         QCOMPARE(pages->RowOf("ALH1").state, 2);
     }
@@ -292,7 +310,7 @@ private slots:
         QCOMPARE(host.notes.last(), QStringLiteral("<font color='#ff0000' size='+1'>外出布防失败,无法连接服务器.</font>|2"));
         view->Action(QDevTreeView::ActArmHome)->trigger();
         QCOMPARE(pages->rows.size(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(pages->rows.value(pages->order.last()).result, QStringLiteral("在家布防成功."), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->rows.value(pages->order.last()).result, QStringLiteral("在家布防成功."), 20000);
         QCOMPARE(pages->rows.value(pages->order.first()).result, QStringLiteral("外出布防失败,无法连接服务器."));
     }
 
@@ -308,9 +326,9 @@ private slots:
         QCOMPARE(pages->asked, QStringList{"您确定要删除选中的设备吗?"});
         QCOMPARE(pages->rows.size(), 3);
         QCOMPARE(pages->RowOf("D2").operation, QStringLiteral("删除设备:D2"));
-        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("GHOST").result, QStringLiteral("失败: errCode=3"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("D2").result, QStringLiteral("成功."), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("D1").result, QStringLiteral("失败: 没有操作权限或自己不能删除自己"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("GHOST").result, QStringLiteral("失败: errCode=3"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("D2").result, QStringLiteral("成功."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("D1").result, QStringLiteral("失败: 没有操作权限或自己不能删除自己"), 20000);
         QCOMPARE(pages->RowOf("D2").state, 1);
         QCOMPARE(pages->RowOf("GHOST").state, 2);
         // Only the deleted device's row goes.
@@ -357,7 +375,7 @@ private slots:
         SelectRow(view->AddTreeItem(Row(TreeNodeDevice, device), true));
         view->Action(QDevTreeView::ActDeleteDevice)->trigger();
         QCOMPARE(pages->waitNotes, QStringList{"正在删除设备:" + device});
-        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf(device).result, text, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf(device).result, text, 20000);
         QCOMPARE(pages->RowOf(device).state, state);
         QCOMPARE(host.notes.last(), QStringLiteral("<font color='%1' size='+1'>%2</font>|2").arg(colour, text));
         QCOMPARE(view->FindDevIndex(device).isValid(), rowStays);
@@ -368,7 +386,7 @@ private slots:
         host.accountName = QString(130, QLatin1Char('r'));  // longer than the owner field
         SelectRow(view->AddTreeItem(Row(TreeNodeDevice, "RETAIL1"), true));
         view->Action(QDevTreeView::ActDeleteDevice)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!pages->RowOf("RETAIL1").result.startsWith("已提交"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages->RowOf("RETAIL1").result.startsWith("已提交"), 20000);
         QCOMPARE(pages->RowOf("RETAIL1").result, QStringLiteral("删除设备失败,用户不存在."));
         const std::vector<uint8_t> bytes = pembrook::LastDistributionRecord();
         QCOMPARE(int(bytes.size()), 4224);
@@ -384,13 +402,15 @@ private slots:
         host.userType = 9;
         host.accountName = "retail01";
         SelectRow(view->AddTreeItem(Row(TreeNodeDevice, "RETAIL1"), true));
-        pembrook::DelayNextAnswer(1500);
+        // The answer waits until the request has timed out.
+        pembrook::HoldNextAnswer();
         view->Action(QDevTreeView::ActDeleteDevice)->trigger();
+        QCOMPARE(pembrook::HeldAnswers(), 1);
         m_tick += QDevTreeView::DeleteLimitMs + 1;
-        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("RETAIL1").result, QStringLiteral("删除设备超时"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->RowOf("RETAIL1").result, QStringLiteral("删除设备超时"), 20000);
         QCOMPARE(host.notes.last(), QStringLiteral("删除设备超时|2"));
-        QTRY_VERIFY_WITH_TIMEOUT(pembrook::PendingAnswers() == 0, 5000);
-        QTest::qWait(100);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());  // the answer, now delivered, finds no request
         QCOMPARE(pages->RowOf("RETAIL1").result, QStringLiteral("删除设备超时"));
         QVERIFY(view->FindDevIndex("RETAIL1").isValid());
     }
@@ -411,7 +431,7 @@ private slots:
         QCOMPARE(pages->calls, QStringList{"FocusButtons"});
         view->Action(QDevTreeView::ActRecord)->trigger();
         QCOMPARE(host.DeviceStatus().Word("NVR24"), DeviceStatusTable::OnlineBit);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 20000);
     }
 
     void aChannelRecordsAndStopsByItsOwnBit() {
@@ -425,7 +445,7 @@ private slots:
         QVERIFY(!DeviceStatusTable::IsRecording(host.DeviceStatus().Word("D1"), 0));
         QCOMPARE(pages->calls.last(), QStringLiteral("RecordText:开始本地录像"));
         QCOMPARE(pages->markUpdates, 2);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 20000);
     }
 
     // --- talk, parameters, pages ----------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 #include "CTreeItemAccountData.h"
 #include "FetchDevListCacheThread.h"
@@ -20,11 +22,33 @@
 namespace {
 
 std::atomic<int> payloadsDestroyed{0};
+// Runs on the destroying thread just before the count goes up, while set.
+std::mutex hookMutex;
+std::function<void()> onPayloadDestroyed;
+
+// Sets the hook while it lives; declared after what the hook reads, it goes first.
+struct DestroyedHook {
+    explicit DestroyedHook(std::function<void()> hook) {
+        std::lock_guard<std::mutex> lock(hookMutex);
+        onPayloadDestroyed = std::move(hook);
+    }
+    ~DestroyedHook() {
+        std::lock_guard<std::mutex> lock(hookMutex);
+        onPayloadDestroyed = nullptr;
+    }
+};
 
 class CountedAccount : public CTreeItemAccountData {
 public:
     explicit CountedAccount(const QByteArray& id) : CTreeItemAccountData(make(id)) {}
-    ~CountedAccount() override { ++payloadsDestroyed; }
+    ~CountedAccount() override {
+        {
+            std::lock_guard<std::mutex> lock(hookMutex);
+            if (onPayloadDestroyed)
+                onPayloadDestroyed();
+        }
+        ++payloadsDestroyed;
+    }
 
 private:
     static const ADDNEWACCOUNTINFO* make(const QByteArray& id) {
@@ -42,8 +66,12 @@ public:
     explicit ListPage(QDevTreeView* view) : m_view(view) {}
     CtreeitemData* TakePendingRow(int) override {
         QMutexLocker lock(&m_lock);
-        if (slowRows)
+        if (endlessRows) {
             QThread::msleep(1);
+            // The rows never run out: only its owner's going ends the worker's pass.
+            if (m_queue.isEmpty())
+                return new CountedAccount("more" + QByteArray::number(++m_made));
+        }
         return m_queue.isEmpty() ? nullptr : m_queue.dequeue();
     }
     QDevTreeView* PendingRowView(int) override { return m_view; }
@@ -62,11 +90,12 @@ public slots:
 
 public:
     int completions = 0;
-    bool slowRows = false;
+    bool endlessRows = false;
 
 private:
     QDevTreeView* m_view;
     QMutex m_lock;
+    int m_made = 0;
     QQueue<CtreeitemData*> m_queue;
 };
 
@@ -107,7 +136,7 @@ private slots:
         auto* worker = new FetchDevListCacheThread(&page, 0);
         ConnectFetchDevListCacheThreadDone(worker, &page, &ListPage::FetchDevListCacheCompletedSlot);
         worker->start();
-        QTRY_COMPARE(page.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.completions, 1, 20000);
         // done() comes after the last batch: every row is there when the page hears of it.
         QCOMPARE(view.TreeModel()->rowCount(), rows);
         QVERIFY(!offGuiThread);
@@ -123,14 +152,14 @@ private slots:
         auto* worker = new FetchDevListCacheThread(&page, 1);
         ConnectFetchDevListCacheThreadDone(worker, &page, &ListPage::FetchDevListCacheCompletedSlot);
         worker->start();
-        QTRY_COMPARE(page.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.completions, 1, 20000);
         QCOMPARE(view.TreeModel()->rowCount(), 0);
 
         QObject stranger;
         auto* other = new FetchDevListCacheThread(&stranger);
         QSignalSpy done(other, &FetchDevListCacheThread::done);
         other->start();
-        QTRY_COMPARE(done.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     }
 
     void ownerGoingAwayStopsTheWorkerFirst() {
@@ -138,7 +167,7 @@ private slots:
         view->InitModel(false);
         view->ResetModel(seventeenHeaders(), true, true);
         auto* page = new ListPage(view);
-        page->slowRows = true;
+        page->endlessRows = true;
         for (int i = 0; i < 2000; ++i)
             page->Queue(new CountedAccount("u" + QByteArray::number(i)));
         auto* worker = new FetchDevListCacheThread(page, 0);
@@ -161,11 +190,17 @@ private slots:
         payloadsDestroyed = 0;
         auto* soon = new TreeItem({}, QVariant::fromValue<CtreeitemData*>(new CountedAccount("a")), nullptr);
         auto* later = new TreeItem({}, QVariant::fromValue<CtreeitemData*>(new CountedAccount("b")), nullptr);
+        // Read as the first node goes, on the thread's own pass: the other has passes to wait yet.
+        std::atomic<int> pendingAsTheFirstWent{-1};
+        const DestroyedHook hook([&pendingAsTheFirstWent, thread] {
+            if (payloadsDestroyed == 0)
+                pendingAsTheFirstWent = thread->PendingCount();
+        });
         thread->Add(soon, 0);
         thread->Add(later, 3);
         QTRY_COMPARE_WITH_TIMEOUT(payloadsDestroyed.load(), 1, 10000);
-        QCOMPARE(thread->PendingCount(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(payloadsDestroyed.load(), 2, 15000);
+        QCOMPARE(pendingAsTheFirstWent.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(payloadsDestroyed.load(), 2, 30000);
         QCOMPARE(thread->PendingCount(), 0);
     }
 

@@ -164,7 +164,7 @@ private slots:
             if (QPointer<QPreviewDialog> preview = qobject_cast<QPreviewDialog*>(top); preview && preview->isVisible()) {
                 // A stream still opening is let open first: the close then finds it.
                 QPointer<QView> pane = preview->Pane();
-                if (!QTest::qWaitFor([pane] { return !pane || pane->IsPlaying() || pane->StreamState() == -1; }, 10000))
+                if (!QTest::qWaitFor([pane] { return !pane || pane->IsPlaying() || pane->StreamState() == -1; }, 20000))
                     qWarning("a preview stream was still opening when its dialog closed");
                 if (preview)
                     preview->OnCloseSlot();
@@ -180,7 +180,7 @@ private slots:
         m_view = nullptr;
         ClientClock::SetTickSourceForTesting({});
         pembrook::FailP2PConnects(false);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 20000);
     }
 
     // --- the device preview dialog -------------------------------------------------------------
@@ -193,7 +193,7 @@ private slots:
         QPreviewDialog* second = QPreviewDialog::OpenCascaded(nullptr, "NVR1", "录像机", "", "");
         QVERIFY(second);
         QCOMPARE(second->pos(), QPoint(200, 200));
-        QTRY_VERIFY_WITH_TIMEOUT(first->Pane()->IsPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->Pane()->IsPlaying(), 20000);
         QVERIFY(!QPreviewDialog::OpenCascaded(nullptr, "CAM1", "门口", "", ""));
         QCOMPARE(OpenPreviewDialogIds, (QStringList{"CAM1", "NVR1"}));
 
@@ -205,7 +205,7 @@ private slots:
         QPreviewDialog* again = QPreviewDialog::OpenCascaded(nullptr, "CAM1", "门口", "", "");
         QVERIFY(again);
         QCOMPARE(again->pos(), QPoint(200, 200));
-        QTRY_VERIFY(!closed);
+        QTRY_VERIFY_WITH_TIMEOUT(!closed, 20000);
     }
 
     void thePreviewDialogShowsTheAccountAndPlaysTheDevice()
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(!dialog->InfoPanel()->isVisible());
         QCOMPARE(dialog->NoteLabel()->text(), QStringLiteral("正在获取设备资料"));
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->Field("m_pLeOwner")->text(), QStringLiteral("管理员(admin)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->Field("m_pLeOwner")->text(), QStringLiteral("管理员(admin)"), 20000);
         QCOMPARE(dialog->NoteLabel()->text(), QString());
         QCOMPARE(dialog->Field("m_pLeSeviceType")->text(), QStringLiteral("教育类"));
         QCOMPARE(dialog->Field("m_pLeArea")->text(), QStringLiteral("总部"));
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(dialog->CreatedField()->dateTime(), QDateTime::fromSecsSinceEpoch(1704067200));
         QCOMPARE(dialog->Field("m_pLeAccountID")->text(), QStringLiteral("CAM1"));
         // Channel 0 of the device plays in the dialog's pane, on the sub stream.
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->Pane()->IsPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->Pane()->IsPlaying(), 20000);
         QCOMPARE(dialog->Pane()->GetStreamKey(), QStringLiteral("CAM1_0"));
         QCOMPARE(dialog->Pane()->m_nStream, 1);
 
@@ -238,7 +238,7 @@ private slots:
 
         // Closing closes the pane's stream.
         dialog->OnCloseSlot();
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 20000);
     }
 
     void unknownAreasAndAnswersWithoutADevice()
@@ -246,13 +246,13 @@ private slots:
         QPreviewDialog* dialog = QPreviewDialog::OpenCascaded(nullptr, "CAM1", "门口", "", "");
         QVERIFY(dialog);
         // The default host knows no area.
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->Field("m_pLeArea")->text(), QStringLiteral("未知区域(1)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->Field("m_pLeArea")->text(), QStringLiteral("未知区域(1)"), 20000);
         dialog->OnCloseSlot();
 
         // No account node: the note says so and the dialog previews the device it was opened for.
         QPreviewDialog* nobody = QPreviewDialog::OpenCascaded(nullptr, "GHOST9", "无名", "", "");
         QSignalSpy previews(nobody, &QPreviewDialog::PreviewSignal);
-        QTRY_COMPARE_WITH_TIMEOUT(previews.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(previews.count(), 1, 20000);
         QCOMPARE(previews.first().at(1).toString(), QStringLiteral("GHOST9"));
         QCOMPARE(nobody->NoteLabel()->text(), QStringLiteral("获取设备资料异常"));
         QCOMPARE(nobody->Field("m_pLeOwner")->text(), QString());
@@ -260,13 +260,15 @@ private slots:
 
     void aTimedOutAnswerPreviewsNothing()
     {
-        pembrook::DelayNextAnswer(1500);
+        // The answer waits until the request has timed out.
+        pembrook::HoldNextAnswer();
         QPreviewDialog* dialog = QPreviewDialog::OpenCascaded(nullptr, "CAM1", "门口", "", "");
         QSignalSpy previews(dialog, &QPreviewDialog::PreviewSignal);
+        QCOMPARE(pembrook::HeldAnswers(), 1);
         m_tick += QPreviewDialog::RequestLimitMs + 1;
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->NoteLabel()->text(), QStringLiteral("获取设备资料超时. "), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
-        QTest::qWait(100);  // the late answer finds no request
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->NoteLabel()->text(), QStringLiteral("获取设备资料超时. "), 20000);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());  // the late answer finds no request
         QCOMPARE(previews.count(), 0);
         QCOMPARE(dialog->Field("m_pLeOwner")->text(), QString());
         QCOMPARE(dialog->NoteLabel()->text(), QStringLiteral("获取设备资料超时. "));
@@ -287,7 +289,7 @@ private slots:
         const quintptr third = dialog->ThirdView()->WndID();
         const QImage hemisphere = WindowPixels(third);
         dialog->findChild<QRadioButton*>("radioButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(WindowPixels(third) != hemisphere, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowPixels(third) != hemisphere, 20000);
         // The hemisphere button posts 0, also when it is checked already.
         dialog->findChild<QRadioButton*>("radioButton_2")->click();
         dialog->findChild<QRadioButton*>("radioButton_2")->click();
@@ -307,7 +309,7 @@ private slots:
         QVERIFY(second != first);
         QCOMPARE(Events(), (QStringList{"1133:0", "hidden"}));
         QCOMPARE(CurrentFishEyeDialog.data(), second);
-        QTRY_VERIFY(!old);  // deleted later, leaving the new one current
+        QTRY_VERIFY_WITH_TIMEOUT(!old, 20000);  // deleted later, leaving the new one current
         QCOMPARE(CurrentFishEyeDialog.data(), second);
         QTest::keyClick(second, Qt::Key_Escape);
         QVERIFY(!second->isVisible());
@@ -320,7 +322,7 @@ private slots:
         QLensEffectsDialog* dialog = OpenFisheye();
         QLenEffectPresetDlg* editor = dialog->PresetDialog();
         QVERIFY(editor);
-        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 5, 20000);
         QCOMPARE(CountOf(CallNames(), "IPNC_GetFishEyePresetPos"), 1);
         // The last marker made is selected; zone 200 travelled as a signed byte.
         CLogicButton* store = MarkerNamed(editor, "仓库");
@@ -346,13 +348,13 @@ private slots:
     {
         QLensEffectsDialog* dialog = OpenFisheye();
         QLenEffectPresetDlg* editor = dialog->PresetDialog();
-        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 5, 20000);
         CLogicButton* gate = MarkerNamed(editor, "大门");
         auto* moved = new PRE_POINT(*gate->m_pPrePoint);
         moved->x = 111;
         moved->y = 122;
         emit gate->MovePrePointSignal(moved);
-        QTRY_COMPARE_WITH_TIMEOUT(editor->StatusBar()->currentMessage(), QStringLiteral("信息已成功保存到服务器。"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->StatusBar()->currentMessage(), QStringLiteral("信息已成功保存到服务器。"), 20000);
         QCOMPARE(gate->m_pPrePoint->x, 111);
         QCOMPARE(editor->SelectedMarker(), gate);
 
@@ -360,10 +362,10 @@ private slots:
         editor->PrepareMenuAt(gate->geometry().center() + editor->SnapshotArea()->pos());
         editor->DelActionSlot();
         editor->DelActionSlot();
-        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 4, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 4, 20000);
         QCOMPARE(editor->StatusBar()->currentMessage(), QStringLiteral("删除预置点成功。"));
         QVERIFY(!editor->SelectedMarker() || editor->SelectedMarker()->text() != QStringLiteral("大门"));
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
+        QVERIFY(AnswersDelivered());  // the second delete's answer too
         QCOMPARE(Markers(editor).size(), 4);
         // A right click beside every marker offers nothing.
         editor->PrepareMenuAt(QPoint(2, 2) + editor->SnapshotArea()->pos());
@@ -388,7 +390,7 @@ private slots:
         QFETCH(QString, message);
         QLensEffectsDialog* dialog = OpenFisheye();
         QLenEffectPresetDlg* editor = dialog->PresetDialog();
-        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 5, 20000);
         editor->show();
         editor->OnAddPointSlot();
         auto* overlay = editor->findChild<QFishEysPresetPointDlg*>();
@@ -398,7 +400,7 @@ private slots:
         overlay->RemarkEdit()->setPlainText(QString(remarkLength, QLatin1Char('r')));
         overlay->ZoneEdit()->setText("abc");
         overlay->SaveButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(overlay->MessageLabel()->text().contains(message), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->MessageLabel()->text().contains(message), 20000);
         const bool added = message == QStringLiteral("添加成功。");
         QCOMPARE(Markers(editor).size(), added ? 6 : 5);
         if (added) {
@@ -415,7 +417,7 @@ private slots:
     {
         QLensEffectsDialog* dialog = OpenFisheye();
         QLenEffectPresetDlg* editor = dialog->PresetDialog();
-        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Markers(editor).size(), 5, 20000);
         editor->show();
         CLogicButton* stairs = MarkerNamed(editor, "楼梯");
         emit stairs->OnMouseDbClickEventSignal(stairs->m_pPrePoint);
@@ -428,7 +430,7 @@ private slots:
         overlay->ZoneEdit()->setText("5");
         overlay->SaveButton()->click();
         QCOMPARE(overlay->MessageLabel()->text(), QStringLiteral("<font color='#0000ff' size='+1'>正在保存参数。。。</font>"));
-        QTRY_VERIFY_WITH_TIMEOUT(overlay->MessageLabel()->text().contains(QStringLiteral("参数保存成功。")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->MessageLabel()->text().contains(QStringLiteral("参数保存成功。")), 20000);
         QCOMPARE(stairs->text(), QStringLiteral("后楼梯"));
         QCOMPARE(stairs->toolTip(), QStringLiteral("防区5"));
         QCOMPARE(stairs->m_pPrePoint->nZone, 5);
@@ -437,7 +439,7 @@ private slots:
         // A change the server refuses says so in the add wording.
         pembrook::FailNextAnswer(17);
         overlay->SaveButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(overlay->MessageLabel()->text().contains(QStringLiteral("添加失败,ErrCode=17")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->MessageLabel()->text().contains(QStringLiteral("添加失败,ErrCode=17")), 20000);
 
         // Escape closes the overlay first, then hides the editor.
         QTest::keyClick(editor, Qt::Key_Escape);
@@ -469,7 +471,7 @@ private:
         QView* pane = m_view->Pane(0);
         if (!pane->IsPlaying()) {
             m_view->PreviewSlot(false, "FISH1", 0, 1, pane);
-            if (!QTest::qWaitFor([pane] { return pane->IsPlaying(); }, 10000))
+            if (!QTest::qWaitFor([pane] { return pane->IsPlaying(); }, 20000))
                 return nullptr;
         }
         pane->Tile()->LensEffectsActionSlot();

@@ -6,6 +6,7 @@
 #include "LiveViewScreenTable.h"
 #include "P2PSessionTable.h"
 #include "PreviewWidget.h"
+#include "QSendToServerBuffer.h"
 #include "QView.h"
 
 #include "Ostrel/Ostrel.h"
@@ -15,7 +16,9 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -75,5 +78,31 @@ inline QStringList CallNames()
 }
 
 inline int CountOf(const QStringList& names, const char* name) { return names.count(QString::fromLatin1(name)); }
+
+// Waits until the platform has delivered every answer and push issued so far (held ones aside) and
+// the GUI thread has taken what they posted: a late answer has then been handled or dropped, and
+// what a test reads no longer changes unless it acts.
+inline bool AnswersDelivered()
+{
+    return QTest::qWaitFor(
+        [] {
+            if (pembrook::PendingAnswers() != 0)
+                return false;
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::sendPostedEvents();  // the answers, and what they posted in turn
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            return pembrook::PendingAnswers() == 0;
+        },
+        20000);
+}
+
+// Waits until the request's time-out check has run once more (the check is connected first): what
+// it makes of the current tick is then done.
+inline bool TimeoutCheckRan(QSendToServerBuffer* request)
+{
+    QSignalSpy checks(request->m_pTimer, &QTimer::timeout);
+    return checks.wait(20000);
+}
 
 } // namespace liveview_test

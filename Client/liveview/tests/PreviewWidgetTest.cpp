@@ -113,8 +113,8 @@ private slots:
         m_view = nullptr;
         pembrook::HoldDelivery(false);
         ClientClock::SetTickSourceForTesting({});
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().p2p, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().p2p, 0, 20000);
     }
 
     // --- grid and templates ------------------------------------------------------------------
@@ -180,8 +180,8 @@ private slots:
         m_view->SwapPanes(first, last);
         QCOMPARE(m_view->Pane(0), last);
         QCOMPARE(m_view->Pane(3), first);
-        QTRY_COMPARE(last->geometry(), firstPlace);
-        QTRY_COMPARE(first->geometry(), lastPlace);
+        QTRY_COMPARE_WITH_TIMEOUT(last->geometry(), firstPlace, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(first->geometry(), lastPlace, 20000);
 
         PreviewWidget other;
         other.RebuildGrid();
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(pane->StreamState(), 0);
         QVERIFY(pane->Tile()->IsWaitMsgShown());
         QCOMPARE(pane->Tile()->WaitMsgText(), QStringLiteral("正在连接设备..."));
-        QTRY_COMPARE_WITH_TIMEOUT(pane->P2PState(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->P2PState(), 1, 20000);
         QCOMPARE(pane->StreamState(), -1);
         QCOMPARE(pane->GetStreamKey(), QString("CAM1_0"));
         QVERIFY(!pane->Tile()->IsWaitMsgShown());
@@ -242,7 +242,7 @@ private slots:
         // The device now goes straight to P2P: the same stream in another pane needs no request.
         pembrook::ClearCallLog();
         m_view->PreviewSlot(false, "CAM1", 0, 1, m_view->Pane(3));
-        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(3)->P2PState(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(3)->P2PState(), 1, 20000);
         QCOMPARE(CountOf(CallNames(), "IPNC_RequestP2PStream"), 0);
         QCOMPARE(CountOf(CallNames(), "IPNC_OpenStream"), 0);
     }
@@ -252,9 +252,9 @@ private slots:
         pembrook::FailNextP2PConnect();  // one request fails
         m_view->PreviewSlot(false, "NVR1", 2, 1, nullptr);
         QView* pane = m_view->Pane(0);
-        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), 1, 10000);
-        QTRY_VERIFY(CallNames().contains("IPNC_RequestP2PStream"));
-        QTRY_COMPARE(pane->P2PState(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(CallNames().contains("IPNC_RequestP2PStream"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->P2PState(), -1, 20000);
         QCOMPARE(pane->StreamState(), 1);
         QCOMPARE(pane->GetStreamKey(), QString("NVR1_2"));
         QCOMPARE(P2PSessionTable::Instance().sessions.size(), 0);
@@ -265,41 +265,54 @@ private slots:
         pembrook::HoldDelivery(true);
         m_view->PreviewSlot(false, "CAM1", 0, 1, nullptr);
         QView* pane = m_view->Pane(0);
-        QTRY_VERIFY(CallNames().contains("IPNC_OpenStream"));
+        QTRY_VERIFY_WITH_TIMEOUT(CallNames().contains("IPNC_OpenStream"), 20000);
+        CNormalSendBuffer* start = PendingRequest("CAM1");
+        QVERIFY(start);
         m_tick += 15000;
-        QTest::qWait(250);
+        QVERIFY(TimeoutCheckRan(start));
         QCOMPARE(pane->StreamState(), 0);  // not before more than 15000 ms
         m_tick += 1;
-        QTRY_VERIFY(pane->IsFree());
+        QTRY_VERIFY_WITH_TIMEOUT(pane->IsFree(), 20000);
         QVERIFY(!pane->Tile()->IsWaitMsgShown());
-        QTRY_VERIFY(CallNames().contains("IPNC_CloseStream"));
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(CallNames().contains("IPNC_CloseStream"), 20000);
+        QVERIFY(AnswersDelivered());
         QVERIFY(!CallNames().contains("IPNC_RequestP2PStream"));
     }
 
     void aP2PRequestTimesOutAfter30SecondsAndTheEntryStays()
     {
-        pembrook::SetP2PConnectDelay(600000);
+        // The device connects only after the request has timed out.
+        pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
         m_view->PreviewSlot(false, "CAM1", 0, 1, nullptr);
         QView* pane = m_view->Pane(0);
-        QTRY_COMPARE_WITH_TIMEOUT(pane->P2PState(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->P2PState(), 0, 20000);
         QCOMPARE(pane->StreamState(), 1);
+        QCOMPARE(pembrook::HeldAnswers(), 1);
         m_tick += 30001;
-        QTRY_COMPARE(pane->P2PState(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->P2PState(), -1, 20000);
         QCOMPARE(pane->StreamState(), 1);  // the relayed stream plays on
+        QVERIFY(P2PSessionTable::Instance().sessions.contains("CAM1-0-1"));
+        // The late connection is dropped: the pane plays the relayed stream on, the entry stays.
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());
+        QCOMPARE(pane->P2PState(), -1);
+        QCOMPARE(pane->StreamState(), 1);
         QVERIFY(P2PSessionTable::Instance().sessions.contains("CAM1-0-1"));
     }
 
     void aP2PPlayTimesOutAfter15Seconds()
     {
-        pembrook::SetP2PConnectDelay(500);
+        // The P2P connection comes once delivery is held: no P2P picture follows it.
+        pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
         m_view->PreviewSlot(false, "CAM1", 0, 1, nullptr);
         QView* pane = m_view->Pane(0);
-        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::HeldAnswers(), 1, 20000);
         pembrook::HoldDelivery(true);
-        QTRY_VERIFY_WITH_TIMEOUT(pane->m_nP2PPlayRequest != 0, 10000);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(pane->m_nP2PPlayRequest != 0, 20000);
         m_tick += 15001;
-        QTRY_VERIFY(pane->IsFree());
+        QTRY_VERIFY_WITH_TIMEOUT(pane->IsFree(), 20000);
         QCOMPARE(pane->m_nP2PPlayRequest, 0u);
     }
 
@@ -308,8 +321,8 @@ private slots:
         pembrook::FailP2PConnects(true);
         m_view->PreviewSlot(false, "CAM1", 0, 1, nullptr);
         QView* pane = m_view->Pane(0);
-        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), 1, 10000);
-        QTRY_COMPARE(pane->P2PState(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->P2PState(), -1, 20000);
         pembrook::ClearCallLog();
         m_view->PreviewSlot(false, "CAM1", 0, 1, nullptr);  // the same stream: nothing
         QVERIFY(CallNames().isEmpty());
@@ -317,7 +330,7 @@ private slots:
         QCOMPARE(pane->m_nStream, 0);
         QCOMPARE(pane->StreamState(), 1);
         QVERIFY(!pane->Tile()->IsWaitMsgShown());
-        QTRY_VERIFY(CallNames().contains("IPNC_OpenStream"));
+        QTRY_VERIFY_WITH_TIMEOUT(CallNames().contains("IPNC_OpenStream"), 20000);
         QCOMPARE(m_view->FindView("CAM1", "CAM1_0", true), pane);
     }
 
@@ -327,24 +340,24 @@ private slots:
         // A stream still opening takes no second window: the second pane joins once it plays.
         for (int i : {0, 1}) {
             m_view->PreviewSlot(false, "CAM1", 0, 1, m_view->Pane(i));
-            QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(i)->StreamState(), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(i)->StreamState(), 1, 20000);
         }
-        QTRY_VERIFY(m_view->Pane(0)->P2PState() == -1 && m_view->Pane(1)->P2PState() == -1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->Pane(0)->P2PState() == -1 && m_view->Pane(1)->P2PState() == -1, 20000);
         // From anywhere but the tree, a -1 selector detaches only the pane it names.
         m_view->PreviewSlot(false, "CAM1", 0, -1, m_view->Pane(1));
         QVERIFY(m_view->Pane(1)->IsFree());
         QCOMPARE(m_view->Pane(0)->StreamState(), 1);
 
         m_view->PreviewSlot(false, "CAM1", 0, 1, m_view->Pane(1));
-        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(1)->StreamState(), 1, 10000);
-        QTRY_COMPARE(m_view->Pane(1)->P2PState(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(1)->StreamState(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(1)->P2PState(), -1, 20000);
         QDevTreeView tree;
         connect(&tree, QOverload<bool, QString, int, int, QView*>::of(&QDevTreeView::PreViewSignal), m_view,
                 QOverload<bool, QString, int, int, QView*>::of(&PreviewWidget::PreviewSlot));
         emit tree.PreViewSignal(false, "CAM1", 0, -1, nullptr);
         QVERIFY(m_view->Pane(0)->IsFree());
         QVERIFY(m_view->Pane(1)->IsFree());
-        QTRY_COMPARE(pembrook::CurrentStreamCounts().live, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 20000);
     }
 
     void previewBitStaysWhileAnotherPanePlaysTheChannel()
@@ -352,8 +365,8 @@ private slots:
         pembrook::FailP2PConnects(true);
         for (int i : {0, 1}) {
             m_view->PreviewSlot(false, "NVR1", 1, 1, m_view->Pane(i));
-            QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(i)->StreamState(), 1, 10000);
-            QTRY_COMPARE(m_view->Pane(i)->P2PState(), -1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(i)->StreamState(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(i)->P2PState(), -1, 20000);
         }
         DeviceStatusTable& status = treeHost().DeviceStatus();
         status.ModifyExisting("NVR1", [](quint64 w) { return w | DeviceStatusTable::ListenMask(1); });
@@ -373,7 +386,9 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             m_view->PreviewSlot(false, streams[i].first, streams[i].second, 1, m_view->Pane(i));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->Pane(2)->StreamState() == 1 && m_view->Pane(1)->StreamState() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->Pane(0)->StreamState() == 1 && m_view->Pane(1)->StreamState() == 1 &&
+                                     m_view->Pane(2)->StreamState() == 1,
+                                 20000);
         m_view->SuspendAll(true);
         QVERIFY(m_view->Pane(0)->m_bSuspended);
         QVERIFY(!m_view->Pane(1)->m_bSuspended);
@@ -386,7 +401,7 @@ private slots:
     {
         m_view->PreviewSlot(false, "NVR1", 0, 1, m_view->Pane(0));
         m_view->PreviewSlot(false, "NVR12", 0, 1, m_view->Pane(1));
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->Pane(0)->P2PState() == 1 && m_view->Pane(1)->P2PState() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->Pane(0)->P2PState() == 1 && m_view->Pane(1)->P2PState() == 1, 20000);
         m_view->PreviewSlot(true, "NVR1", -1, 0, nullptr);
         QVERIFY(m_view->Pane(0)->IsFree());
         QCOMPARE(m_view->Pane(1)->P2PState(), 1);
@@ -398,14 +413,9 @@ private slots:
         pembrook::HoldDelivery(true);
         QView* pane = m_view->Pane(0);
         m_view->PreviewSlot(false, "CAM1", 0, 1, pane);
-        auto pending = [this](const QString& id) -> uint64_t {
-            for (CNormalSendBuffer* r : m_view->findChildren<CNormalSendBuffer*>())
-                if (r->m_strDevID == id && r->m_nRequestID)
-                    return r->m_nRequestID;
-            return 0;
-        };
-        const uint64_t first = pending("CAM1");
-        QVERIFY(first);
+        CNormalSendBuffer* start = PendingRequest("CAM1");
+        QVERIFY(start);
+        const uint64_t first = start->m_nRequestID;
         m_view->PreviewSlot(true, "CAM1", 0, 1, pane);
         QVERIFY(pane->IsFree());
         m_view->PreviewSlot(false, "NVR1", 3, 1, pane);
@@ -414,13 +424,13 @@ private slots:
         // pane keeps the stream it shows now.
         pembrook::ClearCallLog();
         PreviewWidget::StartPreViewCallback(-1, nullptr, reinterpret_cast<void*>(uintptr_t(first)));
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());  // the result, and the close it makes
         QCOMPARE(pane->GetStreamKey(), QString("NVR1_3"));
         QCOMPARE(pane->StreamState(), 0);
         QVERIFY(!CallNames().contains("IPNC_RequestP2PStream"));
         // A result for an id that is gone is dropped.
         PreviewWidget::StartPreViewCallback(0, nullptr, reinterpret_cast<void*>(uintptr_t(first)));
-        QTest::qWait(50);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(pane->StreamState(), 0);
     }
 
@@ -428,14 +438,14 @@ private slots:
     {
         pembrook::FailP2PConnects(true);
         m_view->PreviewSlot(false, "CAM1", 0, 1, m_view->Pane(0));
-        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(0)->StreamState(), 1, 10000);
-        QTRY_COMPARE(m_view->Pane(0)->P2PState(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(0)->StreamState(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(0)->P2PState(), -1, 20000);
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(Qt::red);
         m_view->ShowAdImage(picture);
         QVERIFY(m_view->Pane(0)->IsFree());
-        QTRY_COMPARE(m_view->Pane(3)->Tile()->CurrentPicture().pixelColor(0, 0), QColor(Qt::red));
-        QTRY_COMPARE(pembrook::CurrentStreamCounts().live, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(3)->Tile()->CurrentPicture().pixelColor(0, 0), QColor(Qt::red), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 20000);
         const RememberedStream* remembered = m_view->Pane(0)->Remembered();
         QVERIFY(remembered);
         QCOMPARE(remembered->deviceId, QString("CAM1"));
@@ -443,7 +453,7 @@ private slots:
         QCOMPARE(m_view->Pane(0)->Remembered()->deviceId, QString("CAM1"));
         m_view->RestoreAfterAd();
         QCOMPARE(m_view->Pane(0)->GetStreamKey(), QString("CAM1_0"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(0)->StreamState(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(0)->StreamState(), 1, 20000);
         QVERIFY(m_view->Pane(0)->Remembered()->deviceId.isEmpty());
     }
 
@@ -567,7 +577,7 @@ private slots:
     void selectingAPlayingChannelFocusesItsPane()
     {
         m_view->PreviewSlot(false, "NVR1", 2, 1, m_view->Pane(3));
-        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(3)->P2PState(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->Pane(3)->P2PState(), 1, 20000);
         LiveViewScreenTable::Fill(m_view);
         CtreeitemData channel;
         channel.m_nNodeType = TreeNodeChannel;
@@ -602,6 +612,15 @@ private slots:
     }
 
 private:
+    // The live view's pending request for the device (a start not yet answered), or null.
+    CNormalSendBuffer* PendingRequest(const QString& devId) const
+    {
+        for (CNormalSendBuffer* r : m_view->findChildren<CNormalSendBuffer*>())
+            if (r->m_strDevID == devId && r->m_nRequestID)
+                return r;
+        return nullptr;
+    }
+
     QTemporaryDir m_folder;
     PreviewWidget* m_view = nullptr;
     std::atomic<uint32_t> m_tick{1000};

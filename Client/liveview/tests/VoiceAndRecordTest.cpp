@@ -119,7 +119,7 @@ private slots:
         m_host = nullptr;
         ClientClock::SetTickSourceForTesting({});
         pembrook::FailP2PConnects(false);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().live, 0, 20000);
     }
 
     // --- listening -----------------------------------------------------------------------------
@@ -131,7 +131,7 @@ private slots:
         m_host->Select("NVR1", 0);
         m_ui->m_pBtnListen->click();
         QVERIFY(!m_ui->m_pBtnListen->isEnabled());  // until the answer
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnListen->text(), QStringLiteral("停止侦听"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnListen->text(), QStringLiteral("停止侦听"), 20000);
         const VoiceState& voice = CurrentVoiceState();
         QVERIFY(voice.listening);
         QCOMPARE(voice.deviceName, QStringLiteral("录像机"));
@@ -142,19 +142,19 @@ private slots:
         // Another channel of the same device only stops.
         m_host->Select("NVR1", 1);
         m_ui->m_pBtnListen->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnListen->text(), QStringLiteral("开始侦听"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnListen->text(), QStringLiteral("开始侦听"), 20000);
         QVERIFY(!voice.listening);
         QVERIFY(!(treeHost().DeviceStatus().Word("NVR1") & DeviceStatusTable::ListenMask(0)));
 
         // A channel of another device is listened to once the current one has stopped.
         m_host->Select("NVR1", 0);
         m_ui->m_pBtnListen->click();
-        QTRY_VERIFY_WITH_TIMEOUT(voice.listening, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(voice.listening, 20000);
         m_host->Select("CAM1", 0);
         pembrook::ClearCallLog();
         m_ui->m_pBtnListen->click();
-        QTRY_COMPARE_WITH_TIMEOUT(voice.deviceId, QStringLiteral("CAM1"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(voice.listening, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(voice.deviceId, QStringLiteral("CAM1"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(voice.listening, 20000);
         QCOMPARE(CountOf(CallNames(), "IPNC_SwitchVoiceState"), 2);
         QCOMPARE(voice.deviceName, QStringLiteral("门口"));
     }
@@ -172,17 +172,19 @@ private slots:
         m_host->Select("NVR1", 0);
         pembrook::FailNextAnswer(5);
         m_ui->m_pBtnListen->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_ui->m_pBtnListen->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui->m_pBtnListen->isEnabled(), 20000);
         QVERIFY(!CurrentVoiceState().listening);
         QCOMPARE(m_ui->m_pBtnListen->text(), QStringLiteral("开始侦听"));
 
-        pembrook::DelayNextAnswer(1500);
+        // The answer waits until the request has timed out.
+        pembrook::HoldNextAnswer();
         m_ui->m_pBtnListen->click();
         QVERIFY(!m_ui->m_pBtnListen->isEnabled());
+        QCOMPARE(pembrook::HeldAnswers(), 1);
         m_tick += PreviewWidget::VoiceLimitMs + 1;
-        QTRY_VERIFY_WITH_TIMEOUT(m_ui->m_pBtnListen->isEnabled(), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
-        QTest::qWait(100);  // the late answer finds no request
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui->m_pBtnListen->isEnabled(), 20000);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());  // the late answer finds no request
         QVERIFY(!CurrentVoiceState().listening);
     }
 
@@ -192,7 +194,7 @@ private slots:
     {
         m_host->Select("NVR1");
         m_ui->m_pBtnTalk->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("停止对讲"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("停止对讲"), 20000);
         const VoiceState& voice = CurrentVoiceState();
         QVERIFY(voice.talking);
         QCOMPARE(voice.deviceId, QStringLiteral("NVR1"));
@@ -205,7 +207,7 @@ private slots:
 
         // A channel row stands for its device: the same device, so the talk only stops.
         m_ui->m_pBtnTalk->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"), 20000);
         QVERIFY(!voice.talking);
         QVERIFY(!(treeHost().DeviceStatus().Word("NVR1") & DeviceStatusTable::TalkBit));
 
@@ -213,12 +215,13 @@ private slots:
         // start fails and the talk ends idle.
         m_host->Select("NVR1");
         m_ui->m_pBtnTalk->click();
-        QTRY_VERIFY_WITH_TIMEOUT(voice.talking, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(voice.talking, 20000);
         m_host->Select("CAM1");
         pembrook::ClearCallLog();
         m_ui->m_pBtnTalk->click();
-        QTRY_COMPARE_WITH_TIMEOUT(CountOf(CallNames(), "IPNC_StartTalk"), 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!voice.talking, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(CountOf(CallNames(), "IPNC_StartTalk"), 1, 20000);
+        QVERIFY(AnswersDelivered());  // the start's answer too
+        QVERIFY(!voice.talking);
         QCOMPARE(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"));
         QCOMPARE(CountOf(CallNames(), "IPNC_StopTalk"), 1);
     }
@@ -229,7 +232,7 @@ private slots:
     {
         m_host->Select("NVR1");
         m_ui->m_pBtnTalk->click();
-        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().talking, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().talking, 20000);
         const VoiceState& voice = CurrentVoiceState();
         QVERIFY(treeHost().DeviceStatus().Word("NVR1") & DeviceStatusTable::TalkBit);
         // The library has dropped its talk (as after a stop the device failed): it refuses the stop.
@@ -243,9 +246,9 @@ private slots:
         QVERIFY(m_ui->m_pBtnListen->isEnabled());
 
         m_ui->m_pBtnTalk->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("停止对讲"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("停止对讲"), 20000);
         m_ui->m_pBtnTalk->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"), 20000);
         QVERIFY(!voice.talking);
     }
 
@@ -254,8 +257,8 @@ private slots:
         m_host->Select("NVR1");
         pembrook::FailNextAnswer(5);
         m_ui->m_pBtnTalk->click();
-        QTRY_COMPARE_WITH_TIMEOUT(pembrook::PendingAnswers(), 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"), 5000);
+        QVERIFY(AnswersDelivered());
+        QCOMPARE(m_ui->m_pBtnTalk->text(), QStringLiteral("开始对讲"));
         QVERIFY(!CurrentVoiceState().talking);
     }
 
@@ -264,10 +267,10 @@ private slots:
         Play("NVR1", 0, 0);
         m_host->Select("NVR1", 0);
         m_ui->m_pBtnListen->click();
-        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().listening, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().listening, 20000);
         m_host->Select("NVR1");
         m_view->StopListeningThenTalk();
-        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().talking, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().talking, 20000);
         QVERIFY(!CurrentVoiceState().listening);
         QCOMPARE(m_ui->m_pBtnListen->text(), QStringLiteral("开始侦听"));
         QCOMPARE(m_ui->m_pBtnTalk->text(), QStringLiteral("停止对讲"));
@@ -284,19 +287,19 @@ private slots:
         QCOMPARE(m_ui->m_pLeVolume->text(), shown);
 
         m_ui->m_pBtnTalk->click();
-        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().talking, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().talking, 20000);
         QVERIFY(m_view->SetDeviceVolume("NVR1", 0x3039));
         unsigned long volume = 0;
         QCOMPARE(OSTREL_GetOutVolume("NVR1", 0, 0, &volume, 0), 0);
         QCOMPARE(volume, (0x3039ul << 16) | 0x3039ul);
         m_ui->m_pBtnTalk->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!CurrentVoiceState().talking, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!CurrentVoiceState().talking, 20000);
 
         // While listening the talk kind reaches nothing: the listened stream takes the volume.
         Play("NVR1", 0, 0);
         m_host->Select("NVR1", 0);
         m_ui->m_pBtnListen->click();
-        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().listening, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().listening, 20000);
         m_ui->m_pSliderVolume->setValue(32768);
         QCOMPARE(m_ui->m_pLeVolume->text(), QStringLiteral("50"));
         QCOMPARE(OSTREL_GetOutVolume("NVR1", m_view->Pane(0)->m_nStream, 0, &volume, 1), 0);
@@ -327,7 +330,7 @@ private slots:
         QVERIFY(m_view->Pane(0)->RecordingButton()->isVisible());
         QVERIFY(m_view->Pane(2)->RecordingButton()->isVisible());
         QVERIFY(!m_view->Pane(1)->RecordingButton()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(RecordFileBytes() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(RecordFileBytes() > 0, 20000);
 
         m_ui->m_pBtnLocalRecord->click();
         QVERIFY(!(treeHost().DeviceStatus().Word("CAM1") & RecordBit(0)));
@@ -358,7 +361,7 @@ private slots:
         QVERIFY(tile);
         if (recording) {
             QVERIFY(QMetaObject::invokeMethod(tile, "RecordActionSlot"));
-            QTRY_VERIFY_WITH_TIMEOUT(RecordFileBytes() > 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(RecordFileBytes() > 0, 20000);
         } else {
             QCOMPARE(OSTREL_StopRecord("CAM1", 0, 1), 0);  // the library refuses this stop
             treeHost().DeviceStatus().Modify("CAM1", [](quint64 w) { return w | RecordBit(0); });
@@ -376,7 +379,7 @@ private slots:
         m_view->Pane(0)->SetFocused();
         m_ui->m_pBtnSnapshot->click();
         ImageViewer* viewer = m_view->SnapshotViewer();
-        QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 20000);
         QVERIFY(!viewer->Image().isNull());
         QVERIFY(QFileInfo::exists(viewer->windowFilePath()));
         QVERIFY(m_ui->m_pBtnSnapshot->isEnabled());
@@ -388,7 +391,7 @@ private:
     void Play(const char* devId, int channel, int pane)
     {
         m_view->PreviewSlot(false, QString::fromLatin1(devId), channel, 1, m_view->Pane(pane));
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->Pane(pane)->IsPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->Pane(pane)->IsPlaying(), 20000);
     }
 
     qint64 RecordFileBytes() const

@@ -48,6 +48,23 @@ void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, 
     g_loginResult = result;
 }
 
+// Waits until the platform has delivered every answer and push issued so far (lost ones aside) and
+// the GUI thread has taken what they posted.
+bool AnswersDelivered()
+{
+    return QTest::qWaitFor(
+        [] {
+            if (pembrook::PendingAnswers() != 0)
+                return false;
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::sendPostedEvents();  // the answers, and what they posted in turn
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            return pembrook::PendingAnswers() == 0;
+        },
+        20000);
+}
+
 std::atomic<uint32_t> g_tick{100000};
 
 // The file dialog as the operator answers it.
@@ -240,7 +257,9 @@ private slots:
                 }
                 return QString();
             };
-            QTRY_COMPARE(rowText("folder", 2), QString::fromUtf8("文件夹"));
+            // The model fills the folder's rows on its own thread.
+            QTRY_COMPARE_WITH_TIMEOUT(rowText("folder", 2), QString::fromUtf8("文件夹"), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!rowText("devices.txt", 2).isEmpty() && !rowText("devices.txt", 3).isEmpty(), 20000);
             const QRegularExpression latin("[A-Za-z]");
             const QString type = rowText("devices.txt", 2);
             QVERIFY2(!type.isEmpty() && !type.contains(latin), qPrintable(type));
@@ -268,7 +287,7 @@ private slots:
         Picker::Reset(WriteFile("devices.txt", " CAM0001 \r\n\nGHOST9\n\t\nCAM0002\nCAM0003\n"));
         pembrook::ClearCallLog();
         OpenWindow(1);
-        QTRY_VERIFY(m_window->m_bListsLoaded);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->m_bListsLoaded, 20000);
         QCOMPARE(Picker::calls, 1);
         QCOMPARE(Picker::window, m_window.get());
         QVERIFY(!Picker::listsLoadedWhenAsked);
@@ -284,7 +303,7 @@ private slots:
         QVERIFY(OptRows().isEmpty());
         QVERIFY(DeleteCalls().isEmpty());
         QCOMPARE(pembrook::WorldSummary().substr(pembrook::WorldSummary().rfind(", ") + 2), std::string("4 devices"));
-        QTRY_COMPARE(Header(), QString::fromUtf8("所有设备[4/4]"));
+        QTRY_COMPARE_WITH_TIMEOUT(Header(), QString::fromUtf8("所有设备[4/4]"), 20000);
 
         const QStringList ids{"CAM0001", "GHOST9", "CAM0002", "CAM0003"};
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -314,23 +333,29 @@ private slots:
             QCOMPARE(pending[0]->m_nValue, reinterpret_cast<intptr_t>(payload));
             QCOMPARE(pending[0]->m_strAccountId, id);
             if (id != "CAM0003")
-                QTRY_VERIFY(Tree()->findChildren<CDelUserSendBuffer*>().isEmpty());
+                QTRY_VERIFY_WITH_TIMEOUT(Tree()->findChildren<CDelUserSendBuffer*>().isEmpty(), 20000);
         }
-        QTRY_COMPARE(ResultOf(0), QString::fromUtf8("成功."));
-        QTRY_COMPARE(ResultOf(1), QString::fromUtf8("失败: errCode=3"));
-        QTRY_COMPARE(ResultOf(2), QString::fromUtf8("失败: 没有操作权限或自己不能删除自己"));
+        QTRY_COMPARE_WITH_TIMEOUT(ResultOf(0), QString::fromUtf8("成功."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ResultOf(1), QString::fromUtf8("失败: errCode=3"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ResultOf(2), QString::fromUtf8("失败: 没有操作权限或自己不能删除自己"), 20000);
         QCOMPARE(ResultOf(3), QString::fromUtf8("已提交, 等待处理结果..."));
-        QTest::qWait(200);
+        // The lost answer never comes; once everything else has been answered and the time-out check
+        // has looked again, the request still waits: the tick has not passed the limit.
+        const QList<CDelUserSendBuffer*> waiting = Tree()->findChildren<CDelUserSendBuffer*>();
+        QCOMPARE(waiting.size(), 1);
+        QVERIFY(AnswersDelivered());
+        QSignalSpy checks(waiting[0]->m_pTimer, &QTimer::timeout);
+        QVERIFY(checks.wait(20000));
         QCOMPARE(ResultOf(3), QString::fromUtf8("已提交, 等待处理结果..."));
         g_tick += 5001;
-        QTRY_COMPARE(ResultOf(3), QString::fromUtf8("失败: 执行超时. "));
+        QTRY_COMPARE_WITH_TIMEOUT(ResultOf(3), QString::fromUtf8("失败: 执行超时. "), 20000);
         QVERIFY(Tree()->findChildren<CDelUserSendBuffer*>().isEmpty());
 
         QVERIFY(!Tree()->FindDevIndex("CAM0001").isValid());
         for (const char* stays : {"CAM0002", "CAM0003", "NVR0001"})
             QVERIFY2(Tree()->FindDevIndex(stays).isValid(), stays);
         QCOMPARE(pembrook::WorldSummary().substr(pembrook::WorldSummary().rfind(", ") + 2), std::string("3 devices"));
-        QTRY_COMPARE(Header(), QString::fromUtf8("所有设备[3/3]"));
+        QTRY_COMPARE_WITH_TIMEOUT(Header(), QString::fromUtf8("所有设备[3/3]"), 20000);
 
         // The list is used up; the timer goes on without sending anything.
         QVERIFY(m_window->m_pBatchDeletion->PendingIds().isEmpty());
@@ -344,9 +369,10 @@ private slots:
         SetAutoDelete(true);
         Picker::Reset(WriteFile("ghosts.txt", "GHOST1\nGHOST2\n"));
         OpenWindow(1);
-        QTRY_VERIFY(DeleteTimer());
-        QTRY_COMPARE_WITH_TIMEOUT(OptRows().size(), 2, 10000);
-        QTRY_COMPARE(ResultOf(1), QString::fromUtf8("失败: errCode=3"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeleteTimer(), 20000);
+        // One a second by the window's own timer.
+        QTRY_COMPARE_WITH_TIMEOUT(OptRows().size(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(ResultOf(1), QString::fromUtf8("失败: errCode=3"), 20000);
         QVERIFY(DeleteTimer()->isActive());
     }
 
@@ -368,7 +394,8 @@ private slots:
         pembrook::ClearCallLog();
         OpenWindow(userType);
         QVERIFY(m_window->m_bListsLoaded);
-        QTest::qWait(100);
+        // An offer would have been posted with the last list answer.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(Picker::calls, 0);
         QVERIFY(!DeleteTimer());
         QVERIFY(DeleteCalls().isEmpty());
@@ -397,10 +424,10 @@ private slots:
         Picker::Reset(path);
         pembrook::ClearCallLog();
         OpenWindow(1);
-        QTRY_COMPARE(Picker::calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(Picker::calls, 1, 20000);
         QVERIFY(!Picker::listsLoadedWhenAsked);
-        QTRY_VERIFY(m_window->m_bListsLoaded);
-        QTRY_VERIFY(m_window->AcceptsAlarms());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->m_bListsLoaded, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->AcceptsAlarms(), 20000);
         QVERIFY(!DeleteTimer());
         QVERIFY(m_window->m_pBatchDeletion->PendingIds().isEmpty());
 
@@ -411,7 +438,7 @@ private slots:
         push.eventCode = "1130";
         std::string error;
         QVERIFY2(pembrook::PushAlarm(push, &error), error.c_str());
-        QTRY_COMPARE(m_window->m_pAlarmMsgWidget->Model()->rowCount(), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->m_pAlarmMsgWidget->Model()->rowCount(), before + 1, 20000);
         QVERIFY(DeleteCalls().isEmpty());
     }
 };

@@ -401,10 +401,11 @@ private slots:
     void unansweredDeviceRequestTimesOut()
     {
         LoaderFixture f(3);
-        f.loader->SetRequestTimeLimit(200);
         f.loader->LoadDeviceLists();
         f.platform.AnswerAreas(2, Areas({{1, 0}}));
         QCOMPARE(f.finished->count(), 0);
+        // The device request, sent with the areas' last answer, runs out of time only from here on.
+        f.loader->SetRequestTimeLimit(200);
         QTRY_COMPARE_WITH_TIMEOUT(f.finished->count(), 1, 20000);
         QCOMPARE(f.areaEnded->count(), 0);
         f.platform.AnswerDevices(2, Devices({{"DEV-LATE", 1, true, 1, nullptr}}));

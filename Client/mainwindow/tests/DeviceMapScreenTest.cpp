@@ -181,17 +181,17 @@ private slots:
             pixels = Count(Shown(deviceMap));
             return pixels.baseLayer > pixels.total / 2 && pixels.marker > placed * 4;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), kPageTimeoutMs);
         SaveShot(window, "40-device-map.png");
 
         // "刷新位置" writes the list anew and reloads the page; it draws again.
-        QTRY_VERIFY(maps->ui->pushButton_4->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(maps->ui->pushButton_4->isEnabled(), kPageTimeoutMs);
         QTest::mouseClick(maps->ui->pushButton_4, Qt::LeftButton);
         QVERIFY(!maps->ui->pushButton_4->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(maps->ui->pushButton_4->isEnabled(), kPageTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate(deviceMap, "typeof markerCount === 'function' ? markerCount() : -1").toInt(),
                                   placed, kPageTimeoutMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), kPageTimeoutMs);
 
         // The alarm map and back: the device map shows again as it was.
         QTest::mouseClick(maps->ui->pushButton_2, Qt::LeftButton);
@@ -199,7 +199,7 @@ private slots:
         QTest::qWait(500);
         QTest::mouseClick(maps->ui->pushButton_3, Qt::LeftButton);
         QTRY_VERIFY(deviceMap->isVisible());
-        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn(), qPrintable(Describe(pixels)), kPageTimeoutMs);
     }
 
 private:

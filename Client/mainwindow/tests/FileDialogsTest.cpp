@@ -72,7 +72,8 @@ class FileDialogsTest : public QObject
         QObject untilReturned;  // a dialog that never opens leaves no check behind
         QTimer::singleShot(0, &untilReturned, [&] {
             QFileDialog* dialog = nullptr;
-            if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
+            if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); },
+                                 20000))
                 return;
             seen.opened = true;
             seen.qtsOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
@@ -80,9 +81,9 @@ class FileDialogsTest : public QObject
             dialog->setDirectory(m_files.path());
             if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
                 // The model fills the folder's rows on its own thread.
-                (void)QTest::qWaitFor([&] {
-                    return !RowText(details, "folder", 2).isEmpty() && !RowText(details, dated, 3).isEmpty();
-                });
+                (void)QTest::qWaitFor(
+                    [&] { return !RowText(details, "folder", 2).isEmpty() && !RowText(details, dated, 3).isEmpty(); },
+                    20000);
                 seen.folderType = RowText(details, "folder", 2);
                 seen.date = RowText(details, dated, 3);
             }

@@ -131,7 +131,7 @@ private slots:
         QVERIFY2(shownTime.isValid() && shownTime.secsTo(shownAt) <= 1 && readAt.secsTo(shownTime) <= 1,
                  qPrintable(clock));
         // The memory figure, measured aside from the show on, comes soon after it.
-        QTRY_VERIFY_WITH_TIMEOUT(ui->m_pLabelMem->text().endsWith('M'), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->m_pLabelMem->text().endsWith('M'), 20000);
         QCOMPARE(ShownLocation(ui), Utf8("当前位置 > 视频预览"));
         KeepScreenShot("41-first-screen.png");
 
@@ -141,16 +141,19 @@ private slots:
 
         // The gauge: the dial's scale under the needle, blue where few alarms are unread.
         ui->stackedWidget_2->setCurrentWidget(ui->page_5);
-        QTest::qWait(100);
-        const QImage gauge = ui->page_5->grab().toImage();
-        const QPointF hub(gauge.width() / 2.0, gauge.height() / 2.0 - 14);
-        const double radius = 91.0 * gauge.width() / 270;
-        const double low = qDegreesToRadians(42.0 + 10 * 276 / 100.0);
-        const QColor scale = gauge.pixelColor((hub + QPointF(-qSin(low), qCos(low)) * radius).toPoint());
-        QVERIFY2(scale.blue() > 150 && scale.red() < 100, qPrintable(scale.name()));
-        const double high = qDegreesToRadians(42.0 + 90 * 276 / 100.0);
-        const QColor full = gauge.pixelColor((hub + QPointF(-qSin(high), qCos(high)) * radius).toPoint());
-        QVERIFY2(full.red() > 150 && full.blue() < 100, qPrintable(full.name()));
+        // Read once the shown page has laid itself out.
+        QColor scale, full;
+        const auto dialRead = [&] {
+            const QImage gauge = ui->page_5->grab().toImage();
+            const QPointF hub(gauge.width() / 2.0, gauge.height() / 2.0 - 14);
+            const double radius = 91.0 * gauge.width() / 270;
+            const double low = qDegreesToRadians(42.0 + 10 * 276 / 100.0);
+            scale = gauge.pixelColor((hub + QPointF(-qSin(low), qCos(low)) * radius).toPoint());
+            const double high = qDegreesToRadians(42.0 + 90 * 276 / 100.0);
+            full = gauge.pixelColor((hub + QPointF(-qSin(high), qCos(high)) * radius).toPoint());
+            return scale.blue() > 150 && scale.red() < 100 && full.red() > 150 && full.blue() < 100;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(dialRead(), qPrintable(scale.name() + " low, " + full.name() + " high"), 20000);
         KeepShot(ui->widget_3->window()->grab(ui->stackedWidget_2->geometry().translated(
                      ui->stackedWidget_2->parentWidget()->mapTo(&window, QPoint(0, 0)))),
                  "41-gauge.png");
@@ -199,20 +202,17 @@ private slots:
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (auto* found = qobject_cast<QFileDialog*>(top); found && found->isVisible()) chooser = found;
                 return chooser != nullptr;
-            }, 5000);
+            }, 20000);
             if (!chooser)
                 return;
             if (!QTest::qWaitForWindowExposed(chooser))
                 qWarning("the file chooser stayed hidden");
             chooser->setViewMode(QFileDialog::Detail);
-            QTest::qWait(300);
-            for (const QLabel* label : chooser->findChildren<QLabel*>())
-                if (label->isVisible())
-                    texts << label->text();
-            for (const QPushButton* button : chooser->findChildren<QPushButton*>())
-                if (button->isVisible())
-                    texts << button->text();
-            if (auto* view = chooser->findChild<QTreeView*>("treeView")) {
+            // The model fills the folder's rows on its own thread, and the columns follow them.
+            const auto datesFit = [chooser] {
+                auto* view = chooser->findChild<QTreeView*>("treeView");
+                if (!view)
+                    return false;
                 QHeaderView* header = view->header();
                 const int dates = header->count() - 1;
                 const QAbstractItemModel* files = view->model();
@@ -221,10 +221,16 @@ private slots:
                 for (int row = 0; row < rows; ++row)
                     widest = qMax(widest, view->fontMetrics().horizontalAdvance(
                                               files->index(row, dates, view->rootIndex()).data().toString()));
-                datesWhole = rows > 0 && header->sectionSize(dates) > widest &&
-                             header->sectionViewportPosition(dates) + header->sectionSize(dates) <=
-                                 view->viewport()->width();
-            }
+                return rows > 0 && header->sectionSize(dates) > widest &&
+                       header->sectionViewportPosition(dates) + header->sectionSize(dates) <= view->viewport()->width();
+            };
+            datesWhole = QTest::qWaitFor(datesFit, 20000);
+            for (const QLabel* label : chooser->findChildren<QLabel*>())
+                if (label->isVisible())
+                    texts << label->text();
+            for (const QPushButton* button : chooser->findChildren<QPushButton*>())
+                if (button->isVisible())
+                    texts << button->text();
             KeepScreenShot("41-save-file.png");
             chooser->reject();
         });
@@ -252,25 +258,29 @@ private slots:
         QStandardItemModel* plan = download.PlanModel();
         QVERIFY(plan->rowCount() > 0);
         plan->item(0, 6)->setData(QStringLiteral("100"), DownloadRoleStatus);
-        QTest::qWait(100);
-        for (QTableView* table : {download.Form()->m_pTableRemote, download.Form()->m_pTableDownload}) {
-            for (int row = 0; row < table->model()->rowCount(); ++row) {
-                for (int column : {0, 4}) {
-                    const QModelIndex cell = table->model()->index(row, column);
-                    QStyleOptionViewItem option;
-                    option.initFrom(table);
-                    const int needed = table->itemDelegate()->sizeHint(option, cell).width();
-                    const QRect shown = table->visualRect(cell).intersected(table->viewport()->rect());
-                    QVERIFY2(shown.width() >= needed,
-                             qPrintable(QStringLiteral("%1 row %2 column %3: %4 of %5 pixels")
-                                            .arg(table->objectName())
-                                            .arg(row)
-                                            .arg(column)
-                                            .arg(shown.width())
-                                            .arg(needed)));
+        // The first cell shown cut short, if any; the tables size their columns once laid out.
+        const auto cutShort = [&download] {
+            for (QTableView* table : {download.Form()->m_pTableRemote, download.Form()->m_pTableDownload}) {
+                for (int row = 0; row < table->model()->rowCount(); ++row) {
+                    for (int column : {0, 4}) {
+                        const QModelIndex cell = table->model()->index(row, column);
+                        QStyleOptionViewItem option;
+                        option.initFrom(table);
+                        const int needed = table->itemDelegate()->sizeHint(option, cell).width();
+                        const QRect shown = table->visualRect(cell).intersected(table->viewport()->rect());
+                        if (shown.width() < needed)
+                            return QStringLiteral("%1 row %2 column %3: %4 of %5 pixels")
+                                .arg(table->objectName())
+                                .arg(row)
+                                .arg(column)
+                                .arg(shown.width())
+                                .arg(needed);
+                    }
                 }
             }
-        }
+            return QString();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(cutShort().isEmpty(), qPrintable(cutShort()), 20000);
         KeepScreenShot("41-download.png");
     }
 

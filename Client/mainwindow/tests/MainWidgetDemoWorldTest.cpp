@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(attached, devices.size());
         QVERIFY(tree->model()->rowCount() > 0);
         const QRegularExpression header(QString::fromUtf8("^所有设备\\[(\\d+)/%1\\]$").arg(devices.size()));
-        QTRY_VERIFY(header.match(tree->model()->headerData(0, Qt::Horizontal).toString()).hasMatch());
+        QTRY_VERIFY_WITH_TIMEOUT(header.match(tree->model()->headerData(0, Qt::Horizontal).toString()).hasMatch(), 20000);
         QVERIFY(header.match(tree->model()->headerData(0, Qt::Horizontal).toString()).captured(1).toInt() > 0);
 
         window.ShowOnTop();

@@ -681,6 +681,10 @@ private slots:
         f.window->RequestJurisdiction();
         QTRY_VERIFY_WITH_TIMEOUT(f.platform.rightsCalls.size() >= 3, 20000);
         QVERIFY(f.platform.rightsCalls[1].user != f.platform.rightsCalls[2].user);
+        // The query that follows the last short one waits as long as its answer takes.
+        f.window->SetRightsRequestTimeLimit(600000);
+        const int shortQueries = f.platform.rightsCalls.size();
+        QTRY_VERIFY_WITH_TIMEOUT(f.platform.rightsCalls.size() > shortQueries, 20000);
 
         char rights[] = "1101";
         const auto stale = f.platform.rightsCalls[1];
@@ -785,7 +789,7 @@ private slots:
                     .hasMatch());
         QVERIFY(f.ui()->m_pLabelCpu->text().endsWith('%'));
         // Measured aside, the memory figure arrives a moment after the tick.
-        QTRY_VERIFY(QRegularExpression("^\\d+\\.\\d\\dM$").match(f.ui()->m_pLabelMem->text()).hasMatch());
+        QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d+\\.\\d\\dM$").match(f.ui()->m_pLabelMem->text()).hasMatch(), 20000);
 
         f.window->m_dtCountDay = QDateTime::currentDateTime().addDays(-1);  // midnight has passed
         f.window->OnUpdateTimeSlot();

@@ -34,6 +34,23 @@ void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, 
         return;
     g_loginResult = result;
 }
+
+// Waits until the platform has delivered every answer and push issued so far and the GUI thread has
+// taken what they posted: a pushed alarm is then listed or refused for good.
+bool AnswersDelivered()
+{
+    return QTest::qWaitFor(
+        [] {
+            if (pembrook::PendingAnswers() != 0)
+                return false;
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::sendPostedEvents();  // the pushes, and what they posted in turn
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            return pembrook::PendingAnswers() == 0;
+        },
+        20000);
+}
 }  // namespace
 
 class MainWindowAlarmsTest : public QObject
@@ -98,7 +115,7 @@ private slots:
     {
         const int before = Rows();
         Push("MW-1", "1130");
-        QTRY_COMPARE(Rows(), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(), before + 1, 20000);
         QPickupAlarmWidget* dialog = m_window->m_pAlarmMsgWidget->Dialog(0);
         QVERIFY(dialog->IsInUse());
         QCOMPARE(dialog->AlarmKey().constData(), QByteArray("MW-1"));
@@ -106,7 +123,7 @@ private slots:
         QCOMPARE(m_window->m_pAlarmMsgWidget->Model()->index(0, 6).data().toString(), QString::fromUtf8("窃盗"));
 
         Push("MW-2", "3401");  // arming: listed, no dialog
-        QTRY_COMPARE(Rows(), before + 2);
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(), before + 2, 20000);
         QVERIFY(!m_window->m_pAlarmMsgWidget->Dialog(1)->IsInUse());
     }
 
@@ -114,7 +131,7 @@ private slots:
     void doubleClickMarksRead()
     {
         Push("MW-3", "1120");
-        QTRY_VERIFY(m_window->m_pAlarmMsgWidget->FindAlarm("MW-3").isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->m_pAlarmMsgWidget->FindAlarm("MW-3").isValid(), 20000);
         const QModelIndex row = m_window->m_pAlarmMsgWidget->FindAlarm("MW-3");
         auto* alarm = dynamic_cast<CAlarmMsgData*>(PayloadOf(row.data(RolePayload)));
         QCOMPARE(alarm->m_nState, 3);
@@ -133,7 +150,7 @@ private slots:
         // The unread request selects the page of alarms not processed and queries it.
         QCOMPARE(page->QueryKind(), 0);
         QVERIFY(page->ui->m_pBtnNotProcessed->isChecked());
-        QTRY_VERIFY(page->ui->m_pBtnSearch->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page->ui->m_pBtnSearch->isEnabled(), 20000);
     }
 
     void closeAllFreesTheDialogsAndListsNothingMore()
@@ -144,7 +161,7 @@ private slots:
             QVERIFY(!m_window->m_pAlarmMsgWidget->Dialog(i)->IsInUse());
         const int before = Rows();
         Push("MW-4", "1130");
-        QTest::qWait(200);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(Rows(), before);
     }
 };

@@ -104,16 +104,17 @@ private slots:
         QImage drawn;
         QImage shown;
         const QPoint onScreen = header->mapToGlobal(QPoint(0, 0));
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            QTest::qWait(50);
-            drawn = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            shown = QGuiApplication::primaryScreen()
-                        ->grabWindow(0, onScreen.x(), onScreen.y(), header->width(), header->height())
-                        .toImage()
-                        .convertToFormat(QImage::Format_RGB32);
-            if (DifferingShare(drawn, shown) < 0.01)
-                break;
-        }
+        // The display server shows the header once it has drawn it.
+        (void)QTest::qWaitFor(
+            [&] {
+                drawn = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                shown = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, onScreen.x(), onScreen.y(), header->width(), header->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+                return DifferingShare(drawn, shown) < 0.01;
+            },
+            20000);
         QVERIFY2(DifferingShare(drawn, shown) < 0.01,
                  qPrintable(QStringLiteral("%1 % of the header differs on screen")
                                 .arg(100.0 * DifferingShare(drawn, shown), 0, 'f', 1)));

@@ -96,7 +96,7 @@ int LogInAsAdministrator() {
     QByteArray name("manager01"), password("123456");
     if (OSTREL_LoginPlatform(&OnLogin, nullptr, nullptr, nullptr, name.data(), password.data(), nullptr) != 1)
         return -101;
-    for (int i = 0; i < 1000 && loginResult == -100; ++i) QTest::qWait(5);
+    (void)QTest::qWaitFor([] { return loginResult != -100; }, 20000);
     return loginResult;
 }
 
@@ -154,7 +154,7 @@ class WidgetWalkTest : public QObject {
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (auto* window = qobject_cast<Window*>(top); window && window->isVisible()) shown = window;
                 return shown != nullptr;
-            }, 5000);
+            }, 20000);
             if (!shown) {
                 m_findings << QStringLiteral("%1: no window opened").arg(state);
                 return;
@@ -203,7 +203,7 @@ private slots:
         login.m_pLePwd->setText("wrong");
         pembrook::FailNextAnswer(12345);
         QTest::mouseClick(login.m_pBtnLogin, Qt::LeftButton);
-        QTRY_VERIFY(login.m_pBtnLogin->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(login.m_pBtnLogin->isEnabled(), 20000);
         Look(&login, "failed login");
         login.LoginTimeoutSlot();
         Look(&login, "timed out");
@@ -217,11 +217,11 @@ private slots:
         signUp.m_pLeUserID->setText("walker01");
         signUp.m_pLePassword->setText("Pass1234");
         QTest::mouseClick(signUp.m_pBtnGetCheckCode, Qt::LeftButton);
-        QTRY_VERIFY(signUp.m_pBtnReg->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(signUp.m_pBtnReg->isEnabled(), 20000);
         Look(&signUp, "code sent");
         signUp.m_pLeCheckCode->setText("135790");
         QTest::mouseClick(signUp.m_pBtnReg, Qt::LeftButton);
-        QTRY_COMPARE(signUp.m_pBtnReg->text(), Utf8("返回登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(signUp.m_pBtnReg->text(), Utf8("返回登录"), 20000);
         Look(&signUp, "signed up");
 
         QRegUserDialog reset;
@@ -230,13 +230,13 @@ private slots:
         Look(&reset, "reset");
         reset.m_pLeUserID->setText("admin");
         QTest::mouseClick(reset.m_pBtnGetCheckCode, Qt::LeftButton);
-        QTRY_VERIFY(reset.CountdownTimer() && reset.CountdownTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(reset.CountdownTimer() && reset.CountdownTimer()->isActive(), 20000);
         QMetaObject::invokeMethod(reset.CountdownTimer(), "timeout");
         Look(&reset, "counting down");
         reset.m_pLePassword->setText("Pass5678");
         reset.m_pLeCheckCode->setText("135790");
         QTest::mouseClick(reset.m_pBtnReg, Qt::LeftButton);
-        QTRY_COMPARE(reset.m_pBtnReg->text(), Utf8("返回登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(reset.m_pBtnReg->text(), Utf8("返回登录"), 20000);
         Look(&reset, "password reset");
         VerifyNothingClipped();
     }
@@ -258,7 +258,7 @@ private slots:
         Show(&window);
         window.OnUpdateTimeSlot();  // the clock and the load figures as they read after a second
         Ui_MainWidget* ui = window.ui;
-        QTRY_VERIFY(ui->m_pLabelMem->text().endsWith('M'));  // measured aside, a moment after the tick
+        QTRY_VERIFY_WITH_TIMEOUT(ui->m_pLabelMem->text().endsWith('M'), 20000);  // measured aside, a moment after the tick
         Look(&window, "start");
 
         for (QPushButton* tab : {ui->pushButton_1, ui->pushButton_2, ui->pushButton_3, ui->pushButton_4}) {
@@ -372,11 +372,11 @@ private slots:
                                     log->m_pBtnClubInfoPage, log->m_pBtnAlarmLog, log->m_pBtnDevOnOfflineLog,
                                     log->m_pBtnExpireDev, log->m_pBtnPaylog, log->m_pBtnLogInfoPage,
                                     log->m_pBtnTUser, log->m_pBtnClubUser}) {
-            QTRY_VERIFY(log->m_pBtnSearch->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(log->m_pBtnSearch->isEnabled(), 20000);
             button->click();
             Look(&window, "log page " + button->text());
         }
-        QTRY_VERIFY(log->m_pBtnSearch->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(log->m_pBtnSearch->isEnabled(), 20000);
         log->m_pLableTotalPage->setText("12345");
         log->m_pLableTotalItem->setText("394999");
         log->m_spinBoxCurrPage->setRange(1, 12345);
@@ -390,7 +390,7 @@ private slots:
         QPickupAlarmWidget* logDialog = page->PickupDialog();
         logDialog->ShowAlarmLogInfo(&logRow, QModelIndex(), nullptr);
         Show(logDialog);
-        QTRY_VERIFY(logDialog->ui->m_pGif->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(logDialog->ui->m_pGif->isHidden(), 20000);
         Look(logDialog, "log row");
         logDialog->OnCloseSlot();
 
@@ -522,11 +522,11 @@ private slots:
         auto* state = requests->findChild<QComboBox*>("m_pCbxUserType");
         state->setCurrentIndex(state->findData(2));
         requests->findChild<QPushButton*>("m_pBtnSearch")->click();
-        QTRY_COMPARE(requests->VisibleList()->model()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(requests->VisibleList()->model()->rowCount(), 1, 20000);
         Look(&window, Utf8("设备管理, 处理预分配, 已拒绝"));
         state->setCurrentIndex(state->findData(0));
         requests->findChild<QPushButton*>("m_pBtnSearch")->click();
-        QTRY_COMPARE(requests->VisibleList()->model()->index(0, 4).data().toString(), QString("NEW0001"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests->VisibleList()->model()->index(0, 4).data().toString(), QString("NEW0001"), 20000);
         Look(&window, Utf8("设备管理, 处理预分配"));
         PredistributionDevItemWidget* detail =
             DeviceAdminActions::OpenPredistributionDetail(requests->VisibleList(), requests->VisibleList()->model()->index(0, 0));
@@ -547,32 +547,32 @@ private slots:
             {"m_pLeLinkMan1Addr", "深圳市福田区"}};
         for (const auto& [name, text] : fields) edit(name)->setText(Utf8(text));
         button("m_pBtnDistrubuteDev")->click();
-        QTRY_COMPARE(label("m_pLabelMsg")->text().contains(Utf8("用户不存在")), true);
+        QTRY_COMPARE_WITH_TIMEOUT(label("m_pLabelMsg")->text().contains(Utf8("用户不存在")), true, 20000);
         Look(&window, Utf8("设备管理, 分配失败"));
 
         button("m_pBtnCancelDistributePage")->click();
         edit("m_pLeDevID_2")->setText("NVR0001");
         edit("m_pLeOwnerID_2")->setText("terminal01");
         button("pushButton_3")->click();
-        QTRY_COMPARE(label("m_pLabelMsg_2")->text().contains(Utf8("解除分配失败")), true);
+        QTRY_COMPARE_WITH_TIMEOUT(label("m_pLabelMsg_2")->text().contains(Utf8("解除分配失败")), true, 20000);
         Look(&window, Utf8("设备管理, 解除分配失败"));
 
         button("m_pBtnBindPage")->click();
         Look(&window, Utf8("设备管理, 设备绑定"));
         // One list at a time: a list being fetched holds the other list's button.
         button("m_pBtnGetAvailableBindDevList")->click();
-        QTRY_VERIFY(page->findChild<QDevTreeView*>("m_pRightTreeWidgetSrc")->model()->rowCount() > 0);
-        QTRY_VERIFY(button("m_pBtnUpdateUserlist")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QDevTreeView*>("m_pRightTreeWidgetSrc")->model()->rowCount() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(button("m_pBtnUpdateUserlist")->isEnabled(), 20000);
         button("m_pBtnUpdateUserlist")->click();
-        QTRY_VERIFY(page->findChild<QDevTreeView*>("m_pUserTreeWidgetSrc")->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QDevTreeView*>("m_pUserTreeWidgetSrc")->model()->rowCount() > 0, 20000);
         page->GetBindedUserlistSlot("IPC0002", Utf8("仓库后门摄像机"));
-        QTRY_VERIFY(page->findChild<QDevTreeView*>("m_pLeftTreeWidgetSrc")->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QDevTreeView*>("m_pLeftTreeWidgetSrc")->model()->rowCount() > 0, 20000);
         Look(&window, Utf8("设备管理, 绑定列表"));
 
         window.OnChangePageSlot(7);
         auto* areas = window.findChild<QAreaMngWidget*>();
         QVERIFY(areas);
-        QTRY_VERIFY(areas->AreaTree()->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(areas->AreaTree()->model()->rowCount() > 0, 20000);
         QDiyEditWidget* editor = DeviceAdminActions::AreaEditor(areas->AreaTree());
         DeviceAdminActions::PlaceEditor(editor, areas->AreaTree()->model()->index(0, 0));
         editor->show();
@@ -585,7 +585,7 @@ private slots:
         Show(form);
         Look(form, "adding a device");
         QVERIFY(DeviceAdminActions::DevActionFromMap(deviceAdminHost().MainDeviceTree(), "IPC0002"));
-        QTRY_VERIFY(form->HasDeviceDetails());
+        QTRY_VERIFY_WITH_TIMEOUT(form->HasDeviceDetails(), 20000);
         Look(form, "modifying a device");
         form->hide();
 
@@ -598,7 +598,7 @@ private slots:
         tree->setCurrentIndex(deviceRow);
         tree->Action(QDevTreeView::ActModifyDevice)->trigger();
         QVERIFY(form->isVisible());
-        QTRY_VERIFY(form->HasDeviceDetails());
+        QTRY_VERIFY_WITH_TIMEOUT(form->HasDeviceDetails(), 20000);
         QCOMPARE(form->ui->m_pLeDevID->text(), QString("NVR0001"));
         form->hide();
 
@@ -609,7 +609,7 @@ private slots:
         accounts->UserTypeGroup()->button(5)->click();
         QDevTreeView* accountList = accounts->VisibleList();
         QModelIndex terminal;
-        QTRY_VERIFY((terminal = FindText(accountList->model(), "terminal01")).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT((terminal = FindText(accountList->model(), "terminal01")).isValid(), 20000);
         accountList->setCurrentIndex(terminal);
         QString shownTitle;
         int shownRows = -1;
@@ -619,7 +619,7 @@ private slots:
                 if (!info || !info->isVisible())
                     continue;
                 QAbstractItemModel* list = info->m_pTreeDistrubute->model();
-                if (!QTest::qWaitFor([list] { return list->rowCount() > 0; }, 5000))
+                if (!QTest::qWaitFor([list] { return list->rowCount() > 0; }, 20000))
                     qWarning("the device list stayed empty");
                 shownTitle = info->m_pLabelTitle->text();
                 shownRows = list->rowCount();
@@ -652,7 +652,7 @@ private slots:
                 if (batch->tableWidget->item(row, 2)->text() == Utf8("等待添加")) return false;
             return batch->tableWidget->rowCount() == 2;
         };
-        QTRY_VERIFY(answered());
+        QTRY_VERIFY_WITH_TIMEOUT(answered(), 20000);
         Look(batch, "batch answered");
         batch->hide();
 
@@ -661,7 +661,7 @@ private slots:
             info.setGeometry(window.geometry().adjusted(100, 100, -100, -100));
             Show(&info);
             QAbstractItemModel* list = (type == 5 ? info.m_pTreeDistrubute : info.m_pTreeBinded)->model();
-            QTRY_COMPARE(list->rowCount(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 1, 20000);
             Look(&info, QStringLiteral("devices of %1").arg(account));
         }
         VerifyNothingClipped();

@@ -195,6 +195,7 @@ void DelayNextAnswer(int ms) { Simulator::Instance().DelayNext(ms); }
 void FailNextAnswer(int result) { Simulator::Instance().FailNext(result); }
 void LoseNextAnswer() { Simulator::Instance().LoseNext(); }
 void HoldNextAnswer() { Simulator::Instance().HoldNext(); }
+void HoldNextAnswerOf(const std::string& callName) { Simulator::Instance().HoldNextOf(callName); }
 int ReleaseHeldAnswers() { return Simulator::Instance().ReleaseHeld(); }
 int ReleaseHeldAnswers(int count) { return Simulator::Instance().ReleaseHeld(count); }
 int HeldAnswers() { return Simulator::Instance().Held(); }

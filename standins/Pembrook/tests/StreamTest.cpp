@@ -95,6 +95,7 @@ struct Results {
 void CALLBACK OnOpened(int result, const char*, int, int, void*, void* user) { static_cast<Results*>(user)->Add(result, 0); }
 void CALLBACK OnResult(int result, void* user) { static_cast<Results*>(user)->Add(result, 0); }
 void CALLBACK OnReplay(int result, unsigned int seconds, void* user) { static_cast<Results*>(user)->Add(result, seconds); }
+void CALLBACK OnP2P(void* session, void* user) { static_cast<Results*>(user)->Add(0, uintptr_t(session)); }
 
 bool IsVideo(const Received::Packet& p) { return p.tag != "1wb"; }
 bool IsKey(const Received::Packet& p) { return p.tag == "0dc" || p.tag == "2dc"; }
@@ -280,6 +281,48 @@ TEST_F(PembrookStreams, SoundSwitchedBackOnSendsFromNowAndAFailedSwitchChangesNo
     EXPECT_EQ(IPNC_CloseStream(live, 0), 1);
     // The last switch's answer comes on the platform's thread: the answers outlive it.
     EXPECT_TRUE(answers.WaitFor(3));
+}
+
+// A hold of a named call waits for its next request alone: the calls before and after it are
+// answered meanwhile, and the held connect comes, connected, once released.
+TEST_F(PembrookStreams, AHeldCallOfANameLetsTheOtherCallsPass) {
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
+    Received received;
+    void* live = OpenLive("CAM264", 1, &received);  // two calls of other names, both answered
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(pembrook::HeldAnswers(), 0);
+
+    Results held, next;
+    ASSERT_EQ(IPNC_RequestP2PStream(OnP2P, "CAM264", 0, 1, "", "", &held, 0), 1);
+    EXPECT_EQ(pembrook::HeldAnswers(), 1);
+    ASSERT_EQ(IPNC_RequestP2PStream(OnP2P, "CAM264", 1, 1, "", "", &next, 0), 1);  // held once only
+    ASSERT_TRUE(next.WaitFor(1));
+    ASSERT_NE(next.results[0].second, 0u);
+    {
+        std::lock_guard<std::mutex> lock(held.mutex);
+        EXPECT_TRUE(held.results.empty());
+    }
+    EXPECT_EQ(pembrook::CurrentStreamCounts().p2p, 1);
+
+    EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    ASSERT_TRUE(held.WaitFor(1));
+    ASSERT_NE(held.results[0].second, 0u);
+    EXPECT_EQ(pembrook::CurrentStreamCounts().p2p, 2);
+    for (Results* connected : {&held, &next}) {
+        EXPECT_EQ(IPNC_CloseP2PStream(reinterpret_cast<void*>(connected->results[0].second), 0), 1);
+        EXPECT_TRUE(connected->WaitFor(2));  // the closing callback
+    }
+    EXPECT_EQ(IPNC_CloseStream(live, 0), 1);
+
+    // A hold still waiting for its call goes with the shaping.
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
+    pembrook::ResetShaping();
+    Results free;
+    ASSERT_EQ(IPNC_RequestP2PStream(OnP2P, "CAM264", 0, 1, "", "", &free, 0), 1);
+    EXPECT_EQ(pembrook::HeldAnswers(), 0);
+    ASSERT_TRUE(free.WaitFor(1));
+    EXPECT_EQ(IPNC_CloseP2PStream(reinterpret_cast<void*>(free.results[0].second), 0), 1);
+    EXPECT_TRUE(free.WaitFor(2));
 }
 
 TEST_F(PembrookStreams, DownloadIsCompleteWhenTheStopReturnsAndAnUnwritableFileFails) {
