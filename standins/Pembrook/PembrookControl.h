@@ -110,6 +110,10 @@ TARSEL_EXPORT int ReleaseHeldAnswers();
 TARSEL_EXPORT int ReleaseHeldAnswers(int count);
 // Answers held and not yet released (PendingAnswers does not count them).
 TARSEL_EXPORT int HeldAnswers();
+// Holds the answer of the next issued call of this name ("IPNC_CloseP2PStream") as HoldNextAnswer
+// does, whatever other calls come first: one answer among the calls an export makes together.
+// Given twice, the next two such calls are held. ResetShaping drops what no call took yet.
+TARSEL_EXPORT void HoldNextAnswerOf(const std::string& callName);
 // The next call is not issued: it returns this value and no callback comes.
 TARSEL_EXPORT void RefuseNextCall(int returnValue);
 // The next IPNC_Init reports that the platform could not start.

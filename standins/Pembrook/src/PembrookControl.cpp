@@ -198,6 +198,7 @@ void HoldNextAnswer() { Simulator::Instance().HoldNext(); }
 int ReleaseHeldAnswers() { return Simulator::Instance().ReleaseHeld(); }
 int ReleaseHeldAnswers(int count) { return Simulator::Instance().ReleaseHeld(count); }
 int HeldAnswers() { return Simulator::Instance().Held(); }
+void HoldNextAnswerOf(const std::string& callName) { Simulator::Instance().HoldNextOf(callName); }
 void RefuseNextCall(int returnValue) { Simulator::Instance().RefuseNext(returnValue); }
 void FailNextInit() { Simulator::Instance().FailNextInit(); }
 void ResetShaping() {

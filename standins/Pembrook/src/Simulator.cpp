@@ -1,5 +1,6 @@
 #include "Simulator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -110,6 +111,11 @@ CallGate Simulator::Enter(const char* name, std::vector<std::string> args) {
     loseNext_ = false;
     gate.held = holdNext_;
     holdNext_ = false;
+    const auto named = std::find(holdNamed_.begin(), holdNamed_.end(), name);
+    if (named != holdNamed_.end()) {
+        gate.held = true;
+        holdNamed_.erase(named);
+    }
     return gate;
 }
 
@@ -172,6 +178,11 @@ void Simulator::HoldNext() {
     holdNext_ = true;
 }
 
+void Simulator::HoldNextOf(std::string callName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdNamed_.push_back(std::move(callName));
+}
+
 bool Simulator::Hold(std::chrono::milliseconds latency, std::function<void()> work) {
     std::lock_guard<std::mutex> lock(heldMutex_);
     held_.emplace_back(latency, std::move(work));
@@ -217,6 +228,7 @@ void Simulator::ResetShaping() {
         failNext_.reset();
         loseNext_ = false;
         holdNext_ = false;
+        holdNamed_.clear();
         refuseNext_.reset();
         failNextInit_ = false;
     }

@@ -96,6 +96,7 @@ public:
     void FailNext(int result);
     void LoseNext();
     void HoldNext();
+    void HoldNextOf(std::string callName);
     // The first count held answers (all of them when negative).
     int ReleaseHeld(int count = -1);
     int Held();
@@ -126,6 +127,7 @@ private:
     std::optional<int> failNext_;
     bool loseNext_ = false;
     bool holdNext_ = false;
+    std::vector<std::string> holdNamed_;  // calls whose next issue is held, one entry each
     std::optional<int> refuseNext_;
     bool failNextInit_ = false;
     std::minstd_rand random_{20261217};

@@ -403,6 +403,30 @@ TEST_F(PembrookAccounts, AHeldAnswerChangesTheWorldOnlyWhenReleased) {
     EXPECT_EQ(Count(4), 0);
 }
 
+// A hold by name lets the calls of other names pass and takes only the next call of its own.
+TEST_F(PembrookAccounts, AHoldByNameTakesTheNextCallOfThatNameOnly) {
+    ASSERT_EQ(Login("admin", "pw-admin"), 0);
+    pembrook::HoldNextAnswerOf("IPNC_DeleteAccount");
+    EXPECT_EQ(ReadRights("op").first, 0) << "another call is answered meanwhile";
+    EXPECT_EQ(pembrook::HeldAnswers(), 0);
+    Answer held;
+    std::string id = "DEV1";
+    EXPECT_EQ(IPNC_DeleteAccount(&OnResult, id.data(), &held, 0), 1);
+    EXPECT_EQ(pembrook::HeldAnswers(), 1);
+    EXPECT_EQ(Call(&IPNC_DeleteAccount, "tester"), 0) << "the next call of the name is answered";
+    EXPECT_EQ(Count(6), 1);
+    EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    ASSERT_TRUE(held.Wait());
+    EXPECT_EQ(held.result, 0);
+    EXPECT_EQ(Count(6), 0);
+
+    // A hold no call took goes with the shaping.
+    pembrook::HoldNextAnswerOf("IPNC_DeleteAccount");
+    pembrook::ResetShaping();
+    EXPECT_EQ(Call(&IPNC_DeleteAccount, "op"), 0);
+    EXPECT_EQ(pembrook::HeldAnswers(), 0);
+}
+
 TEST_F(PembrookAccounts, RightsAreReadWithRight40AndSavedWithRight39) {
     // club lacks 39: it reads rights, its own too, but saves none, its own neither.
     ASSERT_EQ(Login("club", "pw-club"), 0);
