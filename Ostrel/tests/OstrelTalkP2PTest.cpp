@@ -271,17 +271,19 @@ TEST_F(P2P, WindowsShowASessionAndTheLastOneClosesIt) {
 TEST_F(P2P, AClosedSessionKeepsItsSlotUntilThePlatformsLastCallback) {
     void* first = Request(0, 1, 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
-    // Every answer comes late now: a delay of only the next answer would go to the call that stops
-    // the session's data, made just before the close.
-    pembrook::SetAnswerLatency(1000, 1000);
+    // The close also stops the session's data, which answers nothing: only the close is held.
+    pembrook::HoldNextAnswerOf("IPNC_CloseP2PStream");
     EXPECT_EQ(OSTREL_CloseP2PStream(first), 1);
+    ASSERT_EQ(pembrook::HeldAnswers(), 1) << "the closed handle's last callback";
     void* second = Request(0, 1, 2);
-    pembrook::SetAnswerLatency(1, 5);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first) << "the closed slot is still held";
     ASSERT_TRUE(calls_.WaitFor(User(2), 1));
     EXPECT_EQ(calls_.For(User(2))[0].pointer, second);
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    ASSERT_TRUE(WaitUntil([] { return pembrook::PendingAnswers() == 0; })) << "the last callback was handled";
     EXPECT_EQ(calls_.For(User(1)).size(), 1u) << "the closed session's caller hears nothing more";
+    EXPECT_EQ(calls_.For(User(2)).size(), 1u);
 }
 
 // The usual teardown, the last window stopped and then the session closed, leaves the platform's
@@ -289,30 +291,31 @@ TEST_F(P2P, AClosedSessionKeepsItsSlotUntilThePlatformsLastCallback) {
 // reach a request that has taken the node since.
 TEST_F(P2P, ALateCallbackOfAClosedHandleNeverReachesTheNextRequest) {
     for (const bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "window stopped first" : "closed with its window");
         const int base = stopFirst ? 0 : 10;
         void* first = Request(0, 1, base + 1);
         ASSERT_TRUE(calls_.WaitFor(User(base + 1), 1));
         ASSERT_EQ(calls_.For(User(base + 1))[0].pointer, first);
         void* window = NewWindow();
         ASSERT_EQ(OSTREL_PlayP2PStream(OnP2PPlay, first, window, User(base + 2)), 1);
-        // Every answer comes late now, the last callback of the closed handle too (a delay of only
-        // the next answer would go to the call that stops the session's data before the close).
-        pembrook::SetAnswerLatency(600, 600);
+        // The last callback of the closed handle comes only when released, after the next request.
+        pembrook::HoldNextAnswerOf("IPNC_CloseP2PStream");
         if (stopFirst) {
             EXPECT_EQ(OSTREL_StopP2PPlay(first, window), 1);
         } else {
             EXPECT_EQ(OSTREL_CloseP2PStream(first), 1);
         }
         EXPECT_EQ(OSTREL_CloseP2PStream(first), 1) << "a second close changes nothing";
+        ASSERT_EQ(pembrook::HeldAnswers(), 1);
         void* next = Request(0, 1, base + 3);
-        pembrook::SetAnswerLatency(1, 5);
         ASSERT_NE(next, nullptr);
         EXPECT_NE(next, first) << "the closed session's slot is held until its last callback";
         ASSERT_TRUE(calls_.WaitFor(User(base + 3), 1));
         EXPECT_EQ(calls_.For(User(base + 3))[0].pointer, next);
-        ASSERT_TRUE(WaitUntil([&] { return CountCalls("IPNC_CloseP2PStream") == 1; }));
+        EXPECT_EQ(CountCalls("IPNC_CloseP2PStream"), 1);
+        ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+        ASSERT_TRUE(WaitUntil([] { return pembrook::PendingAnswers() == 0; })) << "the late callback was handled";
         // Past the late callback: the new session is still connected and plays.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         EXPECT_EQ(calls_.For(User(base + 3)).size(), 1u) << "the new caller heard only its own answer";
         EXPECT_EQ(pembrook::CurrentStreamCounts().p2p, 1);
         void* shown = NewWindow();
@@ -320,8 +323,8 @@ TEST_F(P2P, ALateCallbackOfAClosedHandleNeverReachesTheNextRequest) {
         ASSERT_TRUE(calls_.WaitFor(User(base + 4), 1)) << "first picture of the new session";
         EXPECT_EQ(OSTREL_StopP2PPlay(next, shown), 1);
         ASSERT_TRUE(WaitUntil([] { return pembrook::CurrentStreamCounts().p2p == 0; }));
-        // The freed slot serves again once the platform has let go of it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The freed slot serves again once the platform's last callback for it has been handled.
+        ASSERT_TRUE(WaitUntil([] { return pembrook::PendingAnswers() == 0; }));
         pembrook::ClearCallLog();
     }
 }
