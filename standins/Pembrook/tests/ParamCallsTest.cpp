@@ -61,6 +61,16 @@ struct Answers {
 
 Answers* g_answers = nullptr;
 
+// Waits until every answer the platform queued has been handed over and its callback has returned.
+bool AllAnswersDelivered() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pembrook::PendingAnswers() != 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 void CALLBACK OnBlock(int result, char* data, int length, int, void*) {
     g_answers->Add({result, data ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>(), {}});
 }
@@ -342,7 +352,8 @@ TEST_F(PembrookParams, AnUpgradeReportsItsProgressThenItsOutcome) {
             got.emplace_back(a.result, a.text);
         }
         EXPECT_EQ(got, c.reports) << "mode " << int(c.mode) << " outcome " << c.outcome;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // nothing more comes
+        // Every report of the run is queued with the call: once all are delivered, nothing more comes.
+        ASSERT_TRUE(AllAnswersDelivered());
         std::lock_guard<std::mutex> guard(answers_.lock);
         EXPECT_TRUE(answers_.all.empty());
     }
