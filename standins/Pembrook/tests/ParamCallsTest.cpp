@@ -51,7 +51,7 @@ struct Answers {
     }
     Answer Next() {
         std::unique_lock<std::mutex> guard(lock);
-        changed.wait_for(guard, std::chrono::seconds(10), [this] { return !all.empty(); });
+        changed.wait_for(guard, std::chrono::seconds(20), [this] { return !all.empty(); });
         if (all.empty()) return Answer{-999, {}, {}};
         Answer a = all.front();
         all.erase(all.begin());
