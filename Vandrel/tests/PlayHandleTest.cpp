@@ -258,7 +258,7 @@ TEST(PlayHandleStream, DecodesIntoPictureOfStreamSizeAndCloseEmptiesQueue) {
 namespace {
 
 // Threads of this process that carry the given name now. A thread that has ended but is not reaped
-// yet (a zombie, as a tracer keeps it) runs nothing and is not counted.
+// yet (a zombie) runs nothing and is not counted.
 int ThreadsNamed(const std::string& name) {
     int count = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
