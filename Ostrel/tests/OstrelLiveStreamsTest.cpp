@@ -25,21 +25,10 @@ uint64_t PicturesDecoded(void* window) {
     return vandrel::FiguresOfWindow(reinterpret_cast<HWND>(window), &figures) ? figures.picturesDecoded : 0;
 }
 
-// Video packets written into a record file (16 bytes of file header, then packets of 32 bytes of
-// header and their payload, sound packets of 180 bytes).
-int RecordFileVideoPackets(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int video = 0;
-    for (size_t offset = 16; offset + 8 <= bytes.size();) {
-        const auto* head = reinterpret_cast<const uint8_t*>(bytes.data() + offset);
-        const bool sound = head[1] == '1' && head[2] == 'w' && head[3] == 'b';
-        const size_t size = sound ? 180 : 32 + (size_t(head[4]) | size_t(head[5]) << 8 | size_t(head[6]) << 16 |
-                                                size_t(head[7]) << 24);
-        if (offset + size > bytes.size()) break;
-        video += !sound;
-        offset += size;
-    }
+// Video packets written into a record file so far.
+size_t RecordFileVideoPackets(const std::string& path) {
+    size_t video = 0;
+    for (const Packet& packet : ReadRecordFile(path)) video += dorvalis::IsVideoPacket(packet.data());
     return video;
 }
 
@@ -416,7 +405,7 @@ TEST_F(Playback, AStopBeforeThePlatformAnswersStillClearsTheWindow) {
     EXPECT_EQ(OSTREL_StopRePlay(OnResult, "CAM01", 0, User(3)), 0);
     // The platform's answer to the start comes after the stop, to a session that is gone.
     ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
-    ASSERT_TRUE(WaitUntil([] { return pembrook::PendingAnswers() == 0; }));
+    ASSERT_TRUE(AnswersDelivered());
     EXPECT_TRUE(calls_.For(User(1)).empty());
 }
 

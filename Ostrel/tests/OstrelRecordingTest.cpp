@@ -11,33 +11,13 @@
 #include <sstream>
 
 #include "Dorvalis/Dorvalis.h"
-#include "Dorvalis/DorvalisRecordFormat.h"
 
 namespace stream_test {
 namespace {
 
-using Packet = std::vector<uint8_t>;
-
 long FileSize(const std::string& path) {
     struct stat info{};
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
-}
-
-// The packets of a record file, read independently of the library under test.
-std::vector<Packet> ReadRecordFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<Packet> packets;
-    if (bytes.size() < 16 || bytes.compare(0, 8, "TSREC001") != 0) return packets;
-    size_t offset = 16;
-    while (offset + 8 <= bytes.size()) {
-        const auto* head = reinterpret_cast<const uint8_t*>(bytes.data() + offset);
-        const size_t size = static_cast<size_t>(dorvalis::RecordPacketSize(head));
-        if (offset + size > bytes.size()) break;
-        packets.emplace_back(head, head + size);
-        offset += size;
-    }
-    return packets;
 }
 
 // The access units of a sample clip, in order.

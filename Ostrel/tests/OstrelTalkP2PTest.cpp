@@ -293,7 +293,7 @@ TEST_F(P2P, AClosedSessionKeepsItsSlotUntilThePlatformsLastCallback) {
     ASSERT_TRUE(calls_.WaitFor(User(2), 1));
     EXPECT_EQ(calls_.For(User(2))[0].pointer, second);
     ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
-    ASSERT_TRUE(WaitUntil([] { return pembrook::PendingAnswers() == 0; })) << "the last callback was handled";
+    ASSERT_TRUE(AnswersDelivered()) << "the last callback was handled";
     EXPECT_EQ(calls_.For(User(1)).size(), 1u) << "the closed session's caller hears nothing more";
     EXPECT_EQ(calls_.For(User(2)).size(), 1u);
 }
@@ -326,7 +326,7 @@ TEST_F(P2P, ALateCallbackOfAClosedHandleNeverReachesTheNextRequest) {
         EXPECT_EQ(calls_.For(User(base + 3))[0].pointer, next);
         EXPECT_EQ(CountCalls("IPNC_CloseP2PStream"), 1);
         ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
-        ASSERT_TRUE(WaitUntil([] { return pembrook::PendingAnswers() == 0; })) << "the late callback was handled";
+        ASSERT_TRUE(AnswersDelivered()) << "the late callback was handled";
         // Past the late callback: the new session is still connected and plays.
         EXPECT_EQ(calls_.For(User(base + 3)).size(), 1u) << "the new caller heard only its own answer";
         EXPECT_EQ(pembrook::CurrentStreamCounts().p2p, 1);
@@ -336,7 +336,7 @@ TEST_F(P2P, ALateCallbackOfAClosedHandleNeverReachesTheNextRequest) {
         EXPECT_EQ(OSTREL_StopP2PPlay(next, shown), 1);
         ASSERT_TRUE(WaitUntil([] { return pembrook::CurrentStreamCounts().p2p == 0; }));
         // The freed slot serves again once the platform's last callback for it has been handled.
-        ASSERT_TRUE(WaitUntil([] { return pembrook::PendingAnswers() == 0; }));
+        ASSERT_TRUE(AnswersDelivered());
         pembrook::ClearCallLog();
     }
 }
