@@ -553,7 +553,7 @@ TEST_F(PembrookParams, AHeldAlarmHostReplyWaitsForItsRelease) {
     ASSERT_TRUE(WaitFor([] { return pembrook::HeldAnswers() == 1; }));
     pembrook::StopAlarmServer();
     EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 1);
-    EXPECT_TRUE(WaitFor([] { return pembrook::PendingAnswers() == 0; }));
+    EXPECT_TRUE(AllAnswersDelivered());
 }
 
 TEST_F(PembrookParams, TheCallLogHoldsSizesAndNoPasswords) {
