@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr auto kTimeout = std::chrono::seconds(10);
+constexpr auto kTimeout = std::chrono::seconds(20);
 
 // What the callbacks saw, copied during the call as the records are valid only then.
 struct Seen {

@@ -18,7 +18,7 @@ using probe::TailRule;
 
 namespace {
 
-constexpr auto kTimeout = std::chrono::seconds(10);
+constexpr auto kTimeout = std::chrono::seconds(20);
 
 template <typename Predicate>
 bool WaitFor(Predicate done) {

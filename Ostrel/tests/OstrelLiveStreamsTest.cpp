@@ -7,8 +7,30 @@
 #include <iterator>
 #include <thread>
 
+#include "VandrelFigures.h"
+
 namespace stream_test {
 namespace {
+
+// Packets the play thread of the window's stream has taken from its queue, never more than it
+// took (the queued count is read before the waiting one).
+uint64_t PacketsTaken(void* window) {
+    vandrel::WindowFigures figures;
+    if (!vandrel::FiguresOfWindow(reinterpret_cast<HWND>(window), &figures)) return 0;
+    return figures.videoPacketsQueued - static_cast<uint64_t>(figures.packetsWaiting);
+}
+
+uint64_t PicturesDecoded(void* window) {
+    vandrel::WindowFigures figures;
+    return vandrel::FiguresOfWindow(reinterpret_cast<HWND>(window), &figures) ? figures.picturesDecoded : 0;
+}
+
+// Video packets written into a record file so far.
+size_t RecordFileVideoPackets(const std::string& path) {
+    size_t video = 0;
+    for (const Packet& packet : ReadRecordFile(path)) video += dorvalis::IsVideoPacket(packet.data());
+    return video;
+}
 
 class LiveStreams : public StreamFixture {
 protected:
@@ -71,9 +93,10 @@ TEST_F(LiveStreams, AStopFromInsideThePreviewCallbackReturns) {
 TEST_F(LiveStreams, ASecondWindowWhileTheStreamOpensGetsZero) {
     void* first = NewWindow();
     void* second = NewWindow();
-    pembrook::DelayNextAnswer(1500);
+    pembrook::HoldNextAnswerOf("IPNC_OpenStream");
     ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, first, nullptr, nullptr, User(1)), 1);
     EXPECT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, second, nullptr, nullptr, User(2)), 0);
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1) << "the stream opens only now";
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
     EXPECT_EQ(calls_.For(User(1))[0].result, 0);
     EXPECT_TRUE(calls_.For(User(2)).empty()) << "the refused window was not queued";
@@ -249,9 +272,11 @@ TEST_F(LiveStreams, ASnapshotOfAPlayingWindowIsAJpegNamedAfterItsStream) {
     ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 1, window, nullptr, nullptr, User(1)), 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
     // Paused, the stream decodes no picture, so the first snapshot stays pending. A picture already
-    // being decoded when the pause comes still lands; the wait lets it pass first.
+    // being decoded when the pause comes still lands: once the play thread has taken the next
+    // packet, it has.
     ASSERT_EQ(OSTREL_SuspendPreView("CAM01", 1, 1), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t taken = PacketsTaken(window);
+    ASSERT_TRUE(WaitUntil([&] { return PacketsTaken(window) > taken; }));
     ASSERT_EQ(OSTREL_Snapshot(OnSnapshot, window, User(2)), 1);
     EXPECT_EQ(OSTREL_Snapshot(OnSnapshot, window, User(3)), 0) << "one is pending already";
     EXPECT_EQ(OSTREL_Snapshot(OnSnapshot, idle, User(4)), 0) << "the window shows nothing";
@@ -278,7 +303,9 @@ TEST_F(LiveStreams, ASnapshotWithoutARecordDriveIsRefused) {
     ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, window, nullptr, nullptr, User(1)), 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
     EXPECT_EQ(OSTREL_Snapshot(OnSnapshot, window, User(2)), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A snapshot taken would have been written with the next picture.
+    const uint64_t decoded = PicturesDecoded(window);
+    ASSERT_TRUE(WaitUntil([&] { return PicturesDecoded(window) >= decoded + 2; }));
     EXPECT_TRUE(calls_.For(User(2)).empty());
 }
 
@@ -369,13 +396,17 @@ TEST_F(Playback, AStopBeforeThePlatformAnswersStillClearsTheWindow) {
     XEvent event;
     while (XCheckWindowEvent(display_, xWindow, ExposureMask, &event)) {
     }
-    pembrook::DelayNextAnswer(1000);
+    pembrook::HoldNextAnswerOf("IPNC_StartRePlay");
     ASSERT_EQ(OSTREL_StartRePlay(OnReplayTime, "CAM01", 0, &date_, &time_, 0, 0, window, nullptr, User(1)), 1);
     EXPECT_EQ(OSTREL_StopRePlay(OnResult, "CAM01", 0, User(2)), 1) << "no play handle yet";
     EXPECT_EQ(CountCalls("IPNC_StopRePlay"), 1);
     EXPECT_TRUE(WaitUntil([&] { return XCheckWindowEvent(display_, xWindow, ExposureMask, &event) != 0; }))
         << "the window is asked to repaint";
     EXPECT_EQ(OSTREL_StopRePlay(OnResult, "CAM01", 0, User(3)), 0);
+    // The platform's answer to the start comes after the stop, to a session that is gone.
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    ASSERT_TRUE(AnswersDelivered());
+    EXPECT_TRUE(calls_.For(User(1)).empty());
 }
 
 TEST_F(Playback, ADownloadHasNoPlayHandleAndStillStops) {
@@ -384,7 +415,8 @@ TEST_F(Playback, ADownloadHasNoPlayHandleAndStillStops) {
                                  const_cast<char*>(path.c_str()), User(1)),
               1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A play handle would have reported the first and the 26th picture by now.
+    ASSERT_TRUE(WaitUntil([&] { return RecordFileVideoPackets(path) > 30; }));
     EXPECT_EQ(calls_.For(User(1)).size(), 1u) << "no progress without a play handle";
     EXPECT_EQ(OSTREL_StopRePlay(nullptr, "CAM01", 0, nullptr), 1);
     EXPECT_EQ(CountCalls("IPNC_StopRePlay"), 1);

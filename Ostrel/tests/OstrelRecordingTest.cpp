@@ -11,33 +11,13 @@
 #include <sstream>
 
 #include "Dorvalis/Dorvalis.h"
-#include "Dorvalis/DorvalisRecordFormat.h"
 
 namespace stream_test {
 namespace {
 
-using Packet = std::vector<uint8_t>;
-
 long FileSize(const std::string& path) {
     struct stat info{};
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
-}
-
-// The packets of a record file, read independently of the library under test.
-std::vector<Packet> ReadRecordFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<Packet> packets;
-    if (bytes.size() < 16 || bytes.compare(0, 8, "TSREC001") != 0) return packets;
-    size_t offset = 16;
-    while (offset + 8 <= bytes.size()) {
-        const auto* head = reinterpret_cast<const uint8_t*>(bytes.data() + offset);
-        const size_t size = static_cast<size_t>(dorvalis::RecordPacketSize(head));
-        if (offset + size > bytes.size()) break;
-        packets.emplace_back(head, head + size);
-        offset += size;
-    }
-    return packets;
 }
 
 // The access units of a sample clip, in order.
@@ -80,10 +60,11 @@ protected:
 };
 
 TEST_F(Recording, ARecordingIsListedAndReadBackPacketForPacket) {
+    const size_t before = pembrook::WrittenRecordFiles().size();  // of earlier tests in this process
     ASSERT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1) << "nobody watches: opened for it";
     EXPECT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 0) << "already recording";
-    ASSERT_TRUE(WaitUntil([] { return !pembrook::WrittenRecordFiles().empty(); }));
-    const std::string path = pembrook::WrittenRecordFiles().front();
+    ASSERT_TRUE(WaitUntil([&] { return pembrook::WrittenRecordFiles().size() > before; }));
+    const std::string path = pembrook::WrittenRecordFiles()[before];
     EXPECT_EQ(path.rfind(folder_ + "/records/D/CAM01_0/", 0), 0u) << path;
     ASSERT_TRUE(WaitUntil([&] { return FileSize(path) > 80000; })) << "about a second and a half of stream";
     EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 1);
@@ -144,10 +125,11 @@ TEST_F(Recording, ARecordingIsListedAndReadBackPacketForPacket) {
 TEST_F(Recording, TheRecordFileNameNeverRunsPastItsBuffer) {
     pembrook::SetRecordNameCapacity(24);  // far shorter than any record path here
     const int before = pembrook::RecordNameRequests();
+    const size_t files = pembrook::WrittenRecordFiles().size();
     ASSERT_EQ(OSTREL_StartRecord("CAM02", 0, 1, nullptr, nullptr), 1);
     ASSERT_TRUE(WaitUntil([&] { return pembrook::RecordNameRequests() >= before + 2; }));
     EXPECT_EQ(pembrook::RecordNameOverruns(), 0);
-    EXPECT_TRUE(pembrook::WrittenRecordFiles().empty()) << "a name that does not fit is not given";
+    EXPECT_EQ(pembrook::WrittenRecordFiles().size(), files) << "a name that does not fit is not given";
     EXPECT_EQ(OSTREL_StopRecord("CAM02", 0, 1), 1);
     pembrook::SetRecordNameCapacity(520);
 }
@@ -264,26 +246,29 @@ TEST_F(RecordingWithWindows, StoppingTheRecordingAfterTheLastWindowLeftClosesThe
 }
 
 TEST_F(RecordingWithWindows, AStreamOrSessionStillOpeningRefusesARecording) {
-    pembrook::DelayNextAnswer(400);
     void* window = NewWindow();
+    pembrook::HoldNextAnswerOf("IPNC_OpenStream");
     ASSERT_EQ(OSTREL_StartPreView(OnPreview, const_cast<char*>("CAM01"), 1, 0, window, nullptr, nullptr, User(1)), 1);
     EXPECT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 0) << "the live stream is still opening";
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
     EXPECT_EQ(OSTREL_StartRecord("CAM01", 0, 1, nullptr, nullptr), 1);
     EXPECT_EQ(pembrook::CurrentStreamCounts().recordings, 1);
     EXPECT_EQ(OSTREL_ClosePreView(nullptr, const_cast<char*>("CAM01"), 0, nullptr), 1);
 
-    pembrook::SetP2PConnectDelay(400);
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
     void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM02"), 0, 1, nullptr, nullptr, User(2));
     ASSERT_NE(session, nullptr);
     sessions_.push_back(session);
     EXPECT_EQ(OSTREL_StartRecord("CAM02", 0, 1, nullptr, nullptr), 0) << "the P2P session is still connecting";
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
     ASSERT_TRUE(calls_.WaitFor(User(2), 1));
     EXPECT_EQ(OSTREL_StartRecord("CAM02", 0, 1, nullptr, nullptr), 1);
     EXPECT_EQ(OSTREL_StopRecord("CAM02", 0, 1), 1);
 }
 
 TEST_F(RecordingWithWindows, ARecordedP2PSessionWritesAFileThePlayerListsAndReplays) {
+    const size_t files = pembrook::WrittenRecordFiles().size();
     void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM02"), 0, 1, nullptr, nullptr, User(1));
     ASSERT_NE(session, nullptr);
     sessions_.push_back(session);
@@ -291,8 +276,8 @@ TEST_F(RecordingWithWindows, ARecordedP2PSessionWritesAFileThePlayerListsAndRepl
     ASSERT_EQ(calls_.For(User(1))[0].pointer, session);
     ASSERT_EQ(OSTREL_StartRecord("CAM02", 0, 1, nullptr, nullptr), 1);
     EXPECT_EQ(pembrook::CurrentStreamCounts().live, 0) << "the P2P session records";
-    ASSERT_TRUE(WaitUntil([] { return !pembrook::WrittenRecordFiles().empty(); }));
-    const std::string path = pembrook::WrittenRecordFiles().back();
+    ASSERT_TRUE(WaitUntil([&] { return pembrook::WrittenRecordFiles().size() > files; }));
+    const std::string path = pembrook::WrittenRecordFiles()[files];
     EXPECT_EQ(path.rfind(folder_ + "/records/D/CAM02_0/", 0), 0u) << path;
     ASSERT_TRUE(WaitUntil([&] { return ReadRecordFile(path).size() > 20; }));
     EXPECT_EQ(OSTREL_StopRecord("CAM02", 0, 1), 1);

@@ -46,6 +46,12 @@ protected:
         std::fclose(file);
         ::setenv("TARSEL_TALK_INPUT", ("file:" + path).c_str(), 1);
     }
+    // Waits while a running talk hands over this many packets of the device's sound, 20 ms each as
+    // the microphone's frames are: a microphone still running would have sent frames meanwhile.
+    static bool TalkSoundPasses(uint64_t packets) {
+        const uint64_t start = pembrook::DeliveredPacketCount();
+        return WaitUntil([&] { return pembrook::DeliveredPacketCount() >= start + packets; });
+    }
     std::vector<uint8_t> codes_;
 };
 
@@ -88,7 +94,7 @@ TEST_F(Talk, OneMicrophoneServesTheLatestTalkAndStopsForAll) {
         << "the running microphone now feeds the second device";
     EXPECT_EQ(OSTREL_StopTalk(OnResult, "CAM01", User(3)), 1);
     const size_t afterStop = pembrook::ReceivedTalkFrames("CAM02").size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(TalkSoundPasses(15)) << "the second talk's sound";
     EXPECT_LE(pembrook::ReceivedTalkFrames("CAM02").size(), afterStop + 1) << "the microphone stopped for both";
     EXPECT_EQ(pembrook::CurrentStreamCounts().talks, 1) << "the second talk itself still runs";
     EXPECT_EQ(OSTREL_StopTalk(OnResult, "CAM02", User(4)), 1);
@@ -147,7 +153,7 @@ protected:
 };
 
 TEST_F(P2P, ASecondSessionOfADeviceWaitsUntilTheFirstConnects) {
-    pembrook::SetP2PConnectDelay(400);
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");  // the first connects when released
     void* first = Request(0, 1, 1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Request(0, 1, 2), nullptr) << "the same key is still connecting";
@@ -155,6 +161,7 @@ TEST_F(P2P, ASecondSessionOfADeviceWaitsUntilTheFirstConnects) {
     ASSERT_NE(second, nullptr) << "another channel gets its session at once";
     EXPECT_NE(second, first);
     EXPECT_EQ(CountCalls("IPNC_RequestP2PStream"), 1) << "and is requested only after the first connects";
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
     EXPECT_EQ(calls_.For(User(1))[0].pointer, first);
     ASSERT_TRUE(calls_.WaitFor(User(3), 1));
@@ -171,12 +178,13 @@ TEST_F(P2P, ASecondSessionOfADeviceWaitsUntilTheFirstConnects) {
 }
 
 TEST_F(P2P, WhenTheFirstSessionFailsTheWaitingOneFailsToo) {
-    pembrook::SetP2PConnectDelay(300);
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
     pembrook::FailNextP2PConnect();
     void* first = Request(0, 1, 1);
     void* second = Request(1, 1, 2);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1) << "the first fails only now, the second waiting for it";
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
     ASSERT_TRUE(calls_.WaitFor(User(2), 1));
     EXPECT_EQ(calls_.For(User(1))[0].pointer, nullptr);
@@ -206,12 +214,13 @@ TEST_F(P2P, ARefusedRequestIsResetAtOnceAndARefusedDelayedOneFailsItsCaller) {
 
     // A session waiting for the device's first one to connect.
 
-    pembrook::SetP2PConnectDelay(300);
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
     void* first = Request(1, 0, 3);
     void* waiting = Request(1, 1, 4);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(waiting, nullptr);
     pembrook::RefuseNextCall(0);  // the waiting session's own request, once the first connects
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
     ASSERT_TRUE(calls_.WaitFor(User(3), 1));
     EXPECT_EQ(calls_.For(User(3))[0].pointer, first);
     ASSERT_TRUE(calls_.WaitFor(User(4), 1));
@@ -220,17 +229,18 @@ TEST_F(P2P, ARefusedRequestIsResetAtOnceAndARefusedDelayedOneFailsItsCaller) {
 }
 
 TEST_F(P2P, AHandleThatArrivesForASessionClosedWhileConnectingIsClosed) {
-    pembrook::SetP2PConnectDelay(300);
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
     void* session = OSTREL_RequestP2PStream(OnP2PStream, const_cast<char*>("CAM01"), 0, 1, nullptr, nullptr, User(1));
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(OSTREL_CloseP2PStream(session), 1);
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1) << "the handle arrives after the close";
     ASSERT_TRUE(WaitUntil([] { return CountCalls("IPNC_CloseP2PStream") == 1; })) << "closed once it came";
     ASSERT_TRUE(WaitUntil([] { return pembrook::CurrentStreamCounts().p2p == 0; }));
     EXPECT_TRUE(calls_.For(User(1)).empty()) << "its caller hears nothing";
 }
 
 TEST_F(P2P, AWaitingSessionClosedByItsCallerLeavesItsNodeToTheNextRequest) {
-    pembrook::SetP2PConnectDelay(300);
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");
     void* first = Request(0, 1, 1);
     void* waiting = Request(1, 1, 2);
     ASSERT_NE(first, nullptr);
@@ -238,6 +248,7 @@ TEST_F(P2P, AWaitingSessionClosedByItsCallerLeavesItsNodeToTheNextRequest) {
     ASSERT_EQ(OSTREL_CloseP2PStream(waiting), 1);
     void* next = Request(1, 1, 3);
     ASSERT_EQ(next, waiting) << "the freed node is reused";
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1) << "the first connects only now";
     ASSERT_TRUE(calls_.WaitFor(User(3), 1));
     EXPECT_EQ(calls_.For(User(3))[0].pointer, next);
     // Longer than a poll of the closed session's waiting thread.
@@ -249,11 +260,12 @@ TEST_F(P2P, AWaitingSessionClosedByItsCallerLeavesItsNodeToTheNextRequest) {
 }
 
 TEST_F(P2P, WindowsShowASessionAndTheLastOneClosesIt) {
-    pembrook::SetP2PConnectDelay(300);  // the first window comes before the connection
+    pembrook::HoldNextAnswerOf("IPNC_RequestP2PStream");  // the first window comes before the connection
     void* session = Request(0, 1, 1);
     ASSERT_NE(session, nullptr);
     void* window = NewWindow();
     EXPECT_EQ(OSTREL_PlayP2PStream(OnP2PPlay, session, window, User(2)), 0) << "not connected yet";
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
     ASSERT_EQ(OSTREL_PlayP2PStream(OnP2PPlay, session, window, User(2)), 1);
     ASSERT_TRUE(calls_.WaitFor(User(2), 1)) << "first picture";
@@ -271,17 +283,19 @@ TEST_F(P2P, WindowsShowASessionAndTheLastOneClosesIt) {
 TEST_F(P2P, AClosedSessionKeepsItsSlotUntilThePlatformsLastCallback) {
     void* first = Request(0, 1, 1);
     ASSERT_TRUE(calls_.WaitFor(User(1), 1));
-    // Every answer comes late now: a delay of only the next answer would go to the call that stops
-    // the session's data, made just before the close.
-    pembrook::SetAnswerLatency(1000, 1000);
+    // The close also stops the session's data, which answers nothing: only the close is held.
+    pembrook::HoldNextAnswerOf("IPNC_CloseP2PStream");
     EXPECT_EQ(OSTREL_CloseP2PStream(first), 1);
+    ASSERT_EQ(pembrook::HeldAnswers(), 1) << "the closed handle's last callback";
     void* second = Request(0, 1, 2);
-    pembrook::SetAnswerLatency(1, 5);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first) << "the closed slot is still held";
     ASSERT_TRUE(calls_.WaitFor(User(2), 1));
     EXPECT_EQ(calls_.For(User(2))[0].pointer, second);
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+    ASSERT_TRUE(AnswersDelivered()) << "the last callback was handled";
     EXPECT_EQ(calls_.For(User(1)).size(), 1u) << "the closed session's caller hears nothing more";
+    EXPECT_EQ(calls_.For(User(2)).size(), 1u);
 }
 
 // The usual teardown, the last window stopped and then the session closed, leaves the platform's
@@ -289,30 +303,31 @@ TEST_F(P2P, AClosedSessionKeepsItsSlotUntilThePlatformsLastCallback) {
 // reach a request that has taken the node since.
 TEST_F(P2P, ALateCallbackOfAClosedHandleNeverReachesTheNextRequest) {
     for (const bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "window stopped first" : "closed with its window");
         const int base = stopFirst ? 0 : 10;
         void* first = Request(0, 1, base + 1);
         ASSERT_TRUE(calls_.WaitFor(User(base + 1), 1));
         ASSERT_EQ(calls_.For(User(base + 1))[0].pointer, first);
         void* window = NewWindow();
         ASSERT_EQ(OSTREL_PlayP2PStream(OnP2PPlay, first, window, User(base + 2)), 1);
-        // Every answer comes late now, the last callback of the closed handle too (a delay of only
-        // the next answer would go to the call that stops the session's data before the close).
-        pembrook::SetAnswerLatency(600, 600);
+        // The last callback of the closed handle comes only when released, after the next request.
+        pembrook::HoldNextAnswerOf("IPNC_CloseP2PStream");
         if (stopFirst) {
             EXPECT_EQ(OSTREL_StopP2PPlay(first, window), 1);
         } else {
             EXPECT_EQ(OSTREL_CloseP2PStream(first), 1);
         }
         EXPECT_EQ(OSTREL_CloseP2PStream(first), 1) << "a second close changes nothing";
+        ASSERT_EQ(pembrook::HeldAnswers(), 1);
         void* next = Request(0, 1, base + 3);
-        pembrook::SetAnswerLatency(1, 5);
         ASSERT_NE(next, nullptr);
         EXPECT_NE(next, first) << "the closed session's slot is held until its last callback";
         ASSERT_TRUE(calls_.WaitFor(User(base + 3), 1));
         EXPECT_EQ(calls_.For(User(base + 3))[0].pointer, next);
-        ASSERT_TRUE(WaitUntil([&] { return CountCalls("IPNC_CloseP2PStream") == 1; }));
+        EXPECT_EQ(CountCalls("IPNC_CloseP2PStream"), 1);
+        ASSERT_EQ(pembrook::ReleaseHeldAnswers(), 1);
+        ASSERT_TRUE(AnswersDelivered()) << "the late callback was handled";
         // Past the late callback: the new session is still connected and plays.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         EXPECT_EQ(calls_.For(User(base + 3)).size(), 1u) << "the new caller heard only its own answer";
         EXPECT_EQ(pembrook::CurrentStreamCounts().p2p, 1);
         void* shown = NewWindow();
@@ -320,8 +335,8 @@ TEST_F(P2P, ALateCallbackOfAClosedHandleNeverReachesTheNextRequest) {
         ASSERT_TRUE(calls_.WaitFor(User(base + 4), 1)) << "first picture of the new session";
         EXPECT_EQ(OSTREL_StopP2PPlay(next, shown), 1);
         ASSERT_TRUE(WaitUntil([] { return pembrook::CurrentStreamCounts().p2p == 0; }));
-        // The freed slot serves again once the platform has let go of it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The freed slot serves again once the platform's last callback for it has been handled.
+        ASSERT_TRUE(AnswersDelivered());
         pembrook::ClearCallLog();
     }
 }

@@ -12,12 +12,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Dorvalis/DorvalisRecordFormat.h"
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 #include "Pembrook/PembrookStreamControl.h"
@@ -120,10 +123,34 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
+// Waits until every answer the platform queued has been handed over and its callback has returned.
+inline bool AnswersDelivered() {
+    return WaitUntil([] { return pembrook::PendingAnswers() == 0; });
+}
+
 inline int CountCalls(const std::string& name) {
     int n = 0;
     for (const auto& record : pembrook::CallLog()) n += record.name == name;
     return n;
+}
+
+using Packet = std::vector<uint8_t>;
+
+// The whole packets of a record file, read independently of the library under test.
+inline std::vector<Packet> ReadRecordFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Packet> packets;
+    if (bytes.size() < 16 || bytes.compare(0, 8, "TSREC001") != 0) return packets;
+    size_t offset = 16;
+    while (offset + 8 <= bytes.size()) {
+        const auto* head = reinterpret_cast<const uint8_t*>(bytes.data() + offset);
+        const size_t size = static_cast<size_t>(dorvalis::RecordPacketSize(head));
+        if (offset + size > bytes.size()) break;
+        packets.emplace_back(head, head + size);
+        offset += size;
+    }
+    return packets;
 }
 
 inline std::string MakeTempFolder() {

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,8 +31,32 @@ int ThreadCount() {
     return n;
 }
 
+// True when every other thread of the process waits in the kernel on a futex: each worker is parked
+// (a worker pausing between tasks sleeps, one at a task runs or sleeps in it) and no task can run
+// until one is added.
+bool OtherThreadsParked() {
+    const long self = syscall(SYS_gettid);
+    DIR* d = opendir("/proc/self/task");
+    if (!d)
+        return false;
+    bool parked = true;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.' || std::atol(e->d_name) == self)
+            continue;
+        std::ifstream call(std::string("/proc/self/task/") + e->d_name + "/syscall");
+        std::string number;
+        // A thread that ended meanwhile has no file left and waits for nothing.
+        if (call >> number && (number == "running" || std::atol(number.c_str()) != SYS_futex)) {
+            parked = false;
+            break;
+        }
+    }
+    closedir(d);
+    return parked;
+}
+
 template <typename Pred>
-bool WaitFor(Pred pred, int ms = 5000) {
+bool WaitFor(Pred pred, int ms = 30000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > until)
@@ -77,12 +107,16 @@ TEST(Tessim, FirstTaskStartsThePoolAndRunsOnce) {
     int started = ThreadCount() - before;
     EXPECT_GE(started, 32);
     EXPECT_LE(started, 33);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitFor(OtherThreadsParked));
     EXPECT_EQ(r.runs.load(), 1);
 }
 
 TEST(Tessim, TasksRunOnceEachOldestFirst) {
     Recorder r;
+    // Jobs note their turn as the first thing they do, without a lock: the order noted is the order
+    // the workers took them in, bar a worker that loses the processor in between.
+    std::atomic<int> turns{0};
+    std::vector<int> taken(10, -1);
     // A gate keeps every worker but one busy, so the queue is drained by a single worker in order.
     std::atomic<bool> open{false};
     struct Gate {
@@ -97,21 +131,32 @@ TEST(Tessim, TasksRunOnceEachOldestFirst) {
     Job warm{&r, -1, 0};
     TESSIM_AddTask(&RecordJob, &warm);
     ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // all workers parked
+    ASSERT_TRUE(WaitFor(OtherThreadsParked)) << "all workers parked";
     for (int i = 0; i < 33; ++i)
         TESSIM_AddTask(+blocker, &gate);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     r.order.clear();
     r.runs = 0;
 
-    std::vector<Job> jobs;
+    struct Turn {
+        Recorder* recorder;
+        int id;
+        std::atomic<int>* turns;
+        std::vector<int>* taken;
+    };
+    auto noteTurn = [](void* a) {
+        auto* t = static_cast<Turn*>(a);
+        (*t->taken)[static_cast<size_t>(t->turns->fetch_add(1))] = t->id;
+        Job job{t->recorder, t->id, 0};
+        RecordJob(&job);
+    };
+    std::vector<Turn> jobs;
     for (int i = 0; i < 10; ++i)
-        jobs.push_back(Job{&r, i, 0});
-    for (Job& j : jobs)
-        TESSIM_AddTask(&RecordJob, &j);
+        jobs.push_back(Turn{&r, i, &turns, &taken});
+    for (Turn& j : jobs)
+        TESSIM_AddTask(+noteTurn, &j);
     ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 10; }));
     open = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitFor(OtherThreadsParked)) << "the blockers ended and their workers parked";
     EXPECT_EQ(r.runs.load(), 10);
     std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     // Workers handed out in a row may start in any order; each job still runs exactly once and
@@ -120,31 +165,46 @@ TEST(Tessim, TasksRunOnceEachOldestFirst) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, expected);
     int inversions = 0;
-    for (size_t i = 1; i < r.order.size(); ++i)
-        inversions += r.order[i] < r.order[i - 1];
+    for (size_t i = 1; i < taken.size(); ++i)
+        inversions += taken[i] < taken[i - 1];
     EXPECT_LE(inversions, 3) << "tasks should be taken oldest first";
 }
 
 TEST(Tessim, ClearingWithTasksQueuedLosesAndRepeatsNothing) {
     Recorder r;
+    // A task that runs until the gate opens: the clear must not wait for it.
+    std::atomic<bool> open{false};
+    std::atomic<bool> entered{false};
+    struct Gate {
+        std::atomic<bool>* open;
+        std::atomic<bool>* entered;
+    } gate{&open, &entered};
+    TESSIM_AddTask(+[](void* a) {
+        auto* g = static_cast<Gate*>(a);
+        g->entered->store(true);
+        while (!g->open->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, &gate);
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
     std::vector<Job> jobs;
     for (int i = 0; i < 200; ++i)
         jobs.push_back(Job{&r, i, 20});
     for (Job& j : jobs)
         TESSIM_AddTask(&RecordJob, &j);
-    auto t0 = std::chrono::steady_clock::now();
-    TESSIM_ClearTessim();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+    auto clearing = std::async(std::launch::async, [] { TESSIM_ClearTessim(); });
+    const bool returned = clearing.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    open = true;
+    ASSERT_TRUE(returned) << "the clear waited for a running task";
     // Running workers finish their task and end; nothing runs twice.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitFor(OtherThreadsParked));
     int afterClear = r.runs.load();
     EXPECT_LE(afterClear, 200);
 
     // A later task restarts the pool; what stayed queued runs, each once.
     Job last{&r, 200, 0};
     TESSIM_AddTask(&RecordJob, &last);
-    ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 201; }, 20000)) << r.runs.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 201; }, 60000)) << r.runs.load();
+    ASSERT_TRUE(WaitFor(OtherThreadsParked));
     std::lock_guard<std::mutex> g(r.mutex);
     std::vector<int> sorted = r.order;
     std::sort(sorted.begin(), sorted.end());

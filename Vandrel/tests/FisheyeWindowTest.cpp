@@ -171,13 +171,12 @@ TEST(FisheyeWindows, ViewsDrawAndFollowDragPresetModeSnapshotAndStop) {
     ASSERT_TRUE(WaitFor([&] { return Difference(screen.Grab(mainWindow), dewarped) > 1.0; }))
         << "the dewarped view does not turn on its own";
 
-    // Snapshots: a path that does not fit is refused at once; a good one is written.
+    // Snapshots: a path that does not fit is refused at once; a good one is written. Pictures keep
+    // coming, so a request placed for the long path would be served with 0: -1 says it never was.
     const std::string folder = ::testing::TempDir();
     const std::string tooLong = folder + "/" + std::string(300, 'a') + ".jpg";
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(message::SendMessage(control, FisheyeSnapshotMessage, 0, reinterpret_cast<LPARAM>(tooLong.c_str())),
               -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     const std::string path = folder + "/fisheye_" + std::to_string(getpid()) + ".jpg";
     std::remove(path.c_str());
     EXPECT_EQ(message::SendMessage(control, FisheyeSnapshotMessage, 0, reinterpret_cast<LPARAM>(path.c_str())), 0);

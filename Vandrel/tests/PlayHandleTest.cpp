@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <vector>
 #include <unistd.h>
@@ -256,13 +257,20 @@ TEST(PlayHandleStream, DecodesIntoPictureOfStreamSizeAndCloseEmptiesQueue) {
 
 namespace {
 
-// Threads of this process that carry the given name now.
+// Threads of this process that carry the given name now. A thread that has ended but is not reaped
+// yet (a zombie) runs nothing and is not counted.
 int ThreadsNamed(const std::string& name) {
     int count = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string line;
-        if (std::getline(comm, line) && line == name)
+        if (!std::getline(comm, line) || line != name)
+            continue;
+        std::ifstream statFile(task.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        const size_t end = stat.rfind(')');
+        const char state = end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
+        if (state != 'Z' && state != 'X')
             ++count;
     }
     return count;
@@ -281,8 +289,9 @@ TEST(PlayHandleStream, CloseReturnsWithTheStreamThreadsEnded) {
         for (int i = 0; i < 40; ++i)
             Input(handle, clip.packets[static_cast<size_t>(i)]);
         ASSERT_TRUE(vandrel_test::WaitFor([&] { return handle.core().pictureWidth() == 704; })) << round;
-        ASSERT_EQ(ThreadsNamed("vandrel-play"), 1) << round;
-        ASSERT_EQ(ThreadsNamed("vandrel-vdechis"), 1) << round;
+        // A thread takes its name once it first runs, which may be after the first picture.
+        ASSERT_TRUE(vandrel_test::WaitFor([] { return ThreadsNamed("vandrel-play") == 1; })) << round;
+        ASSERT_TRUE(vandrel_test::WaitFor([] { return ThreadsNamed("vandrel-vdechis") == 1; })) << round;
         EXPECT_EQ(handle.CloseStream(), 0);
         EXPECT_EQ(ThreadsNamed("vandrel-play"), 0) << round;
         EXPECT_EQ(ThreadsNamed("vandrel-vdechis"), 0) << round;

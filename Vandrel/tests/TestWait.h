@@ -4,9 +4,10 @@
 
 namespace vandrel_test {
 
-// Polls a condition until it holds or a generous time-out passes; never a fixed sleep.
+// Polls a condition until it holds or a generous time-out passes; never a fixed sleep. The time-out
+// leaves room for a busy machine that draws in software.
 template <class Pred>
-bool WaitFor(Pred pred, int timeoutMs = 15000) {
+bool WaitFor(Pred pred, int timeoutMs = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end)

@@ -242,10 +242,16 @@ TEST(PlayWindowsGone, DestroyedWindowIsSkippedWithoutHarm) {
     {
         Feeder feeder(h, clip.packets[0]);
         ASSERT_TRUE(WaitFor([&] { return first.calls[0] == 1; }));
+        vandrel::WindowFigures figures;
+        ASSERT_TRUE(vandrel::FiguresOfWindow(window, &figures));
+        const uint64_t handled = figures.picturesDrawn + figures.replacedUndrawn;
         XDestroyWindow(display, window);
         XSync(display, False);
         // Keep feeding while the window is gone: drawing must fail quietly, not end the process.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(WaitFor([&] {
+            return vandrel::FiguresOfWindow(window, &figures) &&
+                   figures.picturesDrawn + figures.replacedUndrawn >= handled + 3;
+        })) << "pictures for the window that is gone";
     }
     EXPECT_EQ(PLAYAPI_RemovePlayWnd(h, window), 0);
     EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
@@ -280,7 +286,7 @@ TEST(PlayWindowFigures, AccountForEveryPacketOfTheStream) {
     ASSERT_TRUE(WaitFor([&] {
         return vandrel::FiguresOfWindow(window, &figures) && figures.packetsWaiting == 0 &&
                figures.picturesDecoded == kPackets - 2 && figures.picturesDrawn + figures.replacedUndrawn + 1 >= figures.picturesDecoded;
-    }, 10000)) << figures.picturesDecoded << " decoded, " << figures.picturesDrawn << " drawn";
+    })) << figures.picturesDecoded << " decoded, " << figures.picturesDrawn << " drawn";
     EXPECT_EQ(figures.videoPacketsArrived, uint64_t(kPackets));
     EXPECT_EQ(figures.videoPacketsQueued, uint64_t(kPackets - 2));
     EXPECT_EQ(figures.pictureWidth, 704);

@@ -105,7 +105,8 @@ TARSEL_EXPORT void LoseNextAnswer();
 TARSEL_EXPORT void HoldNextAnswer();
 // The same for the next issued request of the named call only ("IPNC_RequestP2PStream"): the calls
 // of other names are answered meanwhile, so a test can hold an answer that comes after calls it
-// cannot count. Each call holds one request; ResetShaping forgets the names.
+// cannot count. Each call holds one request (given twice, the next two); ResetShaping forgets the
+// names no request took yet.
 TARSEL_EXPORT void HoldNextAnswerOf(const std::string& callName);
 // Queues every held answer, in the order held, each after its own latency; returns how many.
 // ResetShaping releases them too.

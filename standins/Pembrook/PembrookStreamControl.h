@@ -70,7 +70,8 @@ TARSEL_EXPORT std::vector<std::string> WrittenRecordFiles();
 // callbacks wrote past it (checked with guard bytes behind the buffer).
 TARSEL_EXPORT void SetRecordNameCapacity(int bytes);
 TARSEL_EXPORT int RecordNameOverruns();
-// How many record-file names were asked for.
+// How many record-file names were asked for; each counts once its overrun check and its file
+// (when one was opened) are counted too.
 TARSEL_EXPORT int RecordNameRequests();
 
 // State of the running replay of a device channel: false when there is none.

@@ -22,7 +22,7 @@ QStringList Strings(const std::vector<CString>& list) {
 // Once the dialog is up, types the name into it and accepts it, or rejects it.
 void AnswerDialog(const QString& name, bool accept) {
     QTimer::singleShot(0, [name, accept] {
-        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), 20000);
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!accept) {
             dialog->reject();

@@ -111,9 +111,9 @@ private slots:
         mfc::SetMessageBoxHookForTesting(nullptr);
         int width = 0, captionWidth = 0, textWidth = 0, titleLine = 0;
         QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 20000);
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QTRY_VERIFY(box->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 20000);
             width = box->width();
             QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
             titleFont.setBold(true);

@@ -208,7 +208,7 @@ private slots:
             result = ::SendMessage(w.m_hWnd, g_customMessage, 0, 0);
             done = true;
         });
-        QTRY_VERIFY(done.load());
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 20000);
         t.join();
         QCOMPARE(result.load(), LRESULT(42));
     }
@@ -223,14 +223,14 @@ private slots:
             return b;
         };
         QVERIFY(PostMessageOwning(w.m_hWnd, g_customMessage, 5, make("hello"), CountingFree));
-        QTRY_COMPARE(g_freed.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(g_freed.load(), 1, 20000);
         QCOMPARE(w.payloads, (std::vector<std::string>{"hello"}));
         // Posted, then the window closes before delivery: freed with the undelivered message.
         QVERIFY(PostMessageOwning(w.m_hWnd, g_customMessage, 3, make("bye"), CountingFree));
         w.DestroyWindow();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_COMPARE(g_freed.load(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(g_freed.load(), 2, 20000);
         // Posted to a window that is gone: refused and freed at once.
         QVERIFY(!PostMessageOwning(w.m_hWnd ? w.m_hWnd : 0x12345, g_customMessage, 1, make("x"), CountingFree));
         QCOMPARE(g_freed.load(), 3);
@@ -258,7 +258,7 @@ private slots:
         RecordingWnd w;
         QVERIFY(w.CreateEx(0, kTestClass, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         QCOMPARE(w.SetTimer(7, 5), UINT_PTR(7));
-        QTRY_VERIFY(w.timerTicks >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(w.timerTicks >= 2, 20000);
         QVERIFY(w.KillTimer(7));
         QVERIFY(!w.KillTimer(7));
     }

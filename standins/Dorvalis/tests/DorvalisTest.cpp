@@ -2,6 +2,7 @@
 // day and section lists, and replay of record files packet for packet.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -80,6 +81,25 @@ void WriteRecordFile(const std::string& path, const std::vector<Packet>& packets
 }
 
 void MakeFolders(const std::string& path) { std::system(("mkdir -p '" + path + "'").c_str()); }
+
+// Threads of this process now: a replay's own thread leaves when the replay has ended.
+int ThreadCount() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+bool WaitForThreads(int count) {
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    while (ThreadCount() != count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // Ten seconds of a 5 fps stream starting at startSecond, a key frame every second and one audio
 // packet after every picture.
@@ -266,17 +286,21 @@ TEST_F(DorvalisTest, APacketCutOffAtTheEndNeitherEndsTheSectionNorIsReplayed) {
     EXPECT_EQ(sections.sections[0].end.byMinute, 0);
     EXPECT_EQ(sections.sections[0].end.bySecond, 9) << "the last whole picture";
 
-    // From the key frame of second 8 (picture 40) to the last whole packet.
+    // From the key frame of second 8 (picture 40) to the last whole packet, then the next file:
+    // once its packets have come, the reader is past the cut one.
+    const std::vector<Packet> next = Section(36010, 0x90);
+    WriteRecordFile(folder + "/100010.trec", next);
     Sink sink;
     const DVL_TIME time{10, 0, 8};
     ASSERT_EQ(DVL_StartRePlay(u"CAM7_0", &day, &time, 0, 0, &Sink::OnPacket, &sink), 1);
     ASSERT_EQ(DVL_SetSpeed(u"CAM7_0", 4), 1);
-    const size_t whole = packets.size() - 1 - 80;
-    ASSERT_TRUE(sink.WaitForCount(whole));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<Packet> expected(packets.begin() + 80, packets.end() - 1);
+    expected.insert(expected.end(), next.begin(), next.end());
+    ASSERT_TRUE(sink.WaitForCount(expected.size()));
     DVL_StopRePlay(u"CAM7_0");
     std::lock_guard<std::mutex> lock(sink.mutex);
-    EXPECT_EQ(sink.packets.size(), whole);
+    ASSERT_EQ(sink.packets.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(sink.packets[i], expected[i]) << "packet " << i;
 }
 
 TEST_F(DorvalisTest, ReplayDeliversEveryPacketFromTheKeyFrameOfTheAskedTime) {
@@ -321,6 +345,7 @@ TEST_F(DorvalisTest, PauseHoldsTheReplayAndStopDoesNotWaitForABlockedCallback) {
     static Blocking blocking;  // outlives the detached replay thread
     const DVL_DATE day{2026, 12, 17};
     const DVL_TIME time{10, 0, 0};
+    const int threads = ThreadCount();
     ASSERT_EQ(DVL_StartRePlay(u"CAM7_0", &day, &time, 0, 0, &Blocking::OnPacket, &blocking), 1);
     const auto deadline = std::chrono::steady_clock::now() + kTimeout;
     while (blocking.calls == 0 && std::chrono::steady_clock::now() < deadline)
@@ -329,7 +354,7 @@ TEST_F(DorvalisTest, PauseHoldsTheReplayAndStopDoesNotWaitForABlockedCallback) {
     EXPECT_EQ(DVL_SingleFrame(u"CAM7_0", -1), 1);
     EXPECT_EQ(DVL_StopRePlay(u"CAM7_0"), 1) << "returns while the callback is held";
     blocking.release = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitForThreads(threads)) << "the stopped replay's thread ends";
     EXPECT_EQ(blocking.calls, 1) << "nothing after the stop";
     EXPECT_EQ(DVL_StopRePlay(u"CAM7_0"), 0);
     EXPECT_EQ(DVL_SetSpeed(u"CAM7_0", 1), 0) << "accepted without a replay";

@@ -387,7 +387,6 @@ void SimStream::Record(const uint8_t* packet, uint32_t length, bool keyFrame) {
         std::memset(path, 0, static_cast<size_t>(capacity));
         std::memset(path + capacity, kGuardByte, kGuardBytes);
         callback(path, capacity, user);
-        StreamRegistry::Instance().CountNameRequest();
         for (int i = 0; i < kGuardBytes; ++i) {
             if (static_cast<uint8_t>(path[capacity + i]) != kGuardByte) {
                 StreamRegistry::Instance().CountOverrun();
@@ -396,18 +395,23 @@ void SimStream::Record(const uint8_t* packet, uint32_t length, bool keyFrame) {
         }
         path[capacity - 1] = '\0';
         lock.lock();
-        if (!recording_ || generation != recordGeneration_) return;
-        CloseRecordFileLocked();
-        if (path[0] != '\0') {
-            recordFile_ = std::fopen(path, "wb");
-            if (recordFile_) {
-                uint8_t header[dorvalis::kRecordHeaderSize];
-                dorvalis::FillRecordHeader(header);
-                std::fwrite(header, 1, sizeof header, recordFile_);
-                StreamRegistry::Instance().NoteRecordFile(path);
+        const bool current = recording_ && generation == recordGeneration_;
+        if (current) {
+            CloseRecordFileLocked();
+            if (path[0] != '\0') {
+                recordFile_ = std::fopen(path, "wb");
+                if (recordFile_) {
+                    uint8_t header[dorvalis::kRecordHeaderSize];
+                    dorvalis::FillRecordHeader(header);
+                    std::fwrite(header, 1, sizeof header, recordFile_);
+                    StreamRegistry::Instance().NoteRecordFile(path);
+                }
             }
+            fileStarted_ = now;
         }
-        fileStarted_ = now;
+        // Counted once the name has been checked and used: whoever waits for the count sees both.
+        StreamRegistry::Instance().CountNameRequest();
+        if (!current) return;
     }
     if (recordFile_) std::fwrite(packet, 1, length, recordFile_);
 }

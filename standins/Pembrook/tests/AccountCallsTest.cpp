@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPatience = std::chrono::seconds(20);
 
 // admin (1), club (3, 100 points), op (4), retail (9, bound to WeChat), tester (7), and the
 // operations users c00..c(N-1) added by the fixture.

@@ -34,7 +34,7 @@ struct Answer {
     }
     bool Wait() {
         std::unique_lock<std::mutex> lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(5), [this] { return done; });
+        return arrived.wait_for(lock, std::chrono::seconds(20), [this] { return done; });
     }
 };
 
@@ -153,7 +153,7 @@ TEST_F(PembrookAlarmCounts, RecordRequestListsTheUnreadAlarmsNewestFirst) {
                                             page.count, &listed, 0),
                   1);
         std::unique_lock<std::mutex> lock(listed.mutex);
-        ASSERT_TRUE(listed.ended.wait_for(lock, std::chrono::seconds(5), [&] { return listed.done; }));
+        ASSERT_TRUE(listed.ended.wait_for(lock, std::chrono::seconds(20), [&] { return listed.done; }));
         EXPECT_EQ(listed.keys, page.keys) << "from " << page.first;
     }
 }

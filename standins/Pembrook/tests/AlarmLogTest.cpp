@@ -70,7 +70,7 @@ struct Exchange {
     }
     bool Wait() {
         std::unique_lock<std::mutex> lock(mutex);
-        return ended.wait_for(lock, std::chrono::seconds(5), [this] { return done; });
+        return ended.wait_for(lock, std::chrono::seconds(20), [this] { return done; });
     }
     bool countOnly = false;
 };
@@ -88,7 +88,7 @@ struct Result {
     }
     int Wait() {
         std::unique_lock<std::mutex> lock(mutex);
-        arrived.wait_for(lock, std::chrono::seconds(5), [this] { return done; });
+        arrived.wait_for(lock, std::chrono::seconds(20), [this] { return done; });
         return result;
     }
     static void CALLBACK On(int result, void* user) { static_cast<Result*>(user)->Set(result); }

@@ -34,11 +34,14 @@ TEST(AnswerQueue, RunsAnswersInDueOrderThenPostingOrder) {
         };
     };
     queue.Start();
-    ASSERT_TRUE(queue.Post(30ms, record(3)));
+    // Due times are taken at posting: the later answers are due far enough after the earlier ones
+    // that a busy machine pausing the posting thread does not turn them round.
+    ASSERT_TRUE(queue.Post(400ms, record(3)));
     ASSERT_TRUE(queue.Post(0ms, record(1)));
-    ASSERT_TRUE(queue.Post(30ms, record(4)));
+    ASSERT_TRUE(queue.Post(400ms, record(4)));
     ASSERT_TRUE(queue.Post(5ms, record(2)));
-    for (int i = 0; i < 200 && queue.Pending() > 0; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (queue.Pending() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     queue.Stop();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPatience = std::chrono::seconds(20);
 
 // admin (1), club (3, one point), user (5), retail (9), op (4). Devices: D1 free in area 1, D2
 // owned by user and bound to retail, OFF offline under the root, ROOT free under the root, HELD

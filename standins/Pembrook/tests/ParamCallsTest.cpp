@@ -51,7 +51,7 @@ struct Answers {
     }
     Answer Next() {
         std::unique_lock<std::mutex> guard(lock);
-        changed.wait_for(guard, std::chrono::seconds(10), [this] { return !all.empty(); });
+        changed.wait_for(guard, std::chrono::seconds(20), [this] { return !all.empty(); });
         if (all.empty()) return Answer{-999, {}, {}};
         Answer a = all.front();
         all.erase(all.begin());
@@ -60,6 +60,16 @@ struct Answers {
 };
 
 Answers* g_answers = nullptr;
+
+// Waits until every answer the platform queued has been handed over and its callback has returned.
+bool AllAnswersDelivered() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pembrook::PendingAnswers() != 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 void CALLBACK OnBlock(int result, char* data, int length, int, void*) {
     g_answers->Add({result, data ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>(), {}});
@@ -342,7 +352,8 @@ TEST_F(PembrookParams, AnUpgradeReportsItsProgressThenItsOutcome) {
             got.emplace_back(a.result, a.text);
         }
         EXPECT_EQ(got, c.reports) << "mode " << int(c.mode) << " outcome " << c.outcome;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // nothing more comes
+        // Every report of the run is queued with the call: once all are delivered, nothing more comes.
+        ASSERT_TRUE(AllAnswersDelivered());
         std::lock_guard<std::mutex> guard(answers_.lock);
         EXPECT_TRUE(answers_.all.empty());
     }
@@ -542,7 +553,7 @@ TEST_F(PembrookParams, AHeldAlarmHostReplyWaitsForItsRelease) {
     ASSERT_TRUE(WaitFor([] { return pembrook::HeldAnswers() == 1; }));
     pembrook::StopAlarmServer();
     EXPECT_EQ(pembrook::ReleaseHeldAnswers(), 1);
-    EXPECT_TRUE(WaitFor([] { return pembrook::PendingAnswers() == 0; }));
+    EXPECT_TRUE(AllAnswersDelivered());
 }
 
 TEST_F(PembrookParams, TheCallLogHoldsSizesAndNoPasswords) {

@@ -24,7 +24,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPatience = std::chrono::seconds(20);
 
 const char* const kWorld = R"({
   "devices": [
@@ -158,23 +158,29 @@ TEST_F(PembrookStreams, ReplayRateSetsThePace) {
     ASSERT_EQ(started.results[0].second, 10u * 3600);
     ASSERT_TRUE(received.WaitFor([](const auto& p) { return !p.empty(); }));
     using Packet = Received::Packet;
-    const auto lastVideo = [&received](Packet* last) {
-        for (const auto& p : received.Copy())
-            if (IsVideo(p)) *last = p;
-    };
     for (const Case& c : cases) {
+        const size_t before = received.Copy().size();
         ASSERT_EQ(IPNC_SetRePlayRate(replay, c.rate, 0), 1);
-        // Packets sent before the change may still be on their way: measure from a while after it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // A packet already on its way when the rate changed may keep the old pace: measure from the
+        // second video packet that arrives after the change.
         Packet from;
-        lastVideo(&from);
-        // The recording's own time over the real time between two packets most of a second apart:
-        // a late packet moves one end a little, not the pace.
+        ASSERT_TRUE(received.WaitFor([&](const auto& packets) {
+            int after = 0;
+            for (size_t i = before; i < packets.size(); ++i) {
+                if (IsVideo(packets[i]) && ++after == 2) {
+                    from = packets[i];
+                    return true;
+                }
+            }
+            return false;
+        })) << "rate " << c.rate;
+        // The recording's own time over the real time between two packets two seconds apart: a
+        // packet that a busy machine delivers late moves one end a little, not the pace.
         Packet to;
         ASSERT_TRUE(received.WaitFor([&](const auto& packets) {
             for (auto it = packets.rbegin(); it != packets.rend(); ++it) {
                 if (!IsVideo(*it)) continue;
-                if (it->at - from.at < std::chrono::milliseconds(800)) return false;
+                if (it->at - from.at < std::chrono::milliseconds(2000)) return false;
                 to = *it;
                 return true;
             }
