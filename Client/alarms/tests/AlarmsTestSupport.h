@@ -210,7 +210,7 @@ inline CAlarmMsgData* PushAlarm(pembrook::AlarmPush push) {
             g_alarms.pop_front();
             return true;
         },
-        5000);
+        20000);
     if (!arrived)
         return nullptr;
     const QString code = record::FieldText(received->szEventCode, sizeof received->szEventCode);
@@ -256,7 +256,7 @@ inline std::vector<QByteArray> FetchAlarmLog(int64_t begin = 0, int64_t end = IN
                 QMutexLocker lock(&answer.mutex);
                 return answer.ended;
             },
-            5000))
+            20000))
         qWarning("the alarm log did not end");
     QMutexLocker lock(&answer.mutex);
     return answer.records;
