@@ -67,19 +67,21 @@ private:
     QByteArray m_png;
 };
 
-// Waits for a script's result; an invalid variant when the page gives none in time.
+// Waits for a script's result; an invalid variant when the page gives none in time. A result that
+// comes later goes to this call's own state, never to the next call's.
 QVariant Evaluate(WebEngineMapBrowser* browser, const QString& script) {
-    QVariant result;
-    bool done = false;
-    browser->Evaluate(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
+    struct Answer {
+        QVariant result;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    browser->Evaluate(script, [answer](const QVariant& value) {
+        answer->result = value;
+        answer->done = true;
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (!done && waited.elapsed() < kPageTimeoutMs)
-        QTest::qWait(20);
-    return result;
+    if (!QTest::qWaitFor([&answer] { return answer->done; }, kPageTimeoutMs))
+        qWarning("no result in time for: %s", qPrintable(script));
+    return answer->result;
 }
 
 // The pages and scripts beside the built program, copied into a scratch program folder.
