@@ -142,18 +142,47 @@ public:
     QRect screen = QRect(0, 0, 1680, 1050);
 };
 
-// The tick every time limit is measured with; the tests move it.
+// The tick every time limit is measured with; the tests move it. Its readings are counted, so a
+// test knows when the checks of the pending requests have looked at the time it set.
 struct TestTick {
     static std::atomic<uint32_t>& Now() {
         static std::atomic<uint32_t> now{1000};
         return now;
     }
+    static std::atomic<int>& Readings() {
+        static std::atomic<int> readings{0};
+        return readings;
+    }
     TestTick() {
-        ClientClock::SetTickSourceForTesting([] { return Now().load(); });
+        ClientClock::SetTickSourceForTesting([] {
+            ++Readings();
+            return Now().load();
+        });
     }
     ~TestTick() { ClientClock::SetTickSourceForTesting({}); }
     void Advance(uint32_t ms) { Now() += ms; }
+    // Waits until the program has read the tick twice more: a request's check, which reads it every
+    // 100 ms, has then judged the time set, and what it decided is done.
+    static bool ReadTwiceMore() {
+        const int from = Readings();
+        return QTest::qWaitFor([from] { return Readings() >= from + 2; }, 20000);
+    }
 };
+
+// Waits until the platform has answered every request issued so far (held ones aside) and the
+// pages have taken what the answers posted to them; what the pages show then no longer changes
+// unless the test acts.
+inline bool AnswersDelivered() {
+    return QTest::qWaitFor(
+        [] {
+            if (pembrook::PendingAnswers() != 0)
+                return false;
+            QCoreApplication::sendPostedEvents();  // the answers
+            QCoreApplication::sendPostedEvents();  // what they posted in turn
+            return pembrook::PendingAnswers() == 0;
+        },
+        20000);
+}
 
 // The alarms pushed to the logged-in operator, as the login's callback receives them.
 inline QMutex g_alarmsMutex;
@@ -210,7 +239,7 @@ inline CAlarmMsgData* PushAlarm(pembrook::AlarmPush push) {
             g_alarms.pop_front();
             return true;
         },
-        5000);
+        20000);
     if (!arrived)
         return nullptr;
     const QString code = record::FieldText(received->szEventCode, sizeof received->szEventCode);
@@ -256,7 +285,7 @@ inline std::vector<QByteArray> FetchAlarmLog(int64_t begin = 0, int64_t end = IN
                 QMutexLocker lock(&answer.mutex);
                 return answer.ended;
             },
-            5000))
+            20000))
         qWarning("the alarm log did not end");
     QMutexLocker lock(&answer.mutex);
     return answer.records;

@@ -51,7 +51,7 @@ class LateAnswerTest : public QObject {
         ~Page() { host.logPage = nullptr; }
         bool Search() {
             page.ui->m_pBtnSearch->click();
-            return QTest::qWaitFor([this] { return page.ui->m_pBtnSearch->isEnabled(); }, 10000);
+            return QTest::qWaitFor([this] { return page.ui->m_pBtnSearch->isEnabled(); }, 20000);
         }
         QString Cell(int row, int column) { return page.VisibleList()->model()->index(row, column).data().toString(); }
     };
@@ -72,12 +72,14 @@ private slots:
         p.page.OnDbClickedItem(p.page.VisibleList()->model()->index(1, 0));
         QPickupAlarmWidget* dialog = p.page.PickupDialog();
         QCOMPARE(dialog->AlarmKey().constData(), QByteArray("LATE-1"));
-        // The simulator takes the alarm when it answers: the delay must outlast the reload, or a
-        // loaded machine lists the alarm already taken and the unprocessed list leaves it out.
-        pembrook::DelayNextAnswer(2000);
+        // The answer waits until the list has been made anew; the simulator takes the alarm only
+        // when it answers, so the unprocessed list still holds it.
+        pembrook::HoldNextAnswer();
         dialog->ui->m_pBtnPickupAlarm->click();
         QVERIFY(p.Search());  // every row of the list is freed and made anew
-        QTRY_COMPARE_WITH_TIMEOUT(m_host.LatestResult(), U("执行成功."), 10000);
+        QCOMPARE(p.Cell(1, 10), QString("LATE-1"));
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host.LatestResult(), U("执行成功."), 20000);
         QCOMPARE(p.Cell(1, 10), QString("LATE-1"));
         QCOMPARE(p.Cell(1, 8), U("处理中"));
         QCOMPARE(dialog->ui->m_pLeAlarmState->text(), U("处理中"));
@@ -91,12 +93,13 @@ private slots:
         QVERIFY(p.Search());
         p.page.OnDbClickedItem(p.page.VisibleList()->model()->index(1, 0));
         QPickupAlarmWidget* dialog = p.page.PickupDialog();
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();
         dialog->ui->m_pBtnPickupAlarm->click();
         p.page.ui->m_pLeUserID->setText("CAM0002");
         QVERIFY(p.Search());
         QCOMPARE(p.page.VisibleList()->model()->rowCount(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_host.LatestResult(), U("执行成功."), 5000);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host.LatestResult(), U("执行成功."), 20000);
         QCOMPARE(p.Cell(0, 10), QString("LATE-2"));
         QCOMPARE(p.Cell(0, 8), U("未处理"));
         dialog->OnCloseSlot();
@@ -115,19 +118,21 @@ private slots:
         list.AddAlarmItem(row, true);
         list.OnDbClickedItemSlot(list.Model()->index(0, 0));
         QPickupAlarmWidget* dialog = list.Dialog(0);
-        QTRY_VERIFY(dialog->IsInUse());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->IsInUse(), 20000);
         dialog->ui->m_pBtnPickupAlarm->click();
-        QTRY_COMPARE(dialog->ui->m_pLeAlarmState->text(), U("处理中"));
-        pembrook::DelayNextAnswer(300);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->ui->m_pLeAlarmState->text(), U("处理中"), 20000);
+        pembrook::HoldNextAnswer();
         dialog->ui->m_pBtnProcessAlarm->click();
+        // The 65th finds 65 rows and empties the list: it is then the only row.
         push.alarmKey.clear();
-        for (int i = 0; i < 66; ++i) {
+        for (int i = 0; i < 65; ++i) {
             CAlarmMsgData* filler = PushAlarm(push);
             QVERIFY(filler);
             list.AddAlarmItem(filler, false);
         }
         QVERIFY(!list.FindAlarm("EMPTIED").isValid());
-        QTRY_COMPARE_WITH_TIMEOUT(m_host.LatestResult(), U("执行成功."), 5000);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host.LatestResult(), U("执行成功."), 20000);
         QVERIFY(dialog->ui->widget->isHidden());  // the dialog still shows the alarm: processed
         QCOMPARE(list.Model()->rowCount(), 1);
         dialog->OnCloseSlot();
@@ -149,13 +154,14 @@ private slots:
         }
         list.OnDbClickedItemSlot(list.FindAlarm("MOVED-1"));
         QPickupAlarmWidget* dialog = list.Dialog(0);
-        QTRY_COMPARE(dialog->AlarmKey().constData(), QByteArray("MOVED-1"));
-        pembrook::DelayNextAnswer(300);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->AlarmKey().constData(), QByteArray("MOVED-1"), 20000);
+        pembrook::HoldNextAnswer();
         dialog->ui->m_pBtnPickupAlarm->click();
         list.OnDbClickedItemSlot(list.FindAlarm("MOVED-2"));  // same device: shown in place
         QCOMPARE(dialog->AlarmKey().constData(), QByteArray("MOVED-2"));
         const auto* first = dynamic_cast<CAlarmMsgData*>(PayloadOf(list.FindAlarm("MOVED-1").data(RolePayload)));
-        QTRY_COMPARE_WITH_TIMEOUT(first->m_nState, 1, 5000);
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(first->m_nState, 1, 20000);
         QCOMPARE(m_host.LatestResult(), U("执行成功."));
         QCOMPARE(dialog->ui->m_pLeAlarmState->text(), U("未处理"));  // still MOVED-2's
         dialog->OnCloseSlot();

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 
+#include <vector>
+
 #include "QAlarmMsgWidget.h"
 #include "QDevTreeView.h"
 #include "QPickupAlarmWidget.h"
@@ -153,16 +155,22 @@ private slots:
     void fiveDialogsForSixAlarms() {
         List list({{"LocalBase/autoPopupAlarmDlg", true}});
         QStringList shown;
+        // The six come in one burst: the list takes them all in one pass of the event loop.
+        std::vector<CAlarmMsgData*> rows;
         for (int i = 0; i < 6; ++i) {
             pembrook::AlarmPush push = Alarm(i % 2 ? "CAM0001" : "CAM0002");
             push.alarmKey = QStringLiteral("SIX%1").arg(i).toStdString();
-            Add(list, push);
+            rows.push_back(PushAlarm(push));
+            QVERIFY(rows.back());
         }
+        for (CAlarmMsgData* row : rows)
+            list.list.AddAlarmItem(row, true);
         QCOMPARE(list.InUse(), 5);
         // The five appear one after the other; the sixth alarm opened nothing and raised nothing.
         QVERIFY(list.list.Dialog(0)->isVisible());
-        QVERIFY(!list.list.Dialog(4)->isVisible());
-        QTRY_VERIFY(list.list.Dialog(4)->isVisible());
+        for (int i = 1; i < QAlarmMsgWidget::kDialogCount; ++i)
+            QVERIFY(!list.list.Dialog(i)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(list.list.Dialog(4)->isVisible(), 20000);
         QCOMPARE(m_host.raised, 5);
         for (int i = 0; i < QAlarmMsgWidget::kDialogCount; ++i)
             shown << QString::fromLatin1(list.list.Dialog(i)->AlarmKey().constData());
@@ -299,7 +307,7 @@ private slots:
         view->CleanLogSelItemActionSlot();
         QCOMPARE(list.Rows(), 1);
         QCOMPARE(list.Cell(0, 4), QString("CL-2"));
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();  // what the removal posted runs before the count
         for (const pembrook::CallRecord& call : pembrook::CallLog())
             QVERIFY(call.name != "IPNC_UpdateAlarmInfo" && call.name != "IPNC_SetAlarmInfoReaded");
     }

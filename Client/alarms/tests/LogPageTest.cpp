@@ -151,7 +151,7 @@ class LogPageTest : public QObject {
             start();
             if (ui->m_pBtnSearch->isEnabled())
                 return false;  // nothing was sent
-            return QTest::qWaitFor([this] { return ui->m_pBtnSearch->isEnabled(); }, 10000);
+            return QTest::qWaitFor([this] { return ui->m_pBtnSearch->isEnabled(); }, 20000);
         }
         bool Search() { return Run([this] { ui->m_pBtnSearch->click(); }); }
     };
@@ -455,7 +455,7 @@ private slots:
         Page p(m_host);
         QVERIFY(p.Search());
         p.page.show();
-        pembrook::DelayNextAnswer(300);
+        pembrook::HoldNextAnswer();  // the count: the query runs until it is released
         p.ui->m_pBtnSearch->click();
         QVERIFY(!p.ui->m_pBtnSearch->isEnabled());
         pembrook::ClearCallLog();
@@ -466,17 +466,20 @@ private slots:
         QCOMPARE(Calls("IPNC_GetDevAlarmList") + Calls("IPNC_QueryNoReadAlarmInfo"), 0);
         p.page.QueryUnreadAlarmCount();
         QCOMPARE(Calls("IPNC_QueryNoReadAlarmInfo"), 1);
-        QTRY_VERIFY(p.ui->m_pBtnSearch->isEnabled());
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(p.ui->m_pBtnSearch->isEnabled(), 20000);
         QCOMPARE(p.ui->m_spinBoxCurrPage->value(), 1);
-        // A return in a filter edit starts nothing either.
+        // A return in a filter edit starts nothing either, nor anything it posts.
+        QVERIFY(AnswersDelivered());
         pembrook::ClearCallLog();
         QTest::keyClick(p.ui->m_pLeUserID, Qt::Key_Return);
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(p.ui->m_pBtnSearch->isEnabled());
         QCOMPARE(Calls("IPNC_GetDevAlarmList"), 0);
         // F5 when idle runs the query.
         QTest::keyClick(&p.page, Qt::Key_F5);
         QVERIFY(!p.ui->m_pBtnSearch->isEnabled());
-        QTRY_VERIFY(p.ui->m_pBtnSearch->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(p.ui->m_pBtnSearch->isEnabled(), 20000);
     }
 
     // A count answered with result 0 but no record carries no total: the query fails.
@@ -497,17 +500,21 @@ private slots:
     void queryTimesOut() {
         LoadAlarms(5);
         Page p(m_host);
-        pembrook::DelayNextAnswer(600);
+        pembrook::ClearCallLog();
+        pembrook::HoldNextAnswer();
         p.ui->m_pBtnSearch->click();
         QVERIFY(!p.ui->m_pBtnSearch->isEnabled());
         m_tick.Advance(15000);
-        QTest::qWait(250);
+        QVERIFY(m_tick.ReadTwiceMore());  // checked at exactly 15000 ms: still waiting
         QVERIFY(!p.ui->m_pBtnSearch->isEnabled());
         m_tick.Advance(1);
-        QTRY_VERIFY(p.ui->m_pBtnSearch->isEnabled());
-        QTest::qWait(500);  // the count arrives late: no page request follows
+        QTRY_VERIFY_WITH_TIMEOUT(p.ui->m_pBtnSearch->isEnabled(), 20000);
+        // The count arrives late: no page request follows.
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(p.ui->m_pLableTotalItem->text(), QString("0"));
         QCOMPARE(RequestTable::Instance().Count(), 0);
+        QCOMPARE(Calls("IPNC_GetDevAlarmList"), 1);
     }
 
     void unreadCountGoesToTheCounters() {
@@ -527,10 +534,10 @@ private slots:
         p.page.QueryUnreadAlarmCount();
         QCOMPARE(p.ui->m_pDtBegin->dateTime(), QDateTime(QDate::currentDate().addDays(-7), QTime(0, 0)));
         QCOMPARE(p.ui->m_pDtEnd->dateTime(), QDateTime(QDate::currentDate().addDays(1), QTime(0, 0)));
-        QTRY_COMPARE(m_host.unreadCounts, QList<int>{2});
+        QTRY_COMPARE_WITH_TIMEOUT(m_host.unreadCounts, QList<int>{2}, 20000);
         pembrook::FailNextAnswer(12);
         p.page.QueryUnreadAlarmCount();
-        QTest::qWait(100);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(m_host.unreadCounts, QList<int>{2});  // a failure changes nothing
     }
 
@@ -655,12 +662,12 @@ private slots:
         QCOMPARE(dialog->AlarmKey().constData(), QByteArray("L000"));
         dialog->ui->m_pLeAlarmRemark->setText(U("已通知"));
         dialog->ui->m_pBtnPickupAlarm->click();
-        QTRY_COMPARE(p.Cell(1, 8), U("处理中"));
+        QTRY_COMPARE_WITH_TIMEOUT(p.Cell(1, 8), U("处理中"), 20000);
         QCOMPARE(p.Cell(1, 18), U("超级管理员(admin)"));
         QVERIFY(QDateTime::fromString(p.Cell(1, 19), "yyyy-MM-dd hh:mm:ss").isValid());
         QCOMPARE(p.Cell(1, 9), U("已通知"));
         dialog->ui->m_pBtnProcessAlarm->click();
-        QTRY_COMPARE(p.Cell(1, 8), U("已处理"));
+        QTRY_COMPARE_WITH_TIMEOUT(p.Cell(1, 8), U("已处理"), 20000);
         QCOMPARE(p.Cell(1, 20), U("超级管理员(admin)"));
         QVERIFY(dialog->ui->widget->isHidden());
         QCOMPARE(pembrook::AlarmStateOf("L000").state, 2);

@@ -66,11 +66,11 @@ class PickupDialogTest : public QObject {
         shown.list.AddAlarmItem(row, true);
         shown.list.OnDbClickedItemSlot(shown.list.Model()->index(0, 0));
         shown.dialog = shown.list.Dialog(0);
-        return QTest::qWaitFor([&] { return shown.dialog->IsInUse(); }, 2000);
+        return QTest::qWaitFor([&] { return shown.dialog->IsInUse(); }, 20000);
     }
     // Waits until the dialog's request has ended (answer or time-out).
     static bool Settled(QPickupAlarmWidget* dialog) {
-        return QTest::qWaitFor([dialog] { return dialog->ui->m_pGif->isHidden(); }, 5000);
+        return QTest::qWaitFor([dialog] { return dialog->ui->m_pGif->isHidden(); }, 20000);
     }
 
 private slots:
@@ -127,7 +127,7 @@ private slots:
         // Rows newest first: PP-3, PP-2, PP-1.
         list.OnDbClickedItemSlot(list.Model()->index(2, 0));
         QPickupAlarmWidget* dialog = list.Dialog(0);
-        QTRY_COMPARE(dialog->AlarmKey().constData(), QByteArray("PP-1"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->AlarmKey().constData(), QByteArray("PP-1"), 20000);
         QCOMPARE(dialog->ui->m_pLeAlarmState->text(), U("未处理"));
 
         dialog->ui->m_pLeAlarmRemark->setText(U("已通知业主"));
@@ -203,15 +203,17 @@ private slots:
             button->click();
             QVERIFY(Settled(dialog));
         } else {
-            pembrook::DelayNextAnswer(400);
+            pembrook::HoldNextAnswer();  // until the request has timed out
             button->click();
             m_tick.Advance(5000);
-            QTest::qWait(250);  // polls at exactly 5000 ms: still waiting
+            QVERIFY(m_tick.ReadTwiceMore());  // checked at exactly 5000 ms: still waiting
             QCOMPARE(m_host.LatestResult(), U("已提交, 等待处理结果..."));
             QVERIFY(!button->isEnabled());
             m_tick.Advance(1);
             QVERIFY(Settled(dialog));
-            QTest::qWait(400);  // the late answer arrives and is dropped
+            // The late answer arrives and is dropped.
+            QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+            QVERIFY(AnswersDelivered());
         }
         QCOMPARE(m_host.LatestResult(), result);
         QCOMPARE(dialog->ui->m_pLabelNoteMsg->text(), result);
@@ -373,14 +375,14 @@ private slots:
         list.AddAlarmItem(row, true);
         QPickupAlarmWidget* dialog = list.Dialog(0);
         QVERIFY(dialog->IsInUse());
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, 20000));
         QView* pane = dialog->ui->m_pView;
-        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), 1, 30000);
         QCOMPARE(pane->GetDevId(), QString("CAM0001"));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(!dialog->IsInUse());
         QVERIFY(dialog->isHidden());
-        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), -1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->StreamState(), -1, 20000);
     }
 
     void deviceInformationShowsAndHides() {
@@ -430,7 +432,7 @@ private slots:
         if (shaping == "fail")
             pembrook::FailNextAnswer(12);
         else if (shaping == "late")
-            pembrook::DelayNextAnswer(400);
+            pembrook::HoldNextAnswer();  // until the fetch has timed out
         dialog.ShowAlarmLogInfo(&row, QModelIndex(), nullptr);
         QCOMPARE(dialog.ui->m_pLeAlarmState->text(), U("未读"));
         QCOMPARE(dialog.ui->m_pLeAccountID->text(), QString("CAM0001"));
@@ -454,7 +456,9 @@ private slots:
         } else {
             QCOMPARE(dialog.ui->m_pLeLinkPersion1->text(), QString());
         }
-        QTest::qWait(450);  // a late answer is dropped
+        // A late answer is dropped.
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), shaping == "late" ? 1 : 0);
+        QVERIFY(AnswersDelivered());
         QCOMPARE(dialog.ui->m_pLabelNoteMsg->text(), status);
         dialog.OnCloseSlot();
     }

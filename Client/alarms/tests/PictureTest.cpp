@@ -84,7 +84,7 @@ private slots:
         QVERIFY(!page.Viewer());
         page.ShowAlarmImgSlot(Address("/alarm/PIC-1.bmp"));
         QVERIFY(page.Viewer());
-        QTRY_VERIFY(page.Viewer()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page.Viewer()->isVisible(), 20000);
         QVERIFY(page.Viewer()->isMaximized());
         QVERIFY(QFile::exists(SavedPath("PIC-1.bmp")));
         QCOMPARE(page.Viewer()->Image().size(), QSize(640, 360));
@@ -98,10 +98,10 @@ private slots:
         ProgramFolder folder;
         QQueryLogWidget page;
         page.ShowAlarmImgSlot(Address("/alarm/first/SAME.bmp"));
-        QTRY_VERIFY(page.Viewer() && page.Viewer()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page.Viewer() && page.Viewer()->isVisible(), 20000);
         page.Viewer()->hide();
         page.ShowAlarmImgSlot(Address("/alarm/second/SAME.bmp"));
-        QTRY_VERIFY(page.Viewer()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page.Viewer()->isVisible(), 20000);
         QFile saved(SavedPath("SAME.bmp"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray second = saved.readAll();
@@ -137,9 +137,9 @@ private slots:
         }
         QQueryLogWidget page;
         page.ShowAlarmImgSlot(Address(path));
-        QTRY_COMPARE(m_messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 20000);
         QVERIFY2(m_messages.first().startsWith(message), qPrintable(m_messages.first()));
-        QTest::qWait(20);
+        // The transfer's end shows the picture, or not, in the step that gives the message.
         QCOMPARE(page.Viewer()->isVisible(), shown);
         // Nothing was written beside the program.
         QCOMPARE(QDir(folder.Path()).entryList(QDir::Files),

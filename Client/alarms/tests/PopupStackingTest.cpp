@@ -3,8 +3,10 @@
 // order: whether the dialogs' windows were made before the main window's or after.
 #include "AlarmsTestSupport.h"
 
+#include <QMouseEvent>
 #include <QProcess>
 #include <QThread>
+#include <QWindow>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -80,6 +82,28 @@ void ClickInto(const QWidget* window) {
     XCloseDisplay(display);
 }
 
+// Counts the clicks the program's windows have taken: each release once, by its time, however
+// often Qt hands it on.
+class ReleaseCounter : public QObject {
+public:
+    ReleaseCounter() { qApp->installEventFilter(this); }
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease || !qobject_cast<QWindow*>(watched))
+            return false;
+        const quint64 time = static_cast<QMouseEvent*>(event)->timestamp();
+        if (releases == 0 || time != m_lastTime)
+            ++releases;
+        m_lastTime = time;
+        return false;
+    }
+
+private:
+    quint64 m_lastTime = 0;
+};
+
 pembrook::AlarmPush Burglary(const char* key) {
     pembrook::AlarmPush push;
     push.devId = "CAM0001";
@@ -117,15 +141,17 @@ private slots:
         main.setWindowTitle(QStringLiteral("main"));
         main.setGeometry(100, 100, 1400, 900);
         m_host.window = &main;
+        ReleaseCounter clicks;
         auto showMain = [&] {
             main.show();
             main.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QVERIFY(QTest::qWaitForWindowActive(&main, 20000));
         };
         if (!dialogsFirst)
             showMain();
         auto* list = new QAlarmMsgWidget;
-        QTRY_VERIFY(list->Dialog(QAlarmMsgWidget::kDialogCount - 1)->testAttribute(Qt::WA_WState_Created));
+        QTRY_VERIFY_WITH_TIMEOUT(list->Dialog(QAlarmMsgWidget::kDialogCount - 1)->testAttribute(Qt::WA_WState_Created),
+                                 20000);
         if (dialogsFirst)
             showMain();
 
@@ -133,17 +159,19 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             // The operator works in the main window when the alarm comes.
             main.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QVERIFY(QTest::qWaitForWindowActive(&main, 20000));
+            // The program takes the click, and with it the time of the operator's last input,
+            // before the alarm comes.
             ClickInto(&main);
-            QTest::qWait(100);
+            QTRY_COMPARE_WITH_TIMEOUT(clicks.releases, i + 1, 20000);
             CAlarmMsgData* row = PushAlarm(Burglary(keys[i]));
             QVERIFY(row);
             list->AddAlarmItem(row, true);
             QPickupAlarmWidget* dialog = list->Dialog(i);
-            QTRY_VERIFY(dialog->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 20000);
             QVERIFY(StackPosition(&main) >= 0);
-            QTRY_VERIFY2_WITH_TIMEOUT(StackPosition(dialog) > StackPosition(&main), "the dialog is behind", 5000);
-            QTRY_VERIFY(dialog->isActiveWindow());
+            QTRY_VERIFY2_WITH_TIMEOUT(StackPosition(dialog) > StackPosition(&main), "the dialog is behind", 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->isActiveWindow(), 20000);
         }
         list->CloseAllPickupDialogs();
         delete list;
@@ -160,9 +188,9 @@ int main(int argc, char** argv) {
     QProcess openbox;
     testing_support::EndWithThisProcess(openbox);
     openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    bool runs = openbox.waitForStarted(5000);
+    bool runs = openbox.waitForStarted(30000);
     for (int wait = 0; runs && !WindowManagerRuns(); ++wait) {
-        runs = wait < 200;
+        runs = wait < 600;
         QThread::msleep(50);
     }
     if (!runs) {

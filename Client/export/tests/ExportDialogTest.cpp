@@ -188,7 +188,7 @@ private slots:
         dialog.m_pBtnAddSel->click();
         m_nextFile = Path("first.xls");
         dialog.m_pBtnExport->click();
-        QTRY_VERIFY(dialog.m_pBtnExport->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.m_pBtnExport->isEnabled(), 20000);
         QCOMPARE(DataCells(ReadAll(m_nextFile)),
                  (QList<QStringList>{{"r0c3", "r0c0"}, {"r1c3", "r1c0"}, {"r2c3", "r2c0"}}));
 
@@ -198,7 +198,7 @@ private slots:
         dialog.m_pBtnAddSel->click();
         m_nextFile = Path("second.xls");
         dialog.m_pBtnExport->click();
-        QTRY_VERIFY(dialog.m_pBtnExport->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.m_pBtnExport->isEnabled(), 20000);
         const QString c = chosen.mid(1);
         QCOMPARE(DataCells(ReadAll(m_nextFile)),
                  (QList<QStringList>{{"r0c" + c}, {"r1c" + c}, {"r2c" + c}}));
@@ -215,7 +215,7 @@ private slots:
         dialog.m_pBtnExport->click();
         QVERIFY(!dialog.m_pBtnExport->isEnabled());
         QVERIFY(!dialog.m_pBtnCancelExport->isEnabled());
-        QTRY_COMPARE(m_opened, QStringList{m_nextFile});
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened, QStringList{m_nextFile}, 20000);
         QVERIFY(m_openedComplete);  // the prompt came after the file was closed
         QList<int> values;
         for (const auto& args : progress)
@@ -236,7 +236,7 @@ private slots:
         dialog.m_pBtnExport->click();
         dialog.OnCancelExportSlot();
         QVERIFY(dialog.m_pBtnExport->isEnabled());
-        QTRY_COMPARE(operatorAnswers.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages.size(), 1, 20000);
         QCOMPARE(DataCells(ReadAll(m_nextFile)).size(), 5000);
         QCOMPARE(dialog.m_pProcessBar->value(), 100);
         QVERIFY(m_opened.isEmpty());  // the operator declined
@@ -257,7 +257,7 @@ private slots:
         dialog->SetTotalCount(4);
         for (int i = 0; i < 4; ++i)
             dialog->PushRecord(Payment(i));
-        QTRY_COMPARE(m_opened, QStringList{m_nextFile});
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened, QStringList{m_nextFile}, 20000);
         QCOMPARE(DataCells(ReadAll(m_nextFile)).size(), 4);
         QCOMPARE(DataCells(ReadAll(m_nextFile)).at(3).at(0), QStringLiteral("U3"));
     }
@@ -288,7 +288,7 @@ private slots:
         QVERIFY(worker);
         for (int i = 0; i < pushed; ++i)
             dialog.PushRecord(Payment(i));
-        QTRY_COMPARE(dialog.m_pProcessBar->value(), 100 * pushed / total);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pProcessBar->value(), 100 * pushed / total, 20000);
         QVERIFY(dialog.m_pBtnCancelExport->isEnabled());
         if (ending == 0)
             dialog.m_pBtnCancelExport->click();
@@ -325,7 +325,7 @@ private slots:
         dialog.m_pBtnAddAll->click();
         m_nextFile = Path("missing-folder/out.xls");
         dialog.m_pBtnExport->click();
-        QTRY_COMPARE(operatorAnswers.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages.size(), 1, 20000);
         QVERIFY(operatorAnswers.messages.first().contains(m_nextFile));
         QVERIFY(m_opened.isEmpty());
         QVERIFY(dialog.m_pBtnExport->isEnabled());
@@ -344,7 +344,7 @@ private slots:
         dialog.m_pBtnAddAll->click();
         m_nextFile = Path("password.xls");
         dialog.m_pBtnExport->click();
-        QTRY_COMPARE(operatorAnswers.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(operatorAnswers.messages.size(), 1, 20000);
         QCOMPARE(DataCells(ReadAll(m_nextFile)), (QList<QStringList>{{"v4", ""}}));
     }
 
@@ -393,7 +393,7 @@ private slots:
         waiting->SetTotalCount(1000);
         waiting->PushRecord(Payment(1));
         QPointer<ExportFileThread> first = waiting->m_pExportThread[5];
-        QTRY_VERIFY(first && first->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(first && first->isRunning(), 20000);
 
         auto* busy = new QExportDialog(nullptr, 0);
         busy->SetExportData("t", kColumns, Rows(30000, 4), 30000);

@@ -93,7 +93,7 @@ private slots:
         });
         window.OnShowLocalCfgSlot();
         QVERIFY(!shown);  // deleted once its run ended
-        QTRY_COMPARE(LineCount(StartsLog()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(LineCount(StartsLog()), 1, 20000);
         QCOMPARE(ReadAll(StartsLog()), QByteArray("started \n"));  // no arguments
         QProcess* updater = window.UpdaterProcess();
         QVERIFY(updater);
@@ -106,15 +106,15 @@ private slots:
         window.OnShowLocalCfgSlot();
         QCOMPARE(window.UpdaterProcess(), updater);
         updater->closeWriteChannel();
-        QTRY_VERIFY(!window.UpdaterProcess());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.UpdaterProcess(), 20000);
         WhenSettingsShow([](QLocalPropertyWidget* dialog) {
             dialog->m_pBtnCheckUpdate->click();
             dialog->m_pBtnClose->click();
         });
         window.OnShowLocalCfgSlot();
-        QTRY_COMPARE(LineCount(StartsLog()), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(LineCount(StartsLog()), 2, 20000);
         window.UpdaterProcess()->closeWriteChannel();
-        QTRY_VERIFY(!window.UpdaterProcess());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.UpdaterProcess(), 20000);
     }
 
     void anUpdaterThatDoesNotStartMayBeTriedAgain() {

@@ -39,6 +39,20 @@ int SetRelateCalls() {
     return calls;
 }
 
+// Waits until the platform has answered every request issued so far (held ones aside) and the
+// dialog has taken what the answers posted to it.
+bool AnswersDelivered() {
+    return QTest::qWaitFor(
+        [] {
+            if (pembrook::PendingAnswers() != 0)
+                return false;
+            QCoreApplication::sendPostedEvents();  // the answers
+            QCoreApplication::sendPostedEvents();  // what they posted in turn
+            return pembrook::PendingAnswers() == 0;
+        },
+        20000);
+}
+
 void Drag(QWidget* marker, QPoint by) {
     QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(16, 16));
     const QPointF to = QPointF(16, 16) + by;
@@ -304,11 +318,13 @@ void LogicAreaDialogTest::resultsAfterCloseDoNotFillTheLists() {
     dialog = std::make_unique<QLogicAreaMng>();
     CtreeitemData row;
     row.m_strID = "H1";
-    pembrook::DelayNextAnswer(100);
+    pembrook::HoldNextAnswer();  // the areas come after the close
     dialog->SetDevice(&row);
     dialog->OnCloseSlot();
     QVERIFY(dialog->isHidden());
+    QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(RequestTable::Instance().Count(), 0, 10000);
+    QVERIFY(AnswersDelivered());
     QVERIFY(Rows(dialog->listView).isEmpty());
 }
 
@@ -317,11 +333,16 @@ void LogicAreaDialogTest::resultForAReplacedRowIsDropped() {
     // The delete's answer is held back while the zone list is fetched anew: the row it named is
     // gone, and its answer must change nothing.
     dialog->listView_2->setCurrentIndex(dialog->listView_2->model()->index(1, 0));
-    pembrook::DelayNextAnswer(300);
+    pembrook::HoldNextAnswer();
     QTest::mouseClick(dialog->pushButton_4, Qt::LeftButton);
+    QCOMPARE(pembrook::HeldAnswers(), 1);
     dialog->OnRefreshZoneSlot();
+    QTRY_COMPARE_WITH_TIMEOUT(RequestTable::Instance().Count(), 1, 10000);  // the delete's alone
+    QVERIFY(AnswersDelivered());
+    QCOMPARE(Rows(dialog->listView_2).size(), 2);
+    QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(RequestTable::Instance().Count(), 0, 10000);
-    QTest::qWait(50);
+    QVERIFY(AnswersDelivered());
     // The platform deleted zone 2; the refreshed list (fetched before) still shows both rows, and
     // the late answer did not remove a row that now holds another record.
     QCOMPARE(Rows(dialog->listView_2).size(), 2);

@@ -9,6 +9,7 @@
 #include "Pembrook/PembrookControl.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -40,6 +41,14 @@ std::string WorldWithDevices(int count) {
         devices += device;
     }
     return "{\"accounts\":[{\"name\":\"admin\",\"password\":\"1\",\"userType\":1}],\"devices\":[" + devices + "]}";
+}
+
+// Waits until a timer of ms started now has fired: a timer the program started before it with the
+// same delay has fired by then (due first, or in the same pass, before it).
+bool TimerPassed(int ms) {
+    bool passed = false;
+    QTimer::singleShot(ms, [&passed] { passed = true; });
+    return QTest::qWaitFor([&passed] { return passed; }, 20000 + ms);
 }
 
 } // namespace
@@ -138,19 +147,19 @@ void MapPageTest::rememberedAddressCentresEachPageAfterLoad() {
     waited.start();
     QVERIFY(deviceMap->Navigate("LOADOK:1"));
     QVERIFY(deviceMap->scripts.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(deviceMap->scripts, QStringList{"posByAddr('深圳')"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(deviceMap->scripts, QStringList{"posByAddr('深圳')"}, 20000);
     QVERIFY(waited.elapsed() >= 900);
     QVERIFY(alarmMap->scripts.isEmpty());
 
     // Any other first field means the alarm map.
     QVERIFY(alarmMap->Navigate("LoadOk:0"));
-    QTRY_COMPARE_WITH_TIMEOUT(alarmMap->scripts, QStringList{"posByAddr('深圳')"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(alarmMap->scripts, QStringList{"posByAddr('深圳')"}, 20000);
 
-    // Without a remembered address nothing is run.
+    // Without a remembered address nothing is run, also once the second has passed.
     folder->SetOption("LastMapPos/addr", QString());
     alarmMap->scripts.clear();
     QVERIFY(alarmMap->Navigate("LoadOk:0"));
-    QTest::qWait(1300);
+    QVERIFY(TimerPassed(1000));
     QVERIFY(alarmMap->scripts.isEmpty());
 }
 
@@ -161,7 +170,7 @@ void MapPageTest::showingThePageInitialisesItsInfoWindows() {
     QElapsedTimer waited;
     waited.start();
     page.show();
-    QTRY_COMPARE_WITH_TIMEOUT(deviceMap->scripts, QStringList{"InitInfowinSize()"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(deviceMap->scripts, QStringList{"InitInfowinSize()"}, 20000);
     QVERIFY(waited.elapsed() >= 1400);
     QVERIFY(static_cast<FakeMapBrowser*>(page.AlarmMap())->scripts.isEmpty());
 }
@@ -175,7 +184,7 @@ void MapPageTest::markersReachThePageOneEvery50ms() {
     page.AddAlarmMarker(Alarm("A3", "D3", 114.0f, 22.6f).get());
     page.AddAlarmMarker(Alarm("A4", "D4", 114.0f, 22.6f).get());
     QVERIFY(alarmMap->scripts.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(alarmMap->scripts.size(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(alarmMap->scripts.size(), 4, 20000);
     QCOMPARE(alarmMap->scripts[0],
              QString("InsertMarker('D1','大门','A1','2026-12-17 10:00:00','入侵\\'报警',113.948,22.5,1)"));
     for (int i = 1; i < 4; ++i)
@@ -204,7 +213,7 @@ void MapPageTest::viewModeMakesNoMapCalls() {
     page.RemoveAlarmMarker("D1", Alarm("A1", "D1", 0, 0)->Record());
     page.SetMapCenter("D1", Alarm("A1", "D1", 0, 0)->Record(), 1, 2, 15);
     page.RemoveOverlay();
-    QTest::qWait(200);
+    QVERIFY(TimerPassed(200));  // four periods of the marker queue
     for (const QString& script : alarmMap->scripts)
         QVERIFY2(script == "InitInfowinSize()", qPrintable(script));
 }

@@ -168,6 +168,7 @@ void PictureTransferTest::uploadStoresTheAddressAndTheNextLoadDownloadsOnce() {
     QCOMPARE(QString(dialog->m_listArea.first()->szPicUrl),
              "http://" + server->Host() + "/upload/logicArea/images/" + digest + ".jpg");
     QCOMPARE(dialog->m_pLaImg->size(), QSize(64, 48));
+    QVERIFY(!dialog->m_pReply);  // no transfer under way, and none that ended
     QCOMPARE(server->requests.size(), 2);
 }
 

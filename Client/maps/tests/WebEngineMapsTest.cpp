@@ -16,11 +16,13 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
@@ -65,19 +67,21 @@ private:
     QByteArray m_png;
 };
 
-// Waits for a script's result; an invalid variant when the page gives none in time.
+// Waits for a script's result; an invalid variant when the page gives none in time. A result that
+// comes later goes to this call's own state, never to the next call's.
 QVariant Evaluate(WebEngineMapBrowser* browser, const QString& script) {
-    QVariant result;
-    bool done = false;
-    browser->Evaluate(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
+    struct Answer {
+        QVariant result;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    browser->Evaluate(script, [answer](const QVariant& value) {
+        answer->result = value;
+        answer->done = true;
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (!done && waited.elapsed() < kPageTimeoutMs)
-        QTest::qWait(20);
-    return result;
+    if (!QTest::qWaitFor([&answer] { return answer->done; }, kPageTimeoutMs))
+        qWarning("no result in time for: %s", qPrintable(script));
+    return answer->result;
 }
 
 // The pages and scripts beside the built program, copied into a scratch program folder.
@@ -171,7 +175,14 @@ private slots:
             CAlarmMsgData alarm(&record);
             page.AddAlarmMarker(&alarm);
         }
-        QTest::qWait(50 * (ids.size() + 2));  // the queue has handed every script on
+        // The page's marker queue hands the map one script a tick: every one has been handed on.
+        QTimer* queue = nullptr;
+        for (QTimer* timer : page.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (timer->isActive() && timer->interval() == 50)
+                queue = timer;
+        QVERIFY(queue);
+        QSignalSpy ticks(queue, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= ids.size(), kPageTimeoutMs);
         QVERIFY(!alarmMap->IsStarted());
         QVERIFY(!page.DeviceMap() || !dynamic_cast<WebEngineMapBrowser*>(page.DeviceMap())->IsStarted());
         page.show();
@@ -213,7 +224,7 @@ private slots:
         const QPoint centre = tile->mapToGlobal(tile->rect().center());
         QTRY_COMPARE_WITH_TIMEOUT(
             QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage().pixelColor(0, 0),
-            QColor(Qt::red), 5000);
+            QColor(Qt::red), kPageTimeoutMs);
     }
 
     void clickOnThePickerMapIsSavedToTheOpener() {
@@ -291,10 +302,13 @@ private slots:
             QTest::qWait(500);
             QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("TARSEL_SHOT_DIR") + "/41-tiles.png");
         }
-        // Another host, even on the same machine, is not reached.
-        alarmMap->RunScript(QString("var i = new Image(); i.src = 'http://127.0.0.1:%1/x.png'; "
-                                    "fetch('http://127.0.0.1:%1/y').catch(function(){});").arg(other.port()));
-        QTest::qWait(1500);
+        // Another host, even on the same machine, is not reached: once both requests have ended,
+        // one that got through would have been answered, and so noted, by that host.
+        alarmMap->RunScript(QString("var ended = 0; var i = new Image(); i.onload = i.onerror = function() { ++ended; };"
+                                    "i.src = 'http://127.0.0.1:%1/x.png';"
+                                    "fetch('http://127.0.0.1:%1/y').catch(function(){}).then(function() { ++ended; });")
+                                .arg(other.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(alarmMap, "ended").toInt(), 2, kPageTimeoutMs);
         QCOMPARE(other.paths, QStringList());
         QSettings(folder.path() + "/Option.ini", QSettings::IniFormat).remove("Others");
     }
@@ -308,8 +322,10 @@ private slots:
         browser.Load(folder.path() + "/AlarmMarker.html");
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate(&browser, "typeof markerCount").toString(), QString("function"),
                                   kPageTimeoutMs);
-        browser.RunScript(QString("var i = new Image(); i.src = 'http://127.0.0.1:%1/x.png';").arg(other.port()));
-        QTest::qWait(1500);
+        browser.RunScript(QString("var ended = 0; var i = new Image(); i.onload = i.onerror = function() { ++ended; };"
+                                  "i.src = 'http://127.0.0.1:%1/x.png';")
+                              .arg(other.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(&browser, "ended").toInt(), 1, kPageTimeoutMs);  // the request has ended
         QCOMPARE(other.paths, QStringList());
     }
 

@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(ui->m_pCbxChnnl->itemData(1).toInt(), 1);
         QCOMPARE(ui->m_pLeDevId->text(), QStringLiteral("NVR00001"));
         QCOMPARE(CountOf("IPNC_GetRecordDateTimeInfo"), 1);
-        QTRY_COMPARE(dialog.QueryModel()->rowCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.QueryModel()->rowCount(), 2, 20000);
         QStandardItemModel* rows = dialog.QueryModel();
         QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("NVR00001"));
         QCOMPARE(rows->item(0, 1)->text(), QStringLiteral("1"));
@@ -445,7 +445,7 @@ private slots:
             plan->item(row, 0)->setData(DownloadStopped, DownloadRoleState);
         manager->ScheduleTick();
         QCOMPARE(State(dialog, Running), int(DownloadRunning));
-        QVERIFY(QTest::qWaitFor([&] { return Status(dialog, Running) == QLatin1String("0"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return Status(dialog, Running) == QLatin1String("0"); }, 20000));
         plan->item(Waiting, 0)->setData(DownloadWaiting, DownloadRoleState);
         plan->item(Refused, 0)->setData(DownloadRunning, DownloadRoleState);
         RegisterDownload(manager, dialog, Refused, "NVR00103");  // the platform has no such replay
@@ -521,16 +521,16 @@ private slots:
         manager->ScheduleTimer()->stop();
         const QDateTime begin = At(m_yesterday, 8, 0, 0);
         PlanRow(dialog, "NVR00004", begin, begin.addSecs(60));
-        pembrook::DelayNextAnswer(60000);
+        pembrook::HoldNextAnswer();  // the start's answer, until the job has been dropped
         manager->ScheduleTick();
         QCOMPARE(manager->JobCount(), 1);
         const uint64_t id = dialog.PlanModel()->item(0, 0)->data(DownloadRoleRequest).toULongLong();
         clock.Advance(25000);
-        QTest::qWait(300);
+        QVERIFY(clock.ReadTwiceMore());  // checked at exactly 25000 ms: still waiting
         QCOMPARE(manager->JobCount(), 1);
         pembrook::ClearCallLog();
         clock.Advance(1);
-        QVERIFY(QTest::qWaitFor([&] { return manager->JobCount() == 0; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return manager->JobCount() == 0; }, 20000));
         QVERIFY(!FindRequest(id, false));
         QCOMPARE(State(dialog, 0), int(DownloadRunning));
         QCOMPARE(Status(dialog, 0), Utf8("就绪"));
@@ -541,10 +541,14 @@ private slots:
         dialog.Form()->pushButton_5->click();
         QCOMPARE(dialog.PlanModel()->rowCount(), 0);
         QCOMPARE(OSTREL_StopRePlay(nullptr, "NVR00004", 0, nullptr), 1);  // the silent replay was kept
+        // Its answer, when it comes at last, finds no job.
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());
+        QCOMPARE(manager->JobCount(), 0);
 
         PlanRow(dialog, "NVR00004", begin, begin.addSecs(60));
         manager->ScheduleTick();
-        QVERIFY(QTest::qWaitFor([&] { return Status(dialog, 0) == QLatin1String("0"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return Status(dialog, 0) == QLatin1String("0"); }, 20000));
         dialog.Form()->m_pCbxCheckAllDownload->click();
         dialog.Form()->pushButton_4->click();
     }
@@ -557,7 +561,7 @@ private slots:
         DownloadWidget dialog;
         TreeRows tree(QStringLiteral("NVR00001"), {Utf8("通道1"), Utf8("通道2")});
         dialog.SetDevice(tree.Device());
-        QTRY_COMPARE(dialog.QueryModel()->rowCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.QueryModel()->rowCount(), 2, 20000);
         dialog.Form()->m_pCbxCheckAllRemote->click();
         dialog.Form()->pushButton_2->click();
         QCOMPARE(dialog.PlanModel()->rowCount(), 2);

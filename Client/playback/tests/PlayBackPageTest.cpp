@@ -85,16 +85,16 @@ class PlayBackPageTest : public QObject
     static void OpenShown(PlayBackPage& page, int channel = 0)
     {
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, 20000));
         const CtreeitemData row = ChannelRow(kDevice, channel);
         pembrook::ClearCallLog();
         page.OpenForDevice(&row);
-        QTRY_VERIFY(CountOf("IPNC_GetRecordDateTimeInfo") >= 1);
-        QTRY_VERIFY(!page.Ruler()->m_listSections.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(CountOf("IPNC_GetRecordDateTimeInfo") >= 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.Ruler()->m_listSections.isEmpty(), 20000);
     }
 
     // Runs the posted reports of the replay until cond holds.
-    static bool WaitFor(const std::function<bool()>& cond, int ms = 15000) { return QTest::qWaitFor(cond, ms); }
+    static bool WaitFor(const std::function<bool()>& cond, int ms = 30000) { return QTest::qWaitFor(cond, ms); }
 
 private slots:
     void initTestCase()
@@ -345,7 +345,7 @@ private slots:
     {
         PlayBackPage page;
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, 20000));
         QPushButtonEx* back = page.Form()->m_pBtnPlayPreFrame;
         QVector<bool> order;
         connect(back, &QPushButtonEx::MousePressEventSignal, this, [&](bool pressed) { order << pressed; });
@@ -385,12 +385,12 @@ private slots:
         QVERIFY(ui->graphicsView->isEnabled());
         QVERIFY(WaitFor([&] { return page.Ruler()->m_dtPlayedTo.isValid(); }));
         QVERIFY(page.Ruler()->m_dtPlayedFrom >= start);
-        QVERIFY2(WaitFor([&] { return page.Ruler()->m_dtCentre > start.addSecs(1); }, 20000), "the ruler follows");
+        QVERIFY2(WaitFor([&] { return page.Ruler()->m_dtCentre > start.addSecs(1); }), "the ruler follows");
 
         const quintptr window = ui->m_pView->WndID();
         QVERIFY(WaitFor([&] { return GrabWindow(window).lit > 100; }));
         const WindowPicture first = GrabWindow(window);
-        QVERIFY2(WaitFor([&] { return GrabWindow(window).samples != first.samples; }, 5000), "frames move on");
+        QVERIFY2(WaitFor([&] { return GrabWindow(window).samples != first.samples; }), "frames move on");
 
         ui->m_pCbxSpeed->setCurrentIndex(4);
         pembrook::ReplayState state;
@@ -455,7 +455,7 @@ private slots:
         PlayBackPage page;
         OpenShown(page);
         page.Ruler()->SetCurrentTime(QDateTime(QDate::currentDate(), QTime(0, 5, 0)));
-        pembrook::DelayNextAnswer(60000);
+        pembrook::HoldNextAnswer();  // the start's answer, until the start has timed out
         page.OnTestPlaySlot();
         const uint32_t id = page.ReplayId();
         QVERIFY(id != 0);
@@ -463,11 +463,11 @@ private slots:
         QVERIFY(!ui->m_pGif->isHidden());
         QCOMPARE(ui->m_pLabelNoteMsg->text(), QString::fromUtf8("正在获取视频。。。..."));
         clock.Advance(25000);
-        QTest::qWait(300);
+        QVERIFY(clock.ReadTwiceMore());  // checked at exactly 25000 ms
         QVERIFY2(page.ReplayId() != 0, "not before 25000 ms have passed");
         pembrook::ClearCallLog();
         clock.Advance(1);
-        QVERIFY(WaitFor([&] { return page.ReplayId() == 0; }, 3000));
+        QVERIFY(WaitFor([&] { return page.ReplayId() == 0; }));
         QVERIFY(!FindRequest(id, false));
         QCOMPARE(ui->m_pLabelNoteMsg->text(), QString::fromUtf8("失败: 执行超时. "));
         QVERIFY(ui->m_pLabelNoteMsg->isVisible());
@@ -476,6 +476,12 @@ private slots:
         QCOMPARE(CountOf("IPNC_StopRePlay"), 0);  // the channel's replay may be another owner's
         const QByteArray device = kDevice.toUtf8();
         QCOMPARE(OSTREL_StopRePlay(nullptr, device.constData(), 0, nullptr), 1);
+        // Its answer, when it comes at last, changes nothing.
+        QCOMPARE(pembrook::ReleaseHeldAnswers(), 1);
+        QVERIFY(AnswersDelivered());
+        QCOMPARE(page.ReplayId(), 0u);
+        QCOMPARE(ui->m_pLabelNoteMsg->text(), QString::fromUtf8("失败: 执行超时. "));
+        QVERIFY(!ui->m_pBtnStop->isEnabled());
     }
 
     // The library keeps one replay per device channel, whoever opened it; a start of the other
@@ -514,7 +520,7 @@ private slots:
             page.OnTestPlaySlot();
             QVERIFY(page.ReplayId() != 0);
             clock.Advance(25001);
-            QVERIFY(WaitFor([&] { return page.ReplayId() == 0; }, 3000));
+            QVERIFY(WaitFor([&] { return page.ReplayId() == 0; }));
             QCOMPARE(ui->m_pLabelNoteMsg->text(), QString::fromUtf8("失败: 执行超时. "));
             const QString reached = status();
             QVERIFY2(WaitFor([&] { return status() != reached; }), "the download goes on");
@@ -527,7 +533,7 @@ private slots:
             manager->ScheduleTick();
             QCOMPARE(manager->JobCount(), 1);
             clock.Advance(25001);
-            QVERIFY(WaitFor([&] { return manager->JobCount() == 0; }, 3000));
+            QVERIFY(WaitFor([&] { return manager->JobCount() == 0; }));
             // The row is not touched: it keeps its state and status until the operator stops it.
             QCOMPARE(row->data(DownloadRoleState).toInt(), int(DownloadRunning));
             QCOMPARE(status(), QString::fromUtf8("就绪"));
@@ -535,7 +541,7 @@ private slots:
             QVERIFY(ui->m_pBtnStop->isEnabled());
             const quintptr window = ui->m_pView->WndID();
             const WindowPicture before = GrabWindow(window);
-            QVERIFY2(WaitFor([&] { return GrabWindow(window).samples != before.samples; }, 5000), "the replay goes on");
+            QVERIFY2(WaitFor([&] { return GrabWindow(window).samples != before.samples; }), "the replay goes on");
         }
         QCOMPARE(CountOf("IPNC_StopRePlay"), 0);
         QCOMPARE(pembrook::CurrentStreamCounts().replays, 1);
@@ -556,7 +562,7 @@ private slots:
     {
         PlayBackPage page;
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, 20000));
         const QDateTime at = QDateTime::currentDateTime().addSecs(-60);
         pembrook::ClearCallLog();
         page.OpenForAlarm(QStringLiteral("ALARM0001"), 1, 0, at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
