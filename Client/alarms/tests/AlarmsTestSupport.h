@@ -25,6 +25,7 @@
 #include "ClientClock.h"
 #include "ClientPaths.h"
 #include "DeviceStatusTable.h"
+#include "core/tests/PlatformWaits.h"
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 #include "QOptResultWidget.h"
@@ -169,20 +170,7 @@ struct TestTick {
     }
 };
 
-// Waits until the platform has answered every request issued so far (held ones aside) and the
-// pages have taken what the answers posted to them; what the pages show then no longer changes
-// unless the test acts.
-inline bool AnswersDelivered() {
-    return QTest::qWaitFor(
-        [] {
-            if (pembrook::PendingAnswers() != 0)
-                return false;
-            QCoreApplication::sendPostedEvents();  // the answers
-            QCoreApplication::sendPostedEvents();  // what they posted in turn
-            return pembrook::PendingAnswers() == 0;
-        },
-        20000);
-}
+using platform_waits::AnswersDelivered;
 
 // The alarms pushed to the logged-in operator, as the login's callback receives them.
 inline QMutex g_alarmsMutex;

@@ -18,16 +18,19 @@ namespace platform_waits {
 // Room for a loaded machine with twice as much work as cores.
 constexpr int kTimeoutMs = 30000;
 
-// Until the platform has answered every request issued so far (held ones aside) and the GUI
-// thread has run what the answers queued for it, and what that queued in turn; a reply that asks
-// again is waited for too. What a test reads then no longer changes unless it acts.
+// Until the platform has delivered every answer and push issued so far (held and lost ones aside)
+// and the GUI thread has run what they queued for it, and what that queued in turn, deletions
+// included; a reply that asks again is waited for too. A late answer has then been handled or
+// dropped, and what a test reads no longer changes unless it acts.
 inline bool AnswersDelivered(int timeoutMs = kTimeoutMs) {
     return QTest::qWaitFor(
         [] {
             if (pembrook::PendingAnswers() != 0)
                 return false;
-            QCoreApplication::sendPostedEvents();  // the replies
-            QCoreApplication::sendPostedEvents();  // what they posted in turn
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::sendPostedEvents();  // the answers, and what they posted in turn
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
             return pembrook::PendingAnswers() == 0;
         },
         timeoutMs);

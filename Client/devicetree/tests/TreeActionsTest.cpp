@@ -16,6 +16,7 @@
 #include "ClientClock.h"
 #include "DeviceStatusTable.h"
 #include "NorrimCalls.h"
+#include "core/tests/PlatformWaits.h"
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 #include "Pembrook/PembrookStreamControl.h"
@@ -40,21 +41,7 @@ void CALLBACK OnHostStatus(_ALARMHOST_STATUS_INFO* status) {
 }
 void CALLBACK OnDevStatus(char*, char*, int, int) {}
 
-// Waits until the platform has delivered every answer and push issued so far (held ones aside) and
-// the GUI thread has taken what they posted: a late answer has then been handled or dropped.
-bool AnswersDelivered() {
-    return QTest::qWaitFor(
-        [] {
-            if (pembrook::PendingAnswers() != 0)
-                return false;
-            for (int round = 0; round < 3; ++round) {
-                QCoreApplication::sendPostedEvents();  // the answers, and what they posted in turn
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-            return pembrook::PendingAnswers() == 0;
-        },
-        20000);
-}
+using platform_waits::AnswersDelivered;
 
 CtreeitemData* Row(int type, const QString& id, int number = 0, int channels = 0) {
     auto* p = new CtreeitemData;

@@ -9,6 +9,7 @@
 #include "QSendToServerBuffer.h"
 #include "QView.h"
 
+#include "core/tests/PlatformWaits.h"
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 #include "Pembrook/PembrookStreamControl.h"
@@ -79,23 +80,7 @@ inline QStringList CallNames()
 
 inline int CountOf(const QStringList& names, const char* name) { return names.count(QString::fromLatin1(name)); }
 
-// Waits until the platform has delivered every answer and push issued so far (held ones aside) and
-// the GUI thread has taken what they posted: a late answer has then been handled or dropped, and
-// what a test reads no longer changes unless it acts.
-inline bool AnswersDelivered()
-{
-    return QTest::qWaitFor(
-        [] {
-            if (pembrook::PendingAnswers() != 0)
-                return false;
-            for (int round = 0; round < 3; ++round) {
-                QCoreApplication::sendPostedEvents();  // the answers, and what they posted in turn
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-            return pembrook::PendingAnswers() == 0;
-        },
-        20000);
-}
+using platform_waits::AnswersDelivered;
 
 // Waits until the request's time-out check has run once more (the check is connected first): what
 // it makes of the current tick is then done.

@@ -19,6 +19,7 @@
 #include "alarms/QAlarmMsgWidget.h"
 #include "devices/QOptResultWidget.h"
 
+#include "core/tests/PlatformWaits.h"
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 
@@ -48,22 +49,7 @@ void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, 
     g_loginResult = result;
 }
 
-// Waits until the platform has delivered every answer and push issued so far (lost ones aside) and
-// the GUI thread has taken what they posted.
-bool AnswersDelivered()
-{
-    return QTest::qWaitFor(
-        [] {
-            if (pembrook::PendingAnswers() != 0)
-                return false;
-            for (int round = 0; round < 3; ++round) {
-                QCoreApplication::sendPostedEvents();  // the answers, and what they posted in turn
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-            return pembrook::PendingAnswers() == 0;
-        },
-        20000);
-}
+using platform_waits::AnswersDelivered;
 
 std::atomic<uint32_t> g_tick{100000};
 

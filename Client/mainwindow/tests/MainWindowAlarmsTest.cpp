@@ -16,6 +16,7 @@
 #include "Ui_MainWidget.h"
 #include "Ui_QQueryLogWidget.h"
 
+#include "core/tests/PlatformWaits.h"
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 
@@ -35,22 +36,7 @@ void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, 
     g_loginResult = result;
 }
 
-// Waits until the platform has delivered every answer and push issued so far and the GUI thread has
-// taken what they posted: a pushed alarm is then listed or refused for good.
-bool AnswersDelivered()
-{
-    return QTest::qWaitFor(
-        [] {
-            if (pembrook::PendingAnswers() != 0)
-                return false;
-            for (int round = 0; round < 3; ++round) {
-                QCoreApplication::sendPostedEvents();  // the pushes, and what they posted in turn
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-            return pembrook::PendingAnswers() == 0;
-        },
-        20000);
-}
+using platform_waits::AnswersDelivered;
 }  // namespace
 
 class MainWindowAlarmsTest : public QObject

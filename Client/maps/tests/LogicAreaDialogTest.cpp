@@ -6,6 +6,7 @@
 #include "RequestTable.h"
 #include "TextTables.h"
 
+#include "core/tests/PlatformWaits.h"
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 
@@ -39,19 +40,7 @@ int SetRelateCalls() {
     return calls;
 }
 
-// Waits until the platform has answered every request issued so far (held ones aside) and the
-// dialog has taken what the answers posted to it.
-bool AnswersDelivered() {
-    return QTest::qWaitFor(
-        [] {
-            if (pembrook::PendingAnswers() != 0)
-                return false;
-            QCoreApplication::sendPostedEvents();  // the answers
-            QCoreApplication::sendPostedEvents();  // what they posted in turn
-            return pembrook::PendingAnswers() == 0;
-        },
-        20000);
-}
+using platform_waits::AnswersDelivered;
 
 void Drag(QWidget* marker, QPoint by) {
     QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(16, 16));

@@ -4,6 +4,7 @@
 #include "ClientPaths.h"
 #include "RequestTable.h"
 
+#include "core/tests/PlatformWaits.h"
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 #include "Pembrook/PembrookStreamControl.h"
@@ -96,19 +97,6 @@ struct ManualClock {
     }
 };
 
-// Waits until the platform has answered every request issued so far (held ones aside) and the
-// pages have taken what the answers posted to them.
-inline bool AnswersDelivered()
-{
-    return QTest::qWaitFor(
-        [] {
-            if (pembrook::PendingAnswers() != 0)
-                return false;
-            QCoreApplication::sendPostedEvents();  // the answers
-            QCoreApplication::sendPostedEvents();  // what they posted in turn
-            return pembrook::PendingAnswers() == 0;
-        },
-        20000);
-}
+using platform_waits::AnswersDelivered;
 
 } // namespace playback_test
