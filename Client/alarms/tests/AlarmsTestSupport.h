@@ -143,32 +143,7 @@ public:
     QRect screen = QRect(0, 0, 1680, 1050);
 };
 
-// The tick every time limit is measured with; the tests move it. Its readings are counted, so a
-// test knows when the checks of the pending requests have looked at the time it set.
-struct TestTick {
-    static std::atomic<uint32_t>& Now() {
-        static std::atomic<uint32_t> now{1000};
-        return now;
-    }
-    static std::atomic<int>& Readings() {
-        static std::atomic<int> readings{0};
-        return readings;
-    }
-    TestTick() {
-        ClientClock::SetTickSourceForTesting([] {
-            ++Readings();
-            return Now().load();
-        });
-    }
-    ~TestTick() { ClientClock::SetTickSourceForTesting({}); }
-    void Advance(uint32_t ms) { Now() += ms; }
-    // Waits until the program has read the tick twice more: a request's check, which reads it every
-    // 100 ms, has then judged the time set, and what it decided is done.
-    static bool ReadTwiceMore() {
-        const int from = Readings();
-        return QTest::qWaitFor([from] { return Readings() >= from + 2; }, 20000);
-    }
-};
+using TestTick = platform_waits::TestClock;
 
 using platform_waits::AnswersDelivered;
 

@@ -2,6 +2,7 @@
 // Waits the page tests share against the simulated platform: until its answers have been handled,
 // and until the time-out polls of pending requests have looked at the clock again. Each ends as
 // soon as its event has come; the time-outs only bound a run that has already failed.
+#include "ClientClock.h"
 #include "QSendToServerBuffer.h"
 
 #include <Pembrook/PembrookControl.h>
@@ -12,6 +13,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+
+#include <atomic>
+#include <cstdint>
 
 namespace platform_waits {
 
@@ -35,6 +39,34 @@ inline bool AnswersDelivered(int timeoutMs = kTimeoutMs) {
         },
         timeoutMs);
 }
+
+// The tick every time limit is measured with, moved by the test, so a limit of many seconds passes
+// at once. Its readings are counted, so a test knows when the checks of the pending requests have
+// looked at the time it set.
+struct TestClock {
+    static std::atomic<uint32_t>& Now() {
+        static std::atomic<uint32_t> now{1000};
+        return now;
+    }
+    static std::atomic<int>& Readings() {
+        static std::atomic<int> readings{0};
+        return readings;
+    }
+    TestClock() {
+        ClientClock::SetTickSourceForTesting([] {
+            ++Readings();
+            return Now().load();
+        });
+    }
+    ~TestClock() { ClientClock::SetTickSourceForTesting({}); }
+    void Advance(uint32_t ms) { Now() += ms; }
+    // Until the program has read the tick twice more: a request's check, which reads it every
+    // 100 ms, has then judged the time set, and what it decided is done.
+    static bool ReadTwiceMore(int timeoutMs = kTimeoutMs) {
+        const int from = Readings();
+        return QTest::qWaitFor([from] { return Readings() >= from + 2; }, timeoutMs);
+    }
+};
 
 namespace detail {
 // Notes each request's poll timer as its turn is delivered.

@@ -66,36 +66,7 @@ inline std::vector<std::string> LastArguments(const char* name)
     return arguments;
 }
 
-// A tick source that tests move by hand, so a 25-second time-out passes at once. Its readings are
-// counted, so a test knows when the checks of the pending requests have looked at the time it set.
-struct ManualClock {
-    static std::atomic<uint32_t>& Now()
-    {
-        static std::atomic<uint32_t> now{1000};
-        return now;
-    }
-    static std::atomic<int>& Readings()
-    {
-        static std::atomic<int> readings{0};
-        return readings;
-    }
-    ManualClock()
-    {
-        ClientClock::SetTickSourceForTesting([] {
-            ++Readings();
-            return Now().load();
-        });
-    }
-    ~ManualClock() { ClientClock::SetTickSourceForTesting({}); }
-    void Advance(uint32_t ms) { Now() += ms; }
-    // Waits until the program has read the tick twice more: a request's check, which reads it every
-    // 100 ms, has then judged the time set, and what it decided is done.
-    static bool ReadTwiceMore()
-    {
-        const int from = Readings();
-        return QTest::qWaitFor([from] { return Readings() >= from + 2; }, 20000);
-    }
-};
+using ManualClock = platform_waits::TestClock;
 
 using platform_waits::AnswersDelivered;
 
