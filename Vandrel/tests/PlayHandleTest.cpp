@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <mutex>
 #include <vector>
@@ -257,9 +258,11 @@ TEST(PlayHandleStream, DecodesIntoPictureOfStreamSizeAndCloseEmptiesQueue) {
 
 namespace {
 
-// Threads of this process that carry the given name now. A thread that has ended but is not reaped
-// yet (a zombie) runs nothing and is not counted.
+// Threads of this process that carry the given name and can still run their code. A thread that
+// is exiting (the kernel's PF_EXITING flag, set before a join can return) or has ended and is not
+// reaped yet runs none and is not counted: its task lingers a moment after the join.
 int ThreadsNamed(const std::string& name) {
+    constexpr unsigned long kExiting = 0x4;
     int count = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
@@ -269,8 +272,15 @@ int ThreadsNamed(const std::string& name) {
         std::ifstream statFile(task.path() / "stat");
         const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
         const size_t end = stat.rfind(')');
-        const char state = end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
-        if (state != 'Z' && state != 'X')
+        if (end == std::string::npos)
+            continue;  // gone while read
+        // After the name: state, ppid, pgrp, session, tty, tpgid, flags.
+        std::istringstream fields(stat.substr(end + 1));
+        char state = '?';
+        long skipped = 0;
+        unsigned long flags = 0;
+        fields >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
+        if (fields && state != 'Z' && state != 'X' && !(flags & kExiting))
             ++count;
     }
     return count;
