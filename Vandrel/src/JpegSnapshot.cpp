@@ -6,27 +6,49 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vandrel {
 namespace {
 
-// Copies one plane into the encoder's frame; rows or columns the packed picture lacks (odd sizes)
-// repeat its last ones.
+// Decoded pictures are video range (Y 16..235, U and V 16..240 around 128); a JPEG file is full
+// range (0..255), so the samples are stretched, as swscale does, before they are encoded.
+struct FullRangeTables {
+    uint8_t luma[256];
+    uint8_t chroma[256];
+
+    FullRangeTables() {
+        for (int i = 0; i < 256; ++i) {
+            luma[i] = Clamp(std::lround((i - 16) * 255.0 / 219.0));
+            chroma[i] = Clamp(std::lround((i - 128) * 255.0 / 224.0) + 128);
+        }
+    }
+    static uint8_t Clamp(long v) { return static_cast<uint8_t>(std::clamp<long>(v, 0, 255)); }
+};
+
+const FullRangeTables& FullRange() {
+    static const FullRangeTables tables;
+    return tables;
+}
+
+// Copies one plane into the encoder's frame through the range table; rows or columns the packed
+// picture lacks (odd sizes) repeat its last ones.
 void CopyPlane(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* target, int targetStride,
-               int targetWidth, int targetHeight) {
+               int targetWidth, int targetHeight, const uint8_t (&range)[256]) {
     if (sourceWidth <= 0 || sourceHeight <= 0) {
         for (int y = 0; y < targetHeight; ++y)
-            std::memset(target + static_cast<size_t>(y) * targetStride, 128, static_cast<size_t>(targetWidth));
+            std::memset(target + static_cast<size_t>(y) * targetStride, range[128], static_cast<size_t>(targetWidth));
         return;
     }
     for (int y = 0; y < targetHeight; ++y) {
         const uint8_t* row = source + static_cast<size_t>(std::min(y, sourceHeight - 1)) * sourceWidth;
         uint8_t* out = target + static_cast<size_t>(y) * targetStride;
         const int copied = std::min(sourceWidth, targetWidth);
-        std::memcpy(out, row, static_cast<size_t>(copied));
+        for (int x = 0; x < copied; ++x)
+            out[x] = range[row[x]];
         for (int x = copied; x < targetWidth; ++x)
-            out[x] = row[sourceWidth - 1];
+            out[x] = range[row[sourceWidth - 1]];
     }
 }
 
@@ -90,11 +112,13 @@ int WriteJpegSnapshot(const char* path, const uint8_t* picture, const platform::
         return -1;
     const int chromaW = (layout.width + 1) / 2;
     const int chromaH = (layout.height + 1) / 2;
-    CopyPlane(picture, layout.width, layout.height, r.frame->data[0], r.frame->linesize[0], layout.width, layout.height);
+    const FullRangeTables& range = FullRange();
+    CopyPlane(picture, layout.width, layout.height, r.frame->data[0], r.frame->linesize[0], layout.width, layout.height,
+              range.luma);
     CopyPlane(picture + layout.uOffset(), layout.chromaWidth(), layout.chromaHeight(), r.frame->data[1],
-              r.frame->linesize[1], chromaW, chromaH);
+              r.frame->linesize[1], chromaW, chromaH, range.chroma);
     CopyPlane(picture + layout.vOffset(), layout.chromaWidth(), layout.chromaHeight(), r.frame->data[2],
-              r.frame->linesize[2], chromaW, chromaH);
+              r.frame->linesize[2], chromaW, chromaH, range.chroma);
     r.frame->pts = 0;
     if (avcodec_send_frame(r.encoder, r.frame) < 0)
         return -1;

@@ -8,9 +8,22 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <climits>
 
 namespace vandrel {
+
+void VideoDecoder::SizeFor(int width, int height) {
+    if (kind_ == kH264) {
+        widthMb_ = width / 16 + 8;
+        heightMb_ = height / 16 + 8;
+        maxWidth_ = widthMb_ * 16;
+        maxHeight_ = heightMb_ * 16;
+    } else {
+        maxWidth_ = std::max(width, kH265MaxWidth);
+        maxHeight_ = std::max(height, kH265MaxHeight);
+    }
+}
 
 int VideoDecoder::Create(int kind, int width, int height) {
     Destroy();
@@ -18,17 +31,14 @@ int VideoDecoder::Create(int kind, int width, int height) {
     AVCodecID id;
     if (kind == kH264) {
         id = AV_CODEC_ID_H264;
-        widthMb_ = width / 16 + 8;
-        heightMb_ = height / 16 + 8;
-        maxWidth_ = widthMb_ * 16;
-        maxHeight_ = heightMb_ * 16;
     } else if (kind == kH265) {
         id = AV_CODEC_ID_HEVC;
-        maxWidth_ = kH265MaxWidth;
-        maxHeight_ = kH265MaxHeight;
+        width = 0;
+        height = 0; // the fixed maximum
     } else {
         return -1;
     }
+    SizeFor(width, height);
     SilenceFfmpegLog();
     const AVCodec* codec = avcodec_find_decoder(id);
     if (!codec)
@@ -98,10 +108,17 @@ int VideoDecoder::DecodeFrame(const uint8_t* data, int length, uint64_t timestam
             return -1;
         if (r < 0)
             return -2;
+        const bool fits = frame_->width <= maxWidth_ && frame_->height <= maxHeight_;
+        // A key frame whose parameter sets give a larger picture (a camera re-configured live, or
+        // an H.265 stream above the kit's maximum) gets a decoder made for that size, as the
+        // stream's first key frame did. FFmpeg's context has already re-made itself for the new
+        // parameter sets, so only the size it is made for changes and this picture is kept.
+        if (!fits && frame_->key_frame && frame_->width > 0 && frame_->height > 0)
+            SizeFor(frame_->width, frame_->height);
         if (frame_->width <= 0 || frame_->height <= 0 || frame_->width > maxWidth_ ||
             frame_->height > maxHeight_ || !ToPlanar420(out)) {
             av_frame_unref(frame_);
-            continue; // too large for the decoder as made, or no usable planes: not a picture
+            continue; // larger than the decoder as made without a key frame, or no usable planes
         }
         return 0;
     }

@@ -35,7 +35,8 @@ protected:
 };
 
 // The H.264 and H.265 decoders of a stream, over FFmpeg, with the results the play path relies
-// on: a decoder made for a maximum picture size that refuses larger pictures, 4:2:0 planes out.
+// on: a decoder made for a maximum picture size, made again for a larger size by a key frame that
+// brings one (other larger pictures are refused), 4:2:0 planes out.
 class VideoDecoder {
 public:
     enum Kind { kNone = -1, kH264 = 0, kH265 = 1 };
@@ -48,7 +49,8 @@ public:
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     // 0 made, -1 failed; the kind is remembered either way. H.264 is sized in macroblocks from the
-    // probed picture (width / 16 + 8 by height / 16 + 8); H.265 takes its fixed maximum.
+    // probed picture (width / 16 + 8 by height / 16 + 8); H.265 takes its fixed maximum, or the
+    // size of a larger key frame once one comes.
     int Create(int kind, int width, int height);
     void Destroy();
     // H.264: the last frame result (-1 needs more data, -2 no picture left). H.265: 0, or -1
@@ -66,6 +68,8 @@ private:
     // One step of the frame interface: 0 a picture is out, -1 more data needed, -2 drained.
     int DecodeFrame(const uint8_t* data, int length, uint64_t timestamp, DecodedPicture& out);
     bool ToPlanar420(DecodedPicture& out);
+    // The size limits of a decoder of the current kind made for a picture of this size.
+    void SizeFor(int width, int height);
 
     int kind_ = kNone;
     AVCodecContext* context_ = nullptr;

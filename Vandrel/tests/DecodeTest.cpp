@@ -2,6 +2,7 @@
 #include "DecodeCore.h"
 #include "JpegSnapshot.h"
 #include "LibraryState.h"
+#include "PlayHandle.h"
 #include "VideoDecoder.h"
 
 #include "ClipPackets.h"
@@ -9,10 +10,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -38,6 +42,94 @@ std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + name + "." + std::to_string(getpid());
 }
 
+// A picture as the player packs it: I420, tightly packed.
+struct Packed {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+Packed Pack(const uint8_t* const planes[3], const int strides[3], int width, int height) {
+    const I420Layout layout(width, height);
+    Packed out{width, height, std::vector<uint8_t>(layout.size())};
+    uint8_t* o = out.bytes.data();
+    for (int row = 0; row < height; ++row, o += width)
+        std::memcpy(o, planes[0] + static_cast<ptrdiff_t>(row) * strides[0], static_cast<size_t>(width));
+    for (int p = 1; p < 3; ++p) {
+        for (int row = 0; row < layout.chromaHeight(); ++row, o += layout.chromaWidth())
+            std::memcpy(o, planes[p] + static_cast<ptrdiff_t>(row) * strides[p], static_cast<size_t>(layout.chromaWidth()));
+    }
+    return out;
+}
+
+// Every picture plain libavcodec makes of the clip, in order: the reference for the player's.
+std::vector<Packed> ReferenceDecode(const vandrel_test::Clip& clip) {
+    std::vector<Packed> pictures;
+    const AVCodec* codec = avcodec_find_decoder(clip.hevc ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    if (avcodec_open2(ctx, codec, nullptr) < 0)
+        return pictures;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto receive = [&] {
+        while (avcodec_receive_frame(ctx, frame) == 0) {
+            const uint8_t* planes[3] = {frame->data[0], frame->data[1], frame->data[2]};
+            const int strides[3] = {frame->linesize[0], frame->linesize[1], frame->linesize[2]};
+            pictures.push_back(Pack(planes, strides, frame->width, frame->height));
+            av_frame_unref(frame);
+        }
+    };
+    for (const auto& packet : clip.packets) {
+        av_new_packet(pkt, static_cast<int>(packet.size() - 32));
+        std::memcpy(pkt->data, packet.data() + 32, packet.size() - 32);
+        avcodec_send_packet(ctx, pkt);
+        av_packet_unref(pkt);
+        receive();
+    }
+    avcodec_send_packet(ctx, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    return pictures;
+}
+
+double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty())
+        return 0;
+    double squares = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = double(a[i]) - double(b[i]);
+        squares += d * d;
+    }
+    if (squares == 0)
+        return 99;
+    return 10 * std::log10(255.0 * 255.0 * double(a.size()) / squares);
+}
+
+// Keeps a packed copy of every picture the decoder hands out.
+struct CollectingSink : PictureSink {
+    std::vector<Packed> pictures;
+    void OnDecodedPicture(const DecodedPicture& p) override {
+        const uint8_t* planes[3] = {p.y, p.u, p.v};
+        const int strides[3] = {p.yStride, p.uvStride, p.uvStride};
+        pictures.push_back(Pack(planes, strides, p.width, p.height));
+    }
+};
+
+// Streams whose pictures outgrow the size the decoder is first made for: a D1 camera switched to
+// full HD while streaming (each part opens with SPS, PPS and IDR), and a 4-megapixel H.265 camera.
+struct GrowingStream {
+    const char* clip;
+    int kind;
+    int probedWidth, probedHeight; // what the stream's first key frame makes the decoder for
+    int firstWidth, lastWidth, lastHeight;
+};
+const GrowingStream kGrowingStreams[] = {
+    {"/grow_h264.h264", VideoDecoder::kH264, 704, 576, 704, 1920, 1080},
+    {"/qhd_h265.h265", VideoDecoder::kH265, 0, 0, 2560, 2560, 1440},
+};
+
 } // namespace
 
 TEST(VideoDecoder, SizesTheH264DecoderInMacroblocks) {
@@ -54,29 +146,119 @@ TEST(VideoDecoder, SizesTheH264DecoderInMacroblocks) {
     EXPECT_EQ(unknown.kind(), 7);
 }
 
-TEST(VideoDecoder, RefusesPicturesLargerThanItWasMadeFor) {
+TEST(VideoDecoder, AKeyFrameLargerThanTheDecoderWasMadeForMakesItAgainForItsSize) {
     const auto clip = vandrel_test::LoadClip(TARSEL_MEDIA_DIR "/hd_h264.h264");
     ASSERT_TRUE(clip.ok);
-    struct Sink : PictureSink {
-        int pictures = 0;
-        int width = 0;
-        void OnDecodedPicture(const DecodedPicture& p) override {
-            ++pictures;
-            width = p.width;
-        }
-    };
-    struct Case { int madeW, madeH, pictures; };
-    const Case cases[] = {{1920, 1080, 1}, {352, 288, 0}};
+    struct Case { int madeW, madeH, wMb, hMb; };
+    // 1920 x 1080 fits a decoder made for 1920 x 1080 as it is; one made for CIF is made again
+    // for the key frame's size.
+    const Case cases[] = {{1920, 1080, 128, 75}, {352, 288, 128, 75}};
     for (const Case& c : cases) {
         VideoDecoder decoder;
         ASSERT_EQ(decoder.Create(VideoDecoder::kH264, c.madeW, c.madeH), 0);
-        Sink sink;
+        CollectingSink sink;
         const auto& key = clip.packets[0];
         decoder.Decode(key.data() + 32, static_cast<int>(key.size() - 32), 0, sink);
-        EXPECT_EQ(sink.pictures, c.pictures) << c.madeW;
-        if (c.pictures) {
-            EXPECT_EQ(sink.width, 1920);
+        ASSERT_EQ(sink.pictures.size(), 1u) << c.madeW;
+        EXPECT_EQ(sink.pictures[0].width, 1920);
+        EXPECT_EQ(sink.pictures[0].height, 1080);
+        EXPECT_EQ(decoder.widthInMacroblocks(), c.wMb) << c.madeW;
+        EXPECT_EQ(decoder.heightInMacroblocks(), c.hMb) << c.madeW;
+    }
+}
+
+TEST(VideoDecoder, EveryPictureOfAGrowingStreamComesOutAsFfmpegDecodesIt) {
+    for (const GrowingStream& s : kGrowingStreams) {
+        SCOPED_TRACE(s.clip);
+        const auto clip = vandrel_test::LoadClip(std::string(TARSEL_MEDIA_DIR) + s.clip);
+        ASSERT_TRUE(clip.ok);
+        const std::vector<Packed> reference = ReferenceDecode(clip);
+        ASSERT_EQ(reference.size(), clip.packets.size());
+        VideoDecoder decoder;
+        ASSERT_EQ(decoder.Create(s.kind, s.probedWidth, s.probedHeight), 0);
+        CollectingSink sink;
+        for (const auto& packet : clip.packets)
+            decoder.Decode(packet.data() + 32, static_cast<int>(packet.size() - 32), 0, sink);
+        ASSERT_EQ(sink.pictures.size(), reference.size());
+        EXPECT_EQ(sink.pictures.front().width, s.firstWidth);
+        EXPECT_EQ(sink.pictures.back().width, s.lastWidth);
+        EXPECT_EQ(sink.pictures.back().height, s.lastHeight);
+        for (size_t i = 0; i < reference.size(); ++i) {
+            ASSERT_EQ(sink.pictures[i].width, reference[i].width) << "picture " << i;
+            ASSERT_EQ(sink.pictures[i].height, reference[i].height) << "picture " << i;
+            EXPECT_GE(Psnr(sink.pictures[i].bytes, reference[i].bytes), 45.0) << "picture " << i;
         }
+    }
+}
+
+namespace {
+
+struct SnapshotAnswers {
+    std::atomic<int> calls{0};
+    std::atomic<int> result{-2};
+    static void Callback(int result, const char*, void* user) {
+        auto* self = static_cast<SnapshotAnswers*>(user);
+        self->result = result;
+        ++self->calls;
+    }
+};
+
+int Input(PlayHandle& h, const vandrel_test::Packet& p) {
+    return h.InputStreamData(p.data(), static_cast<unsigned>(p.size()));
+}
+
+void RunQueuedCycles(PlayHandle& handle) {
+    while (handle.RunPlayCycle()) {
+    }
+}
+
+} // namespace
+
+// Through the play path: the stream's first key frame makes the decoder, the pictures after the
+// size change reach the core and a snapshot asked after the change is answered with the new size;
+// the request after it is taken as well.
+TEST(DecodeCore, PicturesAndSnapshotsFollowAStreamThatGrows) {
+    for (const GrowingStream& s : kGrowingStreams) {
+        SCOPED_TRACE(s.clip);
+        const auto clip = vandrel_test::LoadClip(std::string(TARSEL_MEDIA_DIR) + s.clip);
+        ASSERT_TRUE(clip.ok);
+        // The snapshot is asked once a picture of the final size has been decoded.
+        size_t changeAt = 0;
+        while (changeAt < clip.packets.size() && !(clip.key[changeAt] && changeAt > 0))
+            ++changeAt;
+        if (s.firstWidth == s.lastWidth)
+            changeAt = 0;
+        ASSERT_LT(changeAt + 2, clip.packets.size());
+        PlayHandle handle(125, "null");
+        handle.SetPlayCyclesByCaller(true);
+        handle.OpenStream();
+        for (size_t i = 0; i <= changeAt + 1; ++i)
+            ASSERT_EQ(Input(handle, clip.packets[i]), 0) << i;
+        RunQueuedCycles(handle);
+        ASSERT_TRUE(handle.core().hasDecoder());
+        EXPECT_EQ(handle.core().pictureWidth(), s.lastWidth);
+        EXPECT_EQ(handle.core().pictureHeight(), s.lastHeight);
+
+        const std::string path = TempPath(std::string("grow") + (clip.hevc ? "265" : "264") + ".jpg");
+        SnapshotAnswers answers;
+        ASSERT_EQ(handle.core().RequestSnapshot(path.c_str(), SnapshotAnswers::Callback, &answers), 0);
+        for (size_t i = changeAt + 2; i < clip.packets.size(); ++i)
+            ASSERT_EQ(Input(handle, clip.packets[i]), 0) << i;
+        RunQueuedCycles(handle);
+        ASSERT_EQ(answers.calls.load(), 1) << "the snapshot after the change was not answered";
+        EXPECT_EQ(answers.result.load(), 0);
+        EXPECT_EQ(JpegSize(path), std::make_pair(s.lastWidth, s.lastHeight));
+        EXPECT_EQ(handle.core().picturesDecoded(), clip.packets.size());
+
+        std::remove(path.c_str());
+        ASSERT_EQ(handle.core().RequestSnapshot(path.c_str(), SnapshotAnswers::Callback, &answers), 0)
+            << "the earlier request is still pending";
+        ASSERT_EQ(Input(handle, clip.packets[changeAt]), 0);
+        RunQueuedCycles(handle);
+        EXPECT_EQ(answers.calls.load(), 2);
+        EXPECT_EQ(JpegSize(path), std::make_pair(s.lastWidth, s.lastHeight));
+        std::remove(path.c_str());
+        EXPECT_EQ(handle.CloseStream(), 0);
     }
 }
 
@@ -111,6 +293,105 @@ TEST(JpegSnapshot, WritesPicturesOfTheirOwnSizeIncludingOddOnes) {
     EXPECT_EQ(WriteJpegSnapshot("/nonexistent-folder/x.jpg", picture.data(), I420Layout(16, 16)), -1);
     EXPECT_EQ(WriteJpegSnapshot(nullptr, picture.data(), I420Layout(16, 16)), -1);
     EXPECT_EQ(WriteJpegSnapshot("x.jpg", picture.data(), I420Layout(0, 16)), -1);
+}
+
+namespace {
+
+// RGB24 of a picture through swscale, which reads each format's own range (YUVJ formats full).
+std::vector<uint8_t> ToRgb(const uint8_t* const planes[3], const int strides[3], int width, int height,
+                           AVPixelFormat format) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    SwsContext* sws = sws_getContext(width, height, format, width, height, AV_PIX_FMT_RGB24,
+                                     SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!sws)
+        return {};
+    uint8_t* out[1] = {rgb.data()};
+    const int outStride[1] = {width * 3};
+    sws_scale(sws, planes, strides, 0, height, out, outStride);
+    sws_freeContext(sws);
+    return rgb;
+}
+
+// The first picture of a JPEG file as RGB24.
+std::vector<uint8_t> JpegRgb(const std::string& path, int width, int height) {
+    std::vector<uint8_t> rgb;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return rgb;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (avcodec_open2(ctx, codec, nullptr) == 0 && av_read_frame(format, pkt) == 0 &&
+        avcodec_send_packet(ctx, pkt) == 0 && avcodec_receive_frame(ctx, frame) == 0 && frame->width == width &&
+        frame->height == height) {
+        const uint8_t* planes[3] = {frame->data[0], frame->data[1], frame->data[2]};
+        const int strides[3] = {frame->linesize[0], frame->linesize[1], frame->linesize[2]};
+        rgb = ToRgb(planes, strides, width, height, static_cast<AVPixelFormat>(frame->format));
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&format);
+    return rgb;
+}
+
+} // namespace
+
+// A snapshot opened in a picture viewer shows the colours the decoded picture has: the video-range
+// samples are written as the full-range ones a JPEG file holds.
+TEST(JpegSnapshot, ColoursMatchFfmpegsRgbRenderingOfThePicture) {
+    struct Bar { const char* name; uint8_t r, g, b; };
+    const Bar bars[] = {{"black", 0, 0, 0},   {"white", 255, 255, 255}, {"red", 255, 0, 0},
+                        {"green", 0, 255, 0}, {"blue", 0, 0, 255},      {"grey", 128, 128, 128}};
+    constexpr int kBarWidth = 32; // whole JPEG blocks, so each bar's inside is flat
+    const int width = kBarWidth * static_cast<int>(std::size(bars));
+    const int height = 64;
+    std::vector<uint8_t> bars24(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Bar& bar = bars[x / kBarWidth];
+            uint8_t* px = &bars24[(static_cast<size_t>(y) * width + x) * 3];
+            px[0] = bar.r;
+            px[1] = bar.g;
+            px[2] = bar.b;
+        }
+    }
+    // The frame as a decoder delivers it: video-range I420, packed as the player keeps it.
+    const I420Layout layout(width, height);
+    std::vector<uint8_t> picture(layout.size());
+    {
+        SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                                         SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        ASSERT_NE(sws, nullptr);
+        const uint8_t* in[1] = {bars24.data()};
+        const int inStride[1] = {width * 3};
+        uint8_t* out[3] = {picture.data(), picture.data() + layout.uOffset(), picture.data() + layout.vOffset()};
+        const int outStride[3] = {width, layout.chromaWidth(), layout.chromaWidth()};
+        sws_scale(sws, in, inStride, 0, height, out, outStride);
+        sws_freeContext(sws);
+    }
+    const uint8_t* planes[3] = {picture.data(), picture.data() + layout.uOffset(), picture.data() + layout.vOffset()};
+    const int strides[3] = {width, layout.chromaWidth(), layout.chromaWidth()};
+    const std::vector<uint8_t> expected = ToRgb(planes, strides, width, height, AV_PIX_FMT_YUV420P);
+    ASSERT_FALSE(expected.empty());
+
+    const std::string path = TempPath("bars.jpg");
+    ASSERT_EQ(WriteJpegSnapshot(path.c_str(), picture.data(), layout), 0);
+    const std::vector<uint8_t> shown = JpegRgb(path, width, height);
+    std::remove(path.c_str());
+    ASSERT_EQ(shown.size(), expected.size());
+    for (size_t i = 0; i < std::size(bars); ++i) {
+        // The inside of the bar, away from the edges the JPEG blocks blur.
+        for (int y = 8; y < height - 8; y += 8) {
+            for (int x = static_cast<int>(i) * kBarWidth + 8; x < static_cast<int>(i + 1) * kBarWidth - 8; x += 4) {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(shown[at + c], expected[at + c], 4)
+                        << bars[i].name << " channel " << c << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(DecodeCore, SnapshotRequestIsOneShotAndPathMustFitTheField) {

@@ -67,30 +67,18 @@ void Paint(AVFrame* f, int index) {
     }
 }
 
-bool EncodeClip(const std::string& path, const char* encoderName, int width, int height, int frames) {
+struct Part {
+    int width;
+    int height;
+    int frames;
+};
+
+// Encodes the parts one after another into one stream, as a camera re-configured live sends it:
+// each part opens with its own parameter sets and key frame, and frame numbers and times go on.
+bool EncodeParts(const std::string& path, const char* encoderName, const std::vector<Part>& parts) {
     const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     if (!codec) {
         std::fprintf(stderr, "SampleMedia: encoder %s is not available\n", encoderName);
-        return false;
-    }
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->width = width;
-    ctx->height = height;
-    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    ctx->time_base = AVRational{1, kFps};
-    ctx->framerate = AVRational{kFps, 1};
-    ctx->gop_size = kGop;
-    ctx->max_b_frames = 0;
-    ctx->bit_rate = width >= 1280 ? 2000000 : width >= 704 ? 768000 : 32000;
-    av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
-    if (std::string(encoderName) == "libx265")
-        av_opt_set(ctx->priv_data, "x265-params", "keyint=25:min-keyint=25:bframes=0:repeat-headers=1:log-level=error", 0);
-    else
-        av_opt_set(ctx->priv_data, "x264-params", "keyint=25:min-keyint=25:scenecut=0:repeat-headers=1", 0);
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        std::fprintf(stderr, "SampleMedia: cannot open %s\n", encoderName);
-        avcodec_free_context(&ctx);
         return false;
     }
     std::string tmp = path + ".part";
@@ -99,45 +87,74 @@ bool EncodeClip(const std::string& path, const char* encoderName, int width, int
     if (!out || !idx)
         return false;
     std::fprintf(idx, "# offset size key pts_ms\n");
-    AVFrame* frame = av_frame_alloc();
-    frame->format = ctx->pix_fmt;
-    frame->width = width;
-    frame->height = height;
-    av_frame_get_buffer(frame, 32);
-    AVPacket* pkt = av_packet_alloc();
     long offset = 0;
-    auto drain = [&](bool flushing) {
-        while (true) {
-            int r = avcodec_receive_packet(ctx, pkt);
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-                break;
-            if (r < 0)
-                break;
-            std::fwrite(pkt->data, 1, size_t(pkt->size), out);
-            long ptsMs = long(pkt->pts * 1000 / kFps);
-            std::fprintf(idx, "%ld %d %d %ld\n", offset, pkt->size, (pkt->flags & AV_PKT_FLAG_KEY) ? 1 : 0, ptsMs);
-            offset += pkt->size;
-            av_packet_unref(pkt);
+    int index = 0;
+    for (const Part& part : parts) {
+        const int width = part.width;
+        const int height = part.height;
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        ctx->width = width;
+        ctx->height = height;
+        ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+        ctx->time_base = AVRational{1, kFps};
+        ctx->framerate = AVRational{kFps, 1};
+        ctx->gop_size = kGop;
+        ctx->max_b_frames = 0;
+        ctx->bit_rate = width >= 1280 ? 2000000 : width >= 704 ? 768000 : 32000;
+        av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+        if (std::string(encoderName) == "libx265")
+            av_opt_set(ctx->priv_data, "x265-params", "keyint=25:min-keyint=25:bframes=0:repeat-headers=1:log-level=error", 0);
+        else
+            av_opt_set(ctx->priv_data, "x264-params", "keyint=25:min-keyint=25:scenecut=0:repeat-headers=1", 0);
+        if (avcodec_open2(ctx, codec, nullptr) < 0) {
+            std::fprintf(stderr, "SampleMedia: cannot open %s\n", encoderName);
+            avcodec_free_context(&ctx);
+            return false;
         }
-        (void)flushing;
-    };
-    for (int i = 0; i < frames; ++i) {
-        av_frame_make_writable(frame);
-        Paint(frame, i);
-        frame->pts = i;
-        frame->pict_type = (i % kGop == 0) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        avcodec_send_frame(ctx, frame);
-        drain(false);
+        AVFrame* frame = av_frame_alloc();
+        frame->format = ctx->pix_fmt;
+        frame->width = width;
+        frame->height = height;
+        av_frame_get_buffer(frame, 32);
+        AVPacket* pkt = av_packet_alloc();
+        const int first = index;
+        auto drain = [&]() {
+            while (true) {
+                int r = avcodec_receive_packet(ctx, pkt);
+                if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+                    break;
+                if (r < 0)
+                    break;
+                std::fwrite(pkt->data, 1, size_t(pkt->size), out);
+                long ptsMs = long((first + pkt->pts) * 1000 / kFps);
+                std::fprintf(idx, "%ld %d %d %ld\n", offset, pkt->size, (pkt->flags & AV_PKT_FLAG_KEY) ? 1 : 0, ptsMs);
+                offset += pkt->size;
+                av_packet_unref(pkt);
+            }
+        };
+        for (int i = 0; i < part.frames; ++i, ++index) {
+            av_frame_make_writable(frame);
+            Paint(frame, index);
+            frame->pts = i;
+            frame->pict_type = (i % kGop == 0) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+            avcodec_send_frame(ctx, frame);
+            drain();
+        }
+        avcodec_send_frame(ctx, nullptr);
+        drain();
+        av_packet_free(&pkt);
+        av_frame_free(&frame);
+        avcodec_free_context(&ctx);
     }
-    avcodec_send_frame(ctx, nullptr);
-    drain(true);
     std::fclose(out);
     std::fclose(idx);
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    avcodec_free_context(&ctx);
     std::rename((tmp + ".idx").c_str(), (path + ".idx").c_str());
     return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+bool EncodeClip(const std::string& path, const char* encoderName, int width, int height, int frames) {
+    return EncodeParts(path, encoderName, {{width, height, frames}});
 }
 
 // A gliding tone with pauses, so played audio is recognisable and not constant.
@@ -207,6 +224,10 @@ int main(int argc, char** argv) {
               EncodeClip(dir + "/d1_h265.h265", "libx265", 704, 576, 200) &&
               EncodeClip(dir + "/hd_h264.h264", "libx264", 1920, 1080, 100) &&
               EncodeClip(dir + "/hd_h265.h265", "libx265", 1920, 1080, 100) &&
+              // A camera switched from D1 to full HD while streaming.
+              EncodeParts(dir + "/grow_h264.h264", "libx264", {{704, 576, 15}, {1920, 1080, 15}}) &&
+              // A 4-megapixel camera, above the full-HD sizes.
+              EncodeClip(dir + "/qhd_h265.h265", "libx265", 2560, 1440, 10) &&
               EncodeAlaw(dir + "/tone_8k.alaw", 8);
     return ok ? 0 : 1;
 }
