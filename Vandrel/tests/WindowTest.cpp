@@ -304,6 +304,181 @@ TEST(PlayWindowFigures, AccountForEveryPacketOfTheStream) {
     XCloseDisplay(display);
 }
 
+namespace {
+
+// Writes a window's pixels as a PNG file, for looking at what a test saw.
+bool SaveWindowPng(Display* display, Window window, int width, int height, const std::string& path) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    bool saved = false;
+    if (ctx && frame && pkt) {
+        ctx->width = width;
+        ctx->height = height;
+        ctx->pix_fmt = AV_PIX_FMT_RGB24;
+        ctx->time_base = AVRational{1, 25};
+        frame->format = AV_PIX_FMT_RGB24;
+        frame->width = width;
+        frame->height = height;
+        if (avcodec_open2(ctx, codec, nullptr) == 0 && av_frame_get_buffer(frame, 0) == 0) {
+            for (int y = 0; y < height; ++y) {
+                uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+                for (int x = 0; x < width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    row[3 * x] = static_cast<uint8_t>(pixel >> 16);
+                    row[3 * x + 1] = static_cast<uint8_t>(pixel >> 8);
+                    row[3 * x + 2] = static_cast<uint8_t>(pixel);
+                }
+            }
+            if (avcodec_send_frame(ctx, frame) == 0 && avcodec_receive_packet(ctx, pkt) == 0) {
+                if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+                    saved = std::fwrite(pkt->data, 1, static_cast<size_t>(pkt->size), file) ==
+                            static_cast<size_t>(pkt->size);
+                    saved = std::fclose(file) == 0 && saved;
+                }
+            }
+        }
+    }
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    XDestroyImage(image);
+    return saved;
+}
+
+struct GrowingCase {
+    const char* clip;
+    int replay;
+    const char* renderer; // "opengl", or "image" with an OpenGL too old for the accelerated one
+    const char* shot;     // file name when TARSEL_VANDREL_SHOTS names a folder for screenshots
+};
+
+void PrintTo(const GrowingCase& c, std::ostream* out) {
+    *out << c.clip << " " << c.renderer << (c.replay ? " replay" : " live");
+}
+
+} // namespace
+
+// A stream whose picture grows beyond the size the decoder was first made for (a D1 camera
+// switched to full HD live; a 4-megapixel H.265 camera): the windows, their renderers made for the
+// first picture, show the larger pictures.
+class PlayWindowsGrowing : public ::testing::TestWithParam<GrowingCase> {};
+
+TEST_P(PlayWindowsGrowing, TheWindowShowsThePicturesAfterTheSizeChange) {
+    const GrowingCase& c = GetParam();
+    std::unique_ptr<ScopedSoftwareOpenGl> softwareOpenGl;
+    std::unique_ptr<ScopedOpenGlVersion> oldOpenGl;
+    if (std::string(c.renderer) == "opengl")
+        softwareOpenGl = std::make_unique<ScopedSoftwareOpenGl>();
+    else
+        oldOpenGl = std::make_unique<ScopedOpenGlVersion>("1.1");
+    testing_support::XvfbServer xvfb("2600x1500x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(std::string(TARSEL_MEDIA_DIR) + c.clip);
+    ASSERT_TRUE(clip.ok);
+    // The last key frame opens the part of the final size.
+    size_t last = clip.packets.size() - 1;
+    while (last > 0 && !clip.key[last])
+        --last;
+    const Picture ref = ReferenceDecode(clip.packets[last], clip.hevc);
+    ASSERT_GE(ref.width, 1920);
+    // The image path shows RGB565: with one pixel of border on each side its picture lands
+    // unscaled and is compared exactly.
+    const bool image = std::string(c.renderer) == "image";
+    std::vector<uint16_t> expected565;
+    if (image) {
+        expected565.resize(static_cast<size_t>(ref.width * ref.height));
+        platform::window::ConvertI420ToRgb565(ref.y.data(), ref.v.data(), ref.u.data(), expected565.data(),
+                                              ref.width, ref.height);
+    }
+    const int border = image ? 1 : 0;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(ref.width + 2 * border),
+                            static_cast<unsigned>(ref.height + 2 * border), 0, 0, 0);
+    // Mean difference per channel from the picture (OpenGL), or the share of sampled pixels that
+    // are not its RGB565 colour (image path).
+    auto difference = [&]() -> double {
+        if (!image)
+            return WindowDifference(display, window, ref);
+        XImage* shown = XGetImage(display, window, 1, 1, static_cast<unsigned>(ref.width),
+                                  static_cast<unsigned>(ref.height), AllPlanes, ZPixmap);
+        if (!shown)
+            return 1e9;
+        int bad = 0, samples = 0;
+        for (int y = 0; y < ref.height; y += 7) {
+            for (int x = 0; x < ref.width; x += 5, ++samples) {
+                const uint16_t p = expected565[static_cast<size_t>(y * ref.width + x)];
+                const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+                const unsigned long want = (static_cast<unsigned long>((r << 3) | (r >> 2)) << 16) |
+                                           (static_cast<unsigned long>((g << 2) | (g >> 4)) << 8) |
+                                           static_cast<unsigned long>((b << 3) | (b >> 2));
+                bad += (XGetPixel(shown, x, y) & 0xFFFFFF) != want;
+            }
+        }
+        XDestroyImage(shown);
+        return 100.0 * bad / samples;
+    };
+    XMapWindow(display, window);
+    XSync(display, False);
+    ASSERT_TRUE(WaitFor([&] {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, window, &a);
+        return a.map_state == IsViewable;
+    }));
+
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    // A failed check still closes the handle while the display lives: its drawing threads would
+    // otherwise lose their connections with the server and end the whole run.
+    const std::unique_ptr<void, void (*)(void*)> closeHandle(h, [](void* handle) {
+        PLAYAPI_CloseStream(handle);
+        PLAYAPI_ClosePlayHandle(handle);
+    });
+    FirstPictures first;
+    ASSERT_EQ(PLAYAPI_SetReplayMark(h, nullptr, c.replay, nullptr), 0);
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(h, window, FirstPictures::Callback, nullptr, &first), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    // The pictures before the change are shown first, so the renderer is made for them.
+    for (size_t i = 0; i < last; ++i)
+        ASSERT_EQ(PLAYAPI_InputStreamData(h, clip.packets[i].data(), static_cast<unsigned>(clip.packets[i].size())), 0);
+    if (last > 0)
+        ASSERT_TRUE(WaitFor([&] { return first.calls[0] == 1; }));
+    {
+        Feeder feeder(h, clip.packets[last]);
+        ASSERT_TRUE(WaitFor([&] { return difference() < (image ? 0.01 : 4.0); }))
+            << "the window differs from the " << ref.width << "x" << ref.height << " picture by " << difference();
+        vandrel::WindowFigures figures;
+        ASSERT_TRUE(vandrel::FiguresOfWindow(window, &figures));
+        EXPECT_EQ(figures.pictureWidth, ref.width);
+        EXPECT_EQ(figures.pictureHeight, ref.height);
+        if (const char* shots = std::getenv("TARSEL_VANDREL_SHOTS"))
+            EXPECT_TRUE(SaveWindowPng(display, window, ref.width + 2 * border, ref.height + 2 * border,
+                                      std::string(shots) + "/" + c.shot));
+    }
+    EXPECT_EQ(first.calls[0].load(), 1);
+    EXPECT_EQ(first.badResult.load(), 0);
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    XCloseDisplay(display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, PlayWindowsGrowing,
+                         ::testing::Values(GrowingCase{"/grow_h264.h264", 0, "opengl", "h264-grow.png"},
+                                           GrowingCase{"/grow_h264.h264", 0, "image", "h264-grow-image.png"},
+                                           GrowingCase{"/grow_h264.h264", 1, "opengl", "h264-grow-replay.png"},
+                                           GrowingCase{"/qhd_h265.h265", 0, "opengl", "h265-1440.png"}),
+                         [](const ::testing::TestParamInfo<GrowingCase>& info) {
+                             const std::string clip = info.param.clip;
+                             return clip.substr(1, clip.find('.') - 1) + "_" + info.param.renderer +
+                                    (info.param.replay ? "_replay" : "_live");
+                         });
+
 // Without a usable OpenGL, too old or only a software rasteriser, the window shows the RGB565
 // picture of the image path.
 class PlayWindowsFallBack : public ::testing::TestWithParam<std::string> {};
