@@ -448,8 +448,9 @@ TEST_P(PlayWindowsGrowing, TheWindowShowsThePicturesAfterTheSizeChange) {
     // The pictures before the change are shown first, so the renderer is made for them.
     for (size_t i = 0; i < last; ++i)
         ASSERT_EQ(PLAYAPI_InputStreamData(h, clip.packets[i].data(), static_cast<unsigned>(clip.packets[i].size())), 0);
-    if (last > 0)
+    if (last > 0) {
         ASSERT_TRUE(WaitFor([&] { return first.calls[0] == 1; }));
+    }
     {
         Feeder feeder(h, clip.packets[last]);
         ASSERT_TRUE(WaitFor([&] { return difference() < (image ? 0.01 : 4.0); }))
@@ -458,9 +459,10 @@ TEST_P(PlayWindowsGrowing, TheWindowShowsThePicturesAfterTheSizeChange) {
         ASSERT_TRUE(vandrel::FiguresOfWindow(window, &figures));
         EXPECT_EQ(figures.pictureWidth, ref.width);
         EXPECT_EQ(figures.pictureHeight, ref.height);
-        if (const char* shots = std::getenv("TARSEL_VANDREL_SHOTS"))
+        if (const char* shots = std::getenv("TARSEL_VANDREL_SHOTS")) {
             EXPECT_TRUE(SaveWindowPng(display, window, ref.width + 2 * border, ref.height + 2 * border,
                                       std::string(shots) + "/" + c.shot));
+        }
     }
     EXPECT_EQ(first.calls[0].load(), 1);
     EXPECT_EQ(first.badResult.load(), 0);
