@@ -14,9 +14,12 @@ struct Scan {
 };
 
 // Looks through /proc for processes whose program file is clientProgram (also after that file was
-// replaced or deleted). Zombies are not running. Programs of the same name elsewhere are not
-// this installation's; one whose program file cannot be read cannot be told apart and counts.
+// replaced or deleted). Zombies and processes that are ending are not running. Programs of the same
+// name elsewhere are not this installation's; one whose program file cannot be read cannot be told
+// apart and counts.
 Scan FindRunning(const QString& clientProgram);
+// The same over another folder laid out as /proc.
+Scan FindRunningIn(const QString& processTable, const QString& clientProgram);
 
 // Asks each process to end (SIGTERM), waits up to graceMs for them to go, then kills the rest
 // (SIGKILL) and waits up to graceMs again. True when none of them is left.

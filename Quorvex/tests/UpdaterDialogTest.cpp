@@ -433,7 +433,11 @@ private slots:
         dialog.SetScriptLauncherForTesting([&](const QString&) { return ++launches > 0; });
         dialog.SetSelfUpdateDelayForTesting(0);
         const QString expected = handedOver ? U("更新完毕。") : U("升级程序更新失败, 请重新检查更新。");
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.m_pLaNote->text(), expected, kWaitMs);
+        // No Client runs here: a question is a fault, and left unanswered it would hold the wait.
+        BoxAnswer boxes(false);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.m_pLaNote->text() == expected || boxes.answered > 0, kWaitMs);
+        QCOMPARE(boxes.message, QString());
+        QCOMPARE(dialog.m_pLaNote->text(), expected);
         UpdaterPaths::SetUpdaterProgramForTesting(QString());
         QCOMPARE(launches, 0);
         QCOMPARE(f.Setting("ConfigInfo.ini", "UPDATE/AUTOUPDATE").toInt(), 0);

@@ -30,8 +30,9 @@ void SilenceFfmpegLog() {
 }
 
 LibraryState& LibraryState::Instance() {
-    static LibraryState state;
-    return state;
+    // Never destroyed: a caller may close its handles from its own static destructors.
+    static LibraryState* state = new LibraryState;
+    return *state;
 }
 
 int LibraryState::Initialize(const void* callerAddress) {
@@ -61,6 +62,42 @@ int LibraryState::UnInitialize() {
         return -1;
     initialized_ = false;
     return 0;
+}
+
+void LibraryState::AddHandle(const void* handle) {
+    std::lock_guard<std::mutex> lock(handlesMutex_);
+    handles_[handle] = OpenHandle();
+}
+
+bool LibraryState::EnterHandle(const void* handle) {
+    std::lock_guard<std::mutex> lock(handlesMutex_);
+    const auto found = handles_.find(handle);
+    if (found == handles_.end() || found->second.withdrawn)
+        return false;
+    ++found->second.callsInside;
+    return true;
+}
+
+void LibraryState::LeaveHandle(const void* handle) {
+    std::lock_guard<std::mutex> lock(handlesMutex_);
+    const auto found = handles_.find(handle);
+    if (found == handles_.end())
+        return;
+    if (--found->second.callsInside == 0 && found->second.withdrawn)
+        callLeft_.notify_all();
+}
+
+bool LibraryState::WithdrawHandle(const void* handle) {
+    std::unique_lock<std::mutex> lock(handlesMutex_);
+    const auto found = handles_.find(handle);
+    if (found == handles_.end() || found->second.withdrawn)
+        return false;
+    found->second.withdrawn = true;
+    // Other handles come and go meanwhile; an unordered_map keeps this one's element in place.
+    OpenHandle& entry = found->second;
+    callLeft_.wait(lock, [&entry] { return entry.callsInside == 0; });
+    handles_.erase(handle);
+    return true;
 }
 
 void LibraryState::ApplyBufferCount(const std::string& value) {

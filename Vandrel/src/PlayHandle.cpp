@@ -17,6 +17,7 @@ namespace vandrel {
 namespace {
 
 std::atomic<int> g_inputCount{0};
+std::atomic<void (*)(void*)> g_inputHook{nullptr};
 
 constexpr int kFallbackWidth = 1920;
 constexpr int kFallbackHeight = 1088;
@@ -155,19 +156,22 @@ void PlayHandle::CloseAudioPath() {
     audioPathOpen_ = 0;
 }
 
+void PlayHandle::SetInputHookForTesting(void (*hook)(void* handle)) { g_inputHook.store(hook); }
+
 int PlayHandle::InputStreamData(const uint8_t* packet, unsigned int length) {
-    ReplayTimeCallback replayCall = nullptr;
-    unsigned int replaySeconds = 0;
-    void* replayUser = nullptr;
-    int result;
-    {
-        std::lock_guard<std::mutex> stream(streamMutex_);
-        result = InputStreamDataLocked(packet, length, &replayCall, &replaySeconds, &replayUser);
-    }
+    ReplayCall due;
+    const int result = InputStreamData(packet, length, &due);
     // The caller's callback runs with no lock of ours held: it may close or reopen the stream.
-    if (replayCall)
-        replayCall(0, replaySeconds, replayUser);
+    if (due.callback)
+        due.callback(0, due.seconds, due.user);
     return result;
+}
+
+int PlayHandle::InputStreamData(const uint8_t* packet, unsigned int length, ReplayCall* due) {
+    std::lock_guard<std::mutex> stream(streamMutex_);
+    if (void (*hook)(void*) = g_inputHook.load(std::memory_order_relaxed))
+        hook(this);
+    return InputStreamDataLocked(packet, length, &due->callback, &due->seconds, &due->user);
 }
 
 int PlayHandle::InputStreamDataLocked(const uint8_t* packet, unsigned int length, ReplayTimeCallback* replayCall,

@@ -42,9 +42,21 @@ public:
     PlayHandle(const PlayHandle&) = delete;
     PlayHandle& operator=(const PlayHandle&) = delete;
 
+    // A replay callback that a packet made due, to be run once nothing of the handle is held.
+    struct ReplayCall {
+        ReplayTimeCallback callback = nullptr;
+        unsigned int seconds = 0;
+        void* user = nullptr;
+    };
+
     int OpenStream();
     int CloseStream();
+    // Runs a due replay callback itself, after the packet.
     int InputStreamData(const uint8_t* packet, unsigned int length);
+    // Leaves a due replay callback to the caller.
+    int InputStreamData(const uint8_t* packet, unsigned int length, ReplayCall* due);
+    // For tests: hook(this) runs at the start of every InputStreamData, with the stream held.
+    static void SetInputHookForTesting(void (*hook)(void* handle));
     int SetReplayMark(ReplayTimeCallback callback, int replay, void* user);
     int SetAudioPlayState(int on);
     int GetOutVolume(unsigned long* volume);

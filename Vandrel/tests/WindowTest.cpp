@@ -1,6 +1,7 @@
 // Pictures drawn into real X windows, read back from the server.
 #include "Vandrel.h"
 #include "VandrelFigures.h"
+#include "VandrelTesting.h"
 
 #include "ClipPackets.h"
 #include "TestWait.h"
@@ -612,3 +613,99 @@ TEST_P(CloseFromPreview, TheCloseReturnsAndNothingOfTheHandleIsUsedAfterIt) {
 INSTANTIATE_TEST_SUITE_P(Ways, CloseFromPreview,
                          ::testing::Values("ClosePlayHandle", "CloseStreamThenClosePlayHandle",
                                            "CloseWhileTheCallbackWaits"));
+
+namespace {
+
+// Holds one armed feed inside the library until it is released.
+struct FeedHold {
+    std::atomic<bool> armed{false};
+    std::promise<void> held;
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+};
+std::atomic<FeedHold*> g_feedHold{nullptr};
+
+void HoldArmedFeed(void*) {
+    FeedHold* hold = g_feedHold.load();
+    if (!hold || !hold->armed.exchange(false))
+        return;
+    hold->held.set_value();
+    hold->release.wait();
+}
+
+struct ScopedFeedHook {
+    explicit ScopedFeedHook(FeedHold* hold) {
+        g_feedHold = hold;
+        vandrel::SetInputHookForTesting(HoldArmedFeed);
+    }
+    ~ScopedFeedHook() {
+        vandrel::SetInputHookForTesting(nullptr);
+        g_feedHold = nullptr;
+    }
+};
+
+} // namespace
+
+// A feed that is inside the library when the first-picture callback closes the handle: the close
+// withdraws the handle at once (later calls get -1 without touching it), waits for that feed to
+// leave and only then frees the handle. Without the wait the feed goes on in freed memory.
+TEST(CloseWhileAFeedIsInside, TheHandleIsFreedOnlyAfterTheFeedLeft) {
+    testing_support::XvfbServer xvfb("800x600x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    Clip clip = LoadClip(TARSEL_MEDIA_DIR "/d1_h264.h264");
+    ASSERT_TRUE(clip.ok);
+    const Packet& key = clip.packets[0];
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 352, 288, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    struct Shared {
+        void* handle = nullptr;
+        std::promise<void> entered, returned;
+        std::shared_future<void> feedHeld;
+        std::atomic<int> closeResult{1};
+    };
+    // Deliberately leaked when the close hangs: the stuck threads still point at it.
+    auto* shared = new Shared;
+    auto* hold = new FeedHold;
+    shared->feedHeld = hold->held.get_future().share();
+    ScopedFeedHook hook(hold);
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&shared->handle), 0);
+    const PreviewResultCallback callback = [](int, void*, void* user) {
+        auto* s = static_cast<Shared*>(user);
+        s->entered.set_value();
+        s->feedHeld.wait(); // the close comes while a feed is inside
+        s->closeResult = PLAYAPI_ClosePlayHandle(s->handle);
+        s->returned.set_value();
+    };
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(shared->handle, window, callback, nullptr, shared), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(shared->handle), 0);
+    std::future<void> entered = shared->entered.get_future();
+    std::future<void> returned = shared->returned.get_future();
+    for (int i = 0; i < 200 && entered.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready; ++i)
+        PLAYAPI_InputStreamData(shared->handle, key.data(), static_cast<unsigned>(key.size()));
+    ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "no first picture";
+
+    // Once the feed is held, the close begins; the feed is let go when the handle is seen withdrawn.
+    std::atomic<bool> withdrawnWhileHeld{false};
+    std::thread watcher([&] {
+        shared->feedHeld.wait();
+        withdrawnWhileHeld = WaitFor([&] { return PLAYAPI_SetAudioPlayState(shared->handle, 1) == -1; });
+        hold->released.set_value();
+    });
+    hold->armed = true;
+    const int fed = PLAYAPI_InputStreamData(shared->handle, key.data(), static_cast<unsigned>(key.size()));
+    watcher.join();
+    EXPECT_TRUE(withdrawnWhileHeld) << "the close never began, or freed the handle under the feed";
+    EXPECT_EQ(fed, 0);
+    ASSERT_EQ(returned.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the close never returned";
+    EXPECT_EQ(shared->closeResult, 0);
+    // The handle is gone: further calls, a second close among them, are refused.
+    EXPECT_EQ(PLAYAPI_InputStreamData(shared->handle, key.data(), static_cast<unsigned>(key.size())), -1);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(shared->handle), -1);
+    XCloseDisplay(display);
+    delete hold;
+    delete shared;
+}
