@@ -6,20 +6,24 @@
 
 using namespace platform::window;
 
-TEST(Rgb565Tables, HoldTheTruncatedChromaTermsAndClampEveryIndex) {
+TEST(Rgb565Tables, HoldTheRoundedVideoRangeChromaTermsAndStretchEveryIndex) {
     BuildRgb565Tables();
     const Rgb565Tables& t = Rgb565();
+    // BT.601 chroma (16..240) in luma steps (16..235): the coefficients times 219 / 224, rounded.
     struct Case { const int* table; int index; int value; };
     const Case cases[] = {
-        {t.Vr, 0, -179}, {t.Vr, 255, 177}, {t.Ub, 0, -226}, {t.Ub, 255, 225}, {t.Ug, 0, 44}, {t.Vg, 0, 91},
-        {t.Ug, 255, -43}, {t.Vg, 255, -90}, {t.Vr, 128, 0}, {t.Vr, 127, -1}, {t.Vr, 129, 1},
+        {t.Vr, 0, -175}, {t.Vr, 255, 174}, {t.Ub, 0, -222}, {t.Ub, 255, 220}, {t.Ug, 0, 43}, {t.Vg, 0, 89},
+        {t.Ug, 255, -43}, {t.Vg, 255, -89}, {t.Vr, 128, 0}, {t.Vr, 127, -1}, {t.Vr, 129, 1},
+        {t.Ub, 240, 194}, {t.Vr, 16, -154},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.table[c.index], c.value) << "index " << c.index;
+    // Sums stretch from 16..235 to 0..255 before they are cut to 5 and 6 bits.
     struct Clamp { int sum, red, green, blue; };
     const Clamp clamps[] = {
-        {-256, 0, 0, 0}, {-1, 0, 0, 0}, {0, 0, 0, 0}, {7, 0, 1 << 5, 0}, {8, 1 << 11, 2 << 5, 1},
-        {255, 31 << 11, 63 << 5, 31}, {256, 31 << 11, 63 << 5, 31}, {511, 31 << 11, 63 << 5, 31},
+        {-256, 0, 0, 0}, {0, 0, 0, 0}, {16, 0, 0, 0}, {22, 0, 1 << 5, 0}, {23, 1 << 11, 2 << 5, 1},
+        {126, 16 << 11, 32 << 5, 16}, {235, 31 << 11, 63 << 5, 31}, {236, 31 << 11, 63 << 5, 31},
+        {511, 31 << 11, 63 << 5, 31},
     };
     for (const Clamp& c : clamps) {
         EXPECT_EQ(t.red(c.sum), c.red) << c.sum;
@@ -28,15 +32,15 @@ TEST(Rgb565Tables, HoldTheTruncatedChromaTermsAndClampEveryIndex) {
     }
 }
 
-TEST(ConvertI420ToRgb565, UsesFullRangeSumsClampedPerChannel) {
+TEST(ConvertI420ToRgb565, UsesVideoRangeSumsClampedPerChannel) {
     struct Case { uint8_t y, u, v; uint16_t expected; };
     const Case cases[] = {
-        {255, 128, 255, 0xFFFF & ((31 << 11) | (((255 - 90) >> 2) << 5) | 31)}, // red clamps to 31
-        {0, 0, 128, static_cast<uint16_t>((0 << 11) | ((44 >> 2) << 5) | 0)},      // blue clamps to 0
-        {128, 128, 128, static_cast<uint16_t>((16 << 11) | (32 << 5) | 16)},      // grey: no offset of 16
-        {16, 128, 128, static_cast<uint16_t>((2 << 11) | (4 << 5) | 2)},
-        {100, 200, 50, static_cast<uint16_t>(((std::max(0, 100 - 109) >> 3) << 11) | (((100 - 24 + 55) >> 2) << 5) |
-                                             ((100 + 127) >> 3))},
+        {16, 128, 128, 0x0000},                                        // black
+        {235, 128, 128, 0xFFFF},                                       // white
+        {126, 128, 128, (16 << 11) | (32 << 5) | 16},                  // mid grey
+        {255, 128, 255, (31 << 11) | (43 << 5) | 31},                  // red clamps to 31
+        {0, 0, 128, (0 << 11) | (7 << 5) | 0},                         // blue clamps to 0
+        {100, 200, 50, (0 << 11) | (33 << 5) | 30},
     };
     for (const Case& c : cases) {
         const uint8_t y[4] = {c.y, c.y, c.y, c.y};
