@@ -1,7 +1,13 @@
 #include "platform/window/ColourConversion.h"
+#include "platform/window/I420ToRgb32.h"
+#include "platform/window/ScaledPictureConverter.h"
+
+#include "ColourReference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 using namespace platform::window;
@@ -90,5 +96,100 @@ TEST(ConvertI420ToYuy2, InterleavesPairsWithTheSharedChromaRow) {
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(out[row * pitch + i], rows[row][i]) << row << ":" << i;
         EXPECT_EQ(out[row * pitch + 8], 0xEE) << "pitch padding touched";
+    }
+}
+
+namespace {
+
+// Each conversion's picture as 0x00RRGGBB pixels of the picture's size.
+struct Conversion {
+    const char* name;
+    colour_reference::Tolerance tolerance;
+    std::vector<uint32_t> (*convert)(const std::vector<uint8_t>& picture, const I420Layout& layout);
+};
+
+uint32_t Widened565(uint16_t p) {
+    const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+std::vector<uint32_t> Rgb565Tables(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+    std::vector<uint16_t> words(layout.lumaSize());
+    ConvertI420ToRgb565(picture.data(), picture.data() + layout.vOffset(), picture.data() + layout.uOffset(),
+                        words.data(), layout.width, layout.height);
+    std::vector<uint32_t> rgb(words.size());
+    std::transform(words.begin(), words.end(), rgb.begin(), Widened565);
+    return rgb;
+}
+
+template <ScaledPictureConverter::Path path, int bytesPerPixel>
+std::vector<uint32_t> Scaled(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+    ScaledPictureConverter converter(path);
+    std::vector<uint32_t> rgb(layout.lumaSize());
+    if (bytesPerPixel == 4) {
+        converter.Convert(I420Planes::Of(picture.data(), layout), reinterpret_cast<uint8_t*>(rgb.data()), layout.width,
+                          layout.height, layout.width * 4, 4);
+        return rgb;
+    }
+    std::vector<uint16_t> words(layout.lumaSize());
+    converter.Convert(I420Planes::Of(picture.data(), layout), reinterpret_cast<uint8_t*>(words.data()), layout.width,
+                      layout.height, layout.width * 2, 2);
+    std::transform(words.begin(), words.end(), rgb.begin(), Widened565);
+    return rgb;
+}
+
+std::vector<uint32_t> Rgb32(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+    std::vector<uint32_t> rgb(layout.lumaSize());
+    I420ToRgb32().Convert(picture.data(), layout, rgb.data(), layout.width, layout.height, layout.width);
+    return rgb;
+}
+
+std::vector<Conversion> Conversions() {
+    using colour_reference::kFullDepth;
+    using colour_reference::kRgb565;
+    using Path = ScaledPictureConverter::Path;
+    std::vector<Conversion> all = {
+        {"RGB565 tables", kRgb565, Rgb565Tables},
+        {"scaled, tables, 32-bit", kRgb565, Scaled<Path::TablesOnly, 4>},
+        {"scaled, tables, 16-bit", kRgb565, Scaled<Path::TablesOnly, 2>},
+        {"I420ToRgb32", kFullDepth, Rgb32},
+    };
+    if (ScaledPictureConverter::VectorPathAvailable()) {
+        all.push_back({"scaled, vector, 32-bit", kRgb565, Scaled<Path::Fastest, 4>});
+        all.push_back({"scaled, vector, 16-bit", kRgb565, Scaled<Path::Fastest, 2>});
+    } else {
+        std::printf("no vector path on this processor: only the tables are compared\n");
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(VideoRange, ColourBarsComeOutAsFfmpegDrawsThemInEveryConversion) {
+    const I420Layout layout(320, 240);
+    std::vector<colour_reference::Sample> samples;
+    const std::vector<uint8_t> bars = colour_reference::ColourBars(layout, &samples);
+    const std::vector<uint32_t> reference = colour_reference::Swscale(bars, layout);
+    ASSERT_FALSE(reference.empty()) << "swscale refused the picture";
+    ASSERT_EQ(reference[static_cast<size_t>(samples.back().y) * layout.width + samples.back().x], 0xFFFFFFu)
+        << "the reference is not video range: white is not 235";
+    for (const Conversion& c : Conversions()) {
+        const std::vector<uint32_t> rgb = c.convert(bars, layout);
+        const std::string off = colour_reference::BarsOffBy(
+            samples, reference, layout.width, [&](int x, int y) { return rgb[static_cast<size_t>(y) * layout.width + x]; },
+            c.tolerance);
+        EXPECT_TRUE(off.empty()) << c.name << ":\n" << off;
+    }
+}
+
+TEST(VideoRange, ANaturalPictureScoresHighAgainstFfmpeg) {
+    const I420Layout layout(704, 576);
+    const std::vector<uint8_t> picture = colour_reference::NaturalPicture(layout);
+    const std::vector<uint32_t> reference = colour_reference::Swscale(picture, layout);
+    ASSERT_FALSE(reference.empty()) << "swscale refused the picture";
+    for (const Conversion& c : Conversions()) {
+        const double psnr = colour_reference::Psnr(c.convert(picture, layout), reference);
+        std::printf("%-24s %.1f dB against swscale\n", c.name, psnr);
+        EXPECT_GE(psnr, 38.0) << c.name;
     }
 }
