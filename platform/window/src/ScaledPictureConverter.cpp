@@ -168,7 +168,6 @@ struct AvxRow {
     int groups;
     __m256i vr, vg, ug, ub; // the chroma tables' multipliers
     __m256i black, white, stretch, stretchRound;
-
 };
 
 // A channel's sum as the tables stretch it, the 8-bit value in the top byte of each lane:
@@ -178,7 +177,6 @@ TARSEL_AVX2 inline __m256i Stretched(__m256i sum, const AvxRow& job) {
     const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(sum, job.black), job.white);
     return _mm256_add_epi16(_mm256_mullo_epi16(clamped, job.stretch), job.stretchRound);
 }
-
 
 template <bool Wide>
 TARSEL_AVX2 void ConvertRowAvx2(const AvxRow& job, const uint8_t* yRow, const uint8_t* uRow, const uint8_t* vRow,
@@ -218,13 +216,15 @@ TARSEL_AVX2 void ConvertRowAvx2(const AvxRow& job, const uint8_t* yRow, const ui
         uint8_t* pixel = out + static_cast<ptrdiff_t>(job.groupStart[g]) * (Wide ? 4 : 2);
         if constexpr (Wide) {
             // The 565 values with their top bits repeated below, as the widened tables hold them:
-            // a 5-bit value at bit 11 times 264 / 65536 is itself times 8.25.
+            // (v << 11) * 264 >> 16 is v * 8.25, that is v << 3 | v >> 2. Green goes straight to
+            // its byte of the pixel.
             const __m256i fives = _mm256_set1_epi16(static_cast<short>(0xF800)), repeat5 = _mm256_set1_epi16(264);
             const __m256i red8 = _mm256_mulhi_epu16(_mm256_and_si256(red, fives), repeat5);
             const __m256i blue8 = _mm256_mulhi_epu16(_mm256_and_si256(blue, fives), repeat5);
-            const __m256i green8 = _mm256_or_si256(_mm256_and_si256(green, _mm256_set1_epi16(static_cast<short>(0xFC00))),
-                                                   _mm256_and_si256(_mm256_srli_epi16(green, 6), _mm256_set1_epi16(0x0300)));
-            const __m256i blueGreen = _mm256_or_si256(blue8, green8);
+            const __m256i greenByte =
+                _mm256_or_si256(_mm256_and_si256(green, _mm256_set1_epi16(static_cast<short>(0xFC00))),
+                                _mm256_and_si256(_mm256_srli_epi16(green, 6), _mm256_set1_epi16(0x0300)));
+            const __m256i blueGreen = _mm256_or_si256(blue8, greenByte);
             // Unpacking works within each 128-bit half: columns 0-3 and 8-11, then 4-7 and 12-15.
             const __m256i low = _mm256_unpacklo_epi16(blueGreen, red8);
             const __m256i high = _mm256_unpackhi_epi16(blueGreen, red8);

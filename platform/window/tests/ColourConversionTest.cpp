@@ -175,9 +175,8 @@ TEST(VideoRange, ColourBarsComeOutAsFfmpegDrawsThemInEveryConversion) {
         << "the reference is not video range: white is not 235";
     for (const Conversion& c : Conversions()) {
         const std::vector<uint32_t> rgb = c.convert(bars, layout);
-        const std::string off = colour_reference::BarsOffBy(
-            samples, reference, layout.width, [&](int x, int y) { return rgb[static_cast<size_t>(y) * layout.width + x]; },
-            c.tolerance);
+        auto pixelAt = [&](int x, int y) { return rgb[static_cast<size_t>(y) * layout.width + x]; };
+        const std::string off = colour_reference::BarsOffBy(samples, reference, layout.width, pixelAt, c.tolerance);
         EXPECT_TRUE(off.empty()) << c.name << ":\n" << off;
     }
 }

@@ -438,6 +438,9 @@ TEST(GlVersion, ReadsMajorAndMinorFromTheVersionText) {
         EXPECT_EQ(GlVersionAtLeast(c.text, c.major, c.minor), c.atLeast) << (c.text ? c.text : "(null)");
 }
 
+using colour_reference::kFullDepth;
+using colour_reference::kRgb565;
+
 struct ColourCase {
     const char* name;
     const char* screen;
@@ -504,9 +507,9 @@ TEST_P(RendererColours, DrawVideoRangePicturesAsFfmpegDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Renderers, RendererColours,
     ::testing::Values(
-        ColourCase{"SharedImage_24", "800x600x24", RendererKind::Image, true, "shared image", colour_reference::kRgb565},
-        ColourCase{"SharedImage_16", "800x600x16", RendererKind::Image, true, "shared image", colour_reference::kRgb565},
-        ColourCase{"XlibImage_24", "800x600x24", RendererKind::Image, false, "xlib image", colour_reference::kRgb565},
-        ColourCase{"XlibImage_16", "800x600x16", RendererKind::Image, false, "xlib image", colour_reference::kRgb565},
-        ColourCase{"OpenGl", "800x600x24", RendererKind::Accelerated, false, "opengl", colour_reference::kFullDepth}),
+        ColourCase{"SharedImage_24", "800x600x24", RendererKind::Image, true, "shared image", kRgb565},
+        ColourCase{"SharedImage_16", "800x600x16", RendererKind::Image, true, "shared image", kRgb565},
+        ColourCase{"XlibImage_24", "800x600x24", RendererKind::Image, false, "xlib image", kRgb565},
+        ColourCase{"XlibImage_16", "800x600x16", RendererKind::Image, false, "xlib image", kRgb565},
+        ColourCase{"OpenGl", "800x600x24", RendererKind::Accelerated, false, "opengl", kFullDepth}),
     [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
