@@ -13,10 +13,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace platform::window;
@@ -459,8 +461,9 @@ protected:
             return std::make_unique<ImageRenderer>(GetParam().sharedMemory);
         return MakeRenderer(GetParam().kind);
     }
-    // The picture drawn by a new renderer into a new window of the picture's size plus the border,
-    // read back from the server: a renderer's first picture is on the window when Draw returns.
+    // The picture drawn by a new renderer into a new black window of the picture's size plus the
+    // border, read back from the server once it is there: the images are put before Draw returns,
+    // OpenGL's swap may still be on its way. The pictures' first pixel is not black.
     std::vector<uint32_t> Drawn(const std::vector<uint8_t>& picture, const I420Layout& layout) {
         TestWindow window(layout.width + 2, layout.height + 2);
         if (!window.ok())
@@ -471,6 +474,9 @@ protected:
         EXPECT_STREQ(renderer->Way(), GetParam().way);
         if (renderer->Draw(picture.data(), layout, true) != 0)
             return {};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (window.Pixels(1, 1, 1, 1) == std::vector<uint32_t>{0u} && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::vector<uint32_t> pixels = window.Pixels(1, 1, layout.width, layout.height);
         renderer->Destroy();
         return pixels;
