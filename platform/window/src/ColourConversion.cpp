@@ -1,6 +1,7 @@
 #include "platform/window/ColourConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace platform::window {
@@ -10,16 +11,23 @@ Rgb565Tables g_tables;
 std::once_flag g_tablesBuilt;
 
 void FillTables() {
+    // Cameras send BT.601 video range: black at luma 16, white at 235, chroma 16 to 240 around
+    // 128. The chroma terms are in luma steps (the coefficients times 219 / 224); the channel
+    // tables then stretch 16..235 over 0..255 as they clamp, so each channel still costs one
+    // addition and one read. The terms are rounded to the nearest step.
+    constexpr double kChromaToLuma = 219.0 / 224.0;
+    auto term = [](int i, double coefficient) {
+        return static_cast<int>(std::floor((i - 128) * coefficient * kChromaToLuma + 0.5));
+    };
     for (int i = 0; i < 256; ++i) {
-        // Conversion to int truncates toward zero, as the tables have always done.
-        g_tables.Vr[i] = static_cast<int>((i - 128) * 1.4013377926421404);
-        g_tables.Vg[i] = static_cast<int>((i - 128) * -0.7136038186157518);
-        g_tables.Ug[i] = static_cast<int>((i - 128) * -0.34441087613293053);
-        g_tables.Ub[i] = static_cast<int>((i - 128) * 1.7734138972809665);
+        g_tables.Vr[i] = term(i, 1.402);
+        g_tables.Vg[i] = term(i, -0.714136);
+        g_tables.Ug[i] = term(i, -0.344136);
+        g_tables.Ub[i] = term(i, 1.772);
     }
     constexpr int margin = Rgb565Tables::kClampMargin;
     for (int index = -margin; index < 256 + margin; ++index) {
-        const int v = std::clamp(index, 0, 255);
+        const int v = Rgb565Tables::Stretch(index);
         g_tables.R565[index + margin] = (v >> 3) << 11;
         g_tables.G565[index + margin] = (v >> 2) << 5;
         g_tables.B565[index + margin] = v >> 3;

@@ -71,44 +71,33 @@ void PrefetchRow(const I420Planes& p, int sourceRow) {
     Prefetch(vRow + chromaWidth - 1);
 }
 
-// A chroma table entry in fixed point on the 16-bit lanes: ((d << 8) * multiplier) >> 16 >> shift
-// floors d * k, and one more where d * k is negative truncates toward zero, as the table does.
-struct FixedTerm {
-    int16_t multiplier = 0;
-    int shift = 0;
-};
-
+// A chroma table entry in fixed point on the 16-bit lanes: twice the difference from 128 times the
+// multiplier, rounded at bit 15 as the rounding multiply does, which rounds d * k to the nearest
+// as the table does.
 struct FixedTerms {
-    FixedTerm vr, vg, ug, ub;
+    int16_t vr = 0, vg = 0, ug = 0, ub = 0;
+    // The channel tables' stretch factor, kept out of sight of the compiler: as a constant it
+    // becomes four shifts and three additions per channel, slower than one multiply.
+    int16_t stretch = 0;
     bool exact = false;
 };
 
-int FixedValue(int d, const FixedTerm& term, bool positive) {
-    const int high = (d * 256 * term.multiplier) >> 16; // arithmetic shifts: floors, as the lanes do
-    const int value = high >> term.shift;
-    return value + (positive ? (d < 0) : (d > 0));
+int FixedValue(int d, int multiplier) {
+    return (2 * d * multiplier + 0x4000) >> 15; // arithmetic shift: floors, as the lanes do
 }
 
 // The multiplier is searched for rather than derived from the table's coefficient, so whatever
 // the tables hold, the vector path is either exact for all 256 entries or not taken.
-bool FindFixedTerm(const int (&table)[256], bool positive, FixedTerm& found) {
-    // table[0] is trunc(-128 k): |k| lies in [a / 128, (a + 1) / 128).
-    const int a = positive ? -table[0] : table[0];
-    if (a < 0)
-        return false;
-    for (int shift = 8; shift >= 0; --shift) {
-        const int low = a << (shift + 1), high = (a + 1) << (shift + 1);
-        if (high > 32767)
-            continue;
-        for (int m = low; m <= high; ++m) {
-            const FixedTerm term{static_cast<int16_t>(positive ? m : -m), shift};
-            bool all = true;
-            for (int i = 0; i < 256 && all; ++i)
-                all = FixedValue(i - 128, term, positive) == table[i];
-            if (all) {
-                found = term;
-                return true;
-            }
+bool FindFixedTerm(const int (&table)[256], int16_t& found) {
+    // table[0] is round(-128 k): k * 16384 lies within 64 of -128 * table[0].
+    const int centre = -128 * table[0];
+    for (int m = std::max(centre - 64, -32768); m <= std::min(centre + 64, 32767); ++m) {
+        bool all = true;
+        for (int i = 0; i < 256 && all; ++i)
+            all = FixedValue(i - 128, m) == table[i];
+        if (all) {
+            found = static_cast<int16_t>(m);
+            return true;
         }
     }
     return false;
@@ -119,8 +108,9 @@ const FixedTerms& Fixed() {
     static std::once_flag once;
     std::call_once(once, [] {
         const Rgb565Tables& t = Rgb565();
-        terms.exact = FindFixedTerm(t.Vr, true, terms.vr) && FindFixedTerm(t.Vg, false, terms.vg) &&
-                      FindFixedTerm(t.Ug, false, terms.ug) && FindFixedTerm(t.Ub, true, terms.ub);
+        terms.exact = FindFixedTerm(t.Vr, terms.vr) && FindFixedTerm(t.Vg, terms.vg) &&
+                      FindFixedTerm(t.Ug, terms.ug) && FindFixedTerm(t.Ub, terms.ub);
+        terms.stretch = Rgb565Tables::kStretch;
     });
     return terms;
 }
@@ -171,24 +161,22 @@ TARSEL_AVX2 inline __m128i Picked(const uint8_t* row, int start, const ScaledPic
                             _mm_load_si128(reinterpret_cast<const __m128i*>(s.lane)));
 }
 
-struct AvxTerm {
-    __m256i multiplier;
-    __m128i shift;
-};
-
-// Vr and Ub are positive multiples of d (one added where d < 0), Ug and Vg negative ones (one
-// added where d > 0).
-TARSEL_AVX2 inline __m256i Term(__m256i shifted, const AvxTerm& term, __m256i toward) {
-    return _mm256_sub_epi16(_mm256_sra_epi16(_mm256_mulhi_epi16(shifted, term.multiplier), term.shift), toward);
-}
-
 struct AvxRow {
     const ScaledPictureConverter::GatherPlan* luma;
     const ScaledPictureConverter::GatherPlan* chroma;
     const int* groupStart;
     int groups;
-    AvxTerm vr, vg, ug, ub;
+    __m256i vr, vg, ug, ub; // the chroma tables' multipliers
+    __m256i black, white, stretch, stretchRound;
 };
+
+// A channel's sum as the tables stretch it, the 8-bit value in the top byte of each lane:
+// (sum - 16) * 298 + 128 over 16..235 stays below 65536, so it is taken modulo 2^16 as sum * 298
+// plus a constant.
+TARSEL_AVX2 inline __m256i Stretched(__m256i sum, const AvxRow& job) {
+    const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(sum, job.black), job.white);
+    return _mm256_add_epi16(_mm256_mullo_epi16(clamped, job.stretch), job.stretchRound);
+}
 
 template <bool Wide>
 TARSEL_AVX2 void ConvertRowAvx2(const AvxRow& job, const uint8_t* yRow, const uint8_t* uRow, const uint8_t* vRow,
@@ -198,7 +186,6 @@ TARSEL_AVX2 void ConvertRowAvx2(const AvxRow& job, const uint8_t* yRow, const ui
     const ScaledPictureConverter::LaneSelection* lumaSelection = job.luma->selection.data();
     const int* chromaStart = job.chroma->windowStart.data();
     const ScaledPictureConverter::LaneSelection* chromaSelection = job.chroma->selection.data();
-    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(255);
     const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
     for (int g = 0; g < job.groups; ++g) {
         __m128i y = Picked(yRow, lumaStart[0], lumaSelection[0]);
@@ -216,53 +203,63 @@ TARSEL_AVX2 void ConvertRowAvx2(const AvxRow& job, const uint8_t* yRow, const ui
         chromaSelection += chromaWindows;
 
         const __m256i luma = _mm256_cvtepu8_epi16(y);
-        // Sample - 128 is the byte with its top bit flipped, read as signed.
-        const __m256i du = _mm256_cvtepi8_epi16(_mm_xor_si128(u, bias));
-        const __m256i dv = _mm256_cvtepi8_epi16(_mm_xor_si128(v, bias));
-        const __m256i du8 = _mm256_slli_epi16(du, 8), dv8 = _mm256_slli_epi16(dv, 8);
-        const __m256i uNegative = _mm256_cmpgt_epi16(zero, du), uPositive = _mm256_cmpgt_epi16(du, zero);
-        const __m256i vNegative = _mm256_cmpgt_epi16(zero, dv), vPositive = _mm256_cmpgt_epi16(dv, zero);
-        const __m256i redSum = _mm256_add_epi16(luma, Term(dv8, job.vr, vNegative));
-        const __m256i greenSum =
-            _mm256_add_epi16(luma, _mm256_add_epi16(Term(du8, job.ug, uPositive), Term(dv8, job.vg, vPositive)));
-        const __m256i blueSum = _mm256_add_epi16(luma, Term(du8, job.ub, uNegative));
-        const __m256i red = _mm256_min_epi16(_mm256_max_epi16(redSum, zero), top);
-        const __m256i green = _mm256_min_epi16(_mm256_max_epi16(greenSum, zero), top);
-        const __m256i blue = _mm256_min_epi16(_mm256_max_epi16(blueSum, zero), top);
-        const __m256i red5 = _mm256_and_si256(red, _mm256_set1_epi16(0xF8));
-        const __m256i green6 = _mm256_and_si256(green, _mm256_set1_epi16(0xFC));
+        // Sample - 128 is the byte with its top bit flipped, read as signed; doubled for the
+        // rounding multiply.
+        const __m256i du2 = _mm256_slli_epi16(_mm256_cvtepi8_epi16(_mm_xor_si128(u, bias)), 1);
+        const __m256i dv2 = _mm256_slli_epi16(_mm256_cvtepi8_epi16(_mm_xor_si128(v, bias)), 1);
+        const __m256i redSum = _mm256_add_epi16(luma, _mm256_mulhrs_epi16(dv2, job.vr));
+        const __m256i greenSum = _mm256_add_epi16(
+            luma, _mm256_add_epi16(_mm256_mulhrs_epi16(du2, job.ug), _mm256_mulhrs_epi16(dv2, job.vg)));
+        const __m256i blueSum = _mm256_add_epi16(luma, _mm256_mulhrs_epi16(du2, job.ub));
+        const __m256i red = Stretched(redSum, job), green = Stretched(greenSum, job),
+                      blue = Stretched(blueSum, job);
         uint8_t* pixel = out + static_cast<ptrdiff_t>(job.groupStart[g]) * (Wide ? 4 : 2);
         if constexpr (Wide) {
-            // The 565 values with their top bits repeated below, as the widened tables hold them.
-            const __m256i red8 = _mm256_or_si256(red5, _mm256_srli_epi16(red, 5));
-            const __m256i green8 = _mm256_or_si256(green6, _mm256_srli_epi16(green, 6));
-            const __m256i blue8 =
-                _mm256_or_si256(_mm256_and_si256(blue, _mm256_set1_epi16(0xF8)), _mm256_srli_epi16(blue, 5));
-            const __m256i blueGreen = _mm256_or_si256(blue8, _mm256_slli_epi16(green8, 8));
+            // The 565 values with their top bits repeated below, as the widened tables hold them:
+            // (v << 11) * 264 >> 16 is v * 8.25, that is v << 3 | v >> 2. Green goes straight to
+            // its byte of the pixel.
+            const __m256i fives = _mm256_set1_epi16(static_cast<short>(0xF800)), repeat5 = _mm256_set1_epi16(264);
+            const __m256i red8 = _mm256_mulhi_epu16(_mm256_and_si256(red, fives), repeat5);
+            const __m256i blue8 = _mm256_mulhi_epu16(_mm256_and_si256(blue, fives), repeat5);
+            const __m256i greenByte =
+                _mm256_or_si256(_mm256_and_si256(green, _mm256_set1_epi16(static_cast<short>(0xFC00))),
+                                _mm256_and_si256(_mm256_srli_epi16(green, 6), _mm256_set1_epi16(0x0300)));
+            const __m256i blueGreen = _mm256_or_si256(blue8, greenByte);
             // Unpacking works within each 128-bit half: columns 0-3 and 8-11, then 4-7 and 12-15.
             const __m256i low = _mm256_unpacklo_epi16(blueGreen, red8);
             const __m256i high = _mm256_unpackhi_epi16(blueGreen, red8);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel), _mm256_permute2x128_si256(low, high, 0x20));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel + 32), _mm256_permute2x128_si256(low, high, 0x31));
         } else {
-            const __m256i word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(red5, 8), _mm256_slli_epi16(green6, 3)),
-                                                 _mm256_srli_epi16(blue, 3));
+            const __m256i word = _mm256_or_si256(
+                _mm256_or_si256(_mm256_and_si256(red, _mm256_set1_epi16(static_cast<short>(0xF800))),
+                                _mm256_and_si256(_mm256_srli_epi16(green, 5), _mm256_set1_epi16(0x07E0))),
+                _mm256_srli_epi16(blue, 11));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel), word);
         }
     }
 }
 
-TARSEL_AVX2 AvxTerm Lanes(const FixedTerm& term) {
-    return {_mm256_set1_epi16(term.multiplier), _mm_cvtsi32_si128(term.shift)};
-}
+// (sum - 16) * 298 + 128 as sum * 298 plus this, modulo 2^16.
+constexpr int kStretchRound = 128 - Rgb565Tables::kBlack * Rgb565Tables::kStretch;
 
 TARSEL_AVX2 void ConvertAvx2(const I420Planes& p, uint8_t* pixels, int height, int bytesPerLine, int rowBytes,
                              bool wide, const std::vector<int>& rowMap, const std::vector<int>& groupStart,
                              const ScaledPictureConverter::GatherPlan& luma,
                              const ScaledPictureConverter::GatherPlan& chroma) {
     const FixedTerms& fixed = Fixed();
-    const AvxRow job{&luma,           &chroma,         groupStart.data(), static_cast<int>(groupStart.size()),
-                     Lanes(fixed.vr), Lanes(fixed.vg), Lanes(fixed.ug),   Lanes(fixed.ub)};
+    const AvxRow job{&luma,
+                     &chroma,
+                     groupStart.data(),
+                     static_cast<int>(groupStart.size()),
+                     _mm256_set1_epi16(fixed.vr),
+                     _mm256_set1_epi16(fixed.vg),
+                     _mm256_set1_epi16(fixed.ug),
+                     _mm256_set1_epi16(fixed.ub),
+                     _mm256_set1_epi16(Rgb565Tables::kBlack),
+                     _mm256_set1_epi16(Rgb565Tables::kWhite),
+                     _mm256_set1_epi16(fixed.stretch),
+                     _mm256_set1_epi16(static_cast<short>(kStretchRound & 0xFFFF))};
     const int chromaHeight = p.height / 2;
     // A row converts in a fraction of a cold row's fetch: the fetches run further ahead.
     constexpr int kRowsAhead = 3;

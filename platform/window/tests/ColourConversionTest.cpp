@@ -1,25 +1,35 @@
 #include "platform/window/ColourConversion.h"
+#include "platform/window/I420ToRgb32.h"
+#include "platform/window/ScaledPictureConverter.h"
+
+#include "ColourReference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 using namespace platform::window;
 
-TEST(Rgb565Tables, HoldTheTruncatedChromaTermsAndClampEveryIndex) {
+TEST(Rgb565Tables, HoldTheRoundedVideoRangeChromaTermsAndStretchEveryIndex) {
     BuildRgb565Tables();
     const Rgb565Tables& t = Rgb565();
+    // BT.601 chroma (16..240) in luma steps (16..235): the coefficients times 219 / 224, rounded.
     struct Case { const int* table; int index; int value; };
     const Case cases[] = {
-        {t.Vr, 0, -179}, {t.Vr, 255, 177}, {t.Ub, 0, -226}, {t.Ub, 255, 225}, {t.Ug, 0, 44}, {t.Vg, 0, 91},
-        {t.Ug, 255, -43}, {t.Vg, 255, -90}, {t.Vr, 128, 0}, {t.Vr, 127, -1}, {t.Vr, 129, 1},
+        {t.Vr, 0, -175}, {t.Vr, 255, 174}, {t.Ub, 0, -222}, {t.Ub, 255, 220}, {t.Ug, 0, 43}, {t.Vg, 0, 89},
+        {t.Ug, 255, -43}, {t.Vg, 255, -89}, {t.Vr, 128, 0}, {t.Vr, 127, -1}, {t.Vr, 129, 1},
+        {t.Ub, 240, 194}, {t.Vr, 16, -154},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.table[c.index], c.value) << "index " << c.index;
+    // Sums stretch from 16..235 to 0..255 before they are cut to 5 and 6 bits.
     struct Clamp { int sum, red, green, blue; };
     const Clamp clamps[] = {
-        {-256, 0, 0, 0}, {-1, 0, 0, 0}, {0, 0, 0, 0}, {7, 0, 1 << 5, 0}, {8, 1 << 11, 2 << 5, 1},
-        {255, 31 << 11, 63 << 5, 31}, {256, 31 << 11, 63 << 5, 31}, {511, 31 << 11, 63 << 5, 31},
+        {-256, 0, 0, 0}, {0, 0, 0, 0}, {16, 0, 0, 0}, {22, 0, 1 << 5, 0}, {23, 1 << 11, 2 << 5, 1},
+        {126, 16 << 11, 32 << 5, 16}, {235, 31 << 11, 63 << 5, 31}, {236, 31 << 11, 63 << 5, 31},
+        {511, 31 << 11, 63 << 5, 31},
     };
     for (const Clamp& c : clamps) {
         EXPECT_EQ(t.red(c.sum), c.red) << c.sum;
@@ -28,15 +38,15 @@ TEST(Rgb565Tables, HoldTheTruncatedChromaTermsAndClampEveryIndex) {
     }
 }
 
-TEST(ConvertI420ToRgb565, UsesFullRangeSumsClampedPerChannel) {
+TEST(ConvertI420ToRgb565, UsesVideoRangeSumsClampedPerChannel) {
     struct Case { uint8_t y, u, v; uint16_t expected; };
     const Case cases[] = {
-        {255, 128, 255, 0xFFFF & ((31 << 11) | (((255 - 90) >> 2) << 5) | 31)}, // red clamps to 31
-        {0, 0, 128, static_cast<uint16_t>((0 << 11) | ((44 >> 2) << 5) | 0)},      // blue clamps to 0
-        {128, 128, 128, static_cast<uint16_t>((16 << 11) | (32 << 5) | 16)},      // grey: no offset of 16
-        {16, 128, 128, static_cast<uint16_t>((2 << 11) | (4 << 5) | 2)},
-        {100, 200, 50, static_cast<uint16_t>(((std::max(0, 100 - 109) >> 3) << 11) | (((100 - 24 + 55) >> 2) << 5) |
-                                             ((100 + 127) >> 3))},
+        {16, 128, 128, 0x0000},                                        // black
+        {235, 128, 128, 0xFFFF},                                       // white
+        {126, 128, 128, (16 << 11) | (32 << 5) | 16},                  // mid grey
+        {255, 128, 255, (31 << 11) | (43 << 5) | 31},                  // red clamps to 31
+        {0, 0, 128, (0 << 11) | (7 << 5) | 0},                         // blue clamps to 0
+        {100, 200, 50, (0 << 11) | (33 << 5) | 30},
     };
     for (const Case& c : cases) {
         const uint8_t y[4] = {c.y, c.y, c.y, c.y};
@@ -86,5 +96,99 @@ TEST(ConvertI420ToYuy2, InterleavesPairsWithTheSharedChromaRow) {
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(out[row * pitch + i], rows[row][i]) << row << ":" << i;
         EXPECT_EQ(out[row * pitch + 8], 0xEE) << "pitch padding touched";
+    }
+}
+
+namespace {
+
+// Each conversion's picture as 0x00RRGGBB pixels of the picture's size.
+struct Conversion {
+    const char* name;
+    colour_reference::Tolerance tolerance;
+    std::vector<uint32_t> (*convert)(const std::vector<uint8_t>& picture, const I420Layout& layout);
+};
+
+uint32_t Widened565(uint16_t p) {
+    const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+std::vector<uint32_t> Rgb565Tables(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+    std::vector<uint16_t> words(layout.lumaSize());
+    ConvertI420ToRgb565(picture.data(), picture.data() + layout.vOffset(), picture.data() + layout.uOffset(),
+                        words.data(), layout.width, layout.height);
+    std::vector<uint32_t> rgb(words.size());
+    std::transform(words.begin(), words.end(), rgb.begin(), Widened565);
+    return rgb;
+}
+
+template <ScaledPictureConverter::Path path, int bytesPerPixel>
+std::vector<uint32_t> Scaled(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+    ScaledPictureConverter converter(path);
+    std::vector<uint32_t> rgb(layout.lumaSize());
+    if (bytesPerPixel == 4) {
+        converter.Convert(I420Planes::Of(picture.data(), layout), reinterpret_cast<uint8_t*>(rgb.data()), layout.width,
+                          layout.height, layout.width * 4, 4);
+        return rgb;
+    }
+    std::vector<uint16_t> words(layout.lumaSize());
+    converter.Convert(I420Planes::Of(picture.data(), layout), reinterpret_cast<uint8_t*>(words.data()), layout.width,
+                      layout.height, layout.width * 2, 2);
+    std::transform(words.begin(), words.end(), rgb.begin(), Widened565);
+    return rgb;
+}
+
+std::vector<uint32_t> Rgb32(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+    std::vector<uint32_t> rgb(layout.lumaSize());
+    I420ToRgb32().Convert(picture.data(), layout, rgb.data(), layout.width, layout.height, layout.width);
+    return rgb;
+}
+
+std::vector<Conversion> Conversions() {
+    using colour_reference::kFullDepth;
+    using colour_reference::kRgb565;
+    using Path = ScaledPictureConverter::Path;
+    std::vector<Conversion> all = {
+        {"RGB565 tables", kRgb565, Rgb565Tables},
+        {"scaled, tables, 32-bit", kRgb565, Scaled<Path::TablesOnly, 4>},
+        {"scaled, tables, 16-bit", kRgb565, Scaled<Path::TablesOnly, 2>},
+        {"I420ToRgb32", kFullDepth, Rgb32},
+    };
+    if (ScaledPictureConverter::VectorPathAvailable()) {
+        all.push_back({"scaled, vector, 32-bit", kRgb565, Scaled<Path::Fastest, 4>});
+        all.push_back({"scaled, vector, 16-bit", kRgb565, Scaled<Path::Fastest, 2>});
+    } else {
+        std::printf("no vector path on this processor: only the tables are compared\n");
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(VideoRange, ColourBarsComeOutAsFfmpegDrawsThemInEveryConversion) {
+    const I420Layout layout(320, 240);
+    std::vector<colour_reference::Sample> samples;
+    const std::vector<uint8_t> bars = colour_reference::ColourBars(layout, &samples);
+    const std::vector<uint32_t> reference = colour_reference::Swscale(bars, layout);
+    ASSERT_FALSE(reference.empty()) << "swscale refused the picture";
+    ASSERT_EQ(reference[static_cast<size_t>(samples.back().y) * layout.width + samples.back().x], 0xFFFFFFu)
+        << "the reference is not video range: white is not 235";
+    for (const Conversion& c : Conversions()) {
+        const std::vector<uint32_t> rgb = c.convert(bars, layout);
+        auto pixelAt = [&](int x, int y) { return rgb[static_cast<size_t>(y) * layout.width + x]; };
+        const std::string off = colour_reference::BarsOffBy(samples, reference, layout.width, pixelAt, c.tolerance);
+        EXPECT_TRUE(off.empty()) << c.name << ":\n" << off;
+    }
+}
+
+TEST(VideoRange, ANaturalPictureScoresHighAgainstFfmpeg) {
+    const I420Layout layout(704, 576);
+    const std::vector<uint8_t> picture = colour_reference::NaturalPicture(layout);
+    const std::vector<uint32_t> reference = colour_reference::Swscale(picture, layout);
+    ASSERT_FALSE(reference.empty()) << "swscale refused the picture";
+    for (const Conversion& c : Conversions()) {
+        const double psnr = colour_reference::Psnr(c.convert(picture, layout), reference);
+        std::printf("%-24s %.1f dB against swscale\n", c.name, psnr);
+        EXPECT_GE(psnr, 38.0) << c.name;
     }
 }

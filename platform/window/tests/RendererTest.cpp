@@ -6,14 +6,19 @@
 #include "platform/window/VideoRenderer.h"
 #include "testing/XvfbServer.h"
 
+#include "ColourReference.h"
+
 #include <gtest/gtest.h>
 // Xlib's macros collide with gtest's names, so Xlib comes after it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace platform::window;
@@ -104,6 +109,26 @@ public:
         if (depth == 16)
             return Expand565(static_cast<uint16_t>(p));
         return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+
+    // The pixels of a rectangle of the window as 0x00RRGGBB, row by row; empty when unreadable.
+    std::vector<uint32_t> Pixels(int x, int y, int width, int height) {
+        XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const unsigned long p = XGetPixel(image, column, row);
+                const Rgb c = image->depth == 16 ? Expand565(static_cast<uint16_t>(p))
+                                                 : Rgb{static_cast<int>((p >> 16) & 0xFF),
+                                                       static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+                pixels[static_cast<size_t>(row) * width + column] =
+                    static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b);
+            }
+        XDestroyImage(image);
+        return pixels;
     }
 
 private:
@@ -414,3 +439,83 @@ TEST(GlVersion, ReadsMajorAndMinorFromTheVersionText) {
     for (const Case& c : cases)
         EXPECT_EQ(GlVersionAtLeast(c.text, c.major, c.minor), c.atLeast) << (c.text ? c.text : "(null)");
 }
+
+using colour_reference::kFullDepth;
+using colour_reference::kRgb565;
+
+struct ColourCase {
+    const char* name;
+    const char* screen;
+    RendererKind kind;
+    bool sharedMemory;
+    const char* way;
+    colour_reference::Tolerance tolerance;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
+class RendererColours : public ::testing::TestWithParam<ColourCase> {
+protected:
+    std::unique_ptr<VideoRenderer> Make() const {
+        if (GetParam().kind == RendererKind::Image)
+            return std::make_unique<ImageRenderer>(GetParam().sharedMemory);
+        return MakeRenderer(GetParam().kind);
+    }
+    // The picture drawn by a new renderer into a new black window of the picture's size plus the
+    // border, read back from the server once it is there: the images are put before Draw returns,
+    // OpenGL's swap may still be on its way. The pictures' first pixel is not black.
+    std::vector<uint32_t> Drawn(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+        TestWindow window(layout.width + 2, layout.height + 2);
+        if (!window.ok())
+            return {};
+        std::unique_ptr<VideoRenderer> renderer = Make();
+        if (renderer->Create(window.id(), layout.width, layout.height) != VideoRenderer::kCreated)
+            return {};
+        EXPECT_STREQ(renderer->Way(), GetParam().way);
+        if (renderer->Draw(picture.data(), layout, true) != 0)
+            return {};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (window.Pixels(1, 1, 1, 1) == std::vector<uint32_t>{0u} && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::vector<uint32_t> pixels = window.Pixels(1, 1, layout.width, layout.height);
+        renderer->Destroy();
+        return pixels;
+    }
+};
+
+TEST_P(RendererColours, DrawVideoRangePicturesAsFfmpegDoes) {
+    const ColourCase& c = GetParam();
+    const ScopedSoftwareOpenGl softwareOpenGl;
+    testing_support::XvfbServer xvfb(c.screen);
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+
+    const I420Layout barsLayout(kWidth, kHeight);
+    std::vector<colour_reference::Sample> samples;
+    const std::vector<uint8_t> bars = colour_reference::ColourBars(barsLayout, &samples);
+    const std::vector<uint32_t> barsReference = colour_reference::Swscale(bars, barsLayout);
+    ASSERT_FALSE(barsReference.empty()) << "swscale refused the picture";
+    const std::vector<uint32_t> drawnBars = Drawn(bars, barsLayout);
+    ASSERT_EQ(drawnBars.size(), barsReference.size()) << "not drawn";
+    const std::string off = colour_reference::BarsOffBy(
+        samples, barsReference, kWidth, [&](int x, int y) { return drawnBars[static_cast<size_t>(y) * kWidth + x]; },
+        c.tolerance);
+    EXPECT_TRUE(off.empty()) << off;
+
+    const I420Layout naturalLayout(704, 576);
+    const std::vector<uint8_t> natural = colour_reference::NaturalPicture(naturalLayout);
+    const std::vector<uint32_t> drawnNatural = Drawn(natural, naturalLayout);
+    ASSERT_EQ(drawnNatural.size(), naturalLayout.lumaSize()) << "not drawn";
+    const double psnr = colour_reference::Psnr(drawnNatural, colour_reference::Swscale(natural, naturalLayout));
+    std::printf("%s: 704x576 picture %.1f dB against swscale\n", c.name, psnr);
+    EXPECT_GE(psnr, 38.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, RendererColours,
+    ::testing::Values(
+        ColourCase{"SharedImage_24", "800x600x24", RendererKind::Image, true, "shared image", kRgb565},
+        ColourCase{"SharedImage_16", "800x600x16", RendererKind::Image, true, "shared image", kRgb565},
+        ColourCase{"XlibImage_24", "800x600x24", RendererKind::Image, false, "xlib image", kRgb565},
+        ColourCase{"XlibImage_16", "800x600x16", RendererKind::Image, false, "xlib image", kRgb565},
+        ColourCase{"OpenGl", "800x600x24", RendererKind::Accelerated, false, "opengl", kFullDepth}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
