@@ -119,7 +119,8 @@ void FisheyeCircleView::OnButtonDown(int x, int y) {
 
 void FisheyeCircleView::OnMouseMove(int x, int y) {
     std::lock_guard<platform::SpinFlag> guard(lock);
-    if (!lastKnown_)
+    // An ended preset still on its way keeps its point; a press starts a drag of the user's own.
+    if (!lastKnown_ || clearAfterMove_)
         return;
     const int fromX = currentKnown_ ? currentX_ : lastX_, fromY = currentKnown_ ? currentY_ : lastY_;
     if (std::abs(x - fromX) > 4 || std::abs(y - fromY) > 4) {

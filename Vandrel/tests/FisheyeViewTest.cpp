@@ -272,6 +272,7 @@ TEST(FisheyeCircleView, APresetMovesTheSelectionEvenWhenTheTrackingStepComesAfte
     view.BeginPreset(128 + 20, 128 - 40);
     view.EndPreset();
     EXPECT_TRUE(view.dragging());
+    view.OnMouseMove(128 - 60, 128 + 60);  // a pointer passing by does not take the preset's point
     EXPECT_EQ(view.TrackStep(), 0);
     EXPECT_NEAR(view.selection().x, 10.0, 0.6);
     EXPECT_NEAR(view.selection().z, 20.0, 0.6);
