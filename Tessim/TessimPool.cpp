@@ -2,6 +2,8 @@
 
 #include "platform/Tick.h"
 
+#include <pthread.h>
+
 #include <thread>
 
 namespace {
@@ -55,7 +57,10 @@ TessimPool& TessimPool::Instance() {
 }
 
 void TessimPool::Start(PoolWorker* worker) {
-    std::thread([worker] { worker->Run(); }).detach();
+    std::thread thread([worker] { worker->Run(); });
+    // Named before it is handed out, so the pool's workers are known among the process's threads.
+    pthread_setname_np(thread.native_handle(), "tessim-worker");
+    thread.detach();
 }
 
 PoolWorker* TessimPool::HandOutWorker() {

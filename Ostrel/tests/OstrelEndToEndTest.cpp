@@ -557,8 +557,9 @@ TEST_F(OstrelEndToEnd, UnInitWaitsForARunningCallbackAndDropsTheRest) {
     g_heldCalls = 0;
 
     ASSERT_EQ(OSTREL_LogoutPlatform(OnHeldResult, user_), 1);
-    pembrook::DelayNextAnswer(60000);
+    pembrook::HoldNextAnswer();  // queued when the stop comes, never released
     ASSERT_EQ(OSTREL_LogoutPlatform(OnLateResult, user_), 1);
+    ASSERT_EQ(pembrook::HeldAnswers(), 1);
     ASSERT_EQ(entered.get_future().wait_for(kTimeout), std::future_status::ready);
 
     auto stopping = std::async(std::launch::async, [] { return OSTREL_UnInit(); });
@@ -569,7 +570,8 @@ TEST_F(OstrelEndToEnd, UnInitWaitsForARunningCallbackAndDropsTheRest) {
     EXPECT_EQ(stopping.get(), 1);
     EXPECT_EQ(g_heldCalls, 1);
     EXPECT_FALSE(pembrook::IsRunning());
-    EXPECT_EQ(pembrook::PendingAnswers(), 0) << "the delayed answer must be dropped";
+    EXPECT_EQ(pembrook::PendingAnswers(), 0);
+    EXPECT_EQ(pembrook::HeldAnswers(), 0) << "the answer still held must be dropped";
 }
 
 std::atomic<int> g_unInitInCallback{-1};
@@ -581,15 +583,20 @@ void CALLBACK OnResultThatStops(int, void*) {
 TEST_F(OstrelEndToEnd, UnInitFromInsideACallbackDoesNotDeadlock) {
     g_heldCalls = 0;
     g_unInitInCallback = -1;
+    // The first answer, whose callback stops the library, comes only once the second request
+    // has been made; the second is still held when the stop comes.
+    pembrook::HoldNextAnswer();
     ASSERT_EQ(OSTREL_LogoutPlatform(OnResultThatStops, user_), 1);
-    pembrook::DelayNextAnswer(60000);
+    pembrook::HoldNextAnswer();
     ASSERT_EQ(OSTREL_LogoutPlatform(OnLateResult, user_), 1);
+    ASSERT_EQ(pembrook::ReleaseHeldAnswers(1), 1);
     const auto deadline = std::chrono::steady_clock::now() + kTimeout;
     while (g_unInitInCallback == -1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(g_unInitInCallback, 1);
     EXPECT_FALSE(pembrook::IsRunning());
     EXPECT_EQ(pembrook::PendingAnswers(), 0);
+    EXPECT_EQ(pembrook::HeldAnswers(), 0);
     EXPECT_EQ(OSTREL_UnInit(), 0);
     EXPECT_EQ(g_heldCalls, 1);
     // A new start serves again.

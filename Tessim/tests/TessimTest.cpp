@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,28 +33,67 @@ int ThreadCount() {
     return n;
 }
 
-// True when every other thread of the process waits in the kernel on a futex: each worker is parked
-// (a worker pausing between tasks sleeps, one at a task runs or sleeps in it) and no task can run
-// until one is added.
-bool OtherThreadsParked() {
-    const long self = syscall(SYS_gettid);
+// The pool's own workers: the threads that carry the name the pool gives them and can still run
+// their code. Other threads of the process (a sanitizer's, a test's) are none of the pool's. A
+// worker that is exiting (the kernel's PF_EXITING flag) or has ended and is not reaped yet runs
+// nothing more and is left out.
+std::vector<std::string> Workers() {
+    constexpr unsigned long kExiting = 0x4;
+    std::vector<std::string> workers;
     DIR* d = opendir("/proc/self/task");
     if (!d)
-        return false;
-    bool parked = true;
+        return workers;
     while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.' || std::atol(e->d_name) == self)
+        if (e->d_name[0] == '.')
             continue;
-        std::ifstream call(std::string("/proc/self/task/") + e->d_name + "/syscall");
-        std::string number;
-        // A thread that ended meanwhile has no file left and waits for nothing.
-        if (call >> number && (number == "running" || std::atol(number.c_str()) != SYS_futex)) {
-            parked = false;
-            break;
-        }
+        const std::string task = std::string("/proc/self/task/") + e->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        if (!(comm >> name) || name != "tessim-worker")
+            continue;
+        // Read through the stream, which reports a thread gone meanwhile as a failed read.
+        std::ifstream statFile(task + "/stat");
+        std::string stat;
+        if (!std::getline(statFile, stat))
+            continue;
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;  // gone while read
+        // After the name: state, ppid, pgrp, session, tty, tpgid, flags.
+        std::istringstream fields(stat.substr(close + 1));
+        char state = '?';
+        long skipped = 0;
+        unsigned long flags = 0;
+        fields >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
+        if (fields && state != 'Z' && state != 'X' && !(flags & kExiting))
+            workers.push_back(task);
     }
     closedir(d);
-    return parked;
+    return workers;
+}
+
+// True when every worker of the pool waits in the kernel on a futex: each is parked (a worker
+// pausing between tasks sleeps, one at a task runs or sleeps in it) and no task can run until one
+// is added.
+bool WorkersParked() {
+    for (const std::string& task : Workers()) {
+        std::ifstream call(task + "/syscall");
+        std::string number;
+        // A worker that ended meanwhile has no file left and waits for nothing.
+        if (call >> number && (number == "running" || std::atol(number.c_str()) != SYS_futex))
+            return false;
+    }
+    return true;
+}
+
+// What workers touch outlives the test: a check that fails returns at once, while a worker may
+// still be at a task. Kept, reachable, until the process ends, as the pool keeps its own records.
+template <typename T>
+T& Lasting() {
+    static auto* kept = new std::vector<std::shared_ptr<void>>;
+    auto object = std::make_shared<T>();
+    kept->push_back(object);
+    return *object;
 }
 
 template <typename Pred>
@@ -99,64 +140,75 @@ TEST(Tessim, SettingTheThreadCountStartsNoThread) {
 }
 
 TEST(Tessim, FirstTaskStartsThePoolAndRunsOnce) {
-    int before = ThreadCount();
-    Recorder r;
-    Job job{&r, 1, 0};
-    EXPECT_EQ(TESSIM_AddTask(&RecordJob, &job), 0);
-    ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 1; }));
-    int started = ThreadCount() - before;
-    EXPECT_GE(started, 32);
-    EXPECT_LE(started, 33);
-    ASSERT_TRUE(WaitFor(OtherThreadsParked));
-    EXPECT_EQ(r.runs.load(), 1);
+    ASSERT_TRUE(Workers().empty());
+    struct State {
+        Recorder recorder;
+        Job job{};
+    };
+    State& s = Lasting<State>();
+    s.job = Job{&s.recorder, 1, 0};
+    EXPECT_EQ(TESSIM_AddTask(&RecordJob, &s.job), 0);
+    ASSERT_TRUE(WaitFor([&] { return s.recorder.runs.load() == 1; }));
+    const size_t started = Workers().size();
+    EXPECT_GE(started, 32u);
+    EXPECT_LE(started, 33u);
+    ASSERT_TRUE(WaitFor(WorkersParked));
+    EXPECT_EQ(s.recorder.runs.load(), 1);
 }
 
 TEST(Tessim, TasksRunOnceEachOldestFirst) {
-    Recorder r;
-    // Jobs note their turn as the first thing they do, without a lock: the order noted is the order
-    // the workers took them in, bar a worker that loses the processor in between.
-    std::atomic<int> turns{0};
-    std::vector<int> taken(10, -1);
-    // A gate keeps every worker but one busy, so the queue is drained by a single worker in order.
-    std::atomic<bool> open{false};
     struct Gate {
         std::atomic<bool>* open;
-    } gate{&open};
-    auto blocker = [](void* a) {
-        auto* g = static_cast<Gate*>(a);
-        while (!g->open->load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    // Start the pool, then occupy its workers.
-    Job warm{&r, -1, 0};
-    TESSIM_AddTask(&RecordJob, &warm);
-    ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 1; }));
-    ASSERT_TRUE(WaitFor(OtherThreadsParked)) << "all workers parked";
-    for (int i = 0; i < 33; ++i)
-        TESSIM_AddTask(+blocker, &gate);
-    r.order.clear();
-    r.runs = 0;
-
     struct Turn {
         Recorder* recorder;
         int id;
         std::atomic<int>* turns;
         std::vector<int>* taken;
     };
+    struct State {
+        Recorder recorder;
+        // Jobs note their turn as the first thing they do, without a lock: the order noted is the
+        // order the workers took them in, bar a worker that loses the processor in between.
+        std::atomic<int> turns{0};
+        std::vector<int> taken = std::vector<int>(10, -1);
+        // A gate keeps every worker but one busy, so the queue is drained by a single worker in
+        // order.
+        std::atomic<bool> open{false};
+        Gate gate{&open};
+        Job warm{};
+        std::vector<Turn> jobs;
+    };
+    State& s = Lasting<State>();
+    Recorder& r = s.recorder;
+    auto blocker = [](void* a) {
+        auto* g = static_cast<Gate*>(a);
+        while (!g->open->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    // Start the pool, then occupy its workers.
+    s.warm = Job{&r, -1, 0};
+    TESSIM_AddTask(&RecordJob, &s.warm);
+    ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 1; }));
+    ASSERT_TRUE(WaitFor(WorkersParked)) << "all workers parked";
+    for (int i = 0; i < 33; ++i)
+        TESSIM_AddTask(+blocker, &s.gate);
+    r.order.clear();
+    r.runs = 0;
+
     auto noteTurn = [](void* a) {
         auto* t = static_cast<Turn*>(a);
         (*t->taken)[static_cast<size_t>(t->turns->fetch_add(1))] = t->id;
         Job job{t->recorder, t->id, 0};
         RecordJob(&job);
     };
-    std::vector<Turn> jobs;
     for (int i = 0; i < 10; ++i)
-        jobs.push_back(Turn{&r, i, &turns, &taken});
-    for (Turn& j : jobs)
+        s.jobs.push_back(Turn{&r, i, &s.turns, &s.taken});
+    for (Turn& j : s.jobs)
         TESSIM_AddTask(+noteTurn, &j);
     ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 10; }));
-    open = true;
-    ASSERT_TRUE(WaitFor(OtherThreadsParked)) << "the blockers ended and their workers parked";
+    s.open = true;
+    ASSERT_TRUE(WaitFor(WorkersParked)) << "the blockers ended and their workers parked";
     EXPECT_EQ(r.runs.load(), 10);
     std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     // Workers handed out in a row may start in any order; each job still runs exactly once and
@@ -165,46 +217,52 @@ TEST(Tessim, TasksRunOnceEachOldestFirst) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, expected);
     int inversions = 0;
-    for (size_t i = 1; i < taken.size(); ++i)
-        inversions += taken[i] < taken[i - 1];
+    for (size_t i = 1; i < s.taken.size(); ++i)
+        inversions += s.taken[i] < s.taken[i - 1];
     EXPECT_LE(inversions, 3) << "tasks should be taken oldest first";
 }
 
 TEST(Tessim, ClearingWithTasksQueuedLosesAndRepeatsNothing) {
-    Recorder r;
-    // A task that runs until the gate opens: the clear must not wait for it.
-    std::atomic<bool> open{false};
-    std::atomic<bool> entered{false};
     struct Gate {
         std::atomic<bool>* open;
         std::atomic<bool>* entered;
-    } gate{&open, &entered};
+    };
+    struct State {
+        Recorder recorder;
+        // A task that runs until the gate opens: the clear must not wait for it.
+        std::atomic<bool> open{false};
+        std::atomic<bool> entered{false};
+        Gate gate{&open, &entered};
+        std::vector<Job> jobs;
+        Job last{};
+    };
+    State& s = Lasting<State>();
+    Recorder& r = s.recorder;
     TESSIM_AddTask(+[](void* a) {
         auto* g = static_cast<Gate*>(a);
         g->entered->store(true);
         while (!g->open->load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }, &gate);
-    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
-    std::vector<Job> jobs;
+    }, &s.gate);
+    ASSERT_TRUE(WaitFor([&] { return s.entered.load(); }));
     for (int i = 0; i < 200; ++i)
-        jobs.push_back(Job{&r, i, 20});
-    for (Job& j : jobs)
+        s.jobs.push_back(Job{&r, i, 20});
+    for (Job& j : s.jobs)
         TESSIM_AddTask(&RecordJob, &j);
     auto clearing = std::async(std::launch::async, [] { TESSIM_ClearTessim(); });
     const bool returned = clearing.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    open = true;
+    s.open = true;
     ASSERT_TRUE(returned) << "the clear waited for a running task";
     // Running workers finish their task and end; nothing runs twice.
-    ASSERT_TRUE(WaitFor(OtherThreadsParked));
+    ASSERT_TRUE(WaitFor(WorkersParked));
     int afterClear = r.runs.load();
     EXPECT_LE(afterClear, 200);
 
     // A later task restarts the pool; what stayed queued runs, each once.
-    Job last{&r, 200, 0};
-    TESSIM_AddTask(&RecordJob, &last);
+    s.last = Job{&r, 200, 0};
+    TESSIM_AddTask(&RecordJob, &s.last);
     ASSERT_TRUE(WaitFor([&] { return r.runs.load() == 201; }, 60000)) << r.runs.load();
-    ASSERT_TRUE(WaitFor(OtherThreadsParked));
+    ASSERT_TRUE(WaitFor(WorkersParked));
     std::lock_guard<std::mutex> g(r.mutex);
     std::vector<int> sorted = r.order;
     std::sort(sorted.begin(), sorted.end());

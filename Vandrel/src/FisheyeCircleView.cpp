@@ -114,11 +114,13 @@ void FisheyeCircleView::OnButtonDown(int x, int y) {
     lastX_ = x;
     lastY_ = y;
     currentKnown_ = false;
+    clearAfterMove_ = false;
 }
 
 void FisheyeCircleView::OnMouseMove(int x, int y) {
     std::lock_guard<platform::SpinFlag> guard(lock);
-    if (!lastKnown_)
+    // An ended preset still on its way keeps its point; a press starts a drag of the user's own.
+    if (!lastKnown_ || clearAfterMove_)
         return;
     const int fromX = currentKnown_ ? currentX_ : lastX_, fromY = currentKnown_ ? currentY_ : lastY_;
     if (std::abs(x - fromX) > 4 || std::abs(y - fromY) > 4) {
@@ -132,8 +134,13 @@ void FisheyeCircleView::OnButtonUp() { ClearPointer(); }
 
 void FisheyeCircleView::ClearPointer() {
     std::lock_guard<platform::SpinFlag> guard(lock);
+    ClearPointerLocked();
+}
+
+void FisheyeCircleView::ClearPointerLocked() {
     dragging_ = false;
     lastKnown_ = currentKnown_ = false;
+    clearAfterMove_ = false;
 }
 
 void FisheyeCircleView::SetHover(bool hover) {
@@ -165,6 +172,20 @@ void FisheyeCircleView::BeginPreset(int x, int y) {
     currentX_ = x;
     currentY_ = y;
     currentKnown_ = true;
+    clearAfterMove_ = false;
+}
+
+void FisheyeCircleView::EndPreset() {
+    std::lock_guard<platform::SpinFlag> guard(lock);
+    // The tracking thread moves the selection on its own time: idle, it looks for a point only
+    // every 150 ms, and a busy machine wakes it later still. Clearing before it has moved would
+    // lose the preset.
+    const bool moved = !dragging_ || !lastKnown_ || !currentKnown_ ||
+                       (std::abs(currentX_ - lastX_) <= 1 && std::abs(currentY_ - lastY_) <= 1);
+    if (moved)
+        ClearPointerLocked();
+    else
+        clearAfterMove_ = true;
 }
 
 int FisheyeCircleView::TrackStep() {
@@ -187,6 +208,8 @@ int FisheyeCircleView::TrackStep() {
         }
         lastX_ = currentX_;
         lastY_ = currentY_;
+        if (clearAfterMove_)
+            ClearPointerLocked();
         overlayRebuild_ = true;
         Touch();
         moved = selection_;

@@ -34,6 +34,9 @@ public:
     void OnCircleSelect(double z, double x);
     // Puts the marker at (33, 33) and drags it from there to window point (x, y).
     void BeginPreset(int x, int y);
+    // Clears the pointer state of a preset once the tracking thread has moved the selection to its
+    // point: at once when it has, else right after that move.
+    void EndPreset();
     void ClearPointer();
 
     // One pass of the tracking thread; returns how long to sleep. Sends the new selection to the
@@ -57,6 +60,7 @@ protected:
 
 private:
     void RebuildOverlayLocked();
+    void ClearPointerLocked();
     void TrackingThread();
 
     FisheyeSelection selection_{0.0, 0.0};
@@ -67,6 +71,7 @@ private:
     bool dragging_ = false;
     bool hover_ = false;
     bool lastKnown_ = false, currentKnown_ = false;
+    bool clearAfterMove_ = false;
     int lastX_ = 0, lastY_ = 0, currentX_ = 0, currentY_ = 0;
 
     std::thread trackingThread_;

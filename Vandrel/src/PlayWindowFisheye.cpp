@@ -367,7 +367,7 @@ void PlayWindow::FisheyePreset(int x, int y) {
         return;
     circle->BeginPreset(x, y);
     platform::SleepMs(200);
-    circle->ClearPointer();
+    circle->EndPreset();
 }
 
 void PlayWindow::StopFisheye() {

@@ -264,6 +264,41 @@ TEST(FisheyeCircleView, OnlyAPressInsideTheMarkerDragsAndTheSelectionStaysWithin
     EXPECT_NEAR(view.selection().z, 20.0, 0.6);
 }
 
+TEST(FisheyeCircleView, APresetMovesTheSelectionEvenWhenTheTrackingStepComesAfterItsEnd) {
+    FisheyeCircleView view(0x1A);
+    view.SetViewportSize(256, 256);
+    // The tracking thread has not looked yet when the preset's wait ends: the pointer state stays
+    // until its next step has moved the selection, and goes with that move.
+    view.BeginPreset(128 + 20, 128 - 40);
+    view.EndPreset();
+    EXPECT_TRUE(view.dragging());
+    view.OnMouseMove(128 - 60, 128 + 60);  // a pointer passing by does not take the preset's point
+    EXPECT_EQ(view.TrackStep(), 0);
+    EXPECT_NEAR(view.selection().x, 10.0, 0.6);
+    EXPECT_NEAR(view.selection().z, 20.0, 0.6);
+    EXPECT_FALSE(view.dragging());
+    EXPECT_EQ(view.TrackStep(), 150) << "no point is left to follow";
+
+    // The step came first: the end clears at once.
+    view.BeginPreset(128 + 40, 128 - 20);
+    EXPECT_EQ(view.TrackStep(), 0);
+    view.EndPreset();
+    EXPECT_FALSE(view.dragging());
+    EXPECT_EQ(view.TrackStep(), 150);
+
+    // A press of the user's own after the end is a drag of its own: it outlives the next move.
+    view.BeginPreset(128 + 20, 128 - 40);
+    view.EndPreset();
+    const FisheyeSelection s = view.selection();
+    const int x = static_cast<int>(128 + s.x * 2), y = static_cast<int>(128 - s.z * 2);
+    view.OnButtonDown(x, y);
+    ASSERT_TRUE(view.dragging());
+    view.OnMouseMove(x + 10, y);
+    EXPECT_EQ(view.TrackStep(), 0);
+    EXPECT_TRUE(view.dragging());
+    view.OnButtonUp();
+}
+
 TEST(FisheyeCircleView, OverlayShowsTheMarkerInCyanOnlyInsideTheCircle) {
     FisheyeCircleView view(0x19);
     view.SetViewportSize(128, 128);

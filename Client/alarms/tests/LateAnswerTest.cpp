@@ -38,6 +38,9 @@ class LateAnswerTest : public QObject {
 
     TestTrees m_trees;
     TestAlarmHost m_host;
+    // The requests' limits run on a tick that stands still here: however slowly the many answers
+    // a case waits for come in, the request whose answer is late does not time out meanwhile.
+    TestTick m_tick;
     ProgramFolder m_folder;
 
     struct Page {

@@ -215,8 +215,12 @@ private slots:
                 g_hostPushes.clear();
             }
             std::string error;
-            // Login may still be on its way; the push is refused until it is done.
-            QTRY_VERIFY_WITH_TIMEOUT(pembrook::PushAlarmHostStatus("ALH0004", step.state, 0, 0, 0, &error), 20000);
+            // Login may still be on its way; the push is refused until it is done. The wait reads
+            // its condition more than once: once taken, the push is not sent again, so the push
+            // that arrives next is this step's own.
+            bool pushed = false;
+            QTRY_VERIFY_WITH_TIMEOUT(pushed || (pushed = pembrook::PushAlarmHostStatus("ALH0004", step.state, 0, 0, 0, &error)),
+                                     20000);
             _ALARMHOST_STATUS_INFO push{};
             QTRY_VERIFY_WITH_TIMEOUT(([&] {
                                          std::lock_guard<std::mutex> lock(g_hostMutex);

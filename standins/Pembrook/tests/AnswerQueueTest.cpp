@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -34,15 +36,20 @@ TEST(AnswerQueue, RunsAnswersInDueOrderThenPostingOrder) {
         };
     };
     queue.Start();
-    // Due times are taken at posting: the later answers are due far enough after the earlier ones
-    // that a busy machine pausing the posting thread does not turn them round.
-    ASSERT_TRUE(queue.Post(400ms, record(3)));
+    // Due times are taken at posting, so a pause of the posting thread only makes the later posts
+    // due later still: the answer posted first is due long after the rest, whose delays grow with
+    // their posting order. Only the due times, not the pace of posting, decide the order.
+    ASSERT_TRUE(queue.Post(60s, record(4)));
     ASSERT_TRUE(queue.Post(0ms, record(1)));
-    ASSERT_TRUE(queue.Post(400ms, record(4)));
-    ASSERT_TRUE(queue.Post(5ms, record(2)));
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (queue.Pending() > 0 && std::chrono::steady_clock::now() < deadline)
+    ASSERT_TRUE(queue.Post(0ms, record(2)));
+    ASSERT_TRUE(queue.Post(5ms, record(3)));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    auto ran = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return order.size();
+    };
+    while (ran() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
-    queue.Stop();
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    queue.Stop();  // drops the answer still due
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
