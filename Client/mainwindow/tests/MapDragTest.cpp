@@ -314,7 +314,15 @@ private slots:
             {"halfway to the map", MoveTo((row + mapCentre) / 2), [&] { return m_log.drags.size() > before; }},
             {"over the map", MoveTo(mapCentre), [&] { return m_log.SeenAt(QEvent::DragMove, browser, mapRect, before); }},
             {"across the map", MoveTo(mapCentre + QPoint(30, 20)),
-             [&] { return m_log.SeenAt(QEvent::DragMove, browser, QRect(mapCentre + QPoint(30, 20), QSize(1, 1)), before); }},
+             [&] {
+                 if (!m_log.SeenAt(QEvent::DragMove, browser, QRect(mapCentre + QPoint(30, 20), QSize(1, 1)), before))
+                     return false;
+                 // For a look at the drag: TARSEL_SHOT_DIR names a folder for a picture of the screen.
+                 if (map == 1 && dropOnMap && qEnvironmentVariableIsSet("TARSEL_SHOT_DIR"))
+                     QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("TARSEL_SHOT_DIR") +
+                                                                          "/map-drag.png");
+                 return true;
+             }},
         };
         if (!dropOnMap)
             steps.append({"back over the tree", MoveTo(row + QPoint(0, 2)),
@@ -331,9 +339,6 @@ private slots:
                  qPrintable(QString("actions %1").arg(actions.size())));
         // The page is alive and answers.
         QCOMPARE(Evaluate(browser, "6 * 7").toInt(), 42);
-        if (map == 1 && qEnvironmentVariableIsSet("TARSEL_SHOT_DIR") && dropOnMap)
-            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("TARSEL_SHOT_DIR") +
-                                                                 "/map-drag.png");
     }
 
 private:

@@ -169,7 +169,7 @@ void LogicAreaDialogTest::closeButtonShowsTheTitleBarsSprite() {
     QVERIFY2(same >= opaque * 95 / 100, qPrintable(QString("%1 of %2 pixels of the sprite shown").arg(same).arg(opaque)));
     QCOMPARE(close->size(), QSize(31, 18));
     if (column == 0 && qEnvironmentVariableIsSet("TARSEL_SHOT_DIR"))
-        dialog->grab(QRect(0, 0, dialog->width(), 40)).save(qEnvironmentVariable("TARSEL_SHOT_DIR") + "/zone-map-title-offscreen.png");
+        dialog->grab(QRect(0, 0, dialog->width(), 40)).save(qEnvironmentVariable("TARSEL_SHOT_DIR") + "/zone-map-title.png");
 }
 
 void LogicAreaDialogTest::loadsAreasPictureAndZones() {
