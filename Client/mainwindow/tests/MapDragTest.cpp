@@ -224,7 +224,8 @@ private slots:
         const QPoint tile = m_window->ui->m_pWidgetMap->mapToGlobal(m_window->ui->m_pWidgetMap->rect().center());
         QProcess click;
         click.start("xdotool", MoveTo(tile) << "click" << "1");
-        QVERIFY(click.waitForFinished(20000));
+        QVERIFY2(click.waitForFinished(20000) && click.exitCode() == 0,
+                 qPrintable("xdotool: " + click.readAllStandardError()));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->m_pDevMapWidget->isVisible(), kStepTimeoutMs);
         qApp->installEventFilter(&m_log);
     }
