@@ -27,7 +27,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHttpMultiPart>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,9 +109,13 @@ QLogicAreaMng::QLogicAreaMng(QWidget* parent) : QDialog(parent) {
     m_pBtnClose->setObjectName("m_pBtnClose");
     m_pBtnClose->setToolTip(Tr("关闭"));
     m_pBtnClose->setFixedSize(31, 18);
-    m_pBtnClose->setIcon(QIcon(":/title/close.png"));
-    m_pWidgetTitle->setStyleSheet("QWidget#m_pWidgetTitle { background-color: rgb(36, 110, 180); }"
-                                  "QPushButton#m_pBtnClose { border: none; background: transparent; }");
+    // The title bars' close sprite: normal, hover and pressed states side by side.
+    m_pWidgetTitle->setStyleSheet(
+        "QWidget#m_pWidgetTitle { background-color: rgb(36, 110, 180); }"
+        "QPushButton#m_pBtnClose { min-height: 0px; padding: 0; border: none; background: transparent;"
+        " border-image: url(:/Resources/title/close.png) 0 93 0 0; }"
+        "QPushButton#m_pBtnClose:hover { border-image: url(:/Resources/title/close.png) 0 62 0 31; }"
+        "QPushButton#m_pBtnClose:pressed { border-image: url(:/Resources/title/close.png) 0 31 0 62; }");
     titleRow->addWidget(m_pBtnClose);
     outer->addWidget(m_pWidgetTitle);
 

@@ -155,6 +155,10 @@ void WebEngineMapBrowser::Start() {
     m_pHost->setAttribute(Qt::WA_NativeWindow);
     m_pHost->winId();
     m_pContainer = QWidget::createWindowContainer(m_pHost->windowHandle(), this);
+    // The container takes drags to hand them to its window, whose widgets hand them back to the
+    // container: a drag over the map (a device from the tree) recursed until the stack overflowed.
+    // No map takes a drop, so the container takes no drag at all.
+    m_pContainer->setAcceptDrops(false);
     layout()->addWidget(m_pContainer);
     m_pView->setPage(m_pPage);
     m_pView->setContextMenuPolicy(Qt::NoContextMenu);

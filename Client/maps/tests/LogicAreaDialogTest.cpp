@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -85,6 +86,8 @@ private slots:
     }
 
     void loadsAreasPictureAndZones();
+    void closeButtonShowsTheTitleBarsSprite_data();
+    void closeButtonShowsTheTitleBarsSprite();
     void dragSavesTheNewPosition();
     void addRenameAndDeleteAreas();
     void editorAddsZonesWithFreeNumbersOnly();
@@ -123,6 +126,51 @@ private:
     std::unique_ptr<QLogicAreaMng> dialog;
     QString digest;
 };
+
+// The close button draws the state of the title bars' close sprite that it is in: each state is a
+// 31-pixel column of the sprite, drawn at the button's own size.
+void LogicAreaDialogTest::closeButtonShowsTheTitleBarsSprite_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("column");
+    QTest::newRow("normal") << "" << 0;
+    QTest::newRow("hover") << ":hover" << 1;
+    QTest::newRow("pressed") << ":pressed" << 2;
+}
+
+void LogicAreaDialogTest::closeButtonShowsTheTitleBarsSprite() {
+    QFETCH(QString, state);
+    QFETCH(int, column);
+    dialog = std::make_unique<QLogicAreaMng>();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QPushButton* close = dialog->m_pBtnClose;
+    const QImage sprite = QImage(":/Resources/title/close.png").convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(sprite.size(), QSize(124, 18));
+    if (!state.isEmpty()) {
+        // The state's own rule, made the button's normal look, draws as that state does.
+        const QString sheet = dialog->m_pWidgetTitle->styleSheet();
+        const QRegularExpression rule("QPushButton#m_pBtnClose" + QRegularExpression::escape(state) + "\\s*\\{([^}]*)\\}");
+        const QRegularExpressionMatch match = rule.match(sheet);
+        QVERIFY2(match.hasMatch(), qPrintable(sheet));
+        close->setStyleSheet("QPushButton#m_pBtnClose {" + match.captured(1) + "}");
+    }
+    const QImage shown = close->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0, same = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 31; ++x) {
+            const QColor expected = sprite.pixelColor(column * 31 + x, y);
+            if (expected.alpha() < 255)
+                continue;
+            ++opaque;
+            same += shown.pixelColor(x, y).rgb() == expected.rgb() ? 1 : 0;
+        }
+    QVERIFY2(opaque > 40, "the sprite's state draws a cross");
+    // The slice's edge columns may blend with the neighbouring state's.
+    QVERIFY2(same >= opaque * 95 / 100, qPrintable(QString("%1 of %2 pixels of the sprite shown").arg(same).arg(opaque)));
+    QCOMPARE(close->size(), QSize(31, 18));
+    if (column == 0 && qEnvironmentVariableIsSet("TARSEL_SHOT_DIR"))
+        dialog->grab(QRect(0, 0, dialog->width(), 40)).save(qEnvironmentVariable("TARSEL_SHOT_DIR") + "/zone-map-title.png");
+}
 
 void LogicAreaDialogTest::loadsAreasPictureAndZones() {
     Open();
