@@ -83,7 +83,9 @@ TEST_P(ChildStop, EndsTheChildWithinItsBoundAndReapsIt) {
     const pid_t child = StartScript(c.script, &printed);
     ASSERT_GT(child, 0);
     ASSERT_NE(printed.find("ready\n"), std::string::npos) << printed;
-    const int patienceMs = 300;
+    // Long enough for a busy machine's shell to run its trap before the next signal comes (two
+    // pending signals would run it once).
+    const int patienceMs = 2000;
     const auto start = std::chrono::steady_clock::now();
     const int status = StopChild(child, patienceMs);
     const double seconds = SecondsSince(start);
