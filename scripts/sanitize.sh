@@ -24,6 +24,18 @@ configure() { # folder, cmake options...
   fi
 }
 
+# Mesa's software OpenGL driver, as its loader finds it; nothing when there is none.
+mesa_software_driver() {
+  local folder
+  local IFS=:
+  for folder in ${LIBGL_DRIVERS_PATH:-} /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri; do
+    if [ -n "$folder" ] && [ -f "$folder/swrast_dri.so" ]; then
+      echo "$folder/swrast_dri.so"
+      return
+    fi
+  done
+}
+
 status=0
 
 if [ "$what" = asan ] || [ "$what" = all ]; then
@@ -34,13 +46,29 @@ if [ "$what" = asan ] || [ "$what" = all ]; then
   configure build-asan -DTARSEL_ASAN=ON -DTARSEL_UBSAN=ON
   cmake --build build-asan -j "$jobs"
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-  # Qt WebEngine deletes objects of its own through a smaller type (a new-delete-type-mismatch wholly
-  # inside libQt6WebEngineCore); this libasan cannot suppress that kind by library, so only the
-  # programs that run real pages go without that one check. Every other check stays on for them.
-  webengine='^(ClientMapsWebEngineTest|MainWindowDeviceMapScreenTest)$'
-  (cd build-asan && ctest --output-on-failure -j "$jobs" -LE "$webengine" "$@") || status=1
-  (cd build-asan && ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
-     ctest --output-on-failure -j "$jobs" -L "$webengine" "$@") || status=1
+  (
+    cd build-asan
+    # Mesa unloads its software driver when a program closes its last display, before the leak
+    # check at exit: a leak of the driver's own then lies in no known library, and the rule that
+    # names the driver cannot match it. Preloaded, the driver stays loaded to the end in every
+    # process of the run (the programs the tests start included), so its leaks are told apart by
+    # library like any other. The sanitizer's runtime then no longer comes first among the
+    # libraries, which is harmless here: the driver replaces no function the runtime intercepts.
+    swrast=$(mesa_software_driver)
+    if [ -n "$swrast" ]; then
+      export LD_PRELOAD="$swrast${LD_PRELOAD:+:$LD_PRELOAD}"
+      export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+    fi
+    result=0
+    # Qt WebEngine deletes objects of its own through a smaller type (a new-delete-type-mismatch
+    # wholly inside libQt6WebEngineCore); this libasan cannot suppress that kind by library, so only
+    # the programs that run real pages go without that one check. Every other check stays on for them.
+    webengine='^(ClientMapsWebEngineTest|MainWindowDeviceMapScreenTest)$'
+    ctest --output-on-failure -j "$jobs" -LE "$webengine" "$@" || result=1
+    ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
+      ctest --output-on-failure -j "$jobs" -L "$webengine" "$@" || result=1
+    exit $result
+  ) || status=1
 fi
 
 if [ "$what" = tsan ] || [ "$what" = all ]; then

@@ -8,6 +8,7 @@
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 #include "Pembrook/PembrookStreamControl.h"
+#include "testing/ChildOutput.h"
 #include "testing/XvfbServer.h"
 
 #include <QImage>
@@ -129,6 +130,7 @@ class PlayerEndToEndTest : public QObject
     Display* m_display = nullptr;
     QTemporaryDir m_folder;
     QProcess m_player;
+    testing_support::ChildOutput* m_playerOutput = nullptr;  // the running test's
     QString m_output;
 
     void MoveTo(int x, int y)
@@ -162,7 +164,7 @@ class PlayerEndToEndTest : public QObject
     {
         return QTest::qWaitFor(
             [&] {
-                m_output += QString::fromUtf8(m_player.readAll());
+                m_output += QString::fromUtf8(m_playerOutput->readNew());
                 return pattern.match(m_output).hasMatch();
             },
             ms);
@@ -227,8 +229,9 @@ private slots:
         environment.insert("DISPLAY", QString::fromStdString(m_xvfb->display()));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("TARSEL_PLAYER_REQUEST_KEY", key);
+        testing_support::ChildOutput playerOutput(m_player, &QTest::currentTestFailed, "the player");
+        m_playerOutput = &playerOutput;
         m_player.setProcessEnvironment(environment);
-        m_player.setProcessChannelMode(QProcess::MergedChannels);
         m_player.start(QStringLiteral(BRISVANE_PROGRAM), QStringList());
         QVERIFY(m_player.waitForStarted(30000));
         XWindowInfo page, tile;

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 #include <mysql.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,11 +71,9 @@ public:
     }
 
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
+        // The server flushes its tables on SIGTERM: a generous wait before the next signals.
+        if (pid_ > 0)
+            testing_support::StopChild(pid_, 20000);
         if (!folder_.empty())
             system(("rm -rf '" + folder_ + "'").c_str());
     }

@@ -1,5 +1,7 @@
 #include "UpdateServer.h"
 
+#include "testing/ChildProcessLifetime.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -27,11 +29,7 @@ UpdateServer::UpdateServer(const QString& root, const QStringList& rules) {
 UpdateServer::~UpdateServer() {
     if (m_process.state() == QProcess::NotRunning) return;
     m_process.closeWriteChannel();
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    testing_support::StopChild(m_process);
 }
 
 QString UpdateServer::url(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(m_port).arg(path); }

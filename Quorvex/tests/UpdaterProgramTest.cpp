@@ -5,11 +5,13 @@
 #include "SelfUpdateScript.h"
 #include "UpdateFixture.h"
 #include "UpdateList.h"
+#include "testing/ChildOutput.h"
 
 #include <QProcess>
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 QString U(const char* text) { return QString::fromUtf8(text); }
@@ -54,14 +56,18 @@ bool InstallUpdater(const QString& folder, const QByteArray& trailer = {}) {
     return QFile::setPermissions(folder + "/Quorvex", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// One run of the updater; what it printed is shown if the test fails before the run is dropped.
 struct Run {
+    QProcess process;
+    testing_support::ChildOutput output{process, &QTest::currentTestFailed, "the updater"};
     bool finished = false;
     int exitCode = -1;
-    QByteArray errors;
+    QByteArray printed;  // both channels
 };
 
-Run RunUpdater(const QString& program, const QStringList& arguments, bool display) {
-    QProcess process;
+std::unique_ptr<Run> RunUpdater(const QString& program, const QStringList& arguments, bool display) {
+    auto run = std::make_unique<Run>();
+    QProcess& process = run->process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
@@ -71,14 +77,13 @@ Run RunUpdater(const QString& program, const QStringList& arguments, bool displa
         environment.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    Run run;
-    run.finished = process.waitForStarted(10000) && process.waitForFinished(60000);
-    if (!run.finished) {
+    run->finished = process.waitForStarted(10000) && process.waitForFinished(60000);
+    if (!run->finished) {
         process.kill();
         process.waitForFinished(5000);
     }
-    run.exitCode = process.exitCode();
-    run.errors = process.readAllStandardError();
+    run->exitCode = process.exitCode();
+    run->printed = run->output.all();
     return run;
 }
 } // namespace
@@ -100,9 +105,9 @@ private slots:
         QVERIFY(testfiles::Write(folder.filePath("updater.qss"), "QWidget { color: red; }"));
         QVERIFY(testfiles::Write(folder.filePath("langs/zh_CN.qm"), "not a translation"));
         QVERIFY(testfiles::Write(folder.filePath(U("子目录/a b.dll")), "library"));
-        const Run run = RunUpdater(folder.filePath("Quorvex"), arguments, false);
-        QVERIFY(run.finished);
-        QCOMPARE(run.exitCode, 0);
+        const auto run = RunUpdater(folder.filePath("Quorvex"), arguments, false);
+        QVERIFY(run->finished);
+        QCOMPARE(run->exitCode, 0);
         const UpdateList list = ReadUpdateListFile(folder.filePath("Update.xml"), "0");
         QCOMPARE(list.version, QString("6.1.0.2"));
         QStringList paths;
@@ -116,10 +121,10 @@ private slots:
     void listModeWithoutVersionShowsUsage() {
         QTemporaryDir folder;
         QVERIFY(InstallUpdater(folder.path()));
-        const Run run = RunUpdater(folder.filePath("Quorvex"), {"-m"}, false);
-        QVERIFY(run.finished);
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.errors.contains("usage: Quorvex -m <version>"));
+        const auto run = RunUpdater(folder.filePath("Quorvex"), {"-m"}, false);
+        QVERIFY(run->finished);
+        QCOMPARE(run->exitCode, 2);
+        QVERIFY(run->printed.contains("usage: Quorvex -m <version>"));
         QVERIFY(!QFileInfo::exists(folder.filePath("Update.xml")));
     }
 
@@ -130,9 +135,9 @@ private slots:
         f.New("a.dll", "released");
         QVERIFY(f.Publish());
         QVERIFY(InstallUpdater(f.install));
-        const Run run = RunUpdater(f.install + "/Quorvex", {"-c"}, true);
-        QVERIFY(run.finished);
-        QCOMPARE(run.exitCode, 0);
+        const auto run = RunUpdater(f.install + "/Quorvex", {"-c"}, true);
+        QVERIFY(run->finished);
+        QCOMPARE(run->exitCode, 0);
         QVERIFY(f.server->log().contains("GET /Update.xml"));
         QCOMPARE(testfiles::Read(f.install + "/a.dll"), QByteArray("installed"));
     }

@@ -5,8 +5,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,8 +101,7 @@ XvfbServer::XvfbServer(const std::string& screen, int screens, bool sharedMemory
     close(fds[0]);
     if (number.empty()) {
         error_ = "Xvfb did not start (is the xvfb package installed?)";
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        StopChild(pid_);
         pid_ = -1;
         return;
     }
@@ -113,10 +110,8 @@ XvfbServer::XvfbServer(const std::string& screen, int screens, bool sharedMemory
 }
 
 XvfbServer::~XvfbServer() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0)
+        StopChild(pid_);
     if (hadDisplay_)
         setenv("DISPLAY", previousDisplay_.c_str(), 1);
     else

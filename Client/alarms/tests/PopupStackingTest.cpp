@@ -204,8 +204,7 @@ int main(int argc, char** argv) {
         PopupStackingTest test;
         result = QTest::qExec(&test, argc, argv);
     }
-    openbox.terminate();
-    openbox.waitForFinished(5000);
+    testing_support::StopChild(openbox);
     return result;
 }
 #include "PopupStackingTest.moc"

@@ -1,6 +1,7 @@
 // The program started as a user starts it, on a private X server: its login dialog comes up and
 // logs in to the built-in demo world from the keyboard; the main window takes over with its device
 // trees filled and the splash gone, and closing it ends the program with exit code 0.
+#include <testing/ChildOutput.h>
 #include <testing/ProgramFolderCopy.h>
 #include <testing/XvfbServer.h>
 
@@ -133,14 +134,14 @@ TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     const testing_support::ProgramFolderCopy program(TARSEL_BIN_DIR);
     ASSERT_TRUE(program.ok()) << program.error();
     QProcess client;
+    testing_support::ChildOutput clientOutput(client, &::testing::Test::HasFailure, "the operator program");
     client.setProcessEnvironment(environment);
-    client.setProcessChannelMode(QProcess::MergedChannels);
     client.start(QString::fromStdString(program.file("Client")), QStringList());
     ASSERT_TRUE(client.waitForStarted(30000));
 
     const std::string title = "版本: ";
     const Window login = WaitForWindow(display, title, 60);
-    ASSERT_NE(login, 0u) << client.readAll().toStdString();
+    ASSERT_NE(login, 0u);
     ASSERT_TRUE(Type(display, login, "admin\t123456\n")) << "the login dialog never got the keyboard focus";
 
     // The status line comes once the splash has closed and the main window is raised.
@@ -150,10 +151,10 @@ TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     QRegularExpressionMatch match;
     for (int i = 0; i < 600 && !match.hasMatch() && client.state() == QProcess::Running; ++i) {
         client.waitForReadyRead(100);
-        output += client.readAll();
+        output += clientOutput.readNew();
         match = ready.match(QString::fromUtf8(output));
     }
-    ASSERT_TRUE(match.hasMatch()) << output.toStdString();
+    ASSERT_TRUE(match.hasMatch());
     const int online = match.captured(1).toInt(), total = match.captured(2).toInt();
     EXPECT_GT(total, 10);
     EXPECT_GT(online, 0);
@@ -172,7 +173,7 @@ TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     ASSERT_NE(mainWindow, 0u);
     RequestClose(display, mainWindow);
     client.waitForFinished(30000);
-    ASSERT_EQ(client.state(), QProcess::NotRunning) << "the program did not end" << client.readAll().toStdString();
+    ASSERT_EQ(client.state(), QProcess::NotRunning) << "the program did not end";
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0);
     XCloseDisplay(display);

@@ -1,5 +1,6 @@
 // The program started where the platform library cannot start (here: the simulated platform refuses
 // a world file that does not exist) ends silently with exit code 0.
+#include <testing/ChildOutput.h>
 #include <testing/ProgramFolderCopy.h>
 
 #include <QProcess>
@@ -18,16 +19,16 @@ TEST(ClientProgram, EndsSilentlyWhenThePlatformCannotStart) {
     const testing_support::ProgramFolderCopy program(TARSEL_BIN_DIR);
     ASSERT_TRUE(program.ok()) << program.error();
     QProcess client;
+    testing_support::ChildOutput clientOutput(client, &::testing::Test::HasFailure, "the operator program");
     client.setProcessEnvironment(environment);
-    client.setProcessChannelMode(QProcess::MergedChannels);
     client.setWorkingDirectory(scratch.path());
     client.start(QString::fromStdString(program.file("Client")), QStringList());
     ASSERT_TRUE(client.waitForStarted(30000));
     if (!client.waitForFinished(45000)) {
         client.kill();
         client.waitForFinished();
-        FAIL() << "the program did not end: " << client.readAll().toStdString();
+        FAIL() << "the program did not end";
     }
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(client.exitCode(), 0) << client.readAll().toStdString();
+    EXPECT_EQ(client.exitCode(), 0);
 }
