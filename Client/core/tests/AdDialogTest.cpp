@@ -30,6 +30,10 @@ public:
         QByteArray body;
     };
 
+    // Every operator program of a test run asks the service at 127.0.0.1 (the shipped Option.ini),
+    // so this server listens on a loopback address of its own: no other program's query is counted.
+    static QString PrivateAddress() { return QString("127.0.0.%1").arg(2 + QCoreApplication::applicationPid() % 250); }
+
     bool Listen(quint16 port) {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -37,9 +41,11 @@ public:
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
-        return m_server.listen(QHostAddress::LocalHost, port);
+        return m_server.listen(QHostAddress(PrivateAddress()), port);
     }
-    QString Url(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
+    QString Url(const QString& path) const {
+        return QString("http://%1:%2%3").arg(PrivateAddress()).arg(m_server.serverPort()).arg(path);
+    }
 
     QMap<QByteArray, Answer> answers;
     QList<Request> requests;
@@ -116,10 +122,10 @@ private slots:
 
     void queryReachesTheServiceAndPicturesRotate() {
         TestFolder folder;
-        QSettings(folder.file("Option.ini"), QSettings::IniFormat).setValue("Others/strAdServerHost", "127.0.0.1");
+        QSettings(folder.file("Option.ini"), QSettings::IniFormat).setValue("Others/strAdServerHost", LoopbackHttp::PrivateAddress());
         folder.write("ConfigInfo.ini", "[PARAM]\nCUSTOMERID=42\n");
         LoopbackHttp http;
-        if (!http.Listen(QAdDialog::kServicePort)) QSKIP("port 50092 is taken on this machine");
+        if (!http.Listen(QAdDialog::kServicePort)) QSKIP("port 50092 is taken on this loopback address");
         http.answers["/p1.png"] = {200, Png(Qt::red)};
         http.answers["/bad"] = {200, "not a picture"};
         http.answers["/p2.png"] = {200, Png(Qt::green)};
@@ -156,8 +162,9 @@ private slots:
 
     void failedDownloadEndsTheChain() {
         TestFolder folder;
+        QSettings(folder.file("Option.ini"), QSettings::IniFormat).setValue("Others/strAdServerHost", LoopbackHttp::PrivateAddress());
         LoopbackHttp http;
-        if (!http.Listen(QAdDialog::kServicePort)) QSKIP("port 50092 is taken on this machine");
+        if (!http.Listen(QAdDialog::kServicePort)) QSKIP("port 50092 is taken on this loopback address");
         http.answers["/p1.png"] = {200, Png(Qt::red)};
         http.answers["/InterWebServer/"] = {
             200, QString(R"({"ListData":[{"PicUrlData":[{"PicUrl":"%1"},{"PicUrl":"%2"}]}]})")
