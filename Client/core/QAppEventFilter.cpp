@@ -23,6 +23,12 @@ QAppEventFilter::QAppEventFilter(QObject* parent) : QObject(parent), m_nLastInpu
     m_idleTimer.start(1000);
 }
 
+// The filter goes with the application object that owns it; a later start in the same process
+// must make a new one rather than install the freed one.
+QAppEventFilter::~QAppEventFilter() {
+    if (AppEventFilterInstance == this) AppEventFilterInstance = nullptr;
+}
+
 void QAppEventFilter::ResetIdleTime() { m_nLastInputTick = ClientClock::Tick(); }
 
 bool QAppEventFilter::IsInputEvent(int type) {
