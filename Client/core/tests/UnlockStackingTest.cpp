@@ -1,13 +1,19 @@
 // The unlock dialog under a real window manager (openbox on a private Xvfb): clicks on the locked
 // main window neither bury the dialog under it nor take the keyboard from it, so the operator can
-// always type the password. Clicks and keys are real X input (xdotool); the stacking order is the
-// window manager's (_NET_CLIENT_LIST_STACKING).
-#include "FakeMainWindow.h"
+// always type the password. The main window is the real one, logged in to the simulated platform;
+// clicks and keys are real X input (xdotool); the stacking order is the window manager's
+// (_NET_CLIENT_LIST_STACKING).
+#include "ClientPaths.h"
 #include "LoginPasswordHash.h"
+#include "MainWidget.h"
 #include "QAppEventFilter.h"
 #include "QUnlockDialog.h"
 #include "TestFolder.h"
 #include "TimedScript.h"
+#include "Ui_MainWidget.h"
+
+#include <Ostrel/Ostrel.h>
+#include <Pembrook/PembrookControl.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +31,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "testing/ChildProcessLifetime.h"
@@ -109,14 +117,28 @@ private:
     quint64 m_lastTime = 0;
 };
 
-// A point of the main window that the dialog does not cover.
-QPoint FreePointOf(const QWidget& main, const QWidget& dialog) {
-    const QRect covered = dialog.frameGeometry().adjusted(-20, -20, 20, 20);
+// A point of the main window outside the given rectangle (where the dialog is or will be).
+QPoint FreePointOf(const QWidget& main, const QRect& avoid) {
+    const QRect covered = avoid.adjusted(-20, -20, 20, 20);
     const QRect area = main.geometry();
-    for (const QPoint& at : {area.topLeft() + QPoint(40, 40), area.bottomRight() - QPoint(40, 40),
-                             QPoint(area.left() + 40, area.bottom() - 40), QPoint(area.right() - 40, area.top() + 40)})
+    for (const QPoint& at : {area.topLeft() + QPoint(60, 120), area.bottomRight() - QPoint(60, 60),
+                             QPoint(area.left() + 60, area.bottom() - 60), QPoint(area.right() - 60, area.top() + 120)})
         if (!covered.contains(at)) return at;
     return area.topLeft() + QPoint(5, 5);
+}
+
+// The centre of a widget on the screen, from the place the window manager reported for its window:
+// the window's own mapping to the screen may not know it yet.
+QPoint CentreOnScreen(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    return window->pos() + widget->mapTo(window, widget->rect().center());
+}
+
+std::atomic<int> g_loginResult{-100};
+
+void CALLBACK OnLogin(int result, char*, int, char, char, char loginServerType, int, void*) {
+    if (loginServerType == 2 && result == 0) return;  // only the push server so far
+    g_loginResult = result;
 }
 
 QString Describe(const QWidget& main) {
@@ -143,8 +165,33 @@ void KeepShot(const QString& name) {
 class UnlockStackingTest : public QObject {
     Q_OBJECT
 
+    TestFolder m_folder;
+    std::unique_ptr<MainWidget> m_window;
+
 private slots:
-    void initTestCase() { QVERIFY(WindowManagerRuns()); }
+    void initTestCase() {
+        QVERIFY(WindowManagerRuns());
+        pembrook::LoadDemoWorld();
+        QCOMPARE(OSTREL_Init(), 1);
+        char account[] = "admin";
+        char password[] = "123456";
+        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, nullptr, nullptr, nullptr, account, password, nullptr), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, kTimeoutMs);
+        QCOMPARE(int(g_loginResult), 0);
+        LoginPasswordHash::Set("123456");
+        LoginSession session;
+        session.userType = 1;
+        session.userName = "admin";
+        m_window = std::make_unique<MainWidget>(session, MainWindowPlatform::Ostrel());
+        m_window->InitAfterLogin();
+        m_window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        m_window->ShowOnTop();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kTimeoutMs));
+    }
+    void cleanupTestCase() {
+        m_window.reset();
+        OSTREL_UnInit();
+    }
 
     // With its password field's menu the operator opens a window of the dialog's own; its input
     // is the dialog's, so Escape closes the menu and the password can still be typed.
@@ -155,67 +202,56 @@ private slots:
     }
     void clicksOnTheLockedMainWindowLeaveTheDialogInFront() {
         QFETCH(bool, menuFirst);
-        TestFolder folder;
-        LoginPasswordHash::Set("s3cret");
-        FakeMainWindow main;
-        main.window.setWindowTitle("main");
-        main.window.setGeometry(100, 100, 1200, 800);
-        main.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main.window, kTimeoutMs));
-
-        // The operator works in the main window before the lock; the pointer rests there.
-        QString failure;
-        const QPoint inMain = main.window.geometry().center();
-        QVERIFY2(XDoTool(ClickAt(inMain), &failure), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(main.window.isActiveWindow(), kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), inMain, kTimeoutMs);
-
-        main.locked = true;
+        MainWidget& main = *m_window;
         QAppEventFilter filter;
         qApp->installEventFilter(&filter);
         ReleaseCounter clicks;
+        QString failure;
         int issued = 0;  // clicks sent so far
-        int stepsDone = 0;
-        QList<Script::Step> steps;
-        unsigned long dialogOwner = 0;
         auto click = [&](const QPoint& at, int button) {
-            ++stepsDone;
             ++issued;
             XDoTool(ClickAt(at, button), &failure);
         };
         // Each click once the program has taken the one before it.
         auto tookClicks = [&] { return clicks.releases >= issued; };
-        if (menuFirst) {
-            steps += {[&] { return tookClicks() && OpenUnlockDialog && OpenUnlockDialog->isActiveWindow(); },
-                      [&] {
-                          // From the place the window manager reported for the dialog: its own mapping
-                          // to the screen may not know it yet.
-                          const QLineEdit* edit = OpenUnlockDialog->m_pLePwd;
-                          click(OpenUnlockDialog->pos() + edit->mapTo(OpenUnlockDialog, edit->rect().center()), 3);
-                      }};
-            steps += {[&] { return tookClicks() && qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-                      [&] {
+
+        // The operator works in the main window, then clicks [锁屏].
+        click(FreePointOf(main, QRect()), 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(tookClicks() && main.isActiveWindow(), qPrintable(failure), kTimeoutMs);
+        click(CentreOnScreen(main.ui->eLocker), 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(tookClicks() && main.IsLocked(), qPrintable(failure), kTimeoutMs);
+
+        int stepsDone = 0;
+        unsigned long dialogOwner = 0;
+        QList<Script::Step> steps;
+        auto step = [&](std::function<bool()> ready, std::function<void()> act) {
+            steps += {std::move(ready), [&stepsDone, act] {
                           ++stepsDone;
-                          XDoTool({"key", "Escape"}, &failure);
+                          act();
                       }};
-            steps += {[] { return !QApplication::activePopupWidget(); }, [&] { ++stepsDone; }};
+        };
+        if (menuFirst) {
+            step([&] { return tookClicks() && OpenUnlockDialog && OpenUnlockDialog->isActiveWindow(); },
+                 [&] { click(CentreOnScreen(OpenUnlockDialog->m_pLePwd), 3); });
+            step([&] { return tookClicks() && qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                 [&] { XDoTool({"key", "Escape"}, &failure); });
+            step([] { return !QApplication::activePopupWidget(); }, [] {});
         }
+        // The window manager handles each press before the program gets it.
         for (int k = 0; k < 2; ++k)
-            steps += {[&] { return tookClicks() && OpenUnlockDialog && StackPosition(OpenUnlockDialog) >= 0; },
-                      [&] { click(FreePointOf(main.window, *OpenUnlockDialog), 1); }};
-        // The program took the last click; the window manager handled its press before that.
-        steps += {[&] {
-                      return tookClicks() && OpenUnlockDialog &&
-                             StackPosition(OpenUnlockDialog) > StackPosition(&main.window) &&
-                             OpenUnlockDialog->isActiveWindow() && OpenUnlockDialog->m_pLePwd->hasFocus();
-                  },
-                  [&] {
-                      ++stepsDone;
-                      dialogOwner = TransientFor(OpenUnlockDialog);
-                      KeepShot(menuFirst ? "unlock-above-after-menu.png" : "unlock-above.png");
-                      XDoTool({"type", "--delay", "20", "s3cret"}, &failure);
-                      XDoTool({"key", "Return"}, &failure);
-                  }};
+            step([&] { return tookClicks() && OpenUnlockDialog && StackPosition(OpenUnlockDialog) >= 0; },
+                 [&] { click(FreePointOf(main, OpenUnlockDialog->frameGeometry()), 1); });
+        step(
+            [&] {
+                return tookClicks() && OpenUnlockDialog && StackPosition(OpenUnlockDialog) > StackPosition(&main) &&
+                       OpenUnlockDialog->isActiveWindow() && OpenUnlockDialog->m_pLePwd->hasFocus();
+            },
+            [&] {
+                dialogOwner = TransientFor(OpenUnlockDialog);
+                KeepShot(menuFirst ? "unlock-above-after-menu.png" : "unlock-above.png");
+                XDoTool({"type", "--delay", "20", "123456"}, &failure);
+                XDoTool({"key", "Return"}, &failure);
+            });
         const int stepCount = steps.size();
         Script script(steps);
         // The dialog's loop runs inside the filter, where the test body cannot look at the clock:
@@ -226,21 +262,21 @@ private slots:
         QTimer watchdog;
         connect(&watchdog, &QTimer::timeout, [&] {
             if (!OpenUnlockDialog || clock.elapsed() < 2 * kTimeoutMs) return;
-            stuck = QString("after step %1 of %2: %3").arg(stepsDone).arg(stepCount).arg(Describe(main.window));
+            stuck = QString("after step %1 of %2: %3").arg(stepsDone).arg(stepCount).arg(Describe(main));
             OpenUnlockDialog->OnCloseSlot();
         });
         watchdog.start(100);
 
         // The first click on the locked window opens the dialog.
-        ++issued;
-        QVERIFY2(XDoTool({"click", "1"}, &failure), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(!main.locked || !stuck.isEmpty(), 3 * kTimeoutMs);
+        click(FreePointOf(main, QRect(main.geometry().center() - QPoint(200, 150), QSize(400, 300))), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.IsLocked() || !stuck.isEmpty(), 3 * kTimeoutMs);
         qApp->removeEventFilter(&filter);
+        if (main.IsLocked()) main.SetLocked(false);
         QVERIFY2(stuck.isEmpty(), qPrintable(stuck + "\n" + failure));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        // Kept above its owner by the window manager itself, not only raised again after each click.
-        QCOMPARE(dialogOwner, static_cast<unsigned long>(main.window.winId()));
         QVERIFY(script.Done());
+        // Kept above its owner by the window manager itself, not only raised again after each click.
+        QCOMPARE(dialogOwner, static_cast<unsigned long>(main.winId()));
     }
 };
 
