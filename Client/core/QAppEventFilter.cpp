@@ -7,6 +7,7 @@
 #include "QAdDialog.h"
 #include "QUnlockDialog.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QEventLoop>
@@ -23,6 +24,12 @@ QAppEventFilter::QAppEventFilter(QObject* parent) : QObject(parent), m_nLastInpu
     m_idleTimer.start(1000);
 }
 
+// The filter goes with the application object that owns it; a later start in the same process
+// must make a new one rather than install the freed one.
+QAppEventFilter::~QAppEventFilter() {
+    if (AppEventFilterInstance == this) AppEventFilterInstance = nullptr;
+}
+
 void QAppEventFilter::ResetIdleTime() { m_nLastInputTick = ClientClock::Tick(); }
 
 bool QAppEventFilter::IsInputEvent(int type) {
@@ -35,6 +42,25 @@ bool QAppEventFilter::PassesWhileUnlocking(const QString& objectName) {
     return passing.contains(objectName);
 }
 
+namespace {
+// A pop-up opened from inside the dialog (the password field's menu) takes the input while it is
+// open; that input is the dialog's own, and swallowing it left the password field without the
+// keyboard.
+bool IsPopupOfDialog(QObject* object, const QWidget* dialog) {
+    if (auto* window = qobject_cast<QWindow*>(object)) {
+        if (window->type() != Qt::Popup) return false;
+        for (const QWindow* owner = window->transientParent(); owner; owner = owner->transientParent())
+            if (owner == dialog->windowHandle()) return true;
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->window()->windowType() != Qt::Popup) return false;
+    for (const QWidget* up = widget->window()->parentWidget(); up; up = up->parentWidget())
+        if (up == dialog) return true;
+    return false;
+}
+} // namespace
+
 bool QAppEventFilter::eventFilter(QObject* object, QEvent* event) {
     const bool input = IsInputEvent(event->type());
     MainWindowLink* link = g_pMainWindowLink;
@@ -45,7 +71,7 @@ bool QAppEventFilter::eventFilter(QObject* object, QEvent* event) {
     if (!locked) return false;
     if (OpenUnlockDialog) {
         qDebug() << object->objectName() << " -> " << event->type();
-        return !PassesWhileUnlocking(object->objectName());
+        return !PassesWhileUnlocking(object->objectName()) && !IsPopupOfDialog(object, OpenUnlockDialog);
     }
     ShowLockDlgSlot();
     return false;
@@ -58,6 +84,13 @@ void QAppEventFilter::ShowLockDlgSlot() {
     dialog->show();
     if (QWindow* window = dialog->windowHandle()) window->setObjectName("QUnlockDialogWindow");
     OpenUnlockDialog = dialog;
+    // A click on the main window gives it the keyboard focus, where every key is swallowed: the
+    // focus goes back to the dialog, so the operator can always type the password.
+    connect(qApp, &QGuiApplication::focusWindowChanged, dialog, [dialog](QWindow* focus) {
+        if (!focus || !dialog->isVisible() || focus == dialog->windowHandle() || focus->type() == Qt::Popup) return;
+        dialog->raise();
+        dialog->activateWindow();
+    });
     QEventLoop loop;
     connect(dialog, &QUnlockDialog::OkSignal, &loop, &QEventLoop::quit);
     connect(dialog, QOverload<QObject*>::of(&QUnlockDialog::QuitSignal), &loop, &QEventLoop::quit);

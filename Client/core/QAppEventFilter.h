@@ -14,6 +14,7 @@ public:
     static constexpr uint32_t kIdleShowAfterMs = 300000;
 
     explicit QAppEventFilter(QObject* parent = nullptr);
+    ~QAppEventFilter() override;
 
     bool eventFilter(QObject* object, QEvent* event) override;
     uint32_t LastInputTick() const { return m_nLastInputTick; }

@@ -15,7 +15,10 @@ QUnlockDialog::QUnlockDialog(QWidget* parent) : QDialog(parent) {
     setupUi();
     m_pNodeWidget->hide();
     m_pLePwd->setFocus();
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    // A dialog-type window, not a plain one: X11 window managers keep a window above its owner only
+    // when it is marked transient for it, and Qt marks (WM_TRANSIENT_FOR) only dialog-type windows.
+    // As a plain window the dialog fell behind the main window at the next click on it.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

@@ -3,6 +3,7 @@
 #include "LoginPasswordHash.h"
 #include "MainWidget.h"
 #include "MainWindowLink.h"
+#include "QAppEventFilter.h"
 #include "QDevTreeView.h"
 #include "QLoginWidget.h"
 #include "QSplashDialog.h"
@@ -41,6 +42,9 @@ protected:
         pembrook::ClearCallLog();
     }
     void TearDown() override {
+        // The filter went with the run's application object: the next run in this process makes
+        // its own instead of installing a freed one.
+        EXPECT_EQ(AppEventFilterInstance, nullptr);
         ClientPaths::SetProgramFolderForTesting(QString());
         SetLoginDialogHookForTesting({});
         SetMainWindowHookForTesting({});
