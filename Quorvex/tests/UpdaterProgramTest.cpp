@@ -19,29 +19,48 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 // How long a wait for something that must come may take; a wait ends as soon as it is there.
 constexpr int kWaitMs = 30000;
 
-// The fields of /proc/<pid>/stat after the parenthesised name, which may hold spaces itself.
-QList<QByteArray> StatFields(const QString& pid) {
-    QFile stat("/proc/" + pid + "/stat");
-    if (!stat.open(QIODevice::ReadOnly)) return {};
-    const QByteArray text = stat.readAll();
-    return text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
+QByteArray ReadProcFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Whether the self-update script is waiting for the updater: a sleep of its wait loop runs as a
-// child of the shell that runs the script.
-bool ScriptWaits(const QString& script) {
+// A process's name and the fields of /proc/<pid>/stat after it, from one read: the name is
+// parenthesised and may hold spaces itself. Empty when the process is gone.
+struct Stat {
+    QByteArray name;
+    QList<QByteArray> fields;
+};
+Stat ReadStat(const QString& pid) {
+    const QByteArray text = ReadProcFile("/proc/" + pid + "/stat");
+    const int open = text.indexOf('(');
+    const int close = text.lastIndexOf(')');
+    if (open < 0 || close < open) return {};
+    return {text.mid(open + 1, close - open - 1), text.mid(close + 1).trimmed().split(' ')};
+}
+
+// The pid of the shell that runs the self-update script, or empty while there is none yet. The
+// shell lives through the whole wait, so one scan of /proc that finds it is enough.
+QString ScriptShell(const QString& script) {
     const QByteArray shellCommand = QByteArray("/bin/sh") + '\0' + QFile::encodeName(script) + '\0';
-    const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QStringList shells;
-    for (const QString& pid : pids) {
-        QFile cmdline("/proc/" + pid + "/cmdline");
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll() == shellCommand) shells << pid;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // Reading another process's command line waits for its memory map, which a busy process
+        // may hold for long; the name in its stat line does not.
+        if (ReadStat(pid).name != "sh") continue;
+        if (ReadProcFile("/proc/" + pid + "/cmdline") == shellCommand) return pid;
     }
-    for (const QString& pid : pids) {
-        QFile comm("/proc/" + pid + "/comm");
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "sleep") continue;
-        const QList<QByteArray> fields = StatFields(pid);
-        if (fields.size() > 1 && shells.contains(QString::fromLatin1(fields[1]))) return true;
+    return {};
+}
+
+// Whether the script's shell is in its wait loop for the updater: the loop's only child is a sleep
+// of 0.1 s. The shell's own child list is read, not a snapshot of all of /proc, so however slow the
+// machine the sleep looked at is the one running now; one that ends meanwhile leaves the next try
+// to see its successor.
+bool ScriptWaits(const QString& shell) {
+    const QList<QByteArray> children = ReadProcFile("/proc/" + shell + "/task/" + shell + "/children").split(' ');
+    for (const QByteArray& child : children) {
+        if (child.isEmpty()) continue;
+        const Stat stat = ReadStat(QString::fromLatin1(child));
+        if (stat.name == "sleep" && stat.fields.size() > 1 && stat.fields[1] == shell.toLatin1()) return true;
     }
     return false;
 }
@@ -155,9 +174,9 @@ private slots:
             QSettings config(f.install + "/ConfigInfo.ini", QSettings::IniFormat);
             config.setValue("UPDATE/AUTOUPDATE", 1);
         }
-        // The script waits for the old updater; a sleep stands in for it.
+        // The script waits for the old updater; a sleep stands in for it until the test ends it.
         QProcess oldUpdater;
-        oldUpdater.start("sleep", {"30"});
+        oldUpdater.start("sleep", {"infinity"});
         QVERIFY(oldUpdater.waitForStarted(kWaitMs));
         const QString script = f.install + "/tmp/tmp.sh";
         QVERIFY(SelfUpdateScript::Write(script, SelfUpdateScript::Text(f.install, f.install + "/tmp/Quorvex",
@@ -166,7 +185,11 @@ private slots:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QVERIFY(SelfUpdateScript::StartDetached(script));
         // Nothing moves while the old updater runs: the script has found it running and waits.
-        QTRY_VERIFY_WITH_TIMEOUT(ScriptWaits(script), kWaitMs);
+        // The loop's sleeps come and go, so the wait ends on the first sight of one and does not
+        // look again (as QTRY_VERIFY would).
+        QString shell;
+        QVERIFY(QTest::qWaitFor([&] { return !(shell = ScriptShell(script)).isEmpty(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return ScriptWaits(shell); }, kWaitMs));
         QCOMPARE(testfiles::Read(f.install + "/Quorvex"), testfiles::Read(QUORVEX_PROGRAM));
         QVERIFY(QFileInfo::exists(script));
         oldUpdater.kill();
