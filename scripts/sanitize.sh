@@ -63,7 +63,7 @@ if [ "$what" = asan ] || [ "$what" = all ]; then
     # Qt WebEngine deletes objects of its own through a smaller type (a new-delete-type-mismatch
     # wholly inside libQt6WebEngineCore); this libasan cannot suppress that kind by library, so only
     # the programs that run real pages go without that one check. Every other check stays on for them.
-    webengine='^(ClientMapsWebEngineTest|MainWindowDeviceMapScreenTest)$'
+    webengine='^(ClientMapsWebEngineTest|MainWindowDeviceMapScreenTest|MainWindowMapDragTest)$'
     ctest --output-on-failure -j "$jobs" -LE "$webengine" "$@" || result=1
     ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
       ctest --output-on-failure -j "$jobs" -L "$webengine" "$@" || result=1
