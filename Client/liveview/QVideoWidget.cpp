@@ -228,9 +228,9 @@ void QVideoWidget::FullScreenChanged()
         // The full-screen window belongs to the window manager until it has taken its frame off
         // again, which it does in its own time after the window is hidden; taken back into the
         // pane before that, the window is put back on the desktop by the window manager and
-        // stays a framed window of its own there. The tile takes a new window inside the pane
-        // instead, and the stream follows it (below).
-        if (isWindow() && !m_pView->m_bStandalone)
+        // stays a framed window of its own there. A pane of a live view takes a new window
+        // inside the pane instead, and its stream follows it (below).
+        if (isWindow() && m_pView->OwnerLiveView())
             destroy(true, true);
         setWindowFlags(m_pView->m_bStandalone ? m_savedWindowFlags : Qt::WindowFlags());
         showNormal();

@@ -147,8 +147,10 @@ private slots:
         m_view->RebuildGrid();
         m_pane = m_view->Pane(1);
         m_view->PreviewSlot(false, "CAM1", 0, 1, m_pane);
-        QTRY_VERIFY_WITH_TIMEOUT(m_pane->IsPlaying(), 20000);
-        QVERIFY(PlaysInItsWindow());
+        // Relayed first, then handed over to P2P: each order starts from the P2P stream.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pane->P2PState() == 1 && m_pane->StreamState() == -1, 20000);
+        const QString playing = PlaysInItsWindow();
+        QVERIFY2(playing.isEmpty(), qPrintable(playing));
     }
 
     void cleanupTestCase()
@@ -181,7 +183,7 @@ private slots:
         m_view->RebuildGrid();
         if (!m_pane->IsPlaying()) {
             m_view->PreviewSlot(false, "CAM1", 0, 1, m_pane);
-            QTRY_VERIFY_WITH_TIMEOUT(m_pane->IsPlaying(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_pane->P2PState() == 1 && m_pane->StreamState() == -1, 20000);
         }
     }
 
@@ -229,21 +231,26 @@ private slots:
                                   qPrintable(QStringLiteral("%1 windows kept by the window manager, the main one is %2")
                                                  .arg(ManagedWindows().size()).arg(mainWindow)),
                                   20000);
-        QVERIFY(PlaysInItsWindow());
+        const QString playing = PlaysInItsWindow();
+        QVERIFY2(playing.isEmpty(), qPrintable(playing));
     }
 
 private:
-    // The pane's stream is drawn into the tile's window as it is now.
-    bool PlaysInItsWindow()
+    // The pane's stream is drawn into the tile's window as it is now: its pixels are lit and
+    // change. Empty when so, else what is wrong.
+    QString PlaysInItsWindow()
     {
-        if (!m_pane->IsPlaying())
-            return false;
+        if (!QTest::qWaitFor([this] { return m_pane->IsPlaying(); }, 20000))
+            return QStringLiteral("the pane plays nothing (relay %1, P2P %2)").arg(m_pane->StreamState()).arg(m_pane->P2PState());
         const quintptr window = m_pane->WndID();
         const std::vector<uint32_t> first = WindowSamples(window);
-        return QTest::qWaitFor([&] {
-            const std::vector<uint32_t> now = WindowSamples(window);
-            return Lit(now) && now != first;
-        }, 20000);
+        std::vector<uint32_t> now;
+        if (QTest::qWaitFor([&] {
+                now = WindowSamples(window);
+                return Lit(now) && now != first;
+            }, 20000))
+            return QString();
+        return QStringLiteral("window %1 %2").arg(window).arg(now.empty() ? "is not viewable" : Lit(now) ? "shows a still picture" : "is black");
     }
 
     // Runs xdotool and waits for it with the event loop running, so the input is handled here.
