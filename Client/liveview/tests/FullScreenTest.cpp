@@ -314,8 +314,6 @@ private:
         if (m_pane->m_bFullScreen) {
             QTRY_VERIFY_WITH_TIMEOUT(tile->isActiveWindow() && tile->hasFocus(), 20000);
         }
-        if (qEnvironmentVariableIsSet("ESC_DELAY"))
-            QTest::qWait(qEnvironmentVariableIntValue("ESC_DELAY"));
         const bool before = m_pane->m_bFullScreen;
         Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         if (before) {
