@@ -225,6 +225,13 @@ void QVideoWidget::FullScreenChanged()
         }
         setFocus();
     } else {
+        // The full-screen window belongs to the window manager until it has taken its frame off
+        // again, which it does in its own time after the window is hidden; taken back into the
+        // pane before that, the window is put back on the desktop by the window manager and
+        // stays a framed window of its own there. A pane of a live view takes a new window
+        // inside the pane instead, and its stream follows it (below).
+        if (isWindow() && m_pView->OwnerLiveView())
+            destroy(true, true);
         setWindowFlags(m_pView->m_bStandalone ? m_savedWindowFlags : Qt::WindowFlags());
         showNormal();
         if (PreviewWidget* view = LiveView())
@@ -263,6 +270,14 @@ void QVideoWidget::mouseDoubleClickEvent(QMouseEvent* event)
         FullScreenChanged();
         return;
     }
+    // In full screen the tile is a window of its own, where a double click would end: it goes on
+    // to the pane, whose double click leaves full screen.
+    if (m_pView && isWindow()) {
+        QMouseEvent forwarded(event->type(), m_pView->mapFromGlobal(event->globalPosition()), event->scenePosition(),
+                              event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+        QCoreApplication::sendEvent(m_pView, &forwarded);
+        return;
+    }
     QWidget::mouseDoubleClickEvent(event);
 }
 
@@ -289,6 +304,17 @@ bool QVideoWidget::event(QEvent* event)
     }
     default:
         break;
+    }
+    if (event->type() == QEvent::Close && m_pView && m_pView->m_bFullScreen && isWindow()) {
+        // The window manager's close of the full-screen window: the tile is part of its pane and
+        // goes back into it rather than leaving an empty cell. Not from inside the window's own
+        // event, as leaving full screen replaces the window.
+        event->ignore();
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_pView->m_bFullScreen)
+                FullScreenChanged();
+        }, Qt::QueuedConnection);
+        return true;
     }
     if (event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();

@@ -18,10 +18,16 @@ namespace {
 
 // The shared-memory extension's first use makes libXext's process-wide record of it without a
 // lock: renderers of several windows starting at once would each make one and all but the last
-// would be lost. The first question is asked by one thread at a time.
+// would be lost. The first question is asked by one thread at a time. The record's look-up also
+// reads its last-used display without a lock, which a display's close frees: a renderer that
+// starts while another closes (a stream moving to a new window) closes under the same lock.
+std::mutex& ExtensionRecordLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 bool SharedMemoryOffered(Display* display) {
-    static std::mutex firstUse;
-    std::lock_guard<std::mutex> lock(firstUse);
+    std::lock_guard<std::mutex> lock(ExtensionRecordLock());
     return XShmQueryExtension(display) != 0;
 }
 
@@ -348,6 +354,7 @@ void ImageRenderer::Destroy() {
     if (x_->display) {
         if (x_->gc)
             XFreeGC(x_->display, x_->gc);
+        std::lock_guard<std::mutex> lock(ExtensionRecordLock());
         XCloseDisplay(x_->display);
     }
     x_.reset();

@@ -1,0 +1,385 @@
+// A pane that goes full screen comes back into its grid cell whatever the operator does in
+// between (double clicks, Escape, the menu again), under a real window manager (openbox on a
+// private Xvfb) with real clicks and keys (xdotool): afterwards the window manager lists no
+// window but the main one, and the pane's stream is drawn into its cell again.
+#include "LiveViewFixture.h"
+
+#include "QVideoWidget.h"
+
+#include "devicetree/DeviceStatusTable.h"
+#include "testing/ChildProcessLifetime.h"
+#include "testing/XvfbServer.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace liveview_test;
+
+namespace {
+
+std::vector<unsigned long> RootWindows(Display* display, const char* property)
+{
+    std::vector<unsigned long> windows;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(display, property, False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + count);
+    }
+    if (data)
+        XFree(data);
+    return windows;
+}
+
+// The top-level windows the window manager keeps (with a frame and buttons of its own).
+std::vector<unsigned long> ManagedWindows()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    std::vector<unsigned long> windows = RootWindows(display, "_NET_CLIENT_LIST");
+    XCloseDisplay(display);
+    return windows;
+}
+
+bool WindowManagerRuns()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const bool runs = !RootWindows(display, "_NET_SUPPORTING_WM_CHECK").empty();
+    XCloseDisplay(display);
+    return runs;
+}
+
+// A few pixels of the window as the X server holds it: they change while a stream is drawn.
+std::vector<uint32_t> WindowSamples(quintptr window)
+{
+    std::vector<uint32_t> samples;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return samples;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, Window(window), &attributes) && attributes.width > 0 &&
+        attributes.map_state == IsViewable) {
+        if (XImage* image = XGetImage(display, Window(window), 0, 0, unsigned(attributes.width),
+                                      unsigned(attributes.height), AllPlanes, ZPixmap)) {
+            for (int y = 0; y < attributes.height; y += 16)
+                for (int x = 0; x < attributes.width; x += 16)
+                    samples.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return samples;
+}
+
+bool Lit(const std::vector<uint32_t>& samples)
+{
+    for (uint32_t pixel : samples)
+        if (pixel != 0)
+            return true;
+    return false;
+}
+
+// Counts the double clicks that reach a widget, whichever window it is in.
+class DoubleClickCounter : public QObject
+{
+public:
+    explicit DoubleClickCounter(QObject* watched) : m_watched(watched) { qApp->installEventFilter(this); }
+    ~DoubleClickCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == m_watched && event->type() == QEvent::MouseButtonDblClick)
+            ++count;
+        return false;
+    }
+
+private:
+    QObject* m_watched;
+};
+
+} // namespace
+
+class FullScreenTest : public QObject
+{
+    Q_OBJECT
+public:
+    enum Step { FullScreenByMenu, DoubleClick, Escape, CloseWindow };
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        ClientPaths::SetProgramFolderForTesting(m_folder.path());
+        WriteTemplates(m_folder.path());
+        QVERIFY(StartPlatform());
+        treeHost().DeviceStatus().SetWord("CAM1", DeviceStatusTable::OnlineBit);
+        LiveViewScreenTable::Reset();
+        pembrook::SetP2PConnectDelay(50);
+
+        // The main window's live view: panes sit in its frame, their grandparent "m_pVideoView".
+        m_main = new QWidget;
+        m_main->setWindowTitle(QStringLiteral("main"));
+        auto* layout = new QVBoxLayout(m_main);
+        m_view = new PreviewWidget(m_main);
+        m_view->setObjectName("m_pVideoView");
+        layout->addWidget(m_view);
+        m_main->setGeometry(100, 100, 900, 700);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        m_view->RebuildGrid();
+        m_pane = m_view->Pane(1);
+        m_view->PreviewSlot(false, "CAM1", 0, 1, m_pane);
+        // Relayed first, then handed over to P2P: each order starts from the P2P stream.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pane->P2PState() == 1 && m_pane->StreamState() == -1, 20000);
+        const QString playing = PlaysInItsWindow();
+        QVERIFY2(playing.isEmpty(), qPrintable(playing));
+    }
+
+    void cleanupTestCase()
+    {
+        m_view->StopAllPreviews();
+        delete m_main;
+        QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().p2p, 0, 20000);
+        OSTREL_UnInit();
+        ClientPaths::SetProgramFolderForTesting(QString());
+    }
+
+    void init()
+    {
+        // Every order starts from the pane in its cell of the grid.
+        QVERIFY(!m_pane->m_bFullScreen);
+        QVERIFY(!m_pane->Tile()->isWindow());
+        m_main->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->isActiveWindow(), 20000);
+    }
+
+    void cleanup()
+    {
+        // A failed order leaves the pane as it was at the failure: put it back for the next one.
+        if (m_pane->m_bFullScreen)
+            m_pane->ToggleFullScreen();
+        if (m_pane->Tile()->isWindow()) {
+            m_pane->Tile()->setWindowFlags(Qt::WindowFlags());
+            m_pane->Tile()->show();
+        }
+        m_view->RebuildGrid();
+        if (!m_pane->IsPlaying()) {
+            m_view->PreviewSlot(false, "CAM1", 0, 1, m_pane);
+            QTRY_VERIFY_WITH_TIMEOUT(m_pane->P2PState() == 1 && m_pane->StreamState() == -1, 20000);
+        }
+    }
+
+    void eachOrderEndsWithThePaneInItsGrid_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::newRow("full screen, double click, Escape") << QList<int>{FullScreenByMenu, DoubleClick, Escape};
+        QTest::newRow("full screen, Escape") << QList<int>{FullScreenByMenu, Escape};
+        QTest::newRow("full screen, double click") << QList<int>{FullScreenByMenu, DoubleClick};
+        QTest::newRow("double click, full screen, Escape") << QList<int>{DoubleClick, FullScreenByMenu, Escape};
+        QTest::newRow("full screen, Escape twice") << QList<int>{FullScreenByMenu, Escape, Escape};
+        QTest::newRow("full screen twice") << QList<int>{FullScreenByMenu, FullScreenByMenu};
+        QTest::newRow("full screen twice, Escape") << QList<int>{FullScreenByMenu, FullScreenByMenu, Escape};
+        QTest::newRow("full screen, close its window") << QList<int>{FullScreenByMenu, CloseWindow, Escape};
+    }
+
+    void eachOrderEndsWithThePaneInItsGrid()
+    {
+        QFETCH(QList<int>, steps);
+        for (int step : steps) {
+            switch (step) {
+            case FullScreenByMenu: OpenFullScreenByMenu(); break;
+            case DoubleClick: DoubleClickIntoPane(); break;
+            case Escape: PressEscape(); break;
+            case CloseWindow: CloseFullScreenWindow(); break;
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->m_bFullScreen, 20000);
+        if (m_pane->m_bMaximized) {
+            // A maximised pane goes back into the template with a second double click.
+            DoubleClickIntoPane();
+            QVERIFY(!m_pane->m_bMaximized);
+        }
+        // The tile is inside its pane, the pane inside the grid of the main window.
+        QVERIFY(!m_pane->Tile()->isWindow());
+        QCOMPARE(m_pane->Tile()->window(), m_main);
+        QVERIFY(m_pane->isVisible());
+        QVERIFY(m_view->Pane(0)->isVisible());
+        QVERIFY(m_pane->geometry().width() < m_view->width());
+        // No window of a pane is left to the window manager, to be closed on its own.
+        const quintptr mainWindow = m_main->winId();
+        QTRY_VERIFY2_WITH_TIMEOUT(ManagedWindows() == std::vector<unsigned long>{mainWindow},
+                                  qPrintable(QStringLiteral("%1 windows kept by the window manager, the main one is %2")
+                                                 .arg(ManagedWindows().size()).arg(mainWindow)),
+                                  20000);
+        const QString playing = PlaysInItsWindow();
+        QVERIFY2(playing.isEmpty(), qPrintable(playing));
+    }
+
+private:
+    // The pane's stream is drawn into the tile's window as it is now: its pixels are lit and
+    // change. Empty when so, else what is wrong.
+    QString PlaysInItsWindow()
+    {
+        if (!QTest::qWaitFor([this] { return m_pane->IsPlaying(); }, 20000))
+            return QStringLiteral("the pane plays nothing (relay %1, P2P %2)").arg(m_pane->StreamState()).arg(m_pane->P2PState());
+        const quintptr window = m_pane->WndID();
+        const std::vector<uint32_t> first = WindowSamples(window);
+        std::vector<uint32_t> now;
+        if (QTest::qWaitFor([&] {
+                now = WindowSamples(window);
+                return Lit(now) && now != first;
+            }, 20000))
+            return QString();
+        return QStringLiteral("window %1 %2").arg(window).arg(now.empty() ? "is not viewable" : Lit(now) ? "shows a still picture" : "is black");
+    }
+
+    // Runs xdotool and waits for it with the event loop running, so the input is handled here.
+    void Xdotool(const QStringList& arguments)
+    {
+        auto* process = new QProcess(this);
+        testing_support::EndWithThisProcess(*process);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QStringLiteral("xdotool"), arguments);
+        QVERIFY2(process->waitForStarted(20000), "xdotool (installed by scripts/setup.sh) did not start");
+        const bool done = QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, 20000);
+        const QByteArray output = process->readAll();
+        const int code = process->exitCode();
+        process->deleteLater();
+        QVERIFY2(done && code == 0, qPrintable(QStringLiteral("xdotool %1: %2").arg(arguments.join(' '), QString::fromLocal8Bit(output))));
+    }
+
+    QPoint PaneCentre() const
+    {
+        QWidget* tile = m_pane->Tile();
+        return tile->mapToGlobal(QPoint(tile->width() / 2, tile->height() / 2));
+    }
+
+    QStringList MoveTo(const QPoint& at) const
+    {
+        return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+    }
+
+    // Right click into the pane, then F (the entry's accelerator) once its menu is up.
+    void OpenFullScreenByMenu()
+    {
+        const bool before = m_pane->m_bFullScreen;
+        // The menu runs its own event loop: the key is sent from a timer that runs inside it.
+        QTimer watch;
+        bool keySent = false;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!keySent && qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                keySent = true;
+                QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("f")});
+            }
+        });
+        watch.start(20);
+        Xdotool(MoveTo(PaneCentre()) << QStringLiteral("click") << QStringLiteral("3"));
+        QTRY_VERIFY_WITH_TIMEOUT(keySent, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_pane->m_bFullScreen != before, 20000);
+        WaitUntilSettled();
+    }
+
+    void DoubleClickIntoPane()
+    {
+        DoubleClickCounter counter(m_pane->Tile());
+        Xdotool(MoveTo(PaneCentre()) << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2")
+                                     << QStringLiteral("--delay") << QStringLiteral("60") << QStringLiteral("1"));
+        QTRY_VERIFY_WITH_TIMEOUT(counter.count > 0, 20000);
+    }
+
+    void PressEscape()
+    {
+        QWidget* tile = m_pane->Tile();
+        if (m_pane->m_bFullScreen) {
+            QTRY_VERIFY_WITH_TIMEOUT(tile->isActiveWindow() && tile->hasFocus(), 20000);
+        }
+        const bool before = m_pane->m_bFullScreen;
+        Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        if (before) {
+            QTRY_VERIFY_WITH_TIMEOUT(!m_pane->m_bFullScreen, 20000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(m_main->isActiveWindow(), 20000);
+        }
+        WaitUntilSettled();
+    }
+
+    // Alt+F4, the window manager's close of the active window.
+    void CloseFullScreenWindow()
+    {
+        QVERIFY(m_pane->m_bFullScreen);
+        Xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->m_bFullScreen, 20000);
+        WaitUntilSettled();
+    }
+
+    // The tile shows as its full-screen flag says: the window manager has mapped it.
+    void WaitUntilSettled()
+    {
+        QWidget* tile = m_pane->Tile();
+        if (m_pane->m_bFullScreen) {
+            QTRY_VERIFY_WITH_TIMEOUT(tile->isWindow() && tile->isFullScreen(), 20000);
+            QVERIFY(QTest::qWaitForWindowExposed(tile, 20000));
+            QTRY_VERIFY_WITH_TIMEOUT(tile->isActiveWindow(), 20000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(tile->isVisible(), 20000);
+        }
+    }
+
+    QTemporaryDir m_folder;
+    QWidget* m_main = nullptr;
+    PreviewWidget* m_view = nullptr;
+    QView* m_pane = nullptr;
+};
+
+int main(int argc, char** argv)
+{
+    testing_support::XvfbServer xvfb("1280x1024x24");
+    if (!xvfb.ok()) {
+        fprintf(stderr, "%s\n", xvfb.error().c_str());
+        return 1;
+    }
+    QProcess openbox;
+    testing_support::EndWithThisProcess(openbox);
+    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    bool runs = openbox.waitForStarted(30000);
+    for (int wait = 0; runs && !WindowManagerRuns(); ++wait) {
+        runs = wait < 600;
+        QThread::msleep(50);
+    }
+    if (!runs) {
+        fprintf(stderr, "openbox (installed by scripts/setup.sh) did not start\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        FullScreenTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    openbox.terminate();
+    openbox.waitForFinished(5000);
+    return result;
+}
+#include "FullScreenTest.moc"
