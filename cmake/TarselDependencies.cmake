@@ -8,6 +8,7 @@ find_package(Qt6 6.4 QUIET OPTIONAL_COMPONENTS WebEngineWidgets OpenGL OpenGLWid
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale libswresample)
 pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xext)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)

@@ -18,7 +18,7 @@ packages=(
   # media
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # windows and drawing: X11, MIT-SHM, OpenGL through GLX and GLEW, Mesa for Xvfb
-  libx11-dev libxext-dev libgl-dev libglew-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth x11-utils
+  libx11-dev libxext-dev libxcb1-dev libgl-dev libglew-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth x11-utils
   # synthetic clicks into programs under test on a private X server
   libxtst-dev xdotool
   # a window manager for the tests whose windows' stacking order matters

@@ -15,11 +15,13 @@
 #include "Ostrel/Ostrel.h"
 #include "platform/message/WindowMessages.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDebug>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +29,12 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSpacerItem>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -38,6 +46,66 @@ const QImage& DefaultPicture()
     static const QImage picture(QStringLiteral("./images/viewDefBk.png"));
     return picture;
 }
+
+// The root window when the window manager holds window in a frame of its own (a child of the
+// frame, not of the root), else 0: no window manager, or not an X display at all.
+xcb_window_t FramingRoot(quintptr window)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window)
+        return 0;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window)), nullptr);
+    if (!tree)
+        return 0;
+    const xcb_window_t root = tree->parent != tree->root ? tree->root : 0;
+    std::free(tree);
+    return root;
+}
+
+// Calls released once, from the event loop, when the window manager has put window back on the
+// root window (it takes its frame off a window that was hidden), or after a bound should it
+// never do so.
+class ReleaseWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    ReleaseWatch(QObject* owner, xcb_window_t window, xcb_window_t root, std::function<void()> released)
+        : QObject(owner), m_window(window), m_root(root), m_released(std::move(released))
+    {
+        qApp->installNativeEventFilter(this);
+        QTimer::singleShot(5000, this, [this] { Release(); });
+    }
+    ~ReleaseWatch() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_REPARENT_NOTIFY) {
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            // Not from inside Qt's own handling of the event.
+            if (reparent->window == m_window && reparent->parent == m_root)
+                QMetaObject::invokeMethod(this, [this] { Release(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Release()
+    {
+        if (!m_released)
+            return;
+        std::function<void()> released = std::move(m_released);
+        m_released = nullptr;
+        released();
+    }
+
+    xcb_window_t m_window;
+    xcb_window_t m_root;
+    std::function<void()> m_released;
+};
 
 } // namespace
 
@@ -211,7 +279,8 @@ QString QVideoWidget::WaitMsgText() const { return m_pLabelMsg->text(); }
 
 void QVideoWidget::FullScreenChanged()
 {
-    if (!m_pView)
+    // While the window manager lets the hidden full-screen window go, the tile is on its way back.
+    if (!m_pView || m_pReleaseWatch)
         return;
     if (!m_pView->m_bFullScreen) {
         setWindowFlags(m_pView->m_bStandalone ? (Qt::Window | Qt::FramelessWindowHint) : Qt::Window);
@@ -224,27 +293,46 @@ void QVideoWidget::FullScreenChanged()
             mark->raise();
         }
         setFocus();
-    } else {
-        // The full-screen window belongs to the window manager until it has taken its frame off
-        // again, which it does in its own time after the window is hidden; taken back into the
-        // pane before that, the window is put back on the desktop by the window manager and
-        // stays a framed window of its own there. A pane of a live view takes a new window
-        // inside the pane instead, and its stream follows it (below).
-        if (isWindow() && m_pView->OwnerLiveView())
-            destroy(true, true);
-        setWindowFlags(m_pView->m_bStandalone ? m_savedWindowFlags : Qt::WindowFlags());
-        showNormal();
-        if (PreviewWidget* view = LiveView())
-            view->RebuildGrid(0, true);
-        m_pView->m_bFullScreen = false;
-        m_pFullScreenAction->setIcon(QIcon(":/Resources/empty.png"));
-        if (QPushButton* mark = m_pView->RecordingButton(); mark && mark->isVisible()) {
-            mark->move(16, 16);
-            mark->activateWindow();
-            mark->raise();
+        FollowNewWindow();
+        return;
+    }
+    // The full-screen window belongs to the window manager until it has taken its frame off
+    // again, which it does in its own time after the window is hidden; taken back into the pane
+    // before that, the window is put back on the desktop by the window manager and stays a framed
+    // window of its own there. The same window goes back into the pane once it is let go, so the
+    // stream of every host of the pane stays where it is drawn.
+    if (isWindow()) {
+        if (const xcb_window_t root = FramingRoot(quintptr(winId()))) {
+            m_pReleaseWatch = new ReleaseWatch(this, xcb_window_t(winId()), root, [this] {
+                m_pReleaseWatch->deleteLater();
+                m_pReleaseWatch = nullptr;
+                LeaveFullScreen();
+            });
+            hide();
+            return;
         }
     }
-    // Changing the window flags gives the tile a new native window: the stream must follow it.
+    LeaveFullScreen();
+}
+
+void QVideoWidget::LeaveFullScreen()
+{
+    setWindowFlags(m_pView->m_bStandalone ? m_savedWindowFlags : Qt::WindowFlags());
+    showNormal();
+    if (PreviewWidget* view = LiveView())
+        view->RebuildGrid(0, true);
+    m_pView->m_bFullScreen = false;
+    m_pFullScreenAction->setIcon(QIcon(":/Resources/empty.png"));
+    if (QPushButton* mark = m_pView->RecordingButton(); mark && mark->isVisible()) {
+        mark->move(16, 16);
+        mark->activateWindow();
+        mark->raise();
+    }
+    FollowNewWindow();
+}
+
+void QVideoWidget::FollowNewWindow()
+{
     const quintptr old = m_hWnd;
     if (WindowHandle() != old && old)
         if (PreviewWidget* view = m_pView->OwnerLiveView())

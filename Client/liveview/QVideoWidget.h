@@ -75,6 +75,10 @@ private:
     // The live view above the pane: tile → pane → frame → live view; null elsewhere.
     class PreviewWidget* LiveView() const;
     bool FisheyeDevice(const QString& devId) const;
+    // Puts the tile back into its pane once the window manager no longer holds its window.
+    void LeaveFullScreen();
+    // The stream follows the tile when changing its window flags gave it a new native window.
+    void FollowNewWindow();
 
     bool m_bPictureShown = false;
     QWidget* m_pWidgetMsg = nullptr;
@@ -95,6 +99,8 @@ private:
     bool m_bFishEyeEntryRemoved = false;
     bool m_bKeepFullScreenEntry = false;
     bool m_bMenuUntrimmed = true;
+    // Set while the hidden full-screen window is waited for to come back from the window manager.
+    QObject* m_pReleaseWatch = nullptr;
     // Each tile keeps its own picture; the default background is loaded once for the process.
     QImage m_currentPicture;
 };
