@@ -396,7 +396,7 @@ bool QVideoWidget::event(QEvent* event)
     if (event->type() == QEvent::Close && m_pView && m_pView->m_bFullScreen && isWindow()) {
         // The window manager's close of the full-screen window: the tile is part of its pane and
         // goes back into it rather than leaving an empty cell. Not from inside the window's own
-        // event, as leaving full screen replaces the window.
+        // event, as leaving full screen hides the window and takes it back into the pane.
         event->ignore();
         QMetaObject::invokeMethod(this, [this] {
             if (m_pView->m_bFullScreen)

@@ -28,7 +28,7 @@ public:
     bool IsWaitMsgShown() const;
     QString WaitMsgText() const;
 
-    // The tile's native window, created when first asked for (a new one after full screen).
+    // The tile's native window, created when first asked for; kept through full screen.
     quintptr WindowHandle() const;
     bool IsPictureShown() const { return m_bPictureShown; }
     const QImage& CurrentPicture() const { return m_currentPicture; }

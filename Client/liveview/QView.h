@@ -63,7 +63,7 @@ public:
     // process and the drag started from that pane; else null.
     static QView* DraggedPane(const class QMimeData* mime, QObject* source);
 
-    // The tile's native window, where the stream is drawn (a new one after full screen).
+    // The tile's native window, where the stream is drawn; kept through full screen.
     quintptr WndID() const;
     QVideoWidget* Tile() const { return m_pViewWidget; }
     QWidget* Owner() const { return m_pOwner; }
