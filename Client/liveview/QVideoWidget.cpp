@@ -230,8 +230,13 @@ void QVideoWidget::FullScreenChanged()
         // pane before that, the window is put back on the desktop by the window manager and
         // stays a framed window of its own there. A pane of a live view takes a new window
         // inside the pane instead, and its stream follows it (below).
-        if (isWindow() && m_pView->OwnerLiveView())
+        // Hidden before it is destroyed: the X11 platform forgets the window a mouse button is
+        // held in (the second press of the double click that ends full screen) only when that
+        // window is hidden, not when it is destroyed, and would walk the freed window later.
+        if (isWindow() && m_pView->OwnerLiveView()) {
+            hide();
             destroy(true, true);
+        }
         setWindowFlags(m_pView->m_bStandalone ? m_savedWindowFlags : Qt::WindowFlags());
         showNormal();
         if (PreviewWidget* view = LiveView())
