@@ -300,12 +300,16 @@ private:
         WaitUntilSettled();
     }
 
+    // As an operator's hand does it, the second press is still held while its double click is
+    // handled: the window it went to is still the one the mouse is down in.
     void DoubleClickIntoPane()
     {
         DoubleClickCounter counter(m_pane->Tile());
-        Xdotool(MoveTo(PaneCentre()) << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2")
-                                     << QStringLiteral("--delay") << QStringLiteral("60") << QStringLiteral("1"));
-        QTRY_VERIFY_WITH_TIMEOUT(counter.count > 0, 20000);
+        Xdotool(MoveTo(PaneCentre()) << QStringLiteral("click") << QStringLiteral("1") << QStringLiteral("sleep")
+                                     << QStringLiteral("0.06") << QStringLiteral("mousedown") << QStringLiteral("1"));
+        const bool seen = QTest::qWaitFor([&counter] { return counter.count > 0; }, 20000);
+        Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QVERIFY2(seen, "the double click did not reach the pane's tile");
     }
 
     void PressEscape()
