@@ -304,12 +304,18 @@ private:
     // handled: the window it went to is still the one the mouse is down in.
     void DoubleClickIntoPane()
     {
+        const bool wasFullScreen = m_pane->m_bFullScreen;
         DoubleClickCounter counter(m_pane->Tile());
         Xdotool(MoveTo(PaneCentre()) << QStringLiteral("click") << QStringLiteral("1") << QStringLiteral("sleep")
                                      << QStringLiteral("0.06") << QStringLiteral("mousedown") << QStringLiteral("1"));
         const bool seen = QTest::qWaitFor([&counter] { return counter.count > 0; }, 20000);
         Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         QVERIFY2(seen, "the double click did not reach the pane's tile");
+        // Leaving full screen ends only once the window manager has let the window go; the next
+        // step begins after that.
+        if (wasFullScreen)
+            QTRY_VERIFY_WITH_TIMEOUT(!m_pane->m_bFullScreen, 20000);
+        WaitUntilSettled();
     }
 
     void PressEscape()
