@@ -5,7 +5,6 @@
 
 #include <QMouseEvent>
 #include <QProcess>
-#include <QThread>
 #include <QWindow>
 
 #include <X11/Xatom.h>
@@ -16,7 +15,7 @@
 
 #include "QAlarmMsgWidget.h"
 #include "QPickupAlarmWidget.h"
-#include "testing/ChildProcessLifetime.h"
+#include "testing/WindowManagerSession.h"
 #include "testing/XvfbServer.h"
 
 using namespace alarms_test;
@@ -185,26 +184,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "%s\n", xvfb.error().c_str());
         return 1;
     }
-    QProcess openbox;
-    testing_support::EndWithThisProcess(openbox);
-    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    bool runs = openbox.waitForStarted(30000);
-    for (int wait = 0; runs && !WindowManagerRuns(); ++wait) {
-        runs = wait < 600;
-        QThread::msleep(50);
-    }
-    if (!runs) {
-        fprintf(stderr, "openbox (installed by scripts/setup.sh) did not start\n");
+    testing_support::WindowManagerSession windowManager;
+    if (!windowManager.ok()) {
+        fprintf(stderr, "%s\n", windowManager.error().c_str());
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        PopupStackingTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    testing_support::StopChild(openbox);
-    return result;
+    QApplication app(argc, argv);
+    PopupStackingTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 #include "PopupStackingTest.moc"

@@ -17,14 +17,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QWindow>
 #include <QtTest>
 
@@ -35,7 +32,7 @@
 #include <memory>
 #include <vector>
 
-#include "testing/ChildProcessLifetime.h"
+#include "testing/WindowManagerSession.h"
 #include "testing/XvfbServer.h"
 
 namespace {
@@ -286,32 +283,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "%s\n", xvfb.error().c_str());
         return 1;
     }
-    // Openbox runs its start-up command once it has set itself up: a window mapped before then
-    // may never be managed.
-    QTemporaryDir marker;
-    const QString ready = marker.filePath("ready");
-    QProcess openbox;
-    testing_support::EndWithThisProcess(openbox);
-    openbox.start(QStringLiteral("openbox"),
-                  {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), "touch " + ready});
-    bool runs = openbox.waitForStarted(30000);
-    for (int wait = 0; runs && !(WindowManagerRuns() && QFile::exists(ready)); ++wait) {
-        runs = wait < 600;
-        QThread::msleep(50);
-    }
-    if (!runs) {
-        fprintf(stderr, "openbox (installed by scripts/setup.sh) did not start\n");
+    testing_support::WindowManagerSession windowManager;
+    if (!windowManager.ok()) {
+        fprintf(stderr, "%s\n", windowManager.error().c_str());
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        UnlockStackingTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    openbox.terminate();
-    openbox.waitForFinished(5000);
-    return result;
+    QApplication app(argc, argv);
+    UnlockStackingTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 #include "UnlockStackingTest.moc"
