@@ -104,6 +104,43 @@ double WindowDifference(Display* display, Window window, const Picture& ref) {
     return total / samples;
 }
 
+// The picture as the image path shows it: RGB565.
+std::vector<uint16_t> Rgb565Picture(const Picture& ref) {
+    std::vector<uint16_t> picture(static_cast<size_t>(ref.width * ref.height));
+    platform::window::ConvertI420ToRgb565(ref.y.data(), ref.v.data(), ref.u.data(), picture.data(), ref.width,
+                                          ref.height);
+    return picture;
+}
+
+struct Rgb565Mismatches {
+    int bad = -1;  // -1: the window could not be read
+    int samples = 0;
+};
+
+// The sampled pixels of the window, one pixel of border in from its corner, that are not the
+// colour of the RGB565 picture of width x height.
+Rgb565Mismatches CountRgb565Mismatches(Display* display, Window window, const std::vector<uint16_t>& picture,
+                                       int width, int height) {
+    Rgb565Mismatches counted;
+    XImage* shown =
+        XGetImage(display, window, 1, 1, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!shown)
+        return counted;
+    counted.bad = 0;
+    for (int y = 0; y < height; y += 7) {
+        for (int x = 0; x < width; x += 5, ++counted.samples) {
+            const uint16_t p = picture[static_cast<size_t>(y * width + x)];
+            const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+            const unsigned long want = (static_cast<unsigned long>((r << 3) | (r >> 2)) << 16) |
+                                       (static_cast<unsigned long>((g << 2) | (g >> 4)) << 8) |
+                                       static_cast<unsigned long>((b << 3) | (b >> 2));
+            counted.bad += (XGetPixel(shown, x, y) & 0xFFFFFF) != want;
+        }
+    }
+    XDestroyImage(shown);
+    return counted;
+}
+
 struct FirstPictures {
     std::atomic<int> calls[2] = {{0}, {0}};
     std::atomic<int> badResult{0};
@@ -391,12 +428,7 @@ TEST_P(PlayWindowsGrowing, TheWindowShowsThePicturesAfterTheSizeChange) {
     // The image path shows RGB565: with one pixel of border on each side its picture lands
     // unscaled and is compared exactly.
     const bool image = std::string(c.renderer) == "image";
-    std::vector<uint16_t> expected565;
-    if (image) {
-        expected565.resize(static_cast<size_t>(ref.width * ref.height));
-        platform::window::ConvertI420ToRgb565(ref.y.data(), ref.v.data(), ref.u.data(), expected565.data(),
-                                              ref.width, ref.height);
-    }
+    const std::vector<uint16_t> expected565 = image ? Rgb565Picture(ref) : std::vector<uint16_t>();
     const int border = image ? 1 : 0;
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -408,23 +440,8 @@ TEST_P(PlayWindowsGrowing, TheWindowShowsThePicturesAfterTheSizeChange) {
     auto difference = [&]() -> double {
         if (!image)
             return WindowDifference(display, window, ref);
-        XImage* shown = XGetImage(display, window, 1, 1, static_cast<unsigned>(ref.width),
-                                  static_cast<unsigned>(ref.height), AllPlanes, ZPixmap);
-        if (!shown)
-            return 1e9;
-        int bad = 0, samples = 0;
-        for (int y = 0; y < ref.height; y += 7) {
-            for (int x = 0; x < ref.width; x += 5, ++samples) {
-                const uint16_t p = expected565[static_cast<size_t>(y * ref.width + x)];
-                const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-                const unsigned long want = (static_cast<unsigned long>((r << 3) | (r >> 2)) << 16) |
-                                           (static_cast<unsigned long>((g << 2) | (g >> 4)) << 8) |
-                                           static_cast<unsigned long>((b << 3) | (b >> 2));
-                bad += (XGetPixel(shown, x, y) & 0xFFFFFF) != want;
-            }
-        }
-        XDestroyImage(shown);
-        return 100.0 * bad / samples;
+        const Rgb565Mismatches shown = CountRgb565Mismatches(display, window, expected565, ref.width, ref.height);
+        return shown.bad < 0 ? 1e9 : 100.0 * shown.bad / shown.samples;
     };
     XMapWindow(display, window);
     XSync(display, False);
@@ -498,9 +515,7 @@ TEST_P(PlayWindowsFallBack, WithoutAUsableOpenGLTheWindowShowsTheRgb565Picture) 
     ASSERT_TRUE(clip.ok);
     const Picture ref = ReferenceDecode(clip.packets[0], false);
     ASSERT_EQ(ref.width, 704);
-    std::vector<uint16_t> expected(static_cast<size_t>(ref.width * ref.height));
-    platform::window::ConvertI420ToRgb565(ref.y.data(), ref.v.data(), ref.u.data(), expected.data(), ref.width,
-                                          ref.height);
+    const std::vector<uint16_t> expected = Rgb565Picture(ref);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // One pixel of border on each side: the picture lands unscaled.
@@ -510,22 +525,7 @@ TEST_P(PlayWindowsFallBack, WithoutAUsableOpenGLTheWindowShowsTheRgb565Picture) 
     XMapWindow(display, window);
     XSync(display, False);
     auto mismatches = [&] {
-        XImage* image = XGetImage(display, window, 1, 1, static_cast<unsigned>(ref.width),
-                                  static_cast<unsigned>(ref.height), AllPlanes, ZPixmap);
-        if (!image)
-            return -1;
-        int bad = 0;
-        for (int y = 0; y < ref.height; y += 7)
-            for (int x = 0; x < ref.width; x += 5) {
-                const uint16_t p = expected[static_cast<size_t>(y * ref.width + x)];
-                const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-                const unsigned long want = (static_cast<unsigned long>((r << 3) | (r >> 2)) << 16) |
-                                           (static_cast<unsigned long>((g << 2) | (g >> 4)) << 8) |
-                                           static_cast<unsigned long>((b << 3) | (b >> 2));
-                bad += (XGetPixel(image, x, y) & 0xFFFFFF) != want;
-            }
-        XDestroyImage(image);
-        return bad;
+        return CountRgb565Mismatches(display, window, expected, ref.width, ref.height).bad;
     };
     void* h = nullptr;
     ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
