@@ -104,6 +104,15 @@ double WindowDifference(Display* display, Window window, const Picture& ref) {
     return total / samples;
 }
 
+// A window of the given size at the screen's corner, mapped (requests sent, not yet drawn).
+Window MapWindow(Display* display, int width, int height) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
 // The picture as the image path shows it: RGB565.
 std::vector<uint16_t> Rgb565Picture(const Picture& ref) {
     std::vector<uint16_t> picture(static_cast<size_t>(ref.width * ref.height));
@@ -269,9 +278,7 @@ TEST(PlayWindowsGone, DestroyedWindowIsSkippedWithoutHarm) {
     ASSERT_TRUE(clip.ok);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 240, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, 320, 240);
     void* h = nullptr;
     ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
     FirstPictures first;
@@ -306,9 +313,7 @@ TEST(PlayWindowFigures, AccountForEveryPacketOfTheStream) {
     ASSERT_TRUE(clip.ok);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 176, 144, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, 176, 144);
     vandrel::WindowFigures figures;
     EXPECT_FALSE(vandrel::FiguresOfWindow(window, &figures));
     void* h = nullptr;
@@ -432,9 +437,7 @@ TEST_P(PlayWindowsGrowing, TheWindowShowsThePicturesAfterTheSizeChange) {
     const int border = image ? 1 : 0;
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(ref.width + 2 * border),
-                            static_cast<unsigned>(ref.height + 2 * border), 0, 0, 0);
+    const Window window = MapWindow(display, ref.width + 2 * border, ref.height + 2 * border);
     // Mean difference per channel from the picture (OpenGL), or the share of sampled pixels that
     // are not its RGB565 colour (image path).
     auto difference = [&]() -> double {
@@ -443,8 +446,6 @@ TEST_P(PlayWindowsGrowing, TheWindowShowsThePicturesAfterTheSizeChange) {
         const Rgb565Mismatches shown = CountRgb565Mismatches(display, window, expected565, ref.width, ref.height);
         return shown.bad < 0 ? 1e9 : 100.0 * shown.bad / shown.samples;
     };
-    XMapWindow(display, window);
-    XSync(display, False);
     ASSERT_TRUE(WaitFor([&] {
         XWindowAttributes a;
         XGetWindowAttributes(display, window, &a);
@@ -519,11 +520,7 @@ TEST_P(PlayWindowsFallBack, WithoutAUsableOpenGLTheWindowShowsTheRgb565Picture) 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // One pixel of border on each side: the picture lands unscaled.
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(ref.width + 2),
-                            static_cast<unsigned>(ref.height + 2), 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, ref.width + 2, ref.height + 2);
     auto mismatches = [&] {
         return CountRgb565Mismatches(display, window, expected, ref.width, ref.height).bad;
     };
@@ -557,9 +554,7 @@ TEST_P(CloseFromPreview, TheCloseReturnsAndNothingOfTheHandleIsUsedAfterIt) {
     ASSERT_TRUE(clip.ok);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 352, 288, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, 352, 288);
 
     struct Shared {
         void* handle = nullptr;
@@ -657,9 +652,7 @@ TEST(CloseWhileAFeedIsInside, TheHandleIsFreedOnlyAfterTheFeedLeft) {
     const Packet& key = clip.packets[0];
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 352, 288, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, 352, 288);
 
     struct Shared {
         void* handle = nullptr;
