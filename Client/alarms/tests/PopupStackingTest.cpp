@@ -15,8 +15,7 @@
 
 #include "QAlarmMsgWidget.h"
 #include "QPickupAlarmWidget.h"
-#include "testing/WindowManagerSession.h"
-#include "testing/XvfbServer.h"
+#include "XvfbTestMain.h"
 
 using namespace alarms_test;
 
@@ -179,19 +178,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    testing_support::XvfbServer xvfb("1680x1050x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    testing_support::WindowManagerSession windowManager;
-    if (!windowManager.ok()) {
-        fprintf(stderr, "%s\n", windowManager.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    PopupStackingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return client_test::RunUnderWindowManager<PopupStackingTest>(argc, argv, "1680x1050x24");
 }
 #include "PopupStackingTest.moc"

@@ -1,13 +1,16 @@
 #pragma once
 // The main window's tests against the simulated platform's demo world: the login through Ostrel
 // as "admin", and the main window after it with its device lists loaded.
+#include "ClientPaths.h"
 #include "MainWidget.h"
+#include "MapPages.h"
 
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 
 #include <QRect>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -39,6 +42,15 @@ inline void LogIn()
     QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarm, &OnHostStatus, &OnDevStatus, account, password, nullptr), 1);
     QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, 20000);
     QCOMPARE(int(g_loginResult), 0);
+}
+
+// The same with the program folder a scratch folder that holds the map pages.
+inline void LogInWithMapPages(const QTemporaryDir& folder)
+{
+    QVERIFY(folder.isValid());
+    QVERIFY(map_pages::CopyPages(folder.path()));
+    ClientPaths::SetProgramFolderForTesting(folder.path());
+    LogIn();
 }
 
 // The session of that login, as the login dialog hands it to the main window.

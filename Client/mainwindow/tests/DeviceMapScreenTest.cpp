@@ -70,10 +70,7 @@ class DeviceMapScreenTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        QVERIFY(map_pages::CopyPages(m_folder.path()));
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        demo_world::LogIn();
+        demo_world::LogInWithMapPages(m_folder);
     }
 
     void cleanupTestCase()

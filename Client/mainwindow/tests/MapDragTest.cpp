@@ -152,10 +152,7 @@ class MapDragTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        QVERIFY(map_pages::CopyPages(m_folder.path()));
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        demo_world::LogIn();
+        demo_world::LogInWithMapPages(m_folder);
         if (QTest::currentTestFailed())
             return;
 
