@@ -19,25 +19,6 @@
 namespace testing_support {
 namespace {
 
-// _NET_SUPPORTING_WM_CHECK on the root window: an EWMH window manager runs.
-bool WindowManagerAnnounced() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool announced = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                              &type, &format, &count, &after, &data) == Success &&
-                           data && format == 32 && count > 0;
-    if (data)
-        XFree(data);
-    XCloseDisplay(display);
-    return announced;
-}
-
 bool Exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
@@ -51,6 +32,38 @@ std::string Contents(const std::string& path) {
 }
 
 } // namespace
+
+std::vector<unsigned long> RootWindowList(const char* property) {
+    std::vector<unsigned long> windows;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return windows;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(display, property, False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + count);
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return windows;
+}
+
+bool WindowManagerRuns() { return !RootWindowList("_NET_SUPPORTING_WM_CHECK").empty(); }
+
+int StackPosition(unsigned long window) {
+    const std::vector<unsigned long> order = RootWindowList("_NET_CLIENT_LIST_STACKING");
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == window)
+            return int(i);
+    return -1;
+}
 
 WindowManagerSession::WindowManagerSession(int readyTimeoutMs) {
     const char* tmp = std::getenv("TMPDIR");
@@ -83,7 +96,7 @@ WindowManagerSession::WindowManagerSession(int readyTimeoutMs) {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readyTimeoutMs);
     for (;;) {
-        if (Exists(ready) && WindowManagerAnnounced())
+        if (Exists(ready) && WindowManagerRuns())
             return;
         int status = 0;
         const bool ended = waitpid(pid_, &status, WNOHANG) == pid_;

@@ -7,11 +7,9 @@
 #include <QProcess>
 #include <QWindow>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <vector>
 
 #include "QAlarmMsgWidget.h"
 #include "QPickupAlarmWidget.h"
@@ -21,50 +19,9 @@ using namespace alarms_test;
 
 namespace {
 
-std::vector<unsigned long> RootWindows(Display* display, const char* property) {
-    std::vector<unsigned long> windows;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(display, property, False);
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-    }
-    if (data)
-        XFree(data);
-    return windows;
-}
+using testing_support::WindowManagerRuns;
 
-// The client windows from bottom to top, as the window manager stacks them.
-std::vector<unsigned long> Stacking() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return {};
-    std::vector<unsigned long> windows = RootWindows(display, "_NET_CLIENT_LIST_STACKING");
-    XCloseDisplay(display);
-    return windows;
-}
-
-int StackPosition(const QWidget* window) {
-    const std::vector<unsigned long> order = Stacking();
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i] == window->winId())
-            return int(i);
-    return -1;
-}
-
-bool WindowManagerRuns() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const bool runs = !RootWindows(display, "_NET_SUPPORTING_WM_CHECK").empty();
-    XCloseDisplay(display);
-    return runs;
-}
+int StackPosition(const QWidget* window) { return testing_support::StackPosition(window->winId()); }
 
 // The operator clicks into the window: a real input event, which the window manager weighs when
 // a new window asks for the focus.

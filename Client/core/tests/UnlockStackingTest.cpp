@@ -25,12 +25,10 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
 #include "XvfbTestMain.h"
 
@@ -38,35 +36,9 @@ namespace {
 
 constexpr int kTimeoutMs = 30000;
 
-std::vector<unsigned long> RootWindows(const char* property) {
-    std::vector<unsigned long> windows;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return windows;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(display, property, False);
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-    }
-    if (data) XFree(data);
-    XCloseDisplay(display);
-    return windows;
-}
+using testing_support::WindowManagerRuns;
 
-bool WindowManagerRuns() { return !RootWindows("_NET_SUPPORTING_WM_CHECK").empty(); }
-
-// Bottom to top, as the window manager stacks its clients; -1 when it does not manage the window.
-int StackPosition(const QWidget* window) {
-    const std::vector<unsigned long> order = RootWindows("_NET_CLIENT_LIST_STACKING");
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i] == window->winId()) return int(i);
-    return -1;
-}
+int StackPosition(const QWidget* window) { return testing_support::StackPosition(window->winId()); }
 
 // The window that the window manager keeps the given one above (WM_TRANSIENT_FOR), 0 for none.
 unsigned long TransientFor(const QWidget* window) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,5 +27,14 @@ private:
     std::string folder_;  // the start-up marker and openbox's output
     std::string error_;
 };
+
+// What the window manager announces on the current DISPLAY's root window; each call opens a
+// connection of its own, so any thread may ask.
+// The windows listed in a root-window property of type WINDOW; none when it is not set.
+std::vector<unsigned long> RootWindowList(const char* property);
+// _NET_SUPPORTING_WM_CHECK is set: an EWMH window manager runs.
+bool WindowManagerRuns();
+// The window's place in _NET_CLIENT_LIST_STACKING, bottom to top; -1 when it is not managed.
+int StackPosition(unsigned long window);
 
 } // namespace testing_support
