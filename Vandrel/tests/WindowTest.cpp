@@ -150,6 +150,14 @@ Rgb565Mismatches CountRgb565Mismatches(Display* display, Window window, const st
     return counted;
 }
 
+// Feeds the key frame from this thread until the first-picture callback has begun (a few key
+// frames make the first picture); false if it has not begun in time.
+bool FeedUntilTheFirstPicture(void* handle, const Packet& key, std::future<void>& entered) {
+    for (int i = 0; i < 200 && entered.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready; ++i)
+        PLAYAPI_InputStreamData(handle, key.data(), static_cast<unsigned>(key.size()));
+    return entered.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
 struct FirstPictures {
     std::atomic<int> calls[2] = {{0}, {0}};
     std::atomic<int> badResult{0};
@@ -585,10 +593,8 @@ TEST_P(CloseFromPreview, TheCloseReturnsAndNothingOfTheHandleIsUsedAfterIt) {
     ASSERT_EQ(PLAYAPI_OpenStream(shared->handle), 0);
     std::future<void> entered = shared->entered.get_future();
     std::future<void> returned = shared->returned.get_future();
-    // Fed from here, so no packet follows the close: a few key frames make the first picture.
-    for (int i = 0; i < 200 && entered.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready; ++i)
-        PLAYAPI_InputStreamData(shared->handle, clip.packets[0].data(), static_cast<unsigned>(clip.packets[0].size()));
-    ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "no first picture";
+    // Fed from here, so no packet follows the close.
+    ASSERT_TRUE(FeedUntilTheFirstPicture(shared->handle, clip.packets[0], entered)) << "no first picture";
     if (how == "CloseWhileTheCallbackWaits") {
         std::future<int> closeResult = shared->closed.get_future();
         std::thread([shared] {
@@ -677,9 +683,7 @@ TEST(CloseWhileAFeedIsInside, TheHandleIsFreedOnlyAfterTheFeedLeft) {
     ASSERT_EQ(PLAYAPI_OpenStream(shared->handle), 0);
     std::future<void> entered = shared->entered.get_future();
     std::future<void> returned = shared->returned.get_future();
-    for (int i = 0; i < 200 && entered.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready; ++i)
-        PLAYAPI_InputStreamData(shared->handle, key.data(), static_cast<unsigned>(key.size()));
-    ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "no first picture";
+    ASSERT_TRUE(FeedUntilTheFirstPicture(shared->handle, key, entered)) << "no first picture";
 
     // Once the feed is held, the close begins; the feed is let go when the handle is seen withdrawn.
     std::atomic<bool> withdrawnWhileHeld{false};

@@ -3,9 +3,7 @@
 // order: whether the dialogs' windows were made before the main window's or after.
 #include "AlarmsTestSupport.h"
 
-#include <QMouseEvent>
 #include <QProcess>
-#include <QWindow>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -13,6 +11,7 @@
 
 #include "QAlarmMsgWidget.h"
 #include "QPickupAlarmWidget.h"
+#include "ReleaseCounter.h"
 #include "XvfbTestMain.h"
 
 using namespace alarms_test;
@@ -36,28 +35,6 @@ void ClickInto(const QWidget* window) {
     XFlush(display);
     XCloseDisplay(display);
 }
-
-// Counts the clicks the program's windows have taken: each release once, by its time, however
-// often Qt hands it on.
-class ReleaseCounter : public QObject {
-public:
-    ReleaseCounter() { qApp->installEventFilter(this); }
-    int releases = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonRelease || !qobject_cast<QWindow*>(watched))
-            return false;
-        const quint64 time = static_cast<QMouseEvent*>(event)->timestamp();
-        if (releases == 0 || time != m_lastTime)
-            ++releases;
-        m_lastTime = time;
-        return false;
-    }
-
-private:
-    quint64 m_lastTime = 0;
-};
 
 pembrook::AlarmPush Burglary(const char* key) {
     pembrook::AlarmPush push;
@@ -96,7 +73,7 @@ private slots:
         main.setWindowTitle(QStringLiteral("main"));
         main.setGeometry(100, 100, 1400, 900);
         m_host.window = &main;
-        ReleaseCounter clicks;
+        client_test::ReleaseCounter clicks;
         auto showMain = [&] {
             main.show();
             main.activateWindow();

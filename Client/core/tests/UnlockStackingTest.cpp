@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
@@ -30,6 +29,7 @@
 #include <atomic>
 #include <memory>
 
+#include "ReleaseCounter.h"
 #include "XvfbTestMain.h"
 
 namespace {
@@ -65,25 +65,6 @@ bool XDoTool(const QStringList& arguments, QString* failure) {
 QStringList ClickAt(const QPoint& at, int button = 1) {
     return {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)};
 }
-
-// Counts the clicks that reached the program's windows, each once, however often Qt hands it on.
-class ReleaseCounter : public QObject {
-public:
-    ReleaseCounter() { qApp->installEventFilter(this); }
-    int releases = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonRelease || !qobject_cast<QWindow*>(watched)) return false;
-        const quint64 time = static_cast<QMouseEvent*>(event)->timestamp();
-        if (releases == 0 || time != m_lastTime) ++releases;
-        m_lastTime = time;
-        return false;
-    }
-
-private:
-    quint64 m_lastTime = 0;
-};
 
 // A point of the main window outside the given rectangle (where the dialog is or will be).
 QPoint FreePointOf(const QWidget& main, const QRect& avoid) {
@@ -173,7 +154,7 @@ private slots:
         MainWidget& main = *m_window;
         QAppEventFilter filter;
         qApp->installEventFilter(&filter);
-        ReleaseCounter clicks;
+        client_test::ReleaseCounter clicks;
         QString failure;
         int issued = 0;  // clicks sent so far
         auto click = [&](const QPoint& at, int button) {
