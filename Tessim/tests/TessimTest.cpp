@@ -1,5 +1,7 @@
 #include "Tessim.h"
 
+#include "testing/LiveThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -14,7 +16,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,43 +35,8 @@ int ThreadCount() {
 }
 
 // The pool's own workers: the threads that carry the name the pool gives them and can still run
-// their code. Other threads of the process (a sanitizer's, a test's) are none of the pool's. A
-// worker that is exiting (the kernel's PF_EXITING flag) or has ended and is not reaped yet runs
-// nothing more and is left out.
-std::vector<std::string> Workers() {
-    constexpr unsigned long kExiting = 0x4;
-    std::vector<std::string> workers;
-    DIR* d = opendir("/proc/self/task");
-    if (!d)
-        return workers;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        const std::string task = std::string("/proc/self/task/") + e->d_name;
-        std::ifstream comm(task + "/comm");
-        std::string name;
-        if (!(comm >> name) || name != "tessim-worker")
-            continue;
-        // Read through the stream, which reports a thread gone meanwhile as a failed read.
-        std::ifstream statFile(task + "/stat");
-        std::string stat;
-        if (!std::getline(statFile, stat))
-            continue;
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;  // gone while read
-        // After the name: state, ppid, pgrp, session, tty, tpgid, flags.
-        std::istringstream fields(stat.substr(close + 1));
-        char state = '?';
-        long skipped = 0;
-        unsigned long flags = 0;
-        fields >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
-        if (fields && state != 'Z' && state != 'X' && !(flags & kExiting))
-            workers.push_back(task);
-    }
-    closedir(d);
-    return workers;
-}
+// their code. Other threads of the process (a sanitizer's, a test's) are none of the pool's.
+std::vector<std::string> Workers() { return testing_support::LiveThreadsNamed("tessim-worker"); }
 
 // True when every worker of the pool waits in the kernel on a futex: each is parked (a worker
 // pausing between tasks sleeps, one at a task runs or sleeps in it) and no task can run until one

@@ -3,14 +3,13 @@
 
 #include "ClipPackets.h"
 #include "TestWait.h"
+#include "testing/LiveThreads.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iterator>
 #include <mutex>
 #include <vector>
@@ -258,33 +257,8 @@ TEST(PlayHandleStream, DecodesIntoPictureOfStreamSizeAndCloseEmptiesQueue) {
 
 namespace {
 
-// Threads of this process that carry the given name and can still run their code. A thread that
-// is exiting (the kernel's PF_EXITING flag, set before a join can return) or has ended and is not
-// reaped yet runs none and is not counted: its task lingers a moment after the join.
-int ThreadsNamed(const std::string& name) {
-    constexpr unsigned long kExiting = 0x4;
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (!std::getline(comm, line) || line != name)
-            continue;
-        std::ifstream statFile(task.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-        const size_t end = stat.rfind(')');
-        if (end == std::string::npos)
-            continue;  // gone while read
-        // After the name: state, ppid, pgrp, session, tty, tpgid, flags.
-        std::istringstream fields(stat.substr(end + 1));
-        char state = '?';
-        long skipped = 0;
-        unsigned long flags = 0;
-        fields >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
-        if (fields && state != 'Z' && state != 'X' && !(flags & kExiting))
-            ++count;
-    }
-    return count;
-}
+// Threads of this process that carry the given name and can still run their code.
+int ThreadsNamed(const std::string& name) { return int(testing_support::LiveThreadsNamed(name).size()); }
 
 } // namespace
 

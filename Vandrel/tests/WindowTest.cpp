@@ -104,6 +104,60 @@ double WindowDifference(Display* display, Window window, const Picture& ref) {
     return total / samples;
 }
 
+// A window of the given size at the screen's corner, mapped (requests sent, not yet drawn).
+Window MapWindow(Display* display, int width, int height) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
+// The picture as the image path shows it: RGB565.
+std::vector<uint16_t> Rgb565Picture(const Picture& ref) {
+    std::vector<uint16_t> picture(static_cast<size_t>(ref.width * ref.height));
+    platform::window::ConvertI420ToRgb565(ref.y.data(), ref.v.data(), ref.u.data(), picture.data(), ref.width,
+                                          ref.height);
+    return picture;
+}
+
+struct Rgb565Mismatches {
+    int bad = -1;  // -1: the window could not be read
+    int samples = 0;
+};
+
+// The sampled pixels of the window, one pixel of border in from its corner, that are not the
+// colour of the RGB565 picture of width x height.
+Rgb565Mismatches CountRgb565Mismatches(Display* display, Window window, const std::vector<uint16_t>& picture,
+                                       int width, int height) {
+    Rgb565Mismatches counted;
+    XImage* shown =
+        XGetImage(display, window, 1, 1, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!shown)
+        return counted;
+    counted.bad = 0;
+    for (int y = 0; y < height; y += 7) {
+        for (int x = 0; x < width; x += 5, ++counted.samples) {
+            const uint16_t p = picture[static_cast<size_t>(y * width + x)];
+            const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+            const unsigned long want = (static_cast<unsigned long>((r << 3) | (r >> 2)) << 16) |
+                                       (static_cast<unsigned long>((g << 2) | (g >> 4)) << 8) |
+                                       static_cast<unsigned long>((b << 3) | (b >> 2));
+            counted.bad += (XGetPixel(shown, x, y) & 0xFFFFFF) != want;
+        }
+    }
+    XDestroyImage(shown);
+    return counted;
+}
+
+// Feeds the key frame from this thread until the first-picture callback has begun (a few key
+// frames make the first picture); false if it has not begun in time.
+bool FeedUntilTheFirstPicture(void* handle, const Packet& key, std::future<void>& entered) {
+    for (int i = 0; i < 200 && entered.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready; ++i)
+        PLAYAPI_InputStreamData(handle, key.data(), static_cast<unsigned>(key.size()));
+    return entered.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
 struct FirstPictures {
     std::atomic<int> calls[2] = {{0}, {0}};
     std::atomic<int> badResult{0};
@@ -232,9 +286,7 @@ TEST(PlayWindowsGone, DestroyedWindowIsSkippedWithoutHarm) {
     ASSERT_TRUE(clip.ok);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 240, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, 320, 240);
     void* h = nullptr;
     ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
     FirstPictures first;
@@ -269,9 +321,7 @@ TEST(PlayWindowFigures, AccountForEveryPacketOfTheStream) {
     ASSERT_TRUE(clip.ok);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 176, 144, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, 176, 144);
     vandrel::WindowFigures figures;
     EXPECT_FALSE(vandrel::FiguresOfWindow(window, &figures));
     void* h = nullptr;
@@ -391,43 +441,19 @@ TEST_P(PlayWindowsGrowing, TheWindowShowsThePicturesAfterTheSizeChange) {
     // The image path shows RGB565: with one pixel of border on each side its picture lands
     // unscaled and is compared exactly.
     const bool image = std::string(c.renderer) == "image";
-    std::vector<uint16_t> expected565;
-    if (image) {
-        expected565.resize(static_cast<size_t>(ref.width * ref.height));
-        platform::window::ConvertI420ToRgb565(ref.y.data(), ref.v.data(), ref.u.data(), expected565.data(),
-                                              ref.width, ref.height);
-    }
+    const std::vector<uint16_t> expected565 = image ? Rgb565Picture(ref) : std::vector<uint16_t>();
     const int border = image ? 1 : 0;
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(ref.width + 2 * border),
-                            static_cast<unsigned>(ref.height + 2 * border), 0, 0, 0);
+    const Window window = MapWindow(display, ref.width + 2 * border, ref.height + 2 * border);
     // Mean difference per channel from the picture (OpenGL), or the share of sampled pixels that
     // are not its RGB565 colour (image path).
     auto difference = [&]() -> double {
         if (!image)
             return WindowDifference(display, window, ref);
-        XImage* shown = XGetImage(display, window, 1, 1, static_cast<unsigned>(ref.width),
-                                  static_cast<unsigned>(ref.height), AllPlanes, ZPixmap);
-        if (!shown)
-            return 1e9;
-        int bad = 0, samples = 0;
-        for (int y = 0; y < ref.height; y += 7) {
-            for (int x = 0; x < ref.width; x += 5, ++samples) {
-                const uint16_t p = expected565[static_cast<size_t>(y * ref.width + x)];
-                const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-                const unsigned long want = (static_cast<unsigned long>((r << 3) | (r >> 2)) << 16) |
-                                           (static_cast<unsigned long>((g << 2) | (g >> 4)) << 8) |
-                                           static_cast<unsigned long>((b << 3) | (b >> 2));
-                bad += (XGetPixel(shown, x, y) & 0xFFFFFF) != want;
-            }
-        }
-        XDestroyImage(shown);
-        return 100.0 * bad / samples;
+        const Rgb565Mismatches shown = CountRgb565Mismatches(display, window, expected565, ref.width, ref.height);
+        return shown.bad < 0 ? 1e9 : 100.0 * shown.bad / shown.samples;
     };
-    XMapWindow(display, window);
-    XSync(display, False);
     ASSERT_TRUE(WaitFor([&] {
         XWindowAttributes a;
         XGetWindowAttributes(display, window, &a);
@@ -498,34 +524,13 @@ TEST_P(PlayWindowsFallBack, WithoutAUsableOpenGLTheWindowShowsTheRgb565Picture) 
     ASSERT_TRUE(clip.ok);
     const Picture ref = ReferenceDecode(clip.packets[0], false);
     ASSERT_EQ(ref.width, 704);
-    std::vector<uint16_t> expected(static_cast<size_t>(ref.width * ref.height));
-    platform::window::ConvertI420ToRgb565(ref.y.data(), ref.v.data(), ref.u.data(), expected.data(), ref.width,
-                                          ref.height);
+    const std::vector<uint16_t> expected = Rgb565Picture(ref);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // One pixel of border on each side: the picture lands unscaled.
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(ref.width + 2),
-                            static_cast<unsigned>(ref.height + 2), 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, ref.width + 2, ref.height + 2);
     auto mismatches = [&] {
-        XImage* image = XGetImage(display, window, 1, 1, static_cast<unsigned>(ref.width),
-                                  static_cast<unsigned>(ref.height), AllPlanes, ZPixmap);
-        if (!image)
-            return -1;
-        int bad = 0;
-        for (int y = 0; y < ref.height; y += 7)
-            for (int x = 0; x < ref.width; x += 5) {
-                const uint16_t p = expected[static_cast<size_t>(y * ref.width + x)];
-                const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-                const unsigned long want = (static_cast<unsigned long>((r << 3) | (r >> 2)) << 16) |
-                                           (static_cast<unsigned long>((g << 2) | (g >> 4)) << 8) |
-                                           static_cast<unsigned long>((b << 3) | (b >> 2));
-                bad += (XGetPixel(image, x, y) & 0xFFFFFF) != want;
-            }
-        XDestroyImage(image);
-        return bad;
+        return CountRgb565Mismatches(display, window, expected, ref.width, ref.height).bad;
     };
     void* h = nullptr;
     ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
@@ -557,9 +562,7 @@ TEST_P(CloseFromPreview, TheCloseReturnsAndNothingOfTheHandleIsUsedAfterIt) {
     ASSERT_TRUE(clip.ok);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 352, 288, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, 352, 288);
 
     struct Shared {
         void* handle = nullptr;
@@ -590,10 +593,8 @@ TEST_P(CloseFromPreview, TheCloseReturnsAndNothingOfTheHandleIsUsedAfterIt) {
     ASSERT_EQ(PLAYAPI_OpenStream(shared->handle), 0);
     std::future<void> entered = shared->entered.get_future();
     std::future<void> returned = shared->returned.get_future();
-    // Fed from here, so no packet follows the close: a few key frames make the first picture.
-    for (int i = 0; i < 200 && entered.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready; ++i)
-        PLAYAPI_InputStreamData(shared->handle, clip.packets[0].data(), static_cast<unsigned>(clip.packets[0].size()));
-    ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "no first picture";
+    // Fed from here, so no packet follows the close.
+    ASSERT_TRUE(FeedUntilTheFirstPicture(shared->handle, clip.packets[0], entered)) << "no first picture";
     if (how == "CloseWhileTheCallbackWaits") {
         std::future<int> closeResult = shared->closed.get_future();
         std::thread([shared] {
@@ -657,9 +658,7 @@ TEST(CloseWhileAFeedIsInside, TheHandleIsFreedOnlyAfterTheFeedLeft) {
     const Packet& key = clip.packets[0];
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 352, 288, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+    const Window window = MapWindow(display, 352, 288);
 
     struct Shared {
         void* handle = nullptr;
@@ -684,9 +683,7 @@ TEST(CloseWhileAFeedIsInside, TheHandleIsFreedOnlyAfterTheFeedLeft) {
     ASSERT_EQ(PLAYAPI_OpenStream(shared->handle), 0);
     std::future<void> entered = shared->entered.get_future();
     std::future<void> returned = shared->returned.get_future();
-    for (int i = 0; i < 200 && entered.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready; ++i)
-        PLAYAPI_InputStreamData(shared->handle, key.data(), static_cast<unsigned>(key.size()));
-    ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "no first picture";
+    ASSERT_TRUE(FeedUntilTheFirstPicture(shared->handle, key, entered)) << "no first picture";
 
     // Once the feed is held, the close begins; the feed is let go when the handle is seen withdrawn.
     std::atomic<bool> withdrawnWhileHeld{false};

@@ -3,70 +3,24 @@
 // order: whether the dialogs' windows were made before the main window's or after.
 #include "AlarmsTestSupport.h"
 
-#include <QMouseEvent>
 #include <QProcess>
-#include <QThread>
-#include <QWindow>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <vector>
 
 #include "QAlarmMsgWidget.h"
 #include "QPickupAlarmWidget.h"
-#include "testing/ChildProcessLifetime.h"
-#include "testing/XvfbServer.h"
+#include "ReleaseCounter.h"
+#include "XvfbTestMain.h"
 
 using namespace alarms_test;
 
 namespace {
 
-std::vector<unsigned long> RootWindows(Display* display, const char* property) {
-    std::vector<unsigned long> windows;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(display, property, False);
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-    }
-    if (data)
-        XFree(data);
-    return windows;
-}
+using testing_support::WindowManagerRuns;
 
-// The client windows from bottom to top, as the window manager stacks them.
-std::vector<unsigned long> Stacking() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return {};
-    std::vector<unsigned long> windows = RootWindows(display, "_NET_CLIENT_LIST_STACKING");
-    XCloseDisplay(display);
-    return windows;
-}
-
-int StackPosition(const QWidget* window) {
-    const std::vector<unsigned long> order = Stacking();
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i] == window->winId())
-            return int(i);
-    return -1;
-}
-
-bool WindowManagerRuns() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const bool runs = !RootWindows(display, "_NET_SUPPORTING_WM_CHECK").empty();
-    XCloseDisplay(display);
-    return runs;
-}
+int StackPosition(const QWidget* window) { return testing_support::StackPosition(window->winId()); }
 
 // The operator clicks into the window: a real input event, which the window manager weighs when
 // a new window asks for the focus.
@@ -81,28 +35,6 @@ void ClickInto(const QWidget* window) {
     XFlush(display);
     XCloseDisplay(display);
 }
-
-// Counts the clicks the program's windows have taken: each release once, by its time, however
-// often Qt hands it on.
-class ReleaseCounter : public QObject {
-public:
-    ReleaseCounter() { qApp->installEventFilter(this); }
-    int releases = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonRelease || !qobject_cast<QWindow*>(watched))
-            return false;
-        const quint64 time = static_cast<QMouseEvent*>(event)->timestamp();
-        if (releases == 0 || time != m_lastTime)
-            ++releases;
-        m_lastTime = time;
-        return false;
-    }
-
-private:
-    quint64 m_lastTime = 0;
-};
 
 pembrook::AlarmPush Burglary(const char* key) {
     pembrook::AlarmPush push;
@@ -141,7 +73,7 @@ private slots:
         main.setWindowTitle(QStringLiteral("main"));
         main.setGeometry(100, 100, 1400, 900);
         m_host.window = &main;
-        ReleaseCounter clicks;
+        client_test::ReleaseCounter clicks;
         auto showMain = [&] {
             main.show();
             main.activateWindow();
@@ -180,31 +112,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    testing_support::XvfbServer xvfb("1680x1050x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    QProcess openbox;
-    testing_support::EndWithThisProcess(openbox);
-    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    bool runs = openbox.waitForStarted(30000);
-    for (int wait = 0; runs && !WindowManagerRuns(); ++wait) {
-        runs = wait < 600;
-        QThread::msleep(50);
-    }
-    if (!runs) {
-        fprintf(stderr, "openbox (installed by scripts/setup.sh) did not start\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        PopupStackingTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    testing_support::StopChild(openbox);
-    return result;
+    return client_test::RunUnderWindowManager<PopupStackingTest>(argc, argv, "1680x1050x24");
 }
 #include "PopupStackingTest.moc"

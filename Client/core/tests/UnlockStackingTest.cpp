@@ -17,60 +17,28 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QWindow>
 #include <QtTest>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
-#include "testing/ChildProcessLifetime.h"
-#include "testing/XvfbServer.h"
+#include "ReleaseCounter.h"
+#include "XvfbTestMain.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 30000;
 
-std::vector<unsigned long> RootWindows(const char* property) {
-    std::vector<unsigned long> windows;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return windows;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(display, property, False);
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-    }
-    if (data) XFree(data);
-    XCloseDisplay(display);
-    return windows;
-}
+using testing_support::WindowManagerRuns;
 
-bool WindowManagerRuns() { return !RootWindows("_NET_SUPPORTING_WM_CHECK").empty(); }
-
-// Bottom to top, as the window manager stacks its clients; -1 when it does not manage the window.
-int StackPosition(const QWidget* window) {
-    const std::vector<unsigned long> order = RootWindows("_NET_CLIENT_LIST_STACKING");
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i] == window->winId()) return int(i);
-    return -1;
-}
+int StackPosition(const QWidget* window) { return testing_support::StackPosition(window->winId()); }
 
 // The window that the window manager keeps the given one above (WM_TRANSIENT_FOR), 0 for none.
 unsigned long TransientFor(const QWidget* window) {
@@ -97,25 +65,6 @@ bool XDoTool(const QStringList& arguments, QString* failure) {
 QStringList ClickAt(const QPoint& at, int button = 1) {
     return {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)};
 }
-
-// Counts the clicks that reached the program's windows, each once, however often Qt hands it on.
-class ReleaseCounter : public QObject {
-public:
-    ReleaseCounter() { qApp->installEventFilter(this); }
-    int releases = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonRelease || !qobject_cast<QWindow*>(watched)) return false;
-        const quint64 time = static_cast<QMouseEvent*>(event)->timestamp();
-        if (releases == 0 || time != m_lastTime) ++releases;
-        m_lastTime = time;
-        return false;
-    }
-
-private:
-    quint64 m_lastTime = 0;
-};
 
 // A point of the main window outside the given rectangle (where the dialog is or will be).
 QPoint FreePointOf(const QWidget& main, const QRect& avoid) {
@@ -205,7 +154,7 @@ private slots:
         MainWidget& main = *m_window;
         QAppEventFilter filter;
         qApp->installEventFilter(&filter);
-        ReleaseCounter clicks;
+        client_test::ReleaseCounter clicks;
         QString failure;
         int issued = 0;  // clicks sent so far
         auto click = [&](const QPoint& at, int button) {
@@ -281,37 +230,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    testing_support::XvfbServer xvfb("1680x1050x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    // Openbox runs its start-up command once it has set itself up: a window mapped before then
-    // may never be managed.
-    QTemporaryDir marker;
-    const QString ready = marker.filePath("ready");
-    QProcess openbox;
-    testing_support::EndWithThisProcess(openbox);
-    openbox.start(QStringLiteral("openbox"),
-                  {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), "touch " + ready});
-    bool runs = openbox.waitForStarted(30000);
-    for (int wait = 0; runs && !(WindowManagerRuns() && QFile::exists(ready)); ++wait) {
-        runs = wait < 600;
-        QThread::msleep(50);
-    }
-    if (!runs) {
-        fprintf(stderr, "openbox (installed by scripts/setup.sh) did not start\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        UnlockStackingTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    openbox.terminate();
-    openbox.waitForFinished(5000);
-    return result;
+    return client_test::RunUnderWindowManager<UnlockStackingTest>(argc, argv, "1680x1050x24");
 }
 #include "UnlockStackingTest.moc"

@@ -4,62 +4,25 @@
 #include "MainWidget.h"
 
 #include "ClientPaths.h"
+#include "DemoWorldLogin.h"
+#include "MapPages.h"
 #include "MapWebEngine.h"
 #include "QDevMapWidget.h"
 #include "Ui_MainWidget.h"
 #include "Ui_QDevMapWidget.h"
 #include "WebEngineMapBrowser.h"
-
-#include "Ostrel/Ostrel.h"
-#include "Pembrook/PembrookControl.h"
-#include "testing/XvfbServer.h"
+#include "XvfbTestMain.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-
 namespace {
-constexpr int kPageTimeoutMs = 30000;
-
-std::atomic<int> g_loginResult{-100};
-std::atomic<int> g_loginUserType{0};
-
-void CALLBACK OnLogin(int result, char*, int userType, char, char, char loginServerType, int, void*)
-{
-    if (loginServerType == 2 && result == 0)
-        return;  // only the push server so far; the final answer follows
-    g_loginUserType = userType;
-    g_loginResult = result;
-}
-void CALLBACK OnAlarm(_ALARM_INFO*) {}
-void CALLBACK OnHostStatus(_ALARMHOST_STATUS_INFO*) {}
-void CALLBACK OnDevStatus(char*, char*, int, int) {}
-
-// The map pages and their scripts as the build put them beside the program.
-bool CopyPages(const QString& to)
-{
-    const QString from = TARSEL_BIN_DIR;
-    for (const char* page : {"/AlarmMarker.html", "/GetPosition.html", "/position.html"})
-        if (!QFile::copy(from + page, to + page))
-            return false;
-    QDirIterator files(from + "/js", QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        if (file.endsWith("/dev-data.js"))
-            continue;  // the program writes its own
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
+using map_pages::Evaluate;
+using map_pages::kPageTimeoutMs;
 
 // What the screen shows of a widget, in device pixels.
 QImage Shown(QWidget* widget)
@@ -99,20 +62,6 @@ QString Describe(const MapPixels& pixels)
     return QString("base layer %1, markers %2 of %3 pixels").arg(pixels.baseLayer).arg(pixels.marker).arg(pixels.total);
 }
 
-QVariant Evaluate(WebEngineMapBrowser* browser, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    browser->Evaluate(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    QElapsedTimer waited;
-    waited.start();
-    while (!done && waited.elapsed() < kPageTimeoutMs)
-        QTest::qWait(20);
-    return result;
-}
 }  // namespace
 
 class DeviceMapScreenTest : public QObject
@@ -121,16 +70,7 @@ class DeviceMapScreenTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        QVERIFY(CopyPages(m_folder.path()));
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        pembrook::LoadDemoWorld();
-        QCOMPARE(OSTREL_Init(), 1);
-        char account[] = "admin";
-        char password[] = "123456";
-        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarm, &OnHostStatus, &OnDevStatus, account, password, nullptr), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, 20000);
-        QCOMPARE(int(g_loginResult), 0);
+        demo_world::LogInWithMapPages(m_folder);
     }
 
     void cleanupTestCase()
@@ -141,18 +81,10 @@ private slots:
 
     void deviceMapDrawsItsBaseLayerAndMarkers()
     {
-        LoginSession session;
-        session.userType = g_loginUserType;
-        session.alias = QString::fromUtf8("超级管理员");
-        session.userName = "admin";
-        MainWidget window(session, MainWindowPlatform::Ostrel());
-        QSignalSpy splashClosed(&window, &MainWidget::CloseSplashDlgSignal);
-        window.InitAfterLogin();
-        window.resize(1680, 1000);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.LoadDeviceLists();
-        QTRY_COMPARE_WITH_TIMEOUT(splashClosed.count(), 1, 30000);
+        MainWidget window(demo_world::Session(), MainWindowPlatform::Ostrel());
+        demo_world::ShowWithDeviceLists(window, QRect(0, 0, 1680, 1000));
+        if (QTest::currentTestFailed())
+            return;
 
         // As the operator goes: the map page, then "设备分布地图".
         QDevMapWidget* maps = window.m_pDevMapWidget;
@@ -217,15 +149,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    testing_support::XvfbServer xvfb("1680x1050x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    MapWebEngine::PrepareProcess();
-    QApplication app(argc, argv);
-    DeviceMapScreenTest test;
-    return QTest::qExec(&test, argc, argv);
+    return client_test::RunOnPrivateDisplay<DeviceMapScreenTest>(argc, argv, "1680x1050x24",
+                                                                 &MapWebEngine::PrepareProcess);
 }
 #include "DeviceMapScreenTest.moc"

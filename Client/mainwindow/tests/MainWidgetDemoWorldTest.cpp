@@ -3,37 +3,17 @@
 #include "MainWidget.h"
 
 #include "ClientPaths.h"
+#include "DemoWorldLogin.h"
 #include "DeviceListLoader.h"
 #include "LanguageLoader.h"
 #include "QDevTreeView.h"
 #include "Ui_MainWidget.h"
-
-#include "Ostrel/Ostrel.h"
-#include "Pembrook/PembrookControl.h"
-#include "testing/XvfbServer.h"
+#include "XvfbTestMain.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <atomic>
-
-namespace {
-std::atomic<int> g_loginResult{-100};
-std::atomic<int> g_loginUserType{0};
-
-void CALLBACK OnLogin(int result, char*, int userType, char, char, char loginServerType, int, void*)
-{
-    if (loginServerType == 2 && result == 0)
-        return;  // only the push server so far; the final answer follows
-    g_loginUserType = userType;
-    g_loginResult = result;
-}
-void CALLBACK OnAlarm(_ALARM_INFO*) {}
-void CALLBACK OnHostStatus(_ALARMHOST_STATUS_INFO*) {}
-void CALLBACK OnDevStatus(char*, char*, int, int) {}
-}  // namespace
 
 class MainWidgetDemoWorldTest : public QObject
 {
@@ -43,14 +23,10 @@ private slots:
     {
         QVERIFY(m_folder.isValid());
         ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        pembrook::LoadDemoWorld();
-        QCOMPARE(OSTREL_Init(), 1);
-        char account[] = "admin";
-        char password[] = "123456";
-        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarm, &OnHostStatus, &OnDevStatus, account, password, nullptr), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, 20000);
-        QCOMPARE(int(g_loginResult), 0);
-        QCOMPARE(int(g_loginUserType), 1);
+        demo_world::LogIn();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(int(demo_world::g_loginUserType), 1);
     }
 
     void cleanupTestCase()
@@ -61,21 +37,13 @@ private slots:
 
     void loginShowsTheFilledTrees()
     {
-        LoginSession session;
-        session.userType = g_loginUserType;
-        session.alias = QString::fromUtf8("超级管理员");
-        session.userName = "admin";
-        MainWidget window(session, MainWindowPlatform::Ostrel());
+        MainWidget window(demo_world::Session(), MainWindowPlatform::Ostrel());
         if (qEnvironmentVariableIsSet("TARSEL_MAINWINDOW_SKIN"))
             LanguageLoader::LoadSkin(TARSEL_SOURCE_RESOURCES "/skin.qss");
         QSignalSpy splash(&window, &MainWidget::SetSplashDlgMsgSignal);
-        QSignalSpy splashClosed(&window, &MainWidget::CloseSplashDlgSignal);
-        window.InitAfterLogin();
-        window.resize(1680, 1000);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.LoadDeviceLists();
-        QTRY_COMPARE_WITH_TIMEOUT(splashClosed.count(), 1, 30000);
+        demo_world::ShowWithDeviceLists(window, QRect(0, 0, 1680, 1000));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(splash.first().at(0).toString(), QString("5%"));
 
         QDevTreeView* tree = window.ui->m_pTreeWidgetForDistribute;
@@ -108,14 +76,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    testing_support::XvfbServer xvfb("1680x1050x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    MainWidgetDemoWorldTest test;
-    return QTest::qExec(&test, argc, argv);
+    return client_test::RunOnPrivateDisplay<MainWidgetDemoWorldTest>(argc, argv, "1680x1050x24");
 }
 #include "MainWidgetDemoWorldTest.moc"

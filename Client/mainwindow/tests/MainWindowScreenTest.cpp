@@ -4,8 +4,7 @@
 #include "GuideTour.h"
 #include "HelpWidget.h"
 #include "QGuideFrame.h"
-
-#include "testing/XvfbServer.h"
+#include "XvfbTestMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -55,14 +54,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    testing_support::XvfbServer xvfb("1680x1050x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    MainWindowScreenTest test;
-    return QTest::qExec(&test, argc, argv);
+    return client_test::RunOnPrivateDisplay<MainWindowScreenTest>(argc, argv, "1680x1050x24");
 }
 #include "MainWindowScreenTest.moc"

@@ -5,6 +5,8 @@
 #include "MainWidget.h"
 
 #include "ClientPaths.h"
+#include "DemoWorldLogin.h"
+#include "MapPages.h"
 #include "MapWebEngine.h"
 #include "QDevMapWidget.h"
 #include "QDevTreeView.h"
@@ -12,13 +14,9 @@
 #include "Ui_MainWidget.h"
 #include "Ui_QDevMapWidget.h"
 #include "WebEngineMapBrowser.h"
-
-#include "Ostrel/Ostrel.h"
-#include "Pembrook/PembrookControl.h"
-#include "testing/XvfbServer.h"
+#include "XvfbTestMain.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QDrag>
 #include <QDropEvent>
 #include <QPointer>
@@ -30,54 +28,12 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <atomic>
 #include <functional>
 
 namespace {
-constexpr int kPageTimeoutMs = 30000;
+using map_pages::Evaluate;
+using map_pages::kPageTimeoutMs;
 constexpr int kStepTimeoutMs = 20000;
-
-std::atomic<int> g_loginResult{-100};
-std::atomic<int> g_loginUserType{0};
-
-void CALLBACK OnLogin(int result, char*, int userType, char, char, char loginServerType, int, void*)
-{
-    if (loginServerType == 2 && result == 0)
-        return;  // only the push server so far; the final answer follows
-    g_loginUserType = userType;
-    g_loginResult = result;
-}
-void CALLBACK OnAlarm(_ALARM_INFO*) {}
-void CALLBACK OnHostStatus(_ALARMHOST_STATUS_INFO*) {}
-void CALLBACK OnDevStatus(char*, char*, int, int) {}
-
-bool CopyPages(const QString& to)
-{
-    const QString from = TARSEL_BIN_DIR;
-    for (const char* page : {"/AlarmMarker.html", "/GetPosition.html", "/position.html"})
-        if (!QFile::copy(from + page, to + page))
-            return false;
-    QDirIterator files(from + "/js", QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        if (file.endsWith("/dev-data.js"))
-            continue;  // the program writes its own
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
-QVariant Evaluate(WebEngineMapBrowser* browser, const QString& script)
-{
-    const auto answer = std::make_shared<std::pair<QVariant, bool>>();
-    browser->Evaluate(script, [answer](const QVariant& value) { *answer = {value, true}; });
-    if (!QTest::qWaitFor([&answer] { return answer->second; }, kPageTimeoutMs))
-        qWarning("no result in time for: %s", qPrintable(script));
-    return answer->first;
-}
 
 QRect GlobalRect(const QWidget* widget)
 {
@@ -196,29 +152,14 @@ class MapDragTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        QVERIFY(CopyPages(m_folder.path()));
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        pembrook::LoadDemoWorld();
-        QCOMPARE(OSTREL_Init(), 1);
-        char account[] = "admin";
-        char password[] = "123456";
-        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarm, &OnHostStatus, &OnDevStatus, account, password, nullptr), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, 20000);
-        QCOMPARE(int(g_loginResult), 0);
+        demo_world::LogInWithMapPages(m_folder);
+        if (QTest::currentTestFailed())
+            return;
 
-        LoginSession session;
-        session.userType = g_loginUserType;
-        session.alias = QString::fromUtf8("超级管理员");
-        session.userName = "admin";
-        m_window = new MainWidget(session, MainWindowPlatform::Ostrel());
-        QSignalSpy splashClosed(m_window, &MainWidget::CloseSplashDlgSignal);
-        m_window->InitAfterLogin();
-        m_window->setGeometry(0, 0, 1680, 1000);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->LoadDeviceLists();
-        QTRY_COMPARE_WITH_TIMEOUT(splashClosed.count(), 1, 30000);
+        m_window = new MainWidget(demo_world::Session(), MainWindowPlatform::Ostrel());
+        demo_world::ShowWithDeviceLists(*m_window, QRect(0, 0, 1680, 1000));
+        if (QTest::currentTestFailed())
+            return;
 
         // As the operator goes: "地图标注" in the right-hand bar, with the real mouse.
         const QPoint tile = m_window->ui->m_pWidgetMap->mapToGlobal(m_window->ui->m_pWidgetMap->rect().center());
@@ -350,15 +291,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    testing_support::XvfbServer xvfb("1680x1050x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    MapWebEngine::PrepareProcess();
-    QApplication app(argc, argv);
-    MapDragTest test;
-    return QTest::qExec(&test, argc, argv);
+    return client_test::RunOnPrivateDisplay<MapDragTest>(argc, argv, "1680x1050x24", &MapWebEngine::PrepareProcess);
 }
 #include "MapDragTest.moc"

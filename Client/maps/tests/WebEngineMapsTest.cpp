@@ -4,12 +4,12 @@
 #include "CAlarmMsgData.h"
 #include "ClientPaths.h"
 #include "MapLinks.h"
+#include "MapPages.h"
 #include "MapWebEngine.h"
 #include "QDevMapWidget.h"
 #include "QGetPositionWidget.h"
 #include "WebEngineMapBrowser.h"
-
-#include "testing/XvfbServer.h"
+#include "XvfbTestMain.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QDirIterator>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -31,7 +30,8 @@
 #include <memory>
 
 namespace {
-constexpr int kPageTimeoutMs = 30000;
+using map_pages::Evaluate;
+using map_pages::kPageTimeoutMs;
 
 // A tile server on 127.0.0.1: every GET is answered with one blue 256-pixel tile; paths are kept.
 class LoopbackTileServer : public QObject {
@@ -67,39 +67,6 @@ private:
     QByteArray m_png;
 };
 
-// Waits for a script's result; an invalid variant when the page gives none in time. A result that
-// comes later goes to this call's own state, never to the next call's.
-QVariant Evaluate(WebEngineMapBrowser* browser, const QString& script) {
-    struct Answer {
-        QVariant result;
-        bool done = false;
-    };
-    const auto answer = std::make_shared<Answer>();
-    browser->Evaluate(script, [answer](const QVariant& value) {
-        answer->result = value;
-        answer->done = true;
-    });
-    if (!QTest::qWaitFor([&answer] { return answer->done; }, kPageTimeoutMs))
-        qWarning("no result in time for: %s", qPrintable(script));
-    return answer->result;
-}
-
-// The pages and scripts beside the built program, copied into a scratch program folder.
-bool CopyPages(const QString& to) {
-    const QString from = TARSEL_BIN_DIR;
-    for (const char* page : {"/AlarmMarker.html", "/GetPosition.html", "/position.html"})
-        if (!QFile::copy(from + page, to + page))
-            return false;
-    QDirIterator files(from + "/js", QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 class WebEngineMapsTest : public QObject {
@@ -107,7 +74,7 @@ class WebEngineMapsTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(folder.isValid());
-        QVERIFY(CopyPages(folder.path()));
+        QVERIFY(map_pages::CopyPages(folder.path()));
         ClientPaths::SetProgramFolderForTesting(folder.path());
         mapLinks().isClosing = [] { return false; };
         mapLinks().viewMode = [] { return false; };
@@ -334,15 +301,6 @@ private:
 };
 
 int main(int argc, char** argv) {
-    testing_support::XvfbServer xvfb("1280x1024x24");
-    if (!xvfb.ok()) {
-        std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    MapWebEngine::PrepareProcess();
-    QApplication app(argc, argv);
-    WebEngineMapsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return client_test::RunOnPrivateDisplay<WebEngineMapsTest>(argc, argv, "1280x1024x24", &MapWebEngine::PrepareProcess);
 }
 #include "WebEngineMapsTest.moc"
