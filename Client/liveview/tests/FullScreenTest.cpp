@@ -86,10 +86,7 @@ public:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        WriteTemplates(m_folder.path());
-        QVERIFY(StartPlatform());
+        QVERIFY(StartInFolder(m_folder));
         treeHost().DeviceStatus().SetWord("CAM1", DeviceStatusTable::OnlineBit);
         LiveViewScreenTable::Reset();
         pembrook::SetP2PConnectDelay(50);
@@ -118,8 +115,7 @@ private slots:
         m_view->StopAllPreviews();
         delete m_main;
         QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().p2p, 0, 20000);
-        OSTREL_UnInit();
-        ClientPaths::SetProgramFolderForTesting(QString());
+        StopPlatform();
     }
 
     void init()

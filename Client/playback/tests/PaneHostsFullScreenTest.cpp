@@ -64,15 +64,12 @@ public:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        QVERIFY(StartPlatform());
+        QVERIFY(StartInFolder(m_folder));
     }
 
     void cleanupTestCase()
     {
-        OSTREL_UnInit();
-        ClientPaths::SetProgramFolderForTesting(QString());
+        StopPlatform();
     }
 
     void cleanup()
