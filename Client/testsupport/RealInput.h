@@ -42,6 +42,15 @@ inline QPoint CentreOf(const QWidget* widget)
     return widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2));
 }
 
+// A widget that went full screen is a window of its own that the window manager has mapped and
+// made the active one.
+inline void WaitUntilShownFullScreen(QWidget* widget)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(widget->isWindow() && widget->isFullScreen(), 20000);
+    QVERIFY(QTest::qWaitForWindowExposed(widget, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(widget->isActiveWindow(), 20000);
+}
+
 // xdotool's arguments that move the mouse to a point of the screen.
 inline QStringList MoveTo(const QPoint& at)
 {

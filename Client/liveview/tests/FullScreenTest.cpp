@@ -283,13 +283,10 @@ private:
     void WaitUntilSettled()
     {
         QWidget* tile = m_pane->Tile();
-        if (m_pane->m_bFullScreen) {
-            QTRY_VERIFY_WITH_TIMEOUT(tile->isWindow() && tile->isFullScreen(), 20000);
-            QVERIFY(QTest::qWaitForWindowExposed(tile, 20000));
-            QTRY_VERIFY_WITH_TIMEOUT(tile->isActiveWindow(), 20000);
-        } else {
+        if (m_pane->m_bFullScreen)
+            client_test::WaitUntilShownFullScreen(tile);
+        else
             QTRY_VERIFY_WITH_TIMEOUT(tile->isVisible(), 20000);
-        }
     }
 
     QTemporaryDir m_folder;

@@ -191,8 +191,9 @@ private:
     {
         QWidget* tile = m_pane->Tile();
         if (m_pane->m_bFullScreen) {
-            QTRY_VERIFY_WITH_TIMEOUT(tile->isWindow() && tile->isFullScreen(), 20000);
-            QVERIFY(QTest::qWaitForWindowExposed(tile, 20000));
+            client_test::WaitUntilShownFullScreen(tile);
+            if (QTest::currentTestFailed())
+                return;
             QTRY_VERIFY_WITH_TIMEOUT(tile->isActiveWindow() && tile->hasFocus(), 20000);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(tile->isVisible() && !tile->isWindow(), 20000);
