@@ -7,63 +7,23 @@
 #include "QVideoWidget.h"
 
 #include "devicetree/DeviceStatusTable.h"
-#include "testing/ChildProcessLifetime.h"
-#include "testing/XvfbServer.h"
+#include "RealInput.h"
+#include "XvfbTestMain.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QThread>
 #include <QVBoxLayout>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 using namespace liveview_test;
+using client_test::ManagedWindows;
+using client_test::MoveTo;
 
 namespace {
-
-std::vector<unsigned long> RootWindows(Display* display, const char* property)
-{
-    std::vector<unsigned long> windows;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(display, property, False);
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-    }
-    if (data)
-        XFree(data);
-    return windows;
-}
-
-// The top-level windows the window manager keeps (with a frame and buttons of its own).
-std::vector<unsigned long> ManagedWindows()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return {};
-    std::vector<unsigned long> windows = RootWindows(display, "_NET_CLIENT_LIST");
-    XCloseDisplay(display);
-    return windows;
-}
-
-bool WindowManagerRuns()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const bool runs = !RootWindows(display, "_NET_SUPPORTING_WM_CHECK").empty();
-    XCloseDisplay(display);
-    return runs;
-}
 
 // A few pixels of the window as the X server holds it: they change while a stream is drawn.
 std::vector<uint32_t> WindowSamples(quintptr window)
@@ -126,10 +86,7 @@ public:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        WriteTemplates(m_folder.path());
-        QVERIFY(StartPlatform());
+        QVERIFY(StartInFolder(m_folder));
         treeHost().DeviceStatus().SetWord("CAM1", DeviceStatusTable::OnlineBit);
         LiveViewScreenTable::Reset();
         pembrook::SetP2PConnectDelay(50);
@@ -158,8 +115,7 @@ private slots:
         m_view->StopAllPreviews();
         delete m_main;
         QTRY_COMPARE_WITH_TIMEOUT(pembrook::CurrentStreamCounts().p2p, 0, 20000);
-        OSTREL_UnInit();
-        ClientPaths::SetProgramFolderForTesting(QString());
+        StopPlatform();
     }
 
     void init()
@@ -253,31 +209,9 @@ private:
         return QStringLiteral("window %1 %2").arg(window).arg(now.empty() ? "is not viewable" : Lit(now) ? "shows a still picture" : "is black");
     }
 
-    // Runs xdotool and waits for it with the event loop running, so the input is handled here.
-    void Xdotool(const QStringList& arguments)
-    {
-        auto* process = new QProcess(this);
-        testing_support::EndWithThisProcess(*process);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(QStringLiteral("xdotool"), arguments);
-        QVERIFY2(process->waitForStarted(20000), "xdotool (installed by scripts/setup.sh) did not start");
-        const bool done = QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, 20000);
-        const QByteArray output = process->readAll();
-        const int code = process->exitCode();
-        process->deleteLater();
-        QVERIFY2(done && code == 0, qPrintable(QStringLiteral("xdotool %1: %2").arg(arguments.join(' '), QString::fromLocal8Bit(output))));
-    }
+    void Xdotool(const QStringList& arguments) { client_test::Xdotool(this, arguments); }
 
-    QPoint PaneCentre() const
-    {
-        QWidget* tile = m_pane->Tile();
-        return tile->mapToGlobal(QPoint(tile->width() / 2, tile->height() / 2));
-    }
-
-    QStringList MoveTo(const QPoint& at) const
-    {
-        return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
-    }
+    QPoint PaneCentre() const { return client_test::CentreOf(m_pane->Tile()); }
 
     // Right click into the pane, then F (the entry's accelerator) once its menu is up.
     void OpenFullScreenByMenu()
@@ -320,17 +254,14 @@ private:
 
     void PressEscape()
     {
-        QWidget* tile = m_pane->Tile();
         if (m_pane->m_bFullScreen) {
+            QWidget* tile = m_pane->Tile();
             QTRY_VERIFY_WITH_TIMEOUT(tile->isActiveWindow() && tile->hasFocus(), 20000);
+            LeaveFullScreenByKey(QStringLiteral("Escape"));
+            return;
         }
-        const bool before = m_pane->m_bFullScreen;
         Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        if (before) {
-            QTRY_VERIFY_WITH_TIMEOUT(!m_pane->m_bFullScreen, 20000);
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(m_main->isActiveWindow(), 20000);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->isActiveWindow(), 20000);
         WaitUntilSettled();
     }
 
@@ -338,7 +269,12 @@ private:
     void CloseFullScreenWindow()
     {
         QVERIFY(m_pane->m_bFullScreen);
-        Xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        LeaveFullScreenByKey(QStringLiteral("alt+F4"));
+    }
+
+    void LeaveFullScreenByKey(const QString& key)
+    {
+        Xdotool({QStringLiteral("key"), key});
         QTRY_VERIFY_WITH_TIMEOUT(!m_pane->m_bFullScreen, 20000);
         WaitUntilSettled();
     }
@@ -347,13 +283,10 @@ private:
     void WaitUntilSettled()
     {
         QWidget* tile = m_pane->Tile();
-        if (m_pane->m_bFullScreen) {
-            QTRY_VERIFY_WITH_TIMEOUT(tile->isWindow() && tile->isFullScreen(), 20000);
-            QVERIFY(QTest::qWaitForWindowExposed(tile, 20000));
-            QTRY_VERIFY_WITH_TIMEOUT(tile->isActiveWindow(), 20000);
-        } else {
+        if (m_pane->m_bFullScreen)
+            client_test::WaitUntilShownFullScreen(tile);
+        else
             QTRY_VERIFY_WITH_TIMEOUT(tile->isVisible(), 20000);
-        }
     }
 
     QTemporaryDir m_folder;
@@ -364,32 +297,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    testing_support::XvfbServer xvfb("1280x1024x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    QProcess openbox;
-    testing_support::EndWithThisProcess(openbox);
-    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    bool runs = openbox.waitForStarted(30000);
-    for (int wait = 0; runs && !WindowManagerRuns(); ++wait) {
-        runs = wait < 600;
-        QThread::msleep(50);
-    }
-    if (!runs) {
-        fprintf(stderr, "openbox (installed by scripts/setup.sh) did not start\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        FullScreenTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    openbox.terminate();
-    openbox.waitForFinished(5000);
-    return result;
+    return client_test::RunUnderWindowManager<FullScreenTest>(argc, argv, "1280x1024x24");
 }
 #include "FullScreenTest.moc"

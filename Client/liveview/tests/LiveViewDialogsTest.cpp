@@ -111,18 +111,14 @@ class LiveViewDialogsTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        WriteTemplates(m_folder.path());
-        QVERIFY(StartPlatform());
+        QVERIFY(StartInFolder(m_folder));
         QPreviewDialog::SetDeleteDelayForTesting(50);
         QLensEffectsDialog::SetDeleteDelayForTesting(50);
     }
 
     void cleanupTestCase()
     {
-        OSTREL_UnInit();
-        ClientPaths::SetProgramFolderForTesting(QString());
+        StopPlatform();
     }
 
     void init()

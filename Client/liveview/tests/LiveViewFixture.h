@@ -69,6 +69,24 @@ inline bool StartPlatform()
     return QTest::qWaitFor([] { return g_loginResult != -100; }, 20000) && g_loginResult == 0;
 }
 
+// What a test program does first: the program's folder, with the templates, in its scratch
+// folder, then the login.
+inline bool StartInFolder(const QTemporaryDir& folder)
+{
+    if (!folder.isValid())
+        return false;
+    ClientPaths::SetProgramFolderForTesting(folder.path());
+    WriteTemplates(folder.path());
+    return StartPlatform();
+}
+
+// Undoes StartInFolder at the end of the test program.
+inline void StopPlatform()
+{
+    OSTREL_UnInit();
+    ClientPaths::SetProgramFolderForTesting(QString());
+}
+
 // Names of the platform calls made since the log was cleared, in order.
 inline QStringList CallNames()
 {

@@ -69,16 +69,12 @@ class PreviewWidgetTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        WriteTemplates(m_folder.path());
-        QVERIFY(StartPlatform());
+        QVERIFY(StartInFolder(m_folder));
     }
 
     void cleanupTestCase()
     {
-        OSTREL_UnInit();
-        ClientPaths::SetProgramFolderForTesting(QString());
+        StopPlatform();
     }
 
     void init()

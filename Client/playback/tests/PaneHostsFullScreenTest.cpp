@@ -10,63 +10,22 @@
 #include "liveview/QPreviewDialog.h"
 #include "liveview/QVideoWidget.h"
 #include "liveview/QView.h"
-#include "testing/ChildProcessLifetime.h"
-#include "testing/XvfbServer.h"
+#include "RealInput.h"
+#include "XvfbTestMain.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <memory>
 
 using namespace playback_test;
+using client_test::ManagedWindows;
 
 namespace {
-
-std::vector<unsigned long> RootWindows(Display* display, const char* property)
-{
-    std::vector<unsigned long> windows;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(display, property, False);
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-    }
-    if (data)
-        XFree(data);
-    return windows;
-}
-
-// The top-level windows the window manager keeps (with a frame and buttons of its own).
-std::vector<unsigned long> ManagedWindows()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return {};
-    std::vector<unsigned long> windows = RootWindows(display, "_NET_CLIENT_LIST");
-    XCloseDisplay(display);
-    return windows;
-}
-
-bool WindowManagerRuns()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const bool runs = !RootWindows(display, "_NET_SUPPORTING_WM_CHECK").empty();
-    XCloseDisplay(display);
-    return runs;
-}
 
 // The X parent of a window as the server holds it, and whether the window is viewable.
 struct XPlacement {
@@ -105,15 +64,12 @@ public:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        QVERIFY(StartPlatform());
+        QVERIFY(StartInFolder(m_folder));
     }
 
     void cleanupTestCase()
     {
-        OSTREL_UnInit();
-        ClientPaths::SetProgramFolderForTesting(QString());
+        StopPlatform();
     }
 
     void cleanup()
@@ -202,27 +158,9 @@ private:
         QVERIFY(m_pane->Tile()->isVisible() && !m_pane->Tile()->isWindow());
     }
 
-    // Runs xdotool and waits for it with the event loop running, so the input is handled here.
-    void Xdotool(const QStringList& arguments)
-    {
-        auto* process = new QProcess(this);
-        testing_support::EndWithThisProcess(*process);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(QStringLiteral("xdotool"), arguments);
-        QVERIFY2(process->waitForStarted(20000), "xdotool (installed by scripts/setup.sh) did not start");
-        const bool done = QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, 20000);
-        const QByteArray output = process->readAll();
-        const int code = process->exitCode();
-        process->deleteLater();
-        QVERIFY2(done && code == 0, qPrintable(QStringLiteral("xdotool %1: %2").arg(arguments.join(' '), QString::fromLocal8Bit(output))));
-    }
+    void Xdotool(const QStringList& arguments) { client_test::Xdotool(this, arguments); }
 
-    QStringList MoveToPane() const
-    {
-        QWidget* tile = m_pane->Tile();
-        const QPoint at = tile->mapToGlobal(QPoint(tile->width() / 2, tile->height() / 2));
-        return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
-    }
+    QStringList MoveToPane() const { return client_test::MoveTo(client_test::CentreOf(m_pane->Tile())); }
 
     // On these hosts' panes a double click goes full screen and back.
     void DoubleClickIntoPane()
@@ -234,19 +172,15 @@ private:
         WaitUntilSettled();
     }
 
-    void PressEscape()
-    {
-        QVERIFY(m_pane->m_bFullScreen);
-        Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->m_bFullScreen, 20000);
-        WaitUntilSettled();
-    }
+    void PressEscape() { LeaveFullScreenByKey(QStringLiteral("Escape")); }
 
     // Alt+F4, the window manager's close of the active window.
-    void CloseFullScreenWindow()
+    void CloseFullScreenWindow() { LeaveFullScreenByKey(QStringLiteral("alt+F4")); }
+
+    void LeaveFullScreenByKey(const QString& key)
     {
         QVERIFY(m_pane->m_bFullScreen);
-        Xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        Xdotool({QStringLiteral("key"), key});
         QTRY_VERIFY_WITH_TIMEOUT(!m_pane->m_bFullScreen, 20000);
         WaitUntilSettled();
     }
@@ -257,8 +191,9 @@ private:
     {
         QWidget* tile = m_pane->Tile();
         if (m_pane->m_bFullScreen) {
-            QTRY_VERIFY_WITH_TIMEOUT(tile->isWindow() && tile->isFullScreen(), 20000);
-            QVERIFY(QTest::qWaitForWindowExposed(tile, 20000));
+            client_test::WaitUntilShownFullScreen(tile);
+            if (QTest::currentTestFailed())
+                return;
             QTRY_VERIFY_WITH_TIMEOUT(tile->isActiveWindow() && tile->hasFocus(), 20000);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(tile->isVisible() && !tile->isWindow(), 20000);
@@ -274,32 +209,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    testing_support::XvfbServer xvfb("1280x1024x24");
-    if (!xvfb.ok()) {
-        fprintf(stderr, "%s\n", xvfb.error().c_str());
-        return 1;
-    }
-    QProcess openbox;
-    testing_support::EndWithThisProcess(openbox);
-    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    bool runs = openbox.waitForStarted(30000);
-    for (int wait = 0; runs && !WindowManagerRuns(); ++wait) {
-        runs = wait < 600;
-        QThread::msleep(50);
-    }
-    if (!runs) {
-        fprintf(stderr, "openbox (installed by scripts/setup.sh) did not start\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        PaneHostsFullScreenTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    openbox.terminate();
-    openbox.waitForFinished(5000);
-    return result;
+    return client_test::RunUnderWindowManager<PaneHostsFullScreenTest>(argc, argv, "1280x1024x24");
 }
 #include "PaneHostsFullScreenTest.moc"

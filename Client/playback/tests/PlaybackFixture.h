@@ -9,6 +9,7 @@
 #include "Pembrook/PembrookControl.h"
 #include "Pembrook/PembrookStreamControl.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -45,6 +46,22 @@ inline bool StartPlatform()
     if (OSTREL_LoginPlatform(&OnLogin, &OnAlarm, &OnHostStatus, &OnDevStatus, account, password, nullptr) != 1)
         return false;
     return QTest::qWaitFor([] { return g_loginResult != -100; }, 20000) && g_loginResult == 0;
+}
+
+// What a test program does first: the program's folder in its scratch folder, then the login.
+inline bool StartInFolder(const QTemporaryDir& folder)
+{
+    if (!folder.isValid())
+        return false;
+    ClientPaths::SetProgramFolderForTesting(folder.path());
+    return StartPlatform();
+}
+
+// Undoes StartInFolder at the end of the test program.
+inline void StopPlatform()
+{
+    OSTREL_UnInit();
+    ClientPaths::SetProgramFolderForTesting(QString());
 }
 
 // How often a platform call was made since the log was cleared.
