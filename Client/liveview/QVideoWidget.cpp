@@ -277,6 +277,16 @@ void QVideoWidget::HideWaitMsg()
 bool QVideoWidget::IsWaitMsgShown() const { return !m_pWidgetMsg->isHidden(); }
 QString QVideoWidget::WaitMsgText() const { return m_pLabelMsg->text(); }
 
+// The recording mark stays at the tile's corner, above the picture, in and out of full screen.
+void QVideoWidget::RaiseRecordingMark()
+{
+    if (QPushButton* mark = m_pView->RecordingButton(); mark && mark->isVisible()) {
+        mark->move(16, 16);
+        mark->activateWindow();
+        mark->raise();
+    }
+}
+
 void QVideoWidget::FullScreenChanged()
 {
     // While the window manager lets the hidden full-screen window go, the tile is on its way back.
@@ -287,11 +297,7 @@ void QVideoWidget::FullScreenChanged()
         showFullScreen();
         m_pView->m_bFullScreen = true;
         m_pFullScreenAction->setIcon(QIcon(":/Resources/fullscreen.png"));
-        if (QPushButton* mark = m_pView->RecordingButton(); mark && mark->isVisible()) {
-            mark->move(16, 16);
-            mark->activateWindow();
-            mark->raise();
-        }
+        RaiseRecordingMark();
         setFocus();
         FollowNewWindow();
         return;
@@ -323,11 +329,7 @@ void QVideoWidget::LeaveFullScreen()
         view->RebuildGrid(0, true);
     m_pView->m_bFullScreen = false;
     m_pFullScreenAction->setIcon(QIcon(":/Resources/empty.png"));
-    if (QPushButton* mark = m_pView->RecordingButton(); mark && mark->isVisible()) {
-        mark->move(16, 16);
-        mark->activateWindow();
-        mark->raise();
-    }
+    RaiseRecordingMark();
     FollowNewWindow();
 }
 

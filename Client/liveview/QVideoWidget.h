@@ -77,6 +77,7 @@ private:
     bool FisheyeDevice(const QString& devId) const;
     // Puts the tile back into its pane once the window manager no longer holds its window.
     void LeaveFullScreen();
+    void RaiseRecordingMark();
     // The stream follows the tile when changing its window flags gave it a new native window.
     void FollowNewWindow();
 
