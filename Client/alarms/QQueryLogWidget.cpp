@@ -57,6 +57,44 @@ using LogQuery::Request;
 
 namespace {
 
+// The query bar reads as one row where the page is wide enough for it, else as two, the time filters
+// above the device filters; it asks for no more width than the wider of the two rows.
+class QueryBarRows : public QObject
+{
+public:
+    QueryBarRows(QWidget* bar, QBoxLayout* rows) : QObject(bar), m_bar(bar), m_rows(rows)
+    {
+        bar->installEventFilter(this);
+        Arrange();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            Arrange();
+        return false;
+    }
+
+private:
+    void Arrange()
+    {
+        const QMargins margins = m_rows->contentsMargins();
+        const int times = m_rows->itemAt(0)->minimumSize().width();
+        const int devices = m_rows->itemAt(1)->minimumSize().width();
+        const int oneRow = margins.left() + times + m_rows->spacing() + devices + margins.right();
+        const int twoRows = margins.left() + qMax(times, devices) + margins.right();
+        if (m_bar->minimumWidth() != twoRows)
+            m_bar->setMinimumWidth(twoRows);
+        const auto direction = m_bar->width() >= oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_rows->direction() != direction)
+            m_rows->setDirection(direction);
+    }
+
+    QWidget* m_bar;
+    QBoxLayout* m_rows;
+};
+
 // Fields of the alarm-log record that the page writes.
 constexpr size_t kAlarmLogBytes = 7328;
 constexpr int kEventCode = 232;
@@ -130,6 +168,7 @@ void QQueryLogWidget::SetRemoteRecordOpenerForTesting(RemoteRecordOpener opener)
 QQueryLogWidget::QQueryLogWidget(QWidget* parent)
     : QWidget(parent), ui(new Ui_QQueryLogWidget), m_unreadCountCall(&OSTREL_QueryNoReadAlarmInfo) {
     ui->setupUi(this);
+    new QueryBarRows(ui->widget_query, ui->queryRows);
     connect(ui->m_pCbxAlarmType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { OnQueryDtChangedSlot(QDateTime()); });
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -41,6 +42,7 @@ public:
     QPushButton* m_pBtnTUser;
     QPushButton* m_pBtnOperator;
     QWidget* widget_query;
+    QBoxLayout* queryRows;  // the time filters, then the device filters: side by side or one above the other
     QLabel* label_15;
     QComboBox* m_pCbxAlarmType;
     QLabel* m_pLaDatetimeFilter;
@@ -122,9 +124,12 @@ public:
         verticalLayout->addWidget(widget_sub_page);
 
         widget_query = Make<QWidget>(page, "widget_query");
-        auto* query = new QHBoxLayout(widget_query);
-        query->setContentsMargins(0, 0, 0, 0);
+        queryRows = new QBoxLayout(QBoxLayout::LeftToRight, widget_query);
+        queryRows->setContentsMargins(0, 0, 0, 0);
+        queryRows->setSpacing(6);
+        auto* query = new QHBoxLayout();
         query->setSpacing(6);
+        queryRows->addLayout(query);
         label_15 = Label(widget_query, query, "label_15");
         m_pCbxAlarmType = Make<QComboBox>(widget_query, "m_pCbxAlarmType");
         m_pCbxAlarmType->setMinimumWidth(70);
@@ -133,6 +138,10 @@ public:
         m_pDtBegin = Date(widget_query, query, "m_pDtBegin", "yyyy-MM-dd hh:mm:ss");
         label_2 = Label(widget_query, query, "label_2");
         m_pDtEnd = Date(widget_query, query, "m_pDtEnd", "yyyy-MM-dd HH:mm:ss");
+        query->addStretch(0);
+        query = new QHBoxLayout();
+        query->setSpacing(6);
+        queryRows->addLayout(query, 1);
         label_17 = Label(widget_query, query, "label_17");
         m_pLeUserID = Make<FilterWidget>(widget_query, "m_pLeUserID");
         m_pLeUserID->setMaxLength(16);

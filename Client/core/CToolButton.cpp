@@ -38,8 +38,9 @@ void CToolButton::setupUi() {
     gridLayout->setContentsMargins(0, 0, 0, 0);
     pushButton = new QPushButton(this);
     pushButton->setObjectName("pushButton");
-    // The button is the whole tile (a push button would otherwise keep its own text height).
-    pushButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The button is the whole tile, whose size is set for the screen: it asks for no room of its own
+    // (a push button would otherwise keep its text height and its style's padding).
+    pushButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     gridLayout->addWidget(pushButton, 0, 0);
     setWindowTitle(QString());
     pushButton->setText(QString());

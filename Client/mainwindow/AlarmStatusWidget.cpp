@@ -1,5 +1,6 @@
 #include "AlarmStatusWidget.h"
 
+#include "ContentsMinimum.h"
 #include "PanelHost.h"
 #include "Ui_AlarmStatusWidget.h"
 
@@ -64,11 +65,25 @@ void AlarmStatusWidget::ResetTodayCount()
 
 void AlarmStatusWidget::AdjustSizeToScreen()
 {
-    const int a = PrimaryScreenWidth() * 270 / 1680;
+    const int W = PrimaryScreenWidth();
+    const int a = W * 270 / 1680;
     const int b = a * 283 / 270;
     setMinimumSize(a, b);
     setMaximumSize(a, b);
-    const int h = b * 71 / 283;
+    // Below the designed screen the form's pixel widths shrink with the panel, so that both rows fit
+    // its width; the counters' holders never get less than their counters and captions need.
+    const auto forScreen = [W](int designed) { return W < 1680 ? designed * W / 1680 : designed; };
+    for (QWidget* count : {ui->widget_3, ui->widget_6})
+        count->setMinimumWidth(forScreen(50));
+    for (QWidget* holder : {ui->widget_2, ui->widget_11}) {
+        holder->setMinimumWidth(forScreen(30));
+        ContentsMinimum::Keep(holder);
+    }
+    for (QPushButton* button : {ui->pushButton_2, ui->pushButton})
+        button->setMinimumWidth(forScreen(75));
+    ui->horizontalLayout->setSpacing(forScreen(16));
+    // The lower block is as tall as its two rows where the panel's share of its height is less.
+    const int h = qMax(b * 71 / 283, ui->verticalLayout->totalMinimumSize().height());
     ui->widget->setMinimumSize(a, h);
     ui->widget->setMaximumSize(a, h);
     ui->widget->resize(a, h);

@@ -5,6 +5,7 @@
 
 #include "AccountPageLink.h"
 #include "AlarmStatusWidget.h"
+#include "ContentsMinimum.h"
 #include "BatchDeviceDeletion.h"
 #include "OutlivingProcess.h"
 #include "CAlarmMsgData.h"
@@ -135,6 +136,41 @@ void FixSize(QWidget* widget, int width, int height)
 {
     widget->setMinimumSize(width, height);
     widget->setMaximumSize(width, height);
+}
+
+// A pixel size the form gives for the designed 1680-pixel screen, in proportion on a narrower one:
+// the panels it lies in are set in proportion to the screen.
+int ForScreenWidth(int designed, int screenWidth)
+{
+    return screenWidth < 1680 ? designed * screenWidth / 1680 : designed;
+}
+
+// Shapes each PTZ button by its picture; with a scale other than 1 (numerator / denominator, once,
+// over the form's places) the pad and its buttons first take that share of their size. A missing
+// picture leaves its button unshaped.
+void ShapePtzPad(Ui_MainWidget* ui, int numerator, int denominator)
+{
+    const std::pair<QPushButton*, const char*> pad[] = {
+        {ui->m_pBtnL, "./images/ptz/left.png"},          {ui->m_pBtnLT, "./images/ptz/topleft.png"},
+        {ui->m_pBtnT, "./images/ptz/up.png"},            {ui->m_pBtnRT, "./images/ptz/topright.png"},
+        {ui->m_pBtnR, "./images/ptz/right.png"},         {ui->m_pBtnRD, "./images/ptz/buttomright.png"},
+        {ui->m_pBtnD, "./images/ptz/buttom.png"},        {ui->m_pBtnLD, "./images/ptz/buttomleft.png"},
+        {ui->m_pBtnCenter, "./images/ptz/center.png"}};
+    const auto scaled = [=](int n) { return n * numerator / denominator; };
+    const QSize least = ui->widget_35->minimumSize();
+    ui->widget_35->setMinimumSize(scaled(least.width()), scaled(least.height()));
+    for (const auto& [button, file] : pad) {
+        const QRect designed = button->geometry();
+        const QRect place(scaled(designed.x()), scaled(designed.y()), scaled(designed.width()),
+                          scaled(designed.height()));
+        button->setGeometry(place);
+        QPixmap picture(QString::fromLatin1(file));
+        if (picture.isNull())
+            continue;
+        if (picture.size() != place.size())
+            picture = picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        button->setMask(picture.mask());
+    }
 }
 
 void PtzCtrlCallback(int result, void*)
@@ -356,17 +392,7 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
         button->setProperty("statusProperty", false);
 
     ui->pushButton_3->hide();
-    const std::pair<QPushButton*, const char*> masks[] = {
-        {ui->m_pBtnL, "./images/ptz/left.png"},          {ui->m_pBtnLT, "./images/ptz/topleft.png"},
-        {ui->m_pBtnT, "./images/ptz/up.png"},            {ui->m_pBtnRT, "./images/ptz/topright.png"},
-        {ui->m_pBtnR, "./images/ptz/right.png"},         {ui->m_pBtnRD, "./images/ptz/buttomright.png"},
-        {ui->m_pBtnD, "./images/ptz/buttom.png"},        {ui->m_pBtnLD, "./images/ptz/buttomleft.png"},
-        {ui->m_pBtnCenter, "./images/ptz/center.png"}};
-    for (const auto& mask : masks) {
-        const QPixmap picture(mask.second);
-        if (!picture.isNull())
-            mask.first->setMask(picture.mask());
-    }
+    ShapePtzPad(ui, 1, 1);
     for (const char* name : kPtzButtons) {
         auto* button = findChild<QPtzButton*>(name);
         connect(button, &QPtzButton::MousePressEventSignal, this, &MainWidget::OnPtzMousePressEventSlot);
@@ -574,9 +600,10 @@ void MainWidget::ApplyScreenSizes()
     ui->m_pWidgetBottom->setFixedHeight(H * 50 / 1050);
     ui->m_pWidgetMainTitle->setFixedHeight(H * 50 / 1050);
     // The row of the logout and lock links shrinks with the title, so that on a short screen the
-    // links stay inside it.
+    // links stay inside it, below the row of the operator's name.
     ui->widget_16->setMinimumHeight(H * 20 / 1050);
-    ui->widget_17->setMinimumHeight(H * 25 / 1050);
+    ui->widget_17->setMinimumHeight(
+        qMin(H * 25 / 1050, ui->m_pWidgetMainTitle->maximumHeight() - ui->widget_15->minimumSizeHint().height()));
     FixSize(ui->widget_14, W * 42 / 1680, H * 42 / 1050);
     ui->m_pWidgetButtomCtrlBar->setStyleSheet(
         QString("QWidget#m_pWidgetButtomCtrlBar > QPushButton { min-width:%1px; min-height:%2px; max-width:%1px; "
@@ -584,7 +611,10 @@ void MainWidget::ApplyScreenSizes()
             .arg(W * 38 / 1680)
             .arg(H * 38 / 1050));
     ui->m_pLabelDataTime->setFixedHeight(H * 50 / 1050);
-    ui->m_pLabelDataTime->setFixedWidth(S);
+    // As wide as a tile, or as the date where a tile is narrower.
+    const QFontMetrics clockFont = ui->m_pLabelDataTime->fontMetrics();
+    ui->m_pLabelDataTime->setFixedWidth(
+        qMax(S, clockFont.horizontalAdvance(QStringLiteral("8888-88-88")) + 2 * ui->m_pLabelDataTime->margin()));
     const int L = W * 274 / 1680;
     ui->m_pWidgetLeft->setMinimumWidth(L);
     ui->m_pWidgetLeft->setMaximumWidth(W / 2);
@@ -614,6 +644,31 @@ void MainWidget::ApplyScreenSizes()
     for (QPushButton* button : {ui->m_pBtnLock, ui->m_pBtnTalk, ui->m_pBtnListen, ui->m_pBtnRecord,
                                 ui->m_pBtnSnapshot, ui->m_pBtnVoice})
         FixSize(button, B, B);
+
+    // The form's own pixel sizes inside the panels above shrink with them below the designed screen,
+    // as the preview bar's buttons do.
+    if (W < 1680)
+        ShapePtzPad(ui, W, 1680);
+    ui->widget_5->setMinimumWidth(ForScreenWidth(200, W));
+    if (auto* sliders = qobject_cast<QGridLayout*>(ui->widget_7->layout()))
+        sliders->setHorizontalSpacing(ForScreenWidth(20, W));
+    ui->m_pWidgetButtomCtrlBar->setMinimumWidth(ForScreenWidth(500, W));
+    const int listSpacing = ForScreenWidth(12, W);
+    if (auto* listButtons = qobject_cast<QBoxLayout*>(ui->m_pWidgetListCtrl->layout())) {
+        listButtons->setSpacing(listSpacing);
+        listButtons->setContentsMargins(listSpacing, 0, listSpacing, 0);
+    }
+    for (QPushButton* list : {ui->m_pBtnPublicList, ui->m_pBtnShareList})
+        list->setMinimumWidth(ForScreenWidth(65, W));
+
+    // Where the form's minimum is less than the contents need, the contents decide, so that the
+    // window's least size is one at which all of it fits (the list buttons' bar, where the user type
+    // has one, widens the left column if it must).
+    for (QWidget* holder : std::initializer_list<QWidget*>{ui->scrollArea, ui->widget_3, ui->widget_8, ui->widget_13,
+                            ui->widget_16, ui->widget_25, ui->widget_29, ui->widget_5, ui->m_pWidgetButtomCtrlBar,
+                            ui->m_pBtnPrivateList, ui->m_pBtnDistributeList, ui->m_pBtnBindedList,
+                            ui->m_pBtnPublicList, ui->m_pBtnShareList, ui->m_pWidgetListCtrl, ui->m_pWidgetLeft})
+        ContentsMinimum::Keep(holder);
 }
 
 void MainWidget::InitDeviceTree(QDevTreeView* tree, const QString& header)

@@ -68,7 +68,8 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     widget_14 = Make<QWidget>(widget_13, "widget_14");
     auto* gridLayout_27 = MakeLayout<QGridLayout>(widget_14, "gridLayout_27", -1, kNoMargins);
     m_pBtnUserImg = Make<QPushButton>(widget_14, "m_pBtnUserImg");
-    m_pBtnUserImg->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The picture fills its holder, whose size is set for the screen; it asks for no room of its own.
+    m_pBtnUserImg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     gridLayout_27->addWidget(m_pBtnUserImg, 0, 0);
     gridLayout_26->addWidget(widget_14, 0, 0, 2, 1);
     widget_15 = Make<QWidget>(widget_13, "widget_15");
@@ -77,7 +78,8 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     horizontalLayout->addWidget(m_pLabelUserType);
     m_plabelLoginUser = Make<QLabel>(widget_15, "m_plabelLoginUser");
     horizontalLayout->addWidget(m_plabelLoginUser);
-    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    // The title's two rows are as high as their texts: their spacers ask for no height.
+    horizontalLayout->addItem(new QSpacerItem(40, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     gridLayout_26->addWidget(widget_15, 0, 1);
     widget_16 = Make<QWidget>(widget_13, "widget_16");
     widget_16->setMinimumHeight(20);
@@ -94,7 +96,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     eLocker->setFlat(true);
     horizontalLayout_13->addWidget(eLocker);
     horizontalLayout_12->addWidget(widget_17);
-    horizontalLayout_12->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    horizontalLayout_12->addItem(new QSpacerItem(40, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     gridLayout_26->addWidget(widget_16, 1, 1);
     gridLayout_2->addWidget(widget_13, 1, 0);
     gridLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 1);
@@ -192,7 +194,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     frame = Make<QFrame>(widget_21, "frame");
     frame->setFixedHeight(37);
     frame->setFrameShape(QFrame::NoFrame);
-    auto* horizontalLayout_16 = MakeLayout<QHBoxLayout>(frame, "horizontalLayout_16", -1, QMargins(11, 0, 11, 0));
+    auto* horizontalLayout_16 = MakeLayout<QHBoxLayout>(frame, "horizontalLayout_16", 0, kNoMargins);
     pushButton_1 = Make<QPushButton>(frame, "pushButton_1");
     pushButton_1->setCheckable(true);
     pushButton_1->setChecked(true);
@@ -213,7 +215,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
 
     page_6 = new QWidget();
     page_6->setObjectName("page_6");
-    auto* gridLayout_10 = MakeLayout<QGridLayout>(page_6, "gridLayout_10");
+    auto* gridLayout_10 = MakeLayout<QGridLayout>(page_6, "gridLayout_10", 0, kNoMargins);
     gridLayout_10->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
     widget_35 = Make<QWidget>(page_6, "widget_35");
     widget_35->setMinimumSize(210, 200);
@@ -311,7 +313,8 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     // Centre
     m_pWidgetContent = Make<QWidget>(m_pBodySplitter, "m_pWidgetContent");
     m_pWidgetContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* gridLayout_3 = MakeLayout<QGridLayout>(m_pWidgetContent, "gridLayout_3");
+    // The centre's layouts name no margins: the pages have the whole width between the columns.
+    auto* gridLayout_3 = MakeLayout<QGridLayout>(m_pWidgetContent, "gridLayout_3", 0, kNoMargins);
     scrollArea = Make<QScrollArea>(m_pWidgetContent, "scrollArea");
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -320,7 +323,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     scrollAreaWidgetContents = new QWidget();
     scrollAreaWidgetContents->setObjectName("scrollAreaWidgetContents");
     scrollAreaWidgetContents->setGeometry(0, 0, 816, 613);
-    auto* gridLayout_11 = MakeLayout<QGridLayout>(scrollAreaWidgetContents, "gridLayout_11");
+    auto* gridLayout_11 = MakeLayout<QGridLayout>(scrollAreaWidgetContents, "gridLayout_11", 0, kNoMargins);
     widget_22 = Make<QWidget>(scrollAreaWidgetContents, "widget_22");
     widget_22->setFixedHeight(45);
     auto* horizontalLayout_18 = MakeLayout<QHBoxLayout>(widget_22, "horizontalLayout_18", 6, QMargins(11, 3, 11, 3));
@@ -369,11 +372,11 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
         return widget;
     };
     preview = page(new QWidget(), "preview");
-    auto* gridLayout_5 = MakeLayout<QGridLayout>(preview, "gridLayout_5");
+    auto* gridLayout_5 = MakeLayout<QGridLayout>(preview, "gridLayout_5", 0, kNoMargins);
     m_pMainView = Make<QWidget>(preview, "m_pMainView");
-    auto* gridLayout_6 = MakeLayout<QGridLayout>(m_pMainView, "gridLayout_6");
+    auto* gridLayout_6 = MakeLayout<QGridLayout>(m_pMainView, "gridLayout_6", 0, kNoMargins);
     m_pWidgetRight = Make<QWidget>(m_pMainView, "m_pWidgetRight");
-    auto* gridLayout_4 = MakeLayout<QGridLayout>(m_pWidgetRight, "gridLayout_4");
+    auto* gridLayout_4 = MakeLayout<QGridLayout>(m_pWidgetRight, "gridLayout_4", 0, kNoMargins);
     m_pVideoView = Make<PreviewWidget>(m_pWidgetRight, "m_pVideoView");
     m_pVideoView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     gridLayout_4->addWidget(m_pVideoView, 1, 1);
@@ -458,7 +461,7 @@ void Ui_MainWidget::setupUi(QWidget* MainWidget)
     horizontalLayout_8->addWidget(widget_10);
     widget_25 = Make<QWidget>(m_pBottom, "widget_25");
     widget_25->setMinimumWidth(300);
-    auto* horizontalLayout_19 = MakeLayout<QHBoxLayout>(widget_25, "horizontalLayout_19", -1, QMargins(11, 0, 11, 0));
+    auto* horizontalLayout_19 = MakeLayout<QHBoxLayout>(widget_25, "horizontalLayout_19", 0, kNoMargins);
     widget_27 = Make<QWidget>(widget_25, "widget_27");
     widget_27->setMinimumWidth(20);
     horizontalLayout_19->addWidget(widget_27, 1);

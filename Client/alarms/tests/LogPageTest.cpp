@@ -403,6 +403,48 @@ private slots:
                                               << U("当前最大查询时间跨度为1年。");
         QTest::newRow("end before begin") << 0 << b << b.addDays(-2) << b << b << U("当前最大查询时间跨度为1年。");
     }
+    // The query bar is one row where the page is wide enough for it, else the device filters go below
+    // the time filters; the page asks for no more width than the wider of the two rows.
+    void queryBarTakesASecondRowWhenNarrow_data() {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("wide, alarms") << true << "m_pBtnAlarmInfoPage";
+        QTest::newRow("narrow, alarms") << false << "m_pBtnAlarmInfoPage";
+        QTest::newRow("narrow, user logs") << false << "m_pBtnLogInfoPage";
+    }
+    void queryBarTakesASecondRowWhenNarrow() {
+        QFETCH(bool, wide);
+        QFETCH(QString, kind);
+        Page p(m_host);
+        p.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+        p.page.findChild<QPushButton*>(kind)->click();
+        QVERIFY(QTest::qWaitFor([&p] { return p.ui->m_pBtnSearch->isEnabled(); }, 20000));
+        const auto settled = [] {
+            for (int round = 0; round < 8; ++round) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+        };
+        settled();
+        p.page.resize(wide ? 1600 : p.page.minimumSizeHint().width(), 500);
+        settled();
+        QWidget* bar = p.ui->widget_query;
+        for (const QWidget* part : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (part->isVisible())
+                QVERIFY2(bar->rect().contains(part->geometry()), qPrintable(part->objectName()));
+        const QRect end = p.ui->m_pDtEnd->geometry();
+        const QRect device = p.ui->m_pLeUserID->geometry();
+        if (wide) {
+            QCOMPARE(device.center().y(), end.center().y());
+            QVERIFY(device.left() > end.right());
+        } else {
+            // The page at its least width: the device filters could not stand beside the end date.
+            QVERIFY(device.top() > end.bottom());
+            QVERIFY(bar->width() < end.right() + device.width());
+        }
+    }
+
     void spanRule() {
         QFETCH(int, typeIndex);
         QFETCH(QDateTime, begin);

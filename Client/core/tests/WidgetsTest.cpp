@@ -1,5 +1,6 @@
 #include "CToolButton.h"
 #include "CircleWait.h"
+#include "ContentsMinimum.h"
 #include "CustomShadowEffect.h"
 #include "FramelessWindow.h"
 #include "QCheckBoxHeader.h"
@@ -13,11 +14,13 @@
 #include "QValidatorEx.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -493,6 +496,70 @@ private slots:
         const QColor shadow(image.pixel(152, 100));  // just right of the panel: darkened
         QVERIFY2(shadow.red() < 250 && shadow.red() > 100, qPrintable(shadow.name()));
         QCOMPARE(QColor(image.pixel(5, 5)), QColor(Qt::white));
+    }
+
+    // A holder whose form gives it a minimum keeps the larger of that and what its contents need,
+    // as the contents change; one of fixed size grows with them.
+    void contentsMinimumIsTheLargerOfFormAndContents_data() {
+        QTest::addColumn<QSize>("formMinimum");
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("longerText");
+        QTest::newRow("the form's minimum holds") << QSize(300, 0) << false << "ab" << "abcd";
+        QTest::newRow("the contents need more") << QSize(20, 0) << false << "a wide caption" << "a wider caption still";
+        QTest::newRow("a fixed size grows") << QSize(20, 10) << true << "a wide caption" << "a wider caption still";
+    }
+    void contentsMinimumIsTheLargerOfFormAndContents() {
+        QFETCH(QSize, formMinimum);
+        QFETCH(bool, fixed);
+        QFETCH(QString, text);
+        QFETCH(QString, longerText);
+        QWidget window;
+        auto* outer = new QHBoxLayout(&window);
+        auto* holder = new QWidget(&window);
+        outer->addWidget(holder);
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(3, 0, 3, 0);
+        auto* caption = new QLabel(text, holder);
+        row->addWidget(caption);
+        holder->setMinimumSize(formMinimum);
+        if (fixed)
+            holder->setMaximumSize(formMinimum);
+        ContentsMinimum::Keep(holder);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto expected = [&] { return formMinimum.expandedTo(row->totalMinimumSize()); };
+        QTRY_COMPARE(holder->minimumSize(), expected());
+        caption->setText(longerText);
+        QTRY_COMPARE(holder->minimumSize(), expected());
+        QVERIFY(holder->width() >= caption->minimumSizeHint().width() + 6);
+        QVERIFY(holder->maximumWidth() >= holder->minimumWidth());
+    }
+
+    // A scroll area with both scroll bars off shows all of its widget, so it needs what that needs.
+    void contentsMinimumOfAScrollAreaIsItsWidgets() {
+        QWidget window;
+        auto* outer = new QHBoxLayout(&window);
+        auto* area = new QScrollArea(&window);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* contents = new QWidget;
+        auto* row = new QHBoxLayout(contents);
+        auto* caption = new QLabel("short", contents);
+        row->addWidget(caption);
+        area->setWidget(contents);
+        outer->addWidget(area);
+        ContentsMinimum::Keep(area);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(area->minimumSize(), contents->minimumSizeHint());
+        caption->setText("a caption that needs much more room than before");
+        QTRY_COMPARE(area->minimumSize(), contents->minimumSizeHint());
+        window.resize(window.minimumSizeHint());
+        QTRY_COMPARE(area->viewport()->width(), contents->width());
+        QVERIFY(contents->width() >= caption->minimumSizeHint().width());
     }
 
     void titleBarButtonIsAPushButton() {

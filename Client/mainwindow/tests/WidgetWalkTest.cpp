@@ -7,6 +7,7 @@
 #include "CToolButton.h"
 #include "ClientPaths.h"
 #include "ClippedTexts.h"
+#include "OffscreenScreenMain.h"
 #include "DeviceAdminActions.h"
 #include "DeviceAdminHost.h"
 #include "HelpWidget.h"
@@ -52,7 +53,6 @@
 
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
-#include "testing/ProgramFolderCopy.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -668,36 +668,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // The offscreen platform with one screen of the size asked for, at the 96 dpi the forms assume.
-    const QByteArray screen = qgetenv("TARSEL_TEST_SCREEN").isEmpty() ? "1680x1050" : qgetenv("TARSEL_TEST_SCREEN");
-    int width = 0, height = 0;
-    if (std::sscanf(screen.constData(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-        std::fprintf(stderr, "TARSEL_TEST_SCREEN must read WIDTHxHEIGHT, not %s\n", screen.constData());
-        return 2;
-    }
-    QTemporaryDir configFolder;
-    const QString config = configFolder.filePath("screen.json");
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)) return 2;
-    file.write(QStringLiteral("{\"screens\": [{\"name\": \"walk\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
-                              "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                   .arg(width)
-                   .arg(height)
-                   .toUtf8());
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-    // Pictures named "./images/..." are found from the program folder, as the program runs there; the
-    // platform library writes its log there too, so the walk runs in a copy.
-    const testing_support::ProgramFolderCopy program(TARSEL_BIN_DIR);
-    if (!program.ok()) {
-        std::fprintf(stderr, "%s\n", program.error().c_str());
-        return 2;
-    }
-    QDir::setCurrent(QString::fromStdString(program.path()));
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    WidgetWalkTest test;
-    return QTest::qExec(&test, argc, argv);
+int main(int argc, char** argv)
+{
+    return client_test::RunOnOffscreenScreen<WidgetWalkTest>(argc, argv, "1680x1050");
 }
 #include "WidgetWalkTest.moc"
