@@ -97,6 +97,18 @@ function(tarsel_add_qtest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" LABELS "${T_LABELS}")
 endfunction()
 
+# tarsel_add_qtest_run(NAME PROGRAM ARGS...)
+# Another run of a Qt Test program of tarsel_add_qtest (same folder), with arguments of its own and
+# the program's time limit, environment and labels.
+function(tarsel_add_qtest_run name program)
+  add_test(NAME ${name} COMMAND ${program} ${ARGN} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  get_test_property(${program} TIMEOUT timeout)
+  get_test_property(${program} ENVIRONMENT environment)
+  get_test_property(${program} LABELS labels)
+  list(APPEND labels ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}" LABELS "${labels}")
+endfunction()
+
 # tarsel_tool_program(TARGET ...)
 # Programs for the build and its developers (seed and picture makers, demos) are not the user's:
 # they land in build/tool-bin beside the program folder, and find the suite's libraries in it.

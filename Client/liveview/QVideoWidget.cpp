@@ -28,13 +28,17 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -62,6 +66,61 @@ xcb_window_t FramingRoot(quintptr window)
     const xcb_window_t root = tree->parent != tree->root ? tree->root : 0;
     std::free(tree);
     return root;
+}
+
+xcb_atom_t ExistingAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The values of a window's property of the given type; none when it is not set or the window has
+// gone (asked for with the error taken here, so that no X error reaches the program's log).
+std::vector<uint32_t> PropertyValues(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                     xcb_atom_t type)
+{
+    std::vector<uint32_t> values;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), &error);
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    std::free(error);
+    return values;
+}
+
+// Whether a window manager keeps a full-screen window over the screen that window is on: an EWMH
+// manager announces itself on that screen's root window, its check window names itself too
+// (unlike the property a manager that has ended leaves behind), and it lists the full-screen
+// state among what it supports. Off X11 the platform itself places full-screen windows.
+bool FullScreenIsManaged(quintptr window)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window)
+        return true;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window)), nullptr);
+    if (!tree)
+        return true;
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    const xcb_atom_t check = ExistingAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE)
+        return false;
+    const std::vector<uint32_t> announced = PropertyValues(connection, root, check, XCB_ATOM_WINDOW);
+    if (announced.empty() || PropertyValues(connection, announced[0], check, XCB_ATOM_WINDOW) != announced)
+        return false;
+    const xcb_atom_t fullScreen = ExistingAtom(connection, "_NET_WM_STATE_FULLSCREEN");
+    const std::vector<uint32_t> supported =
+        PropertyValues(connection, root, ExistingAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    return fullScreen != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
 }
 
 // Calls released once, from the event loop, when the window manager has put window back on the
@@ -293,11 +352,27 @@ void QVideoWidget::FullScreenChanged()
     if (!m_pView || m_pReleaseWatch)
         return;
     if (!m_pView->m_bFullScreen) {
-        setWindowFlags(m_pView->m_bStandalone ? (Qt::Window | Qt::FramelessWindowHint) : Qt::Window);
+        // Full screen is the window manager's to keep. Where none does (a kiosk session without
+        // one, or one that knows no full-screen state), the window covers the screen the tile is
+        // on by itself, passed by window managers, so that one that does not announce itself
+        // neither frames nor places it.
+        const bool coverScreenItself = !FullScreenIsManaged(WindowHandle());
+        const QRect screenArea = ScreenArea();
+        Qt::WindowFlags flags = m_pView->m_bStandalone ? (Qt::Window | Qt::FramelessWindowHint) : Qt::Window;
+        if (coverScreenItself)
+            flags |= Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+        setWindowFlags(flags);
+        if (coverScreenItself)
+            setGeometry(screenArea);
         showFullScreen();
         m_pView->m_bFullScreen = true;
         m_pFullScreenAction->setIcon(QIcon(":/Resources/fullscreen.png"));
         RaiseRecordingMark();
+        if (coverScreenItself) {
+            // Above the window that holds the pane, and the keyboard's, for Escape.
+            raise();
+            activateWindow();
+        }
         setFocus();
         FollowNewWindow();
         return;
@@ -323,8 +398,12 @@ void QVideoWidget::FullScreenChanged()
 
 void QVideoWidget::LeaveFullScreen()
 {
+    const bool coveredScreenItself = isWindow() && windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
     setWindowFlags(m_pView->m_bStandalone ? m_savedWindowFlags : Qt::WindowFlags());
     showNormal();
+    // No window manager hands the keyboard back to the window that holds the pane.
+    if (coveredScreenItself)
+        window()->activateWindow();
     if (PreviewWidget* view = LiveView())
         view->RebuildGrid(0, true);
     m_pView->m_bFullScreen = false;
@@ -339,6 +418,16 @@ void QVideoWidget::FollowNewWindow()
     if (WindowHandle() != old && old)
         if (PreviewWidget* view = m_pView->OwnerLiveView())
             view->RebindPaneWindow(m_pView, old);
+}
+
+QRect QVideoWidget::ScreenArea() const
+{
+    QScreen* home = screen();
+    if (!home)
+        return QRect();
+    // Of the screens that share the desktop of the tile's window, the one under the tile's centre.
+    QScreen* under = home->virtualSiblingAt(mapToGlobal(rect().center()));
+    return (under ? under : home)->geometry();
 }
 
 quintptr QVideoWidget::WindowHandle() const
@@ -379,6 +468,11 @@ bool QVideoWidget::event(QEvent* event)
     namespace message = platform::message;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        // No window manager gives the keyboard back to a full-screen window that covers the screen
+        // by itself; a click into it does, so that Escape works again.
+        if (isWindow() && windowFlags().testFlag(Qt::X11BypassWindowManagerHint) && !isActiveWindow())
+            activateWindow();
+        [[fallthrough]];
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace client_test {
 
@@ -50,6 +52,31 @@ int RunUnderWindowManager(int argc, char** argv, const char* screen)
         return 1;
     }
     return RunTest<Test>(argc, argv);
+}
+
+// The same under openbox, or, with the argument "-no-window-manager" (taken off before the test
+// reads its arguments), with no window manager at all, as in a kiosk session, on two X screens.
+template <class Test>
+int RunUnderWindowManagerOrNone(int argc, char** argv, const char* screen)
+{
+    std::vector<char*> arguments;
+    bool none = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-no-window-manager") == 0)
+            none = true;
+        else
+            arguments.push_back(argv[i]);
+    }
+    if (!none)
+        return RunUnderWindowManager<Test>(argc, argv, screen);
+    testing_support::XvfbServer xvfb(screen, 2);
+    if (!xvfb.ok()) {
+        std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
+        return 1;
+    }
+    const int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    return RunTest<Test>(count, arguments.data());
 }
 
 }  // namespace client_test

@@ -1,7 +1,8 @@
-// A pane that goes full screen comes back into its grid cell whatever the operator does in
-// between (double clicks, Escape, the menu again), under a real window manager (openbox on a
-// private Xvfb) with real clicks and keys (xdotool): afterwards the window manager lists no
-// window but the main one, and the pane's stream is drawn into its cell again.
+// A pane that goes full screen covers the screen, above the main window, with its stream drawn
+// there, and comes back into its grid cell whatever the operator does in between (double clicks,
+// Escape, the menu again), under a real window manager (openbox on a private Xvfb) and with none
+// at all (-no-window-manager), with real clicks and keys (xdotool): afterwards no window but the
+// main one is shown, and the pane's stream is drawn into its cell again.
 #include "LiveViewFixture.h"
 
 #include "QVideoWidget.h"
@@ -16,44 +17,11 @@
 #include <QProcess>
 #include <QVBoxLayout>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 using namespace liveview_test;
-using client_test::ManagedWindows;
 using client_test::MoveTo;
+using client_test::ShownTopLevelWindows;
 
 namespace {
-
-// A few pixels of the window as the X server holds it: they change while a stream is drawn.
-std::vector<uint32_t> WindowSamples(quintptr window)
-{
-    std::vector<uint32_t> samples;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return samples;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, Window(window), &attributes) && attributes.width > 0 &&
-        attributes.map_state == IsViewable) {
-        if (XImage* image = XGetImage(display, Window(window), 0, 0, unsigned(attributes.width),
-                                      unsigned(attributes.height), AllPlanes, ZPixmap)) {
-            for (int y = 0; y < attributes.height; y += 16)
-                for (int x = 0; x < attributes.width; x += 16)
-                    samples.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
-            XDestroyImage(image);
-        }
-    }
-    XCloseDisplay(display);
-    return samples;
-}
-
-bool Lit(const std::vector<uint32_t>& samples)
-{
-    for (uint32_t pixel : samples)
-        if (pixel != 0)
-            return true;
-    return false;
-}
 
 // Counts the double clicks that reach a widget, whichever window it is in.
 class DoubleClickCounter : public QObject
@@ -153,7 +121,9 @@ private slots:
         QTest::newRow("full screen, Escape twice") << QList<int>{FullScreenByMenu, Escape, Escape};
         QTest::newRow("full screen twice") << QList<int>{FullScreenByMenu, FullScreenByMenu};
         QTest::newRow("full screen twice, Escape") << QList<int>{FullScreenByMenu, FullScreenByMenu, Escape};
-        QTest::newRow("full screen, close its window") << QList<int>{FullScreenByMenu, CloseWindow, Escape};
+        // Only a window manager closes a window from outside.
+        if (testing_support::WindowManagerRuns())
+            QTest::newRow("full screen, close its window") << QList<int>{FullScreenByMenu, CloseWindow, Escape};
     }
 
     void eachOrderEndsWithThePaneInItsGrid()
@@ -181,11 +151,11 @@ private slots:
         QVERIFY(m_pane->isVisible());
         QVERIFY(m_view->Pane(0)->isVisible());
         QVERIFY(m_pane->geometry().width() < m_view->width());
-        // No window of a pane is left to the window manager, to be closed on its own.
+        // No window of a pane is left shown on its own, to the window manager or to nobody.
         const quintptr mainWindow = m_main->winId();
-        QTRY_VERIFY2_WITH_TIMEOUT(ManagedWindows() == std::vector<unsigned long>{mainWindow},
-                                  qPrintable(QStringLiteral("%1 windows kept by the window manager, the main one is %2")
-                                                 .arg(ManagedWindows().size()).arg(mainWindow)),
+        QTRY_VERIFY2_WITH_TIMEOUT(ShownTopLevelWindows() == std::vector<unsigned long>{mainWindow},
+                                  qPrintable(QStringLiteral("%1 top-level windows shown, the main one is %2")
+                                                 .arg(ShownTopLevelWindows().size()).arg(mainWindow)),
                                   20000);
         const QString playing = PlaysInItsWindow();
         QVERIFY2(playing.isEmpty(), qPrintable(playing));
@@ -198,15 +168,7 @@ private:
     {
         if (!QTest::qWaitFor([this] { return m_pane->IsPlaying(); }, 20000))
             return QStringLiteral("the pane plays nothing (relay %1, P2P %2)").arg(m_pane->StreamState()).arg(m_pane->P2PState());
-        const quintptr window = m_pane->WndID();
-        const std::vector<uint32_t> first = WindowSamples(window);
-        std::vector<uint32_t> now;
-        if (QTest::qWaitFor([&] {
-                now = WindowSamples(window);
-                return Lit(now) && now != first;
-            }, 20000))
-            return QString();
-        return QStringLiteral("window %1 %2").arg(window).arg(now.empty() ? "is not viewable" : Lit(now) ? "shows a still picture" : "is black");
+        return client_test::DrawsMovingPictures(m_pane->WndID());
     }
 
     void Xdotool(const QStringList& arguments) { client_test::Xdotool(this, arguments); }
@@ -217,19 +179,9 @@ private:
     void OpenFullScreenByMenu()
     {
         const bool before = m_pane->m_bFullScreen;
-        // The menu runs its own event loop: the key is sent from a timer that runs inside it.
-        QTimer watch;
-        bool keySent = false;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (!keySent && qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                keySent = true;
-                QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("f")});
-            }
-        });
-        watch.start(20);
-        Xdotool(MoveTo(PaneCentre()) << QStringLiteral("click") << QStringLiteral("3"));
-        QTRY_VERIFY_WITH_TIMEOUT(keySent, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 20000);
+        client_test::ChooseFromContextMenu(this, MoveTo(PaneCentre()), QStringLiteral("f"));
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(m_pane->m_bFullScreen != before, 20000);
         WaitUntilSettled();
     }
@@ -279,14 +231,20 @@ private:
         WaitUntilSettled();
     }
 
-    // The tile shows as its full-screen flag says: the window manager has mapped it.
+    // The tile shows as its full-screen flag says: in full screen over the main window's screen,
+    // with the stream drawn there.
     void WaitUntilSettled()
     {
         QWidget* tile = m_pane->Tile();
-        if (m_pane->m_bFullScreen)
-            client_test::WaitUntilShownFullScreen(tile);
-        else
+        if (m_pane->m_bFullScreen) {
+            client_test::WaitUntilShownFullScreen(tile, m_main->screen());
+            if (QTest::currentTestFailed())
+                return;
+            const QString playing = PlaysInItsWindow();
+            QVERIFY2(playing.isEmpty(), qPrintable(QStringLiteral("in full screen: %1").arg(playing)));
+        } else {
             QTRY_VERIFY_WITH_TIMEOUT(tile->isVisible(), 20000);
+        }
     }
 
     QTemporaryDir m_folder;
@@ -297,6 +255,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    return client_test::RunUnderWindowManager<FullScreenTest>(argc, argv, "1280x1024x24");
+    return client_test::RunUnderWindowManagerOrNone<FullScreenTest>(argc, argv, "1280x1024x24");
 }
 #include "FullScreenTest.moc"
