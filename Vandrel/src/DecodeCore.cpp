@@ -71,7 +71,9 @@ int DecodeCore::PushOutPictures() {
     VideoDecoder* decoder = decoder_;
     if (suspended_ || !decoder)
         return 0;
-    return decoder->PushOutPictures(*this);
+    // One packet's pictures a cycle: what frame threads held comes out at about the stream's pace,
+    // not in a burst of which the windows would show only the last.
+    return decoder->PushOutPictures(*this, 1);
 }
 
 void DecodeCore::PackPicture(const DecodedPicture& p, const I420Layout& layout) {

@@ -34,9 +34,9 @@ public:
     // -4 while suspended or for audio; 0 when skipped before the first key frame; else the
     // decoder's result.
     int Decode(uint32_t tag, const uint8_t* buffer, int length, uint64_t timestamp);
-    // The pictures the decoder's frame threads still hold of the packets decoded so far: when the
-    // queue runs dry, so the last picture given is the last one shown (play thread). The number
-    // handed out.
+    // The pictures of the oldest packet the decoder's frame threads still hold: a cycle that finds
+    // the queue dry calls it, so the last picture given is shown soon after (play thread). The
+    // number handed out.
     int PushOutPictures();
     // Pictures of the packets decoded so far that the decoder still holds (play thread).
     int picturesHeld() const {

@@ -110,6 +110,7 @@ bool VideoDecoder::OpenContext(int threads) {
         context_->thread_count = 1;
         context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
     }
+    inFlightCount_ = 0;
     packetsHeld_ = 0;
     if (avcodec_open2(context_, codec, nullptr) < 0) {
         CloseContext();
@@ -124,6 +125,7 @@ void VideoDecoder::CloseContext() {
     if (threads_ > 1)
         g_extraThreads -= threads_ - 1;
     threads_ = 0;
+    inFlightCount_ = 0;
     packetsHeld_ = 0;
 }
 
@@ -152,42 +154,57 @@ int VideoDecoder::Decode(const uint8_t* data, int length, const PacketStamp& pac
     if (!context_)
         return -1;
     DecodedPicture picture;
-    int result = DecodeFrame(data, length, packet, picture);
+    int result = DecodeFrame(data, length, &packet, picture);
     if (kind_ == kH264) {
         while (result != -1 && result != -2) {
             if (result == 0)
                 sink.OnDecodedPicture(picture);
             // Draining never waits here; the play thread's pacing covers the time a decode takes.
-            result = DecodeFrame(nullptr, 0, packet, picture);
+            result = ReceivePicture(picture);
         }
         return result;
     }
     while (result == 0) {
         sink.OnDecodedPicture(picture);
-        result = DecodeFrame(nullptr, 0, packet, picture);
+        result = ReceivePicture(picture);
     }
     return 0;
 }
 
-int VideoDecoder::PushOutPictures(PictureSink& sink) {
-    if (!context_ || threads_ <= 1 || packetsHeld_ == 0)
+int VideoDecoder::PushOutPictures(PictureSink& sink, int packets) {
+    if (!context_ || threads_ <= 1)
         return 0;
     const bool h264 = kind_ == kH264;
     const uint8_t* delimiter = h264 ? kH264Delimiter : kH265Delimiter;
     const int size = h264 ? int(sizeof kH264Delimiter) : int(sizeof kH265Delimiter);
-    // Each packet given to the frame threads hands out what the oldest one in them made: after one
-    // delimiter per other thread, only delimiters are left in them.
     int handedOut = 0;
-    const PacketStamp none;
-    for (int i = 1; i < threads_; ++i) {
-        DecodedPicture picture;
-        for (int r = DecodeFrame(delimiter, size, none, picture); r == 0; r = DecodeFrame(nullptr, 0, none, picture)) {
-            sink.OnDecodedPicture(picture);
-            ++handedOut;
+    for (; packets > 0 && packetsHeld_ > 0; --packets) {
+        // Delimiters until one of the stream's packets has been moved out.
+        bool streamPacketOut = false;
+        for (int sent = 0; !streamPacketOut && sent < threads_; ++sent) {
+            streamPacketOut = SendPacket(delimiter, size, nullptr);
+            DecodedPicture picture;
+            for (int r = ReceivePicture(picture); r == 0; r = ReceivePicture(picture)) {
+                sink.OnDecodedPicture(picture);
+                ++handedOut;
+            }
         }
     }
-    packetsHeld_ = 0;
     return handedOut;
+}
+
+bool VideoDecoder::NoteInFlight(bool streamPacket) {
+    bool streamPacketOut = false;
+    if (inFlightCount_ == threads_ - 1) {
+        streamPacketOut = inFlight_[inFlightFirst_];
+        packetsHeld_ -= streamPacketOut ? 1 : 0;
+        inFlightFirst_ = (inFlightFirst_ + 1) % kMaxThreadsPerStream;
+        --inFlightCount_;
+    }
+    inFlight_[(inFlightFirst_ + inFlightCount_) % kMaxThreadsPerStream] = streamPacket;
+    ++inFlightCount_;
+    packetsHeld_ += streamPacket ? 1 : 0;
+    return streamPacketOut;
 }
 
 void VideoDecoder::FitThreadsTo(const uint8_t* data, int length, PictureSink& sink) {
@@ -219,29 +236,31 @@ void VideoDecoder::FitThreadsTo(const uint8_t* data, int length, PictureSink& si
 void VideoDecoder::DrainInto(PictureSink& sink) {
     avcodec_send_packet(context_, nullptr);
     DecodedPicture picture;
-    const PacketStamp none;
-    while (DecodeFrame(nullptr, 0, none, picture) == 0)
+    while (ReceivePicture(picture) == 0)
         sink.OnDecodedPicture(picture);
 }
 
-void VideoDecoder::SendPacket(const uint8_t* data, int length, const PacketStamp& packet) {
+bool VideoDecoder::SendPacket(const uint8_t* data, int length, const PacketStamp* packet) {
     av_packet_unref(packet_);
     // FFmpeg reads up to AV_INPUT_BUFFER_PADDING_SIZE past the data, so it gets its own copy.
     if (av_new_packet(packet_, length) < 0)
-        return;
+        return false;
     memcpy(packet_->data, data, static_cast<size_t>(length));
     // The packet's number travels with its pictures as their time stamp, and finds its stamp again.
     const int64_t sequence = nextSequence_++;
-    stamps_[sequence % kStampRing] = StampSlot{sequence, packet};
+    stamps_[sequence % kStampRing] = StampSlot{sequence, packet ? *packet : PacketStamp()};
     packet_->pts = sequence;
     avcodec_send_packet(context_, packet_);
-    if (threads_ > 1)
-        ++packetsHeld_;
+    return threads_ > 1 && NoteInFlight(packet != nullptr);
 }
 
-int VideoDecoder::DecodeFrame(const uint8_t* data, int length, const PacketStamp& packet, DecodedPicture& out) {
+int VideoDecoder::DecodeFrame(const uint8_t* data, int length, const PacketStamp* packet, DecodedPicture& out) {
     if (data && length > 0)
         SendPacket(data, length, packet);
+    return ReceivePicture(out);
+}
+
+int VideoDecoder::ReceivePicture(DecodedPicture& out) {
     for (;;) {
         const int r = avcodec_receive_frame(context_, frame_);
         if (r == AVERROR(EAGAIN))

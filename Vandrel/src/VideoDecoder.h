@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -85,13 +84,13 @@ public:
     // without an instance.
     int Decode(const uint8_t* data, int length, const PacketStamp& packet, PictureSink& sink);
     int Decode(const uint8_t* data, int length, uint64_t timestamp, PictureSink& sink);
-    // Hands out the pictures that frame threads still hold of the packets given so far (a stream
-    // that pauses or ends, a single step), without ending the stream: decoding goes on with the
-    // next packet. The pictures a stream's B-frames hold back for reordering stay, as with one
-    // thread. The number of pictures handed out.
-    int PushOutPictures(PictureSink& sink);
+    // Hands out what frame threads still hold of the packets given so far, oldest first, the
+    // pictures of at most `packets` of them (a stream that pauses or ends, a single step), without
+    // ending the stream: decoding goes on with the next packet. The pictures a stream's B-frames
+    // hold back for reordering stay, as with one thread. The number of pictures handed out.
+    int PushOutPictures(PictureSink& sink, int packets = kMaxThreadsPerStream);
     // Pictures of packets given so far that frame threads have not handed out yet.
-    int picturesHeld() const { return threads_ > 1 ? std::min(packetsHeld_, threads_ - 1) : 0; }
+    int picturesHeld() const { return packetsHeld_; }
     // While a picture is handed to a sink: the packet it came from.
     const PacketStamp& pictureStamp() const { return pictureStamp_; }
 
@@ -107,9 +106,14 @@ private:
     static constexpr int kStampRing = 64; // more than frame threads and reordering hold at once
 
     // One step of the frame interface: 0 a picture is out, -1 more data needed, -2 drained.
-    int DecodeFrame(const uint8_t* data, int length, const PacketStamp& packet, DecodedPicture& out);
-    // Sends a packet, stamped so that its pictures find their stamp again.
-    void SendPacket(const uint8_t* data, int length, const PacketStamp& packet);
+    int DecodeFrame(const uint8_t* data, int length, const PacketStamp* packet, DecodedPicture& out);
+    // The same without a packet: the next picture the decoder has.
+    int ReceivePicture(DecodedPicture& out);
+    // Sends a packet, stamped so that its pictures find their stamp again; a delimiter has no
+    // stamp. True when frame threads hand out what one of the stream's packets made.
+    bool SendPacket(const uint8_t* data, int length, const PacketStamp* packet);
+    // Frame threads: a packet was given to them. True when the one it moved out was the stream's.
+    bool NoteInFlight(bool streamPacket);
     // Opens the codec context with up to this many threads, as the process-wide bound allows.
     bool OpenContext(int threads);
     void CloseContext();
@@ -128,8 +132,12 @@ private:
     AVCodecContext* context_ = nullptr;
     int threads_ = 0;
     int threadsWanted_ = 0;
-    // Packets sent since the frame threads last handed everything out.
-    int packetsHeld_ = 0;
+    // What the frame threads hold, oldest first, at most threads_ - 1: true for a packet of the
+    // stream, false for a delimiter. A packet given to them hands out what the oldest one made.
+    bool inFlight_[kMaxThreadsPerStream] = {};
+    int inFlightFirst_ = 0;
+    int inFlightCount_ = 0;
+    int packetsHeld_ = 0; // the stream's packets among them
     AVCodecParserContext* parser_ = nullptr;
     AVCodecContext* parserContext_ = nullptr;
     int64_t nextSequence_ = 0;
