@@ -8,6 +8,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -54,7 +56,12 @@ void VideoDecoder::SetThreadsWantedForTesting(int threads) { g_threadsWantedForT
 int VideoDecoder::ExtraThreadsInUse() { return g_extraThreads.load(); }
 
 int VideoDecoder::ExtraThreadBound() {
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    // The processors this process may run on (taskset, a container's set), else all of them.
+    int processors = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        processors = CPU_COUNT(&allowed);
     return std::max(0, processors - 1);
 }
 

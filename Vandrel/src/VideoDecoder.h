@@ -62,8 +62,8 @@ public:
     // The threads a stream of pictures of this size asks for.
     static int ThreadsWanted(int width, int height);
     // Threads beyond the first of each decoder, over all decoders of the process, and the bound
-    // they stay within (the processor count less one), so many large streams do not oversubscribe
-    // the machine: a decoder made when the bound is reached takes fewer threads.
+    // they stay within (the processors the process may run on, less one), so many large streams do
+    // not oversubscribe the machine: a decoder made when the bound is reached takes fewer threads.
     static int ExtraThreadsInUse();
     static int ExtraThreadBound();
     // For tests: every decoder made afterwards asks for this many threads whatever its size (0:
