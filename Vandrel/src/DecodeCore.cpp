@@ -59,7 +59,21 @@ int DecodeCore::Decode(uint32_t tag, const uint8_t* buffer, int length, uint64_t
     VideoDecoder* decoder = decoder_;
     if (!decoder)
         return -1;
-    return decoder->Decode(buffer, length, timestamp, *this);
+    PacketStamp packet;
+    packet.timestamp = timestamp;
+    packet.inputNs = packetInputNs_;
+    packet.leftQueueNs = packetLeftQueueNs_;
+    packet.keyTagged = IsKeyFrameTag(tag);
+    return decoder->Decode(buffer, length, packet, *this);
+}
+
+int DecodeCore::PushOutPictures() {
+    VideoDecoder* decoder = decoder_;
+    if (suspended_ || !decoder)
+        return 0;
+    // One packet's pictures a cycle: what frame threads held comes out at about the stream's pace,
+    // not in a burst of which the windows would show only the last.
+    return decoder->PushOutPictures(*this, 1);
 }
 
 void DecodeCore::PackPicture(const DecodedPicture& p, const I420Layout& layout) {
@@ -120,8 +134,9 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
             } else {
                 window->TakePicture(nullptr, layout, false);
             }
-            window->pictureInputNs = packetInputNs_;
-            window->pictureLeftQueueNs = packetLeftQueueNs_;
+            // The picture's own packet: frame threads hand a picture out some packets later.
+            window->pictureInputNs = videoDecoder_.pictureStamp().inputNs;
+            window->pictureLeftQueueNs = videoDecoder_.pictureStamp().leftQueueNs;
         }
         window = window->next;
     }

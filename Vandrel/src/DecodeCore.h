@@ -34,10 +34,19 @@ public:
     // -4 while suspended or for audio; 0 when skipped before the first key frame; else the
     // decoder's result.
     int Decode(uint32_t tag, const uint8_t* buffer, int length, uint64_t timestamp);
+    // The pictures of the oldest packet the decoder's frame threads still hold: a cycle that finds
+    // the queue dry calls it, so the last picture given is shown soon after (play thread). The
+    // number handed out.
+    int PushOutPictures();
+    // Pictures of the packets decoded so far that the decoder still holds (play thread).
+    int picturesHeld() const {
+        const VideoDecoder* decoder = decoder_;
+        return decoder ? decoder->picturesHeld() : 0;
+    }
     // 0 queued; -1 when one is pending or the path does not fit the field.
     int RequestSnapshot(const char* path, SnapshotCallback callback, void* user);
     // When the packet about to be decoded was handed over and when it left the queue; its
-    // pictures carry both to the windows (play thread).
+    // pictures carry both to the windows, whenever the decoder hands them out (play thread).
     void NotePacketTimes(uint64_t inputNs, uint64_t leftQueueNs) {
         packetInputNs_ = inputNs;
         packetLeftQueueNs_ = leftQueueNs;

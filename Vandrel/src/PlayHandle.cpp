@@ -82,6 +82,16 @@ int PlayHandle::PacingWaitAfterDecode(int* intervalMs, int queued, int elapsedMs
     return 0;
 }
 
+int PlayHandle::PacingRestAfterDecode(int* intervalMs, int queued, int elapsedMs, bool lockWanted) {
+    const int left = *intervalMs - queued - elapsedMs;
+    const int wait = PacingWaitAfterDecode(intervalMs, queued, elapsedMs);
+    if (wait > 0)
+        return kPacingRestMs + wait;
+    if (lockWanted)
+        return kPacingRestMs; // a waiter retries every kPacingRestMs
+    return std::max(left, 0);
+}
+
 void PlayHandle::PacingEmptyCycle(int* intervalMs, int* emptyCycles, int maxMs) {
     if (++*emptyCycles < kEmptyCyclesPerStep)
         return;
@@ -314,9 +324,9 @@ void PlayHandle::ReportReplayPosition(int second, ReplayTimeCallback* call, unsi
 
 void PlayHandle::PlayThread() {
     pthread_setname_np(pthread_self(), "vandrel-play");
-    // A cycle is: a rest of at least 10 ms, one packet decoded, and a wait that stretches the
-    // cycle to the pacing interval less one millisecond per queued packet. The rest and the wait
-    // are slept as one, so the thread wakes once per picture.
+    // A cycle is: a rest, one packet decoded, and a wait that stretches the cycle to the pacing
+    // interval less one millisecond per queued packet. The rest and the wait are slept as one, so
+    // the thread wakes once per picture; a stream behind its pace skips them.
     uint32_t restMs = kPacingRestMs;
     // Each stream's thread counts its own run of empty cycles.
     int emptyCycles = 0;
@@ -324,12 +334,12 @@ void PlayHandle::PlayThread() {
     int running = running_;
     lock_.Unlock();
     while (running) {
-        {
+        if (restMs > 0) {
             std::unique_lock<std::mutex> rest(restMutex_);
             restWake_.wait_for(rest, std::chrono::milliseconds(restMs), [this] { return closing_; });
         }
         bool decoded = false;
-        restMs = kPacingRestMs + PlayCycle(&emptyCycles, &decoded);
+        restMs = PlayCycle(&emptyCycles, &decoded);
         lock_.Lock();
         running = running_;
         lock_.Unlock();
@@ -342,29 +352,35 @@ void PlayHandle::PlayThread() {
 }
 
 uint32_t PlayHandle::PlayCycle(int* emptyCycles, bool* decoded) {
+    constexpr uint32_t kEmptyRestMs = kPacingRestMs + 20;
     const uint32_t t0 = platform::TickCount();
     const int n = queue_.count();
     if (n == 0) {
         lock_.Lock();
         PacingEmptyCycle(&pacingMs_, emptyCycles, maxPacingMs_);
+        // Nothing to decode: the pictures still inside the decoder are the newest there are.
+        core_.PushOutPictures();
         lock_.Unlock();
-        return 20;
+        return kEmptyRestMs;
     }
     FrameNode* node = n > 0 ? queue_.Pop() : nullptr;
     if (!node)
-        return 20;
+        return kEmptyRestMs;
     lock_.Lock();
     *emptyCycles = 0;
     core_.NotePacketTimes(node->inputNs, DrawDelays::Now());
     core_.Decode(node->tag, node->buffer.get(), node->length, node->timestamp);
+    // Pictures frame threads still hold wait to be shown as queued packets do: counted with them,
+    // they keep a stream's delay that of a stream decoded on one thread.
+    const int waiting = n + core_.picturesHeld();
     lock_.Unlock();
     queue_.Recycle(node);
     *decoded = true;
     const int elapsed = static_cast<int>(platform::TickCount() - t0);
     lock_.Lock();
-    const int wait = PacingWaitAfterDecode(&pacingMs_, n, elapsed);
+    const int rest = PacingRestAfterDecode(&pacingMs_, waiting, elapsed, lock_.waiters() > 0);
     lock_.Unlock();
-    return static_cast<uint32_t>(wait);
+    return static_cast<uint32_t>(rest);
 }
 
 bool PlayHandle::RunPlayCycle() {

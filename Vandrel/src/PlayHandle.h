@@ -31,6 +31,11 @@ public:
     // when there is no time left to wait, 0 and the interval shrinks by 1 ms, not below the
     // minimum.
     static int PacingWaitAfterDecode(int* intervalMs, int queued, int elapsedMs);
+    // The whole rest before the next cycle, the wait above included. A stream ahead of its pace
+    // rests kPacingRestMs and the wait; one behind it rests only what is left of its interval, so
+    // pictures that take most of their interval to decode still keep the camera's pace, unless
+    // another thread waits for the handle lock (lockWanted), which gets the lock in the rest.
+    static int PacingRestAfterDecode(int* intervalMs, int queued, int elapsedMs, bool lockWanted);
     // A cycle that found the queue empty: every fifth in a row lengthens the interval by 1 ms, not
     // above maxMs.
     static void PacingEmptyCycle(int* intervalMs, int* emptyCycles, int maxMs);
@@ -83,8 +88,8 @@ public:
 
 private:
     void PlayThread();
-    // The work between two rests: one packet decoded, or an empty cycle counted; the wait that
-    // follows the rest.
+    // The work between two rests: one packet decoded, or an empty cycle counted (which hands out
+    // the pictures the decoder still holds); the rest that follows.
     uint32_t PlayCycle(int* emptyCycles, bool* decoded);
     void FilePlayThread();
     void CloseAudioPath();

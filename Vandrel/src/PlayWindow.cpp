@@ -32,6 +32,8 @@ void DrawDelays::Note(uint64_t inputNs, uint64_t leftQueueNs, uint64_t drawnNs) 
     inputToDrawSumUs += fromInput;
     inputToDrawMaxUs = std::max(inputToDrawMaxUs, fromInput);
     ++queueToDrawMs[std::min<uint64_t>(fromQueue / 1000, kBuckets - 1)];
+    if (inputNs)
+        ++inputToDraw[std::min<uint64_t>(fromInput / 1000 / kInputStepMs, kInputBuckets - 1)];
 }
 
 void DrawDelays::Add(const DrawDelays& other) {
@@ -43,6 +45,8 @@ void DrawDelays::Add(const DrawDelays& other) {
     overwritten += other.overwritten;
     for (int i = 0; i < kBuckets; ++i)
         queueToDrawMs[i] += other.queueToDrawMs[i];
+    for (int i = 0; i < kInputBuckets; ++i)
+        inputToDraw[i] += other.inputToDraw[i];
 }
 
 int DrawDelays::QueueToDrawPercentileMs(double share) const {
@@ -54,6 +58,20 @@ int DrawDelays::QueueToDrawPercentileMs(double share) const {
             return i + 1;
     }
     return kBuckets;
+}
+
+int DrawDelays::InputToDrawPercentileMs(double share) const {
+    uint64_t counted = 0;
+    for (int i = 0; i < kInputBuckets; ++i)
+        counted += inputToDraw[i];
+    const double wanted = share * static_cast<double>(counted);
+    uint64_t seen = 0;
+    for (int i = 0; i < kInputBuckets; ++i) {
+        seen += inputToDraw[i];
+        if (counted && static_cast<double>(seen) >= wanted)
+            return (i + 1) * kInputStepMs;
+    }
+    return kInputBuckets * kInputStepMs;
 }
 
 void PlayWindow::Register(HWND w, PreviewResultCallback callback, void* userValue, void* contextValue,

@@ -29,12 +29,18 @@ struct DrawDelays {
     // Pictures replaced by the next one before a renderer that had drawn before could show them.
     uint64_t overwritten = 0;
     uint32_t queueToDrawMs[kBuckets] = {};
+    // From the hand-over to drawn, in steps of kInputStepMs; the last step holds the rest.
+    static constexpr int kInputBuckets = 1024;
+    static constexpr int kInputStepMs = 10;
+    uint32_t inputToDraw[kInputBuckets] = {};
 
     static uint64_t Now();
     void Note(uint64_t inputNs, uint64_t leftQueueNs, uint64_t drawnNs);
     void Add(const DrawDelays& other);
     // The delay from leaving the queue that the given share of pictures (0..1) stayed within, ms.
     int QueueToDrawPercentileMs(double share) const;
+    // The same from the hand-over, to the step: the upper end of the step it falls in.
+    int InputToDrawPercentileMs(double share) const;
 };
 
 // One registered window of a play handle with its own copy of the newest picture. Every member

@@ -15,7 +15,9 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -62,8 +64,10 @@ Packed Pack(const uint8_t* const planes[3], const int strides[3], int width, int
     return out;
 }
 
-// Every picture plain libavcodec makes of the clip, in order: the reference for the player's.
-std::vector<Packed> ReferenceDecode(const vandrel_test::Clip& clip) {
+// Every picture plain libavcodec makes of the clip, in order: the reference for the player's. A
+// live stream does not end: without the drain at the end, the pictures a stream with B-frames
+// holds for reordering stay in the decoder, as they do in the player's.
+std::vector<Packed> ReferenceDecode(const vandrel_test::Clip& clip, bool drainAtEnd = true) {
     std::vector<Packed> pictures;
     const AVCodec* codec = avcodec_find_decoder(clip.hevc ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
@@ -86,8 +90,10 @@ std::vector<Packed> ReferenceDecode(const vandrel_test::Clip& clip) {
         av_packet_unref(pkt);
         receive();
     }
-    avcodec_send_packet(ctx, nullptr);
-    receive();
+    if (drainAtEnd) {
+        avcodec_send_packet(ctx, nullptr);
+        receive();
+    }
     av_frame_free(&frame);
     av_packet_free(&pkt);
     avcodec_free_context(&ctx);
@@ -118,16 +124,20 @@ struct CollectingSink : PictureSink {
 };
 
 // Streams whose pictures outgrow the size the decoder is first made for: a D1 camera switched to
-// full HD while streaming (each part opens with SPS, PPS and IDR), and a 4-megapixel H.265 camera.
+// full HD while streaming (each part opens with SPS, PPS and IDR), a camera whose open-GOP encoder
+// goes on at a larger size with a plain I-frame (no IDR, no recovery point: FFmpeg does not call
+// it a key frame, the packet's tag does), and a 4-megapixel H.265 camera.
 struct GrowingStream {
     const char* clip;
     int kind;
     int probedWidth, probedHeight; // what the stream's first key frame makes the decoder for
     int firstWidth, lastWidth, lastHeight;
+    int heldForReordering; // pictures a live decoder still holds after the last packet (B-frames)
 };
 const GrowingStream kGrowingStreams[] = {
-    {"/grow_h264.h264", VideoDecoder::kH264, 704, 576, 704, 1920, 1080},
-    {"/qhd_h265.h265", VideoDecoder::kH265, 0, 0, 2560, 2560, 1440},
+    {"/grow_h264.h264", VideoDecoder::kH264, 704, 576, 704, 1920, 1080, 0},
+    {"/grow_open_gop_h264.h264", VideoDecoder::kH264, 176, 144, 176, 352, 288, 2},
+    {"/qhd_h265.h265", VideoDecoder::kH265, 0, 0, 2560, 2560, 1440, 0},
 };
 
 } // namespace
@@ -172,8 +182,9 @@ TEST(VideoDecoder, EveryPictureOfAGrowingStreamComesOutAsFfmpegDecodesIt) {
         SCOPED_TRACE(s.clip);
         const auto clip = vandrel_test::LoadClip(std::string(TARSEL_MEDIA_DIR) + s.clip);
         ASSERT_TRUE(clip.ok);
-        const std::vector<Packed> reference = ReferenceDecode(clip);
-        ASSERT_EQ(reference.size(), clip.packets.size());
+        ASSERT_EQ(ReferenceDecode(clip).size(), clip.packets.size()) << "FFmpeg decodes every picture";
+        const std::vector<Packed> reference = ReferenceDecode(clip, false);
+        ASSERT_EQ(reference.size() + static_cast<size_t>(s.heldForReordering), clip.packets.size());
         VideoDecoder decoder;
         ASSERT_EQ(decoder.Create(s.kind, s.probedWidth, s.probedHeight), 0);
         CollectingSink sink;
@@ -192,6 +203,12 @@ TEST(VideoDecoder, EveryPictureOfAGrowingStreamComesOutAsFfmpegDecodesIt) {
 }
 
 namespace {
+
+constexpr double kSnapshotMinPsnr = 32.0;
+
+std::vector<uint8_t> ToRgb(const uint8_t* const planes[3], const int strides[3], int width, int height,
+                           AVPixelFormat format);
+std::vector<uint8_t> JpegRgb(const std::string& path, int width, int height);
 
 struct SnapshotAnswers {
     std::atomic<int> calls{0};
@@ -214,51 +231,197 @@ void RunQueuedCycles(PlayHandle& handle) {
 
 } // namespace
 
-// Through the play path: the stream's first key frame makes the decoder, the pictures after the
-// size change reach the core and a snapshot asked after the change is answered with the new size;
-// the request after it is taken as well.
+// Through the play path, a packet at a time as a live stream comes: the stream's first key frame
+// makes the decoder, every picture FFmpeg makes of the packets so far reaches the core at its size
+// and in its order, and a snapshot asked after the size change is answered with FFmpeg's picture at
+// the new size; the request after it is taken as well.
 TEST(DecodeCore, PicturesAndSnapshotsFollowAStreamThatGrows) {
     for (const GrowingStream& s : kGrowingStreams) {
         SCOPED_TRACE(s.clip);
         const auto clip = vandrel_test::LoadClip(std::string(TARSEL_MEDIA_DIR) + s.clip);
         ASSERT_TRUE(clip.ok);
-        // The snapshot is asked once a picture of the final size has been decoded.
-        size_t changeAt = 0;
-        while (changeAt < clip.packets.size() && !(clip.key[changeAt] && changeAt > 0))
-            ++changeAt;
-        if (s.firstWidth == s.lastWidth)
-            changeAt = 0;
-        ASSERT_LT(changeAt + 2, clip.packets.size());
+        const std::vector<Packed> reference = ReferenceDecode(clip, false);
         PlayHandle handle(125, "null");
         handle.SetPlayCyclesByCaller(true);
         handle.OpenStream();
-        for (size_t i = 0; i <= changeAt + 1; ++i)
-            ASSERT_EQ(Input(handle, clip.packets[i]), 0) << i;
-        RunQueuedCycles(handle);
-        ASSERT_TRUE(handle.core().hasDecoder());
-        EXPECT_EQ(handle.core().pictureWidth(), s.lastWidth);
-        EXPECT_EQ(handle.core().pictureHeight(), s.lastHeight);
-
         const std::string path = TempPath(std::string("grow") + (clip.hevc ? "265" : "264") + ".jpg");
         SnapshotAnswers answers;
-        ASSERT_EQ(handle.core().RequestSnapshot(path.c_str(), SnapshotAnswers::Callback, &answers), 0);
-        for (size_t i = changeAt + 2; i < clip.packets.size(); ++i)
+        size_t snapshotOf = 0;
+        for (size_t i = 0; i < clip.packets.size(); ++i) {
             ASSERT_EQ(Input(handle, clip.packets[i]), 0) << i;
-        RunQueuedCycles(handle);
+            RunQueuedCycles(handle);
+            const size_t decoded = handle.core().picturesDecoded();
+            ASSERT_GT(decoded, 0u) << "after packet " << i;
+            ASSERT_LE(decoded, reference.size()) << "after packet " << i;
+            ASSERT_EQ(handle.core().pictureWidth(), reference[decoded - 1].width) << "picture " << decoded - 1;
+            ASSERT_EQ(handle.core().pictureHeight(), reference[decoded - 1].height) << "picture " << decoded - 1;
+            // Asked once the first picture of the final size is out, answered by the next one.
+            if (answers.calls == 0 && snapshotOf == 0 && reference[decoded - 1].width == s.lastWidth &&
+                decoded < reference.size()) {
+                ASSERT_EQ(handle.core().RequestSnapshot(path.c_str(), SnapshotAnswers::Callback, &answers), 0);
+                snapshotOf = decoded;
+            }
+        }
+        EXPECT_EQ(handle.core().picturesDecoded(), reference.size());
+        ASSERT_NE(snapshotOf, 0u) << "no picture of the final size came out";
         ASSERT_EQ(answers.calls.load(), 1) << "the snapshot after the change was not answered";
         EXPECT_EQ(answers.result.load(), 0);
-        EXPECT_EQ(JpegSize(path), std::make_pair(s.lastWidth, s.lastHeight));
-        EXPECT_EQ(handle.core().picturesDecoded(), clip.packets.size());
+        const Packed& shot = reference[snapshotOf];
+        ASSERT_EQ(JpegSize(path), std::make_pair(shot.width, shot.height));
+        {
+            const I420Layout layout(shot.width, shot.height);
+            const uint8_t* planes[3] = {shot.bytes.data(), shot.bytes.data() + layout.uOffset(),
+                                        shot.bytes.data() + layout.vOffset()};
+            const int strides[3] = {shot.width, layout.chromaWidth(), layout.chromaWidth()};
+            EXPECT_GE(Psnr(JpegRgb(path, shot.width, shot.height),
+                           ToRgb(planes, strides, shot.width, shot.height, AV_PIX_FMT_YUV420P)),
+                      kSnapshotMinPsnr)
+                << "snapshot of picture " << snapshotOf;
+        }
 
         std::remove(path.c_str());
         ASSERT_EQ(handle.core().RequestSnapshot(path.c_str(), SnapshotAnswers::Callback, &answers), 0)
             << "the earlier request is still pending";
-        ASSERT_EQ(Input(handle, clip.packets[changeAt]), 0);
+        const size_t lastKey = static_cast<size_t>(
+            std::find(clip.key.rbegin(), clip.key.rend(), true) - clip.key.rbegin());
+        ASSERT_EQ(Input(handle, clip.packets[clip.packets.size() - 1 - lastKey]), 0);
         RunQueuedCycles(handle);
         EXPECT_EQ(answers.calls.load(), 2);
         EXPECT_EQ(JpegSize(path), std::make_pair(s.lastWidth, s.lastHeight));
         std::remove(path.c_str());
         EXPECT_EQ(handle.CloseStream(), 0);
+    }
+}
+
+namespace {
+
+// Feeds a clip's packets, tagged as their framing tags them.
+void DecodePackets(VideoDecoder& decoder, const vandrel_test::Clip& clip, size_t from, size_t to, PictureSink& sink) {
+    for (size_t i = from; i < to && i < clip.packets.size(); ++i) {
+        PacketStamp stamp;
+        stamp.keyTagged = clip.key[i];
+        const auto& p = clip.packets[i];
+        decoder.Decode(p.data() + 32, static_cast<int>(p.size() - 32), stamp, sink);
+    }
+}
+
+// Every decoder made in the scope asks for this many threads.
+struct ForcedThreads {
+    explicit ForcedThreads(int threads) { VideoDecoder::SetThreadsWantedForTesting(threads); }
+    ~ForcedThreads() { VideoDecoder::SetThreadsWantedForTesting(0); }
+};
+
+} // namespace
+
+// Pictures above full HD are decoded by several threads, D1 and full HD by one; the stream's
+// first key frame decides, also for H.265, whose decoder is made without a size.
+TEST(VideoDecoder, LargePicturesTakeSeveralThreadsAndSmallOnesOne) {
+    struct Case { const char* clip; int kind, probedWidth, probedHeight; bool several; };
+    const Case cases[] = {
+        {"/d1_h264.h264", VideoDecoder::kH264, 704, 576, false},
+        {"/d1_h265.h265", VideoDecoder::kH265, 0, 0, false},
+        {"/hd_h265.h265", VideoDecoder::kH265, 0, 0, false},
+        {"/hd_h264.h264", VideoDecoder::kH264, 1920, 1080, false},
+        {"/qhd_h265.h265", VideoDecoder::kH265, 0, 0, true},
+    };
+    EXPECT_EQ(VideoDecoder::ThreadsWanted(704, 576), 1);
+    EXPECT_EQ(VideoDecoder::ThreadsWanted(1920, 1088), 1);
+    EXPECT_EQ(VideoDecoder::ThreadsWanted(2560, 1440), 2);
+    EXPECT_EQ(VideoDecoder::ThreadsWanted(3840, 2160), 4);
+    EXPECT_EQ(VideoDecoder::ThreadsWanted(5120, 2880), VideoDecoder::kMaxThreadsPerStream);
+    // A machine of one processor has no thread to give.
+    const bool threadsToGive = VideoDecoder::ExtraThreadBound() > 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        const auto clip = vandrel_test::LoadClip(std::string(TARSEL_MEDIA_DIR) + c.clip);
+        ASSERT_TRUE(clip.ok);
+        VideoDecoder decoder;
+        ASSERT_EQ(decoder.Create(c.kind, c.probedWidth, c.probedHeight), 0);
+        CollectingSink sink;
+        DecodePackets(decoder, clip, 0, 3, sink);
+        EXPECT_EQ(decoder.threadCount() > 1, c.several && threadsToGive) << decoder.threadCount();
+        EXPECT_LE(decoder.threadCount(), VideoDecoder::kMaxThreadsPerStream);
+    }
+    EXPECT_EQ(VideoDecoder::ExtraThreadsInUse(), 0) << "decoders give their threads back";
+}
+
+// However many large streams play, the threads beyond one a stream stay within the bound; later
+// streams take what is left, down to one thread, and what a closed stream gives back is taken by
+// the next one.
+TEST(VideoDecoder, ThreadsOfAllDecodersStayWithinTheProcessBound) {
+    const auto clip = vandrel_test::LoadClip(TARSEL_MEDIA_DIR "/qhd_h265.h265");
+    ASSERT_TRUE(clip.ok);
+    const int bound = VideoDecoder::ExtraThreadBound();
+    std::vector<std::unique_ptr<VideoDecoder>> decoders;
+    CollectingSink sink;
+    for (int i = 0; i < bound + 2; ++i) {
+        decoders.push_back(std::make_unique<VideoDecoder>());
+        ASSERT_EQ(decoders.back()->Create(VideoDecoder::kH265, 0, 0), 0);
+        DecodePackets(*decoders.back(), clip, 0, 1, sink);
+        decoders.back()->PushOutPictures(sink);
+        ASSERT_LE(VideoDecoder::ExtraThreadsInUse(), bound) << "after decoder " << i;
+    }
+    EXPECT_EQ(VideoDecoder::ExtraThreadsInUse(), bound) << "the streams take every thread there is";
+    EXPECT_EQ(decoders.back()->threadCount(), 1);
+    int extra = 0;
+    for (const auto& d : decoders)
+        extra += d->threadCount() - 1;
+    EXPECT_EQ(extra, VideoDecoder::ExtraThreadsInUse());
+    EXPECT_EQ(sink.pictures.size(), decoders.size()) << "every stream decodes";
+    if (bound > 0) {
+        const int given = decoders.front()->threadCount() - 1;
+        decoders.front()->Destroy();
+        VideoDecoder next;
+        ASSERT_EQ(next.Create(VideoDecoder::kH265, 0, 0), 0);
+        DecodePackets(next, clip, 0, 1, sink);
+        EXPECT_EQ(next.threadCount() - 1, given);
+    }
+    decoders.clear();
+}
+
+// Frame threads hand a picture out some packets after its own; pushed out, they give every picture
+// FFmpeg makes, in order, the stream going on afterwards with its references whole: a paused or
+// ended stream shows its last picture, and a step of one packet shows one picture.
+TEST(VideoDecoder, FrameThreadsHandOutEveryPictureInOrderWhenPushedOut) {
+    struct Case { const char* clip; int kind, probedWidth, probedHeight; };
+    const Case cases[] = {
+        {"/d1_h264.h264", VideoDecoder::kH264, 704, 576},
+        {"/d1_h265.h265", VideoDecoder::kH265, 0, 0},
+    };
+    constexpr size_t kPackets = 60; // beyond the first key frame interval
+    const ForcedThreads threads(VideoDecoder::kMaxThreadsPerStream);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        auto clip = vandrel_test::LoadClip(std::string(TARSEL_MEDIA_DIR) + c.clip);
+        ASSERT_TRUE(clip.ok);
+        clip.packets.resize(kPackets);
+        clip.key.resize(kPackets);
+        const std::vector<Packed> reference = ReferenceDecode(clip);
+        ASSERT_EQ(reference.size(), kPackets);
+        if (VideoDecoder::ExtraThreadBound() == 0)
+            GTEST_SKIP() << "one processor: no frame threads";
+
+        // Half the clip at once, then pushed out: a stream that pauses.
+        VideoDecoder decoder;
+        ASSERT_EQ(decoder.Create(c.kind, c.probedWidth, c.probedHeight), 0);
+        CollectingSink sink;
+        DecodePackets(decoder, clip, 0, kPackets / 2, sink);
+        ASSERT_GT(decoder.threadCount(), 1);
+        const size_t before = sink.pictures.size();
+        EXPECT_LT(before, kPackets / 2) << "frame threads hold the newest pictures";
+        EXPECT_EQ(static_cast<size_t>(decoder.PushOutPictures(sink)), kPackets / 2 - before);
+        EXPECT_EQ(sink.pictures.size(), kPackets / 2);
+        EXPECT_EQ(decoder.PushOutPictures(sink), 0) << "nothing is left to push";
+        // The rest a packet at a time, each pushed out: single steps.
+        for (size_t i = kPackets / 2; i < kPackets; ++i) {
+            DecodePackets(decoder, clip, i, i + 1, sink);
+            decoder.PushOutPictures(sink);
+            ASSERT_EQ(sink.pictures.size(), i + 1) << "a step of one packet shows its picture";
+        }
+        for (size_t i = 0; i < kPackets; ++i) {
+            ASSERT_EQ(sink.pictures[i].width, reference[i].width) << "picture " << i;
+            EXPECT_EQ(Psnr(sink.pictures[i].bytes, reference[i].bytes), 99) << "picture " << i;
+        }
     }
 }
 

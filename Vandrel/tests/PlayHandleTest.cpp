@@ -548,6 +548,105 @@ TEST(PlayHandlePacing, ASteady25FpsInputSettlesAtAbout26Queued) {
     EXPECT_EQ(interval, PlayHandle::kInitialPacingMs) << "the interval itself never had to move";
 }
 
+// After a decode the whole rest before the next cycle: ahead of its pace a stream rests 10 ms
+// and the wait, as before; behind it, only what is left of its interval, unless another thread
+// waits for the handle lock.
+TEST(PlayHandlePacing, AStreamBehindItsPaceRestsOnlyWhenTheLockIsWanted) {
+    struct Case { int interval, queued, elapsed; bool lockWanted; int rest, next; };
+    const Case cases[] = {
+        {66, 20, 5, false, 41, 66}, // 10 + (66 - 20 - 5 - 10)
+        {66, 20, 5, true, 41, 66},
+        {66, 55, 5, false, 6, 65},  // less than a rest ahead: what is left
+        {66, 62, 5, false, 0, 65},  // behind: none
+        {66, 62, 5, true, 10, 65},  // behind, but a waiter gets the lock
+        {40, 0, 38, false, 2, 39},  // decoding takes most of the interval
+        {33, 0, 45, false, 0, 33},
+    };
+    for (const Case& c : cases) {
+        int interval = c.interval;
+        EXPECT_EQ(PlayHandle::PacingRestAfterDecode(&interval, c.queued, c.elapsed, c.lockWanted), c.rest)
+            << c.interval << "/" << c.queued << "/" << c.elapsed << "/" << c.lockWanted;
+        EXPECT_EQ(interval, c.next) << c.interval << "/" << c.queued << "/" << c.elapsed;
+    }
+}
+
+// On a simulated clock: pictures that take 36 of their 40 ms to decode (an 8-megapixel picture
+// on one thread) keep a 25 fps camera's pace, the queue staying shallow; with a fixed rest of
+// 10 ms after each they could not, and the queue would fill.
+TEST(PlayHandlePacing, PicturesDecodedInMostOfTheirIntervalKeepThePace) {
+    constexpr int kDecodeMs = 36, kFrameMs = 40;
+    int interval = PlayHandle::kInitialPacingMs, empty = 0;
+    long now = 0, taken = 0, rest = PlayHandle::kPacingRestMs;
+    int deepest = 0;
+    while (now < 120000) {
+        now += rest;
+        const long arrived = now / kFrameMs + 1;
+        const int queued = static_cast<int>(arrived - taken);
+        if (queued == 0) {
+            PlayHandle::PacingEmptyCycle(&interval, &empty, PlayHandle::kMaxPacingMs);
+            rest = PlayHandle::kPacingRestMs + 20;
+            continue;
+        }
+        empty = 0;
+        ++taken;
+        now += kDecodeMs;
+        rest = PlayHandle::PacingRestAfterDecode(&interval, queued, kDecodeMs, false);
+        if (now > 10000)
+            deepest = std::max(deepest, queued);
+    }
+    EXPECT_LT(deepest, 30) << "the queue keeps growing: the stream falls behind";
+    EXPECT_GE(interval, PlayHandle::kMinPacingMs);
+}
+
+// A stream decoded by frame threads, whose pictures come out some packets after their own: every
+// picture is shown, the last ones too once the stream pauses or ends; a step of one packet shows
+// one picture, and a snapshot asked before a step is answered by that step's picture.
+TEST(PlayHandleStream, FrameThreadedStreamsShowEveryPictureTheLastOnesToo) {
+    if (VideoDecoder::ExtraThreadBound() == 0)
+        GTEST_SKIP() << "one processor: no frame threads";
+    VideoDecoder::SetThreadsWantedForTesting(VideoDecoder::kMaxThreadsPerStream);
+    struct Reset {
+        ~Reset() { VideoDecoder::SetThreadsWantedForTesting(0); }
+    } reset;
+    for (const char* name : {"/d1_h264.h264", "/d1_h265.h265"}) {
+        SCOPED_TRACE(name);
+        Clip clip = LoadClip(std::string(TARSEL_MEDIA_DIR) + name);
+        ASSERT_TRUE(clip.ok);
+        {
+            PlayHandle handle(125, "null");
+            handle.OpenStream();
+            for (int i = 0; i < 40; ++i)
+                ASSERT_EQ(Input(handle, clip.packets[static_cast<size_t>(i)]), 0);
+            ASSERT_TRUE(vandrel_test::WaitFor([&] { return handle.core().picturesDecoded() == 40; }))
+                << handle.core().picturesDecoded() << " of 40 pictures shown";
+            EXPECT_GT(handle.core().videoDecoder().threadCount(), 1);
+            EXPECT_EQ(handle.CloseStream(), 0);
+        }
+        PlayHandle handle(125, "null");
+        handle.SetPlayCyclesByCaller(true);
+        handle.OpenStream();
+        const std::string path = ::testing::TempDir() + "step." + std::to_string(getpid()) + ".jpg";
+        int snapshots = 0;
+        for (size_t i = 0; i < 30; ++i) {
+            if (i == 20) {
+                ASSERT_EQ(handle.core().RequestSnapshot(
+                              path.c_str(), [](int result, const char*, void* user) {
+                                  if (result == 0)
+                                      ++*static_cast<int*>(user);
+                              }, &snapshots),
+                          0);
+            }
+            ASSERT_EQ(Input(handle, clip.packets[i]), 0);
+            while (handle.RunPlayCycle()) {
+            }
+            ASSERT_EQ(handle.core().picturesDecoded(), i + 1) << "a step of one packet shows its picture";
+            EXPECT_EQ(snapshots, i < 20 ? 0 : 1) << i;
+        }
+        std::remove(path.c_str());
+        EXPECT_EQ(handle.CloseStream(), 0);
+    }
+}
+
 TEST(PlayHandleWindows, ANullWindowIsRefusedAndLeavesNoRecord) {
     PlayHandle handle(125, "null");
     const HWND slots[PlayWindow::kSlotCount] = {0x1, 0x2};

@@ -1,6 +1,7 @@
 // Writes the sample clips that the simulated platform streams and the tests decode:
 // H.264 and H.265 elementary streams (Annex B, headers repeated on every key frame, no B-frames,
-// as cameras send them) with a frame index beside each, and 8 kHz G.711 A-law audio.
+// as cameras send them, except the open-GOP clip) with a frame index beside each, and 8 kHz G.711
+// A-law audio.
 //
 // Usage: SampleMedia <output folder>
 //        SampleMedia --small <output folder>   (two short 64x48 clips for the fuzz seeds)
@@ -71,7 +72,35 @@ struct Part {
     int width;
     int height;
     int frames;
+    // An open-GOP encoder with B-frames (recovery points are I-frames that are not IDR pictures),
+    // joined at its second key frame without the pictures shown before it, and its SEI units
+    // removed: the part opens with its parameter sets and a plain non-IDR I-frame.
+    bool openGop = false;
 };
+
+constexpr int kOpenGopKeyInterval = 12;
+
+// The packet without its SEI NAL units (type 6).
+std::vector<uint8_t> WithoutSei(const uint8_t* data, int size) {
+    std::vector<size_t> starts;
+    for (int i = 0; i + 3 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
+            starts.push_back(size_t(i > 0 && data[i - 1] == 0 ? i - 1 : i));
+            i += 2;
+        }
+    }
+    std::vector<uint8_t> out;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const size_t from = starts[k];
+        const size_t to = k + 1 < starts.size() ? starts[k + 1] : size_t(size);
+        size_t header = from;
+        while (data[header] == 0)
+            ++header;
+        if ((data[header + 1] & 0x1F) != 6)
+            out.insert(out.end(), data + from, data + to);
+    }
+    return out;
+}
 
 // Encodes the parts one after another into one stream, as a camera re-configured live sends it:
 // each part opens with its own parameter sets and key frame, and frame numbers and times go on.
@@ -98,12 +127,16 @@ bool EncodeParts(const std::string& path, const char* encoderName, const std::ve
         ctx->pix_fmt = AV_PIX_FMT_YUV420P;
         ctx->time_base = AVRational{1, kFps};
         ctx->framerate = AVRational{kFps, 1};
-        ctx->gop_size = kGop;
-        ctx->max_b_frames = 0;
+        ctx->gop_size = part.openGop ? kOpenGopKeyInterval : kGop;
+        ctx->max_b_frames = part.openGop ? 2 : 0;
         ctx->bit_rate = width >= 1280 ? 2000000 : width >= 704 ? 768000 : 32000;
         av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
-        av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
-        if (std::string(encoderName) == "libx265")
+        if (!part.openGop)
+            av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+        if (part.openGop)
+            av_opt_set(ctx->priv_data, "x264-params",
+                       "keyint=12:min-keyint=12:scenecut=0:repeat-headers=1:open-gop=1:bframes=2", 0);
+        else if (std::string(encoderName) == "libx265")
             av_opt_set(ctx->priv_data, "x265-params", "keyint=25:min-keyint=25:bframes=0:repeat-headers=1:log-level=error", 0);
         else
             av_opt_set(ctx->priv_data, "x264-params", "keyint=25:min-keyint=25:scenecut=0:repeat-headers=1", 0);
@@ -119,6 +152,9 @@ bool EncodeParts(const std::string& path, const char* encoderName, const std::ve
         av_frame_get_buffer(frame, 32);
         AVPacket* pkt = av_packet_alloc();
         const int first = index;
+        // Of an open-GOP part: the key frames seen so far, and the picture time the part starts at.
+        int keys = 0;
+        int64_t joinPts = -1;
         auto drain = [&]() {
             while (true) {
                 int r = avcodec_receive_packet(ctx, pkt);
@@ -126,10 +162,22 @@ bool EncodeParts(const std::string& path, const char* encoderName, const std::ve
                     break;
                 if (r < 0)
                     break;
-                std::fwrite(pkt->data, 1, size_t(pkt->size), out);
+                const bool key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+                std::vector<uint8_t> bytes(pkt->data, pkt->data + pkt->size);
+                if (part.openGop) {
+                    if (key && ++keys == 2)
+                        joinPts = pkt->pts;
+                    const bool before = joinPts < 0 || pkt->pts < joinPts;
+                    if (before) {
+                        av_packet_unref(pkt);
+                        continue;
+                    }
+                    bytes = WithoutSei(pkt->data, pkt->size);
+                }
+                std::fwrite(bytes.data(), 1, bytes.size(), out);
                 long ptsMs = long((first + pkt->pts) * 1000 / kFps);
-                std::fprintf(idx, "%ld %d %d %ld\n", offset, pkt->size, (pkt->flags & AV_PKT_FLAG_KEY) ? 1 : 0, ptsMs);
-                offset += pkt->size;
+                std::fprintf(idx, "%ld %zu %d %ld\n", offset, bytes.size(), key ? 1 : 0, ptsMs);
+                offset += long(bytes.size());
                 av_packet_unref(pkt);
             }
         };
@@ -137,7 +185,7 @@ bool EncodeParts(const std::string& path, const char* encoderName, const std::ve
             av_frame_make_writable(frame);
             Paint(frame, index);
             frame->pts = i;
-            frame->pict_type = (i % kGop == 0) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+            frame->pict_type = (!part.openGop && i % kGop == 0) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
             avcodec_send_frame(ctx, frame);
             drain();
         }
@@ -226,6 +274,10 @@ int main(int argc, char** argv) {
               EncodeClip(dir + "/hd_h265.h265", "libx265", 1920, 1080, 100) &&
               // A camera switched from D1 to full HD while streaming.
               EncodeParts(dir + "/grow_h264.h264", "libx264", {{704, 576, 15}, {1920, 1080, 15}}) &&
+              // A camera re-configured live whose open-GOP encoder goes on at a non-IDR I-frame with
+              // no recovery point: 25 pictures of 176x144, then 27 of 352x288.
+              EncodeParts(dir + "/grow_open_gop_h264.h264", "libx264",
+                          {{176, 144, 25}, {352, 288, 27 + kOpenGopKeyInterval, true}}) &&
               // A 4-megapixel camera, above the full-HD sizes.
               EncodeClip(dir + "/qhd_h265.h265", "libx265", 2560, 1440, 10) &&
               EncodeAlaw(dir + "/tone_8k.alaw", 8);

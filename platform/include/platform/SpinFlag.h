@@ -20,6 +20,8 @@ public:
     void Lock();
     void Unlock() { value_.exchange(0, std::memory_order_release); }
     bool IsHeld() const { return value_.load(std::memory_order_relaxed) != 0; }
+    // Threads that found the flag held and are waiting for it now.
+    int waiters() const { return waiters_.load(std::memory_order_relaxed); }
 
     // BasicLockable, so std::lock_guard works.
     void lock() { Lock(); }
@@ -27,6 +29,7 @@ public:
 
 private:
     std::atomic<int> value_{0};
+    std::atomic<int> waiters_{0};
     uint32_t retryDelayMs_;
 };
 
