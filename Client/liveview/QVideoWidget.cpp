@@ -14,6 +14,7 @@
 #include "MainWindowLink.h"
 #include "Ostrel/Ostrel.h"
 #include "platform/message/WindowMessages.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QAction>
@@ -293,7 +294,7 @@ void QVideoWidget::FullScreenChanged()
     if (!m_pView || m_pReleaseWatch)
         return;
     if (!m_pView->m_bFullScreen) {
-        setWindowFlags(m_pView->m_bStandalone ? (Qt::Window | Qt::FramelessWindowHint) : Qt::Window);
+        OwnedWindow::SetWindowFlags(this, m_pView->m_bStandalone ? (Qt::Window | Qt::FramelessWindowHint) : Qt::Window);
         showFullScreen();
         m_pView->m_bFullScreen = true;
         m_pFullScreenAction->setIcon(QIcon(":/Resources/fullscreen.png"));
