@@ -121,7 +121,7 @@ private:
         if (self->transientParent() != owner)
             self->setTransientParent(owner);
         const WId named = owner && owner->handle() ? owner->winId() : 0;
-        if (shownAlready && window_->isVisible() && named != named_)
+        if (shownAlready && window_->isWindow() && window_->isVisible() && named != named_)
             WriteTransientFor(self, owner);
         named_ = named;
     }
