@@ -2,6 +2,8 @@
 
 #include "QView.h"
 
+#include "platform/ownedwindow/OwnedWindow.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -102,7 +104,7 @@ void QVideoWidget::FullScreenChanged()
     const quintptr before = internalWinId();
     if (!m_pOwnerView->m_bFullScreen) {
         const QRect start(mapToGlobal(QPoint(0, 0)), size());
-        setWindowFlags(Qt::Window);
+        OwnedWindow::SetWindowFlags(this, Qt::Window);
         auto* animation = new QPropertyAnimation(this, "geometry", this);
         animation->setStartValue(start);
         const QScreen* screen = QGuiApplication::primaryScreen();

@@ -1,6 +1,7 @@
 #include "QMessageBoxEx.h"
 
 #include "UpdaterLook.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,7 +13,8 @@
 QMessageBoxEx::QMessageBoxEx(QWidget* parent) : QDialog(parent) {
     setupUi();
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    OwnedWindow::SetWindowFlags(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinMaxButtonsHint);
 }
 
 void QMessageBoxEx::setupUi() {

@@ -21,8 +21,9 @@ packages=(
   libx11-dev libxext-dev libxcb1-dev libgl-dev libglew-dev libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth x11-utils
   # synthetic clicks into programs under test on a private X server
   libxtst-dev xdotool
-  # a window manager for the tests whose windows' stacking order matters
-  openbox
+  # window managers for the tests whose windows' stacking order matters: openbox, and xfwm4 with
+  # the settings daemon and message bus it reads its settings through
+  openbox xfwm4 xfconf dbus-daemon
   # data, network, logging
   libpugixml-dev libmariadb-dev mariadb-server mariadb-client libasio-dev libspdlog-dev libfmt-dev
   # sound

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QPainter>
 #include <QTimer>
-#include <QWindow>
 #include <QHeaderView>
 
 #include "AlarmHost.h"
@@ -28,17 +27,6 @@ QString AlarmIdOf(const CAlarmMsgData* row) {
 
 CAlarmMsgData* RowAt(const QModelIndex& index) {
     return index.isValid() ? dynamic_cast<CAlarmMsgData*>(PayloadOf(index.data(RolePayload))) : nullptr;
-}
-
-void KeepInFrontOf(QPickupAlarmWidget* dialog, QWidget* window) {
-    // A dialog whose window was made before the main window's has no transient parent; the
-    // window manager keeps a dialog in front of its transient parent.
-    if (!window)
-        return;
-    dialog->winId();  // made now if the idle preparation has not reached it yet
-    QWindow* owner = window->window()->windowHandle();
-    if (owner && dialog->windowHandle()->transientParent() != owner)
-        dialog->windowHandle()->setTransientParent(owner);
 }
 
 // A dialog's first show would make its window's shared image and write its pages for the first
@@ -207,7 +195,6 @@ void QAlarmMsgWidget::RevealNextDialog() {
         if (!dialog || !dialog->IsInUse())
             continue;  // closed before its turn
         QWidget* window = alarmHost().MainWindow();
-        KeepInFrontOf(dialog, window);
         dialog->show();
         // The preview starts on the next turn of the event loop: the show and the stream's
         // opening each take a few milliseconds, and alarms keep arriving between them.

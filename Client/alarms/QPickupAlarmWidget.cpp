@@ -35,6 +35,7 @@
 #include "TreeHost.h"
 #include "TreeItemRole.h"
 #include "Ui_QPickupAlarmWidget.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ struct AccountReplyCopy {
 
 QPickupAlarmWidget::QPickupAlarmWidget(QWidget* parent) : QDialog(parent), ui(new Ui_QPickupAlarmWidget) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint);
+    OwnedWindow::SetWindowFlags(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     ui->m_pGif->hide();
     ui->m_pLabelNoteMsg->hide();
     ui->m_pView->m_bStandalone = true;

@@ -1,6 +1,7 @@
 #include "QMessageBoxEx.h"
 
 #include "QTitleBarButton.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,7 +12,8 @@
 QMessageBoxEx::QMessageBoxEx(QWidget* parent) : QDialog(parent) {
     setupUi();
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    OwnedWindow::SetWindowFlags(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinMaxButtonsHint);
 }
 
 QMessageBoxEx::~QMessageBoxEx() = default;

@@ -11,6 +11,7 @@
 #include "RequestTimeouts.h"
 #include "Ostrel/Ostrel.h"
 #include "platform/message/WindowMessages.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -42,8 +43,8 @@ void CALLBACK PlayFishEyeCallback(int, void*) {}
 QLensEffectsDialog::QLensEffectsDialog(QWidget* parent) : QDialog(parent)
 {
     setupUi();
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint);
+    OwnedWindow::SetWindowFlags(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_pLabelTitle->text());
     CurrentFishEyeDialog = this;

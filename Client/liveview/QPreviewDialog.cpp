@@ -12,6 +12,7 @@
 #include "RequestTable.h"
 #include "devicetree/TreeHost.h"
 #include "Ostrel/Ostrel.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -51,8 +52,8 @@ QString DateFieldFormat() { return QStringLiteral("yyyy/M/d HH:mm:ss"); }
 QPreviewDialog::QPreviewDialog(QWidget* parent) : QDialog(parent)
 {
     setupUi();
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint);
+    OwnedWindow::SetWindowFlags(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_pLabelTitle->text());
     m_pMovie = new QMovie(QStringLiteral(":/Resources/wait.gif"), QByteArray(), this);

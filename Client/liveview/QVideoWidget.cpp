@@ -14,6 +14,7 @@
 #include "MainWindowLink.h"
 #include "Ostrel/Ostrel.h"
 #include "platform/message/WindowMessages.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QAction>
@@ -361,7 +362,7 @@ void QVideoWidget::FullScreenChanged()
         Qt::WindowFlags flags = m_pView->m_bStandalone ? (Qt::Window | Qt::FramelessWindowHint) : Qt::Window;
         if (coverScreenItself)
             flags |= Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
-        setWindowFlags(flags);
+        OwnedWindow::SetWindowFlags(this, flags);
         if (coverScreenItself)
             setGeometry(screenArea);
         showFullScreen();

@@ -37,7 +37,8 @@ int RunOnPrivateDisplay(int argc, char** argv, const char* screen, void (*before
     return RunTest<Test>(argc, argv, beforeApplication);
 }
 
-// The same under openbox (link TarselWindowManagerSession).
+// The same under a window manager: openbox, or the one TARSEL_TEST_WINDOW_MANAGER names (link
+// TarselWindowManagerSession).
 template <class Test>
 int RunUnderWindowManager(int argc, char** argv, const char* screen)
 {

@@ -1,5 +1,5 @@
-// The window manager that stacking tests start: ready means a window mapped at once is managed,
-// it ends with the session, and one that cannot start says why.
+// The window managers that stacking tests start: ready means a window mapped at once is managed,
+// each ends with the session, and one that cannot start says why.
 #include "testing/WindowManagerSession.h"
 #include "testing/XvfbServer.h"
 
@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 
 #include <sys/wait.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <chrono>
@@ -32,28 +34,59 @@ bool WaitFor(Condition condition, int timeoutMs = 20000) {
 
 } // namespace
 
-TEST(WindowManagerSession, AWindowMappedOnceItIsReadyIsManagedAndOpenboxEndsWithIt) {
+// Ready means a window mapped at once is managed; the manager ends with the session, and so does
+// everything it brought along (xfwm4's message bus and settings folder).
+void ExpectManagesAndEndsWithTheSession(WindowManagerKind kind) {
     XvfbServer xvfb("800x600x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-    pid_t openbox = -1;
+    pid_t manager = -1;
     {
-        WindowManagerSession session;
+        WindowManagerSession session(kind);
         ASSERT_TRUE(session.ok()) << session.error();
-        openbox = session.pid();
+        EXPECT_EQ(session.kind(), kind);
+        manager = session.pid();
         EXPECT_TRUE(WindowManagerRuns());
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
         XMapWindow(display, window);
         XSync(display, False);
-        EXPECT_TRUE(WaitFor([&] { return StackPosition(window) >= 0; })) << "the window manager never took the window";
+        // (xfwm4 lists a window in its stacking order only once it has raised or lowered one.)
+        const auto managed = [window] {
+            const std::vector<unsigned long> listed = RootWindowList("_NET_CLIENT_LIST");
+            return std::find(listed.begin(), listed.end(), window) != listed.end();
+        };
+        EXPECT_TRUE(WaitFor(managed)) << "the window manager never took the window";
+        // Nothing of the session's own start-up is left among the managed windows.
+        EXPECT_EQ(RootWindowList("_NET_CLIENT_LIST").size(), 1u);
         XCloseDisplay(display);
     }
     // Stopped and reaped: no child of that number is left.
     int status = 0;
     errno = 0;
-    EXPECT_EQ(waitpid(openbox, &status, WNOHANG), -1);
+    EXPECT_EQ(waitpid(manager, &status, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(WindowManagerSession, AWindowMappedOnceItIsReadyIsManagedAndOpenboxEndsWithIt) {
+    ExpectManagesAndEndsWithTheSession(WindowManagerKind::Openbox);
+}
+
+TEST(WindowManagerSession, AWindowMappedOnceItIsReadyIsManagedAndXfwm4EndsWithIt) {
+    ExpectManagesAndEndsWithTheSession(WindowManagerKind::Xfwm4);
+}
+
+TEST(WindowManagerSession, TheEnvironmentChoosesTheManagerOpenboxWhenItNamesNone) {
+    const char* before = std::getenv("TARSEL_TEST_WINDOW_MANAGER");
+    const std::string previous = before ? before : "";
+    setenv("TARSEL_TEST_WINDOW_MANAGER", "xfwm4", 1);
+    EXPECT_EQ(WindowManagerFromEnvironment(), WindowManagerKind::Xfwm4);
+    setenv("TARSEL_TEST_WINDOW_MANAGER", "twm", 1);
+    EXPECT_EQ(WindowManagerFromEnvironment(), WindowManagerKind::Openbox);
+    unsetenv("TARSEL_TEST_WINDOW_MANAGER");
+    EXPECT_EQ(WindowManagerFromEnvironment(), WindowManagerKind::Openbox);
+    if (before)
+        setenv("TARSEL_TEST_WINDOW_MANAGER", previous.c_str(), 1);
 }
 
 TEST(WindowManagerSession, OneWithoutADisplaySaysWhatOpenboxSaid) {

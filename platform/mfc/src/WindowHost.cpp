@@ -3,6 +3,7 @@
 #include "WindowHost.h"
 
 #include "GdiInternal.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 #include "Controls.h"
 #include "MessageEvent.h"
 #include "platform/mfc/ImageSupport.h"
@@ -783,7 +784,7 @@ HWND CreateWindowHost(DWORD exStyle, const std::wstring& className, LPCTSTR wind
     host->InputWidget()->setMouseTracking(true);
     if (!(style & WS_CHILD)) {
         if (parentWidget) w->setParent(parentWidget);
-        w->setWindowFlags(TopLevelFlags(style, exStyle));
+        OwnedWindow::SetWindowFlags(w, TopLevelFlags(style, exStyle));
         w->setWindowTitle(QString::fromStdWString(host->text));
         w->setAttribute(Qt::WA_ShowWithoutActivating, (exStyle & WS_EX_NOACTIVATE) != 0);
     }

@@ -1,0 +1,301 @@
+// Windows of the main window stay in front of it while the operator clicks on it, under a real
+// window manager on a private Xvfb (openbox, or the one TARSEL_TEST_WINDOW_MANAGER names: xfwm4
+// raises a window at every click into it): an alarm pop-up (LocalBase/autoPopupAlarmDlg) and the
+// quit prompt. The main window is the real one, logged in to the simulated platform; the clicks are
+// real X input (xdotool) on the device tree and the title bar; the stacking order is the window
+// manager's (_NET_CLIENT_LIST_STACKING).
+#include "MainWidget.h"
+
+#include "ClientPaths.h"
+#include "LoginPushCallbacks.h"
+#include "QMessageBoxEx.h"
+#include "QPickupAlarmWidget.h"
+#include "RequestTable.h"
+#include "TextTables.h"
+#include "Ui_MainWidget.h"
+#include "alarms/QAlarmMsgWidget.h"
+#include "core/tests/TimedScript.h"
+
+#include "Ostrel/Ostrel.h"
+#include "Pembrook/PembrookControl.h"
+
+#include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include "XvfbTestMain.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+
+std::atomic<int> g_loginResult{-100};
+void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, void*) {
+    if (serverType == 2 && result == 0) return;
+    g_loginResult = result;
+}
+
+int StackPosition(const QWidget* window) { return testing_support::StackPosition(window->winId()); }
+
+bool InFront(const QWidget* window, const QWidget* main) {
+    const int below = StackPosition(main);
+    return below >= 0 && StackPosition(window) > below;
+}
+
+bool Managed(const QWidget* window) {
+    const std::vector<unsigned long> managed = testing_support::RootWindowList("_NET_CLIENT_LIST");
+    return std::find(managed.begin(), managed.end(), window->winId()) != managed.end();
+}
+
+unsigned long TransientFor(const QWidget* window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    Window owner = 0;
+    if (!XGetTransientForHint(display, window->winId(), &owner)) owner = 0;
+    XCloseDisplay(display);
+    return owner;
+}
+
+// The button releases the X server has delivered to the program, also to a window that a modal
+// box blocks (Qt drops those before any widget sees them). Qt takes the pointer through XInput 2.
+class DeliveredReleases : public QAbstractNativeEventFilter {
+public:
+    DeliveredReleases() {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (connection) {
+            const char name[] = "XInputExtension";
+            if (xcb_query_extension_reply_t* input = xcb_query_extension_reply(
+                    connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr)) {
+                m_inputOpcode = input->present ? input->major_opcode : -1;
+                free(input);
+            }
+        }
+        qApp->installNativeEventFilter(this);
+    }
+    ~DeliveredReleases() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<xcb_generic_event_t*>(message);
+        const int kind = event->response_type & 0x7f;
+        if (kind == XCB_BUTTON_RELEASE) {
+            ++count;
+        } else if (kind == XCB_GE_GENERIC) {
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            if (generic->extension == m_inputOpcode && generic->event_type == kButtonRelease) ++count;
+        }
+        return false;
+    }
+    int count = 0;
+
+private:
+    static constexpr uint16_t kButtonRelease = 5;  // XI_ButtonRelease
+    int m_inputOpcode = -1;
+};
+
+// The centre of a widget on the screen, from the place the window manager reported for its window.
+QPoint CentreOnScreen(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    return window->pos() + widget->mapTo(window, widget->rect().center());
+}
+
+// A point of the title bar that is no button of it: a click there only reaches the window.
+QPoint BareTitlePoint(const QWidget* title) {
+    const int y = title->height() / 2;
+    for (int x = title->width() / 2; x > 0; x -= 10) {
+        const QWidget* under = title->childAt(x, y);
+        if (!under || !qobject_cast<const QAbstractButton*>(under))
+            return title->window()->pos() + title->mapTo(title->window(), QPoint(x, y));
+    }
+    return title->window()->pos() + title->mapTo(title->window(), QPoint(2, y));
+}
+
+bool Click(const QPoint& at, QString* failure) {
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    const bool ok = tool.waitForFinished(kTimeoutMs) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (!ok) *failure += "xdotool failed: " + QString::fromLocal8Bit(tool.readAll()) + "\n";
+    return ok;
+}
+
+void KeepShot(const QString& name) {
+    const QString folder = qEnvironmentVariable("TARSEL_SHOTS_DIR");
+    if (!folder.isEmpty()) QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name);
+}
+
+}  // namespace
+
+class OwnedWindowStackingTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<MainWidget> m_window;
+
+    // Where the operator clicks on the main window, one after another.
+    QList<QPair<QString, QPoint>> ClicksOnTheMainWindow() {
+        const QPoint tree = CentreOnScreen(m_window->GetMainDeviceTree()->viewport());
+        const QPoint title = BareTitlePoint(m_window->ui->m_pWidgetMainTitle);
+        return {{"device tree", tree}, {"title bar", title}, {"device tree", tree + QPoint(0, 40)}, {"title bar", title}};
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(testing_support::WindowManagerRuns());
+        QVERIFY(m_folder.isValid());
+        ClientPaths::SetProgramFolderForTesting(m_folder.path());
+        QSettings(m_folder.path() + "/Option.ini", QSettings::IniFormat).setValue("LocalBase/autoPopupAlarmDlg", true);
+        std::string error;
+        QVERIFY2(pembrook::LoadWorldFile(TARSEL_TEST_DATA_DIR "/alarms-world.json", &error), error.c_str());
+        qputenv(pembrook::kPicturePortVariable, "0");
+        QCOMPARE(OSTREL_Init(), 1);
+        InitRequestTable();
+        InitTextTables();
+        char account[] = "admin";
+        char password[] = "123456";
+        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarmInfoCallback, &OnAlarmHostStatusCallback, &OnDevStatusCallback,
+                                      account, password, nullptr),
+                 1);
+        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, kTimeoutMs);
+        QCOMPARE(int(g_loginResult), 0);
+
+        LoginSession session;
+        session.userType = 1;
+        session.alias = QString::fromUtf8("超级管理员");
+        session.userName = "admin";
+        m_window = std::make_unique<MainWidget>(session, MainWindowPlatform::Ostrel());
+        QSignalSpy loaded(m_window.get(), &MainWidget::CloseSplashDlgSignal);
+        m_window->InitAfterLogin();
+        m_window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        m_window->ShowOnTop();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kTimeoutMs));
+        m_window->LoadDeviceLists();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->AcceptsAlarms(), kTimeoutMs);
+        // (xfwm4 writes its stacking order at the first raise, so the list of managed windows tells.)
+        QTRY_VERIFY_WITH_TIMEOUT(Managed(m_window.get()), kTimeoutMs);
+    }
+
+    void cleanupTestCase() {
+        if (m_window) m_window->m_pAlarmMsgWidget->CloseAllPickupDialogs();
+        m_window.reset();
+        OSTREL_UnInit();
+        ClientPaths::SetProgramFolderForTesting(QString());
+    }
+
+    void anAlarmPopUpStaysInFrontOfTheMainWindowWhenItIsClicked() {
+        MainWidget& main = *m_window;
+        DeliveredReleases releases;
+        QString failure;
+        pembrook::AlarmPush push;
+        push.alarmKey = "OWNED-1";
+        push.devId = "CAM0001";
+        push.eventCode = "1130";
+        push.channel = 0;
+        std::string error;
+        QVERIFY2(pembrook::PushAlarm(push, &error), error.c_str());
+        QPickupAlarmWidget* dialog = main.m_pAlarmMsgWidget->Dialog(0);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible() && InFront(dialog, &main), kTimeoutMs);
+
+        int sent = 0;
+        for (const auto& [where, at] : ClicksOnTheMainWindow()) {
+            QVERIFY2(!dialog->frameGeometry().contains(at), qPrintable(where));
+            QVERIFY2(Click(at, &failure), qPrintable(failure));
+            ++sent;
+            // The window manager restacks at the press, before it lets the program have the click.
+            QTRY_VERIFY_WITH_TIMEOUT(releases.count >= sent, kTimeoutMs);
+            QVERIFY2(dialog->isVisible() && InFront(dialog, &main),
+                     qPrintable(QString("after a click on the %1 (click %2): the pop-up at %3, the main window at %4")
+                                    .arg(where)
+                                    .arg(sent)
+                                    .arg(StackPosition(dialog))
+                                    .arg(StackPosition(&main))));
+        }
+        KeepShot("alarm-popup-after-clicks.png");
+        QCOMPARE(TransientFor(dialog), static_cast<unsigned long>(main.winId()));
+        dialog->OnCloseSlot();
+    }
+
+    // The prompt is modal: the main window takes no click, but the window manager still raises
+    // the window that is clicked unless the prompt names it as its owner.
+    void theQuitPromptStaysInFrontOfTheMainWindowWhenItIsClicked() {
+        MainWidget& main = *m_window;
+        DeliveredReleases releases;
+        QString failure;
+        QString buried;
+        unsigned long promptOwner = 0;
+        int sent = 0;
+        auto prompt = [] { return qobject_cast<QMessageBoxEx*>(QApplication::activeModalWidget()); };
+
+        QList<Script::Step> steps;
+        steps += {[&] { return prompt() && InFront(prompt(), &main) && prompt()->isActiveWindow(); }, [] {}};
+        for (const auto& [where, at] : ClicksOnTheMainWindow()) {
+            const QString place = where;
+            const QPoint point = at;
+            steps += {[&] { return releases.count >= sent; },
+                      [&, place, point] {
+                          if (prompt()->frameGeometry().contains(point)) buried += "click under the prompt; ";
+                          Click(point, &failure);
+                          ++sent;
+                      }};
+            steps += {[&] { return releases.count >= sent; },
+                      [&, place] {
+                          if (!InFront(prompt(), &main))
+                              buried += QString("after a click on the %1 (click %2): the prompt at %3, the main window "
+                                                "at %4; ")
+                                            .arg(place)
+                                            .arg(sent)
+                                            .arg(StackPosition(prompt()))
+                                            .arg(StackPosition(&main));
+                      }};
+        }
+        steps += {[] { return true; },
+                  [&] {
+                      promptOwner = TransientFor(prompt());
+                      KeepShot("quit-prompt-after-clicks.png");
+                      Click(CentreOnScreen(prompt()->m_pBtnCancel), &failure);
+                  }};
+        Script script(steps);
+        // The prompt's loop runs inside the click on the close button, where the test body cannot
+        // look at the clock: a prompt still open after the bound is turned down, and the test fails.
+        QElapsedTimer clock;
+        clock.start();
+        QString stuck;
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, [&] {
+            if (!prompt() || clock.elapsed() < 2 * kTimeoutMs) return;
+            stuck = QString("the prompt was still open, %1 clicks sent, %2 delivered; ").arg(sent).arg(releases.count);
+            prompt()->reject();
+        });
+        watchdog.start(100);
+        // "取消" ends the prompt and the program goes on.
+        QTimer::singleShot(0, this, [&] { Click(CentreOnScreen(main.ui->m_pBtnClose), &failure); });
+        QTRY_VERIFY2_WITH_TIMEOUT(script.Done() && !prompt(), qPrintable(stuck + failure + buried), 3 * kTimeoutMs);
+        QVERIFY2(stuck.isEmpty(), qPrintable(stuck + buried));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(buried.isEmpty(), qPrintable(buried));
+        QCOMPARE(promptOwner, static_cast<unsigned long>(main.winId()));
+        QVERIFY(main.isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    return client_test::RunUnderWindowManager<OwnedWindowStackingTest>(argc, argv, "1680x1050x24");
+}
+#include "OwnedWindowStackingTest.moc"
