@@ -9,6 +9,7 @@
 #include "OptionIni.h"
 #include "ProcessOfflineDevThread.h"
 #include "ProgramFont.h"
+#include "ProgramWindows.h"
 #include "QAdDialog.h"
 #include "QAppEventFilter.h"
 #include "QDevTreeView.h"
@@ -55,7 +56,8 @@ LoginSession SessionOf(QLoginWidget* login) {
 }
 
 // With TARSEL_CLIENT_STATUS set, one line on stderr says that the main window is up and what its
-// main device tree holds (for checks of the running program from outside).
+// main device tree holds, and one where its [注销] button is on the screen (for checks of the
+// running program from outside).
 void ReportMainWindowState(MainWidget& window, bool splashVisible) {
     if (!qEnvironmentVariableIsSet("TARSEL_CLIENT_STATUS")) return;
     QDevTreeView* tree = window.GetMainDeviceTree();
@@ -64,6 +66,10 @@ void ReportMainWindowState(MainWidget& window, bool splashVisible) {
     const int rows = model ? model->rowCount() : 0;
     std::fprintf(stderr, "main window: visible=%d splash=%d header=%s rows=%d title=%s\n", window.isVisible() ? 1 : 0,
                  splashVisible ? 1 : 0, header.toUtf8().constData(), rows, window.windowTitle().toUtf8().constData());
+    if (const auto* logout = window.findChild<QWidget*>(QStringLiteral("m_pBtnLogout"))) {
+        const QPoint centre = logout->mapToGlobal(logout->rect().center());
+        std::fprintf(stderr, "logout button: x=%d y=%d\n", centre.x(), centre.y());
+    }
     std::fflush(stderr);
 }
 } // namespace
@@ -141,6 +147,7 @@ int RunClient(int argc, char** argv) {
             if (MainWindowHook()) MainWindowHook()(&window);
         });
         result = app.exec();
+        WithdrawProgramWindows();  // nothing reads the window system's events from here on
 
         // The merging thread writes into the window's status words: it ends before the window.
         if (ProcessOfflineDevThread* thread = login->GetStatusThread()) thread->StopAndWait();

@@ -10,6 +10,7 @@
 #include "DeviceAdminPageLink.h"
 #include "DeviceListLoader.h"
 #include "MainWidget.h"
+#include "ProgramWindows.h"
 #include "QUserMngWidget.h"
 #include "Ui_MainWidget.h"
 
@@ -59,6 +60,7 @@ void AccountPageLink::AddNewAccount(CTreeItemAccountData* row) { m_pWindow->AddN
 void AccountPageLink::RestartForNewLogin() {
     // The new run starts without arguments: the operator types the new password at its login.
     m_pWindow->CloseAll();
+    WithdrawProgramWindows();
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
 }
 

@@ -8,6 +8,7 @@
 #include "ContentsMinimum.h"
 #include "BatchDeviceDeletion.h"
 #include "OutlivingProcess.h"
+#include "ProgramWindows.h"
 #include "CAlarmMsgData.h"
 #include "CTreeItemAlarmLogData.h"
 #include "TreeItem.h"
@@ -232,6 +233,10 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
     SetTreeHost(this);
     SetLiveViewHost(this);
     m_restartProgram = [] {
+        // Once the loop is asked to end, no window-system event is read again: the windows go first,
+        // so the new copy's start (a fork of this whole process) and the shut-down leave none that a
+        // window manager's ping would wait on.
+        WithdrawProgramWindows();
         QCoreApplication::exit(0);
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     };

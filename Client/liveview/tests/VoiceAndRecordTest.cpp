@@ -286,10 +286,13 @@ private slots:
         m_ui->m_pSliderVolume->setValue(1234);
         QCOMPARE(m_ui->m_pLeVolume->text(), shown);
 
+        // A stream has a volume only once its first sound has opened the sound output, which comes
+        // after the talk or listen state turns on.
+        unsigned long volume = 0;
         m_ui->m_pBtnTalk->click();
         QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().talking, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(OSTREL_GetOutVolume("NVR1", 0, 0, &volume, 0), 0, 20000);
         QVERIFY(m_view->SetDeviceVolume("NVR1", 0x3039));
-        unsigned long volume = 0;
         QCOMPARE(OSTREL_GetOutVolume("NVR1", 0, 0, &volume, 0), 0);
         QCOMPARE(volume, (0x3039ul << 16) | 0x3039ul);
         m_ui->m_pBtnTalk->click();
@@ -300,6 +303,7 @@ private slots:
         m_host->Select("NVR1", 0);
         m_ui->m_pBtnListen->click();
         QTRY_VERIFY_WITH_TIMEOUT(CurrentVoiceState().listening, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(OSTREL_GetOutVolume("NVR1", m_view->Pane(0)->m_nStream, 0, &volume, 1), 0, 20000);
         m_ui->m_pSliderVolume->setValue(32768);
         QCOMPARE(m_ui->m_pLeVolume->text(), QStringLiteral("50"));
         QCOMPARE(OSTREL_GetOutVolume("NVR1", m_view->Pane(0)->m_nStream, 0, &volume, 1), 0);
