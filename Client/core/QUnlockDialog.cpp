@@ -16,6 +16,11 @@
 QUnlockDialog::QUnlockDialog(QWidget* parent) : QDialog(parent) {
     setupUi();
     m_pNodeWidget->hide();
+    // While the client is locked, keys count only in the password field: a button holding the
+    // keyboard (Tab moves it there) let the lock swallow the typed password, and its Return pressed
+    // the button instead.
+    m_pBtnClose->setFocusPolicy(Qt::NoFocus);
+    pushButton_2->setFocusPolicy(Qt::NoFocus);
     m_pLePwd->setFocus();
     // A dialog-type window, not a plain one: X11 window managers keep a window above its owner only
     // when it is marked transient for it, and Qt marks (WM_TRANSIENT_FOR) only dialog-type windows.

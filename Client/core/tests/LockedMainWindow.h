@@ -99,8 +99,9 @@ inline QString Describe(const QWidget& main) {
     QWidget* dialog = OpenUnlockDialog;
     QWindow* focus = QGuiApplication::focusWindow();
     QWidget* popup = QApplication::activePopupWidget();
+    QWidget* focusWidget = QApplication::focusWidget();
     return QString("main at %1%2, dialog at %3, dialog shown %4, dialog active %5, focus window %6, dialog %7,%8, "
-                   "pop-up %9")
+                   "pop-up %9, keyboard in %10")
         .arg(testing_support::StackPosition(main.winId()))
         .arg(main.isMinimized() ? " (minimised)" : "")
         .arg(dialog ? testing_support::StackPosition(dialog->winId()) : -2)
@@ -109,7 +110,8 @@ inline QString Describe(const QWidget& main) {
         .arg(focus ? focus->objectName() : QString("none"))
         .arg(dialog ? dialog->x() : -1)
         .arg(dialog ? dialog->y() : -1)
-        .arg(popup ? popup->objectName() : QString("none"));
+        .arg(popup ? popup->objectName() : QString("none"))
+        .arg(focusWidget ? focusWidget->objectName() : QString("none"));
 }
 
 inline void KeepShot(const QString& name) {

@@ -22,7 +22,18 @@ using testing_support::WindowManagerRuns;
 
 namespace {
 
-enum Ending { AltF4, WindowManagerClose, Iconify, Escape, CloseButton };
+enum Ending { AltF4, WindowManagerClose, Iconify, Escape, Tab, BackTab, CloseButton };
+
+// The key a row presses (xdotool's name) and the key Qt reports for it; none for the other rows.
+QPair<QString, int> KeyOf(int ending) {
+    switch (ending) {
+    case AltF4: return {"alt+F4", Qt::Key_F4};
+    case Escape: return {"Escape", Qt::Key_Escape};
+    case Tab: return {"Tab", Qt::Key_Tab};
+    case BackTab: return {"shift+Tab", Qt::Key_Backtab};
+    default: return {};
+    }
+}
 
 // Asks the window manager to close a window, as a taskbar or a pager does.
 bool AskWindowManagerToClose(unsigned long window) {
@@ -52,7 +63,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease && qobject_cast<QWindow*>(watched)) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == m_key && !key->isAutoRepeat()) ++releases;
+            // Shift+Tab is pressed as Backtab, and may be let go as Tab.
+            const bool same = key->key() == m_key || (m_key == Qt::Key_Backtab && key->key() == Qt::Key_Tab);
+            if (same && !key->isAutoRepeat()) ++releases;
         }
         return false;
     }
@@ -179,7 +192,8 @@ private slots:
 
     // Where a way ends the dialog, the next input to the main window opens a new one; where it
     // leaves the dialog (Escape goes to the password field, which passes it on, and the lock
-    // swallows it there; Alt+F4 with no window manager is just a key), it stays with the keyboard.
+    // swallows it there; Alt+F4 with no window manager is just a key; Tab has nowhere else to go),
+    // the password field keeps the keyboard.
     void whateverEndsTheDialogTheNextClickBringsItBack_data() {
         QTest::addColumn<int>("ending");
         QTest::addColumn<bool>("ends");
@@ -190,6 +204,8 @@ private slots:
             QTest::newRow("iconified by the window manager") << int(Iconify) << true;
         }
         QTest::newRow("Escape") << int(Escape) << false;
+        QTest::newRow("Tab") << int(Tab) << false;
+        QTest::newRow("Shift+Tab") << int(BackTab) << false;
         QTest::newRow("close button") << int(CloseButton) << true;
     }
     void whateverEndsTheDialogTheNextClickBringsItBack() {
@@ -198,8 +214,8 @@ private slots:
         MainWidget& main = *m_window;
         Lock();
         if (QTest::currentTestFailed()) return;
-        KeyReleaseCounter escapes(Qt::Key_Escape);
-        KeyReleaseCounter f4s(Qt::Key_F4);
+        const QPair<QString, int> key = KeyOf(ending);
+        KeyReleaseCounter keyReleases(key.second);
         QPointer<QUnlockDialog> first;
         QRect firstArea;
         ClickAndUnlock({
@@ -208,20 +224,18 @@ private slots:
                  first = OpenUnlockDialog;
                  firstArea = first->frameGeometry();
                  switch (ending) {
-                 case AltF4: XDoTool({"key", "alt+F4"}, &m_failure); break;
                  case WindowManagerClose:
                      if (!AskWindowManagerToClose(first->winId())) m_failure += "no _NET_CLOSE_WINDOW sent\n";
                      break;
                  case Iconify: XDoTool({"windowminimize", QString::number(first->winId())}, &m_failure); break;
-                 case Escape: XDoTool({"key", "Escape"}, &m_failure); break;
                  case CloseButton: Click(CentreOnScreen(first->m_pBtnClose)); break;
+                 default: XDoTool({"key", key.first}, &m_failure);
                  }
              }},
             // Once the dialog has gone, the pointer's next motion may already have opened a new one.
-            {[&, ending, ends] {
+            {[&, ends] {
                  if (ends) return TookClicks() && first.isNull();
-                 const bool keyHandled = ending == Escape ? escapes.releases > 0 : f4s.releases > 0;
-                 return keyHandled && OpenUnlockDialog == first && DialogHasKeyboard();
+                 return keyReleases.releases > 0 && OpenUnlockDialog == first && DialogHasKeyboard();
              },
              [&] {
                  // Openbox iconifies the owner with the dialog; the operator brings it back first.
