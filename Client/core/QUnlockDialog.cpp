@@ -6,14 +6,21 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 QUnlockDialog::QUnlockDialog(QWidget* parent) : QDialog(parent) {
     setupUi();
     m_pNodeWidget->hide();
+    // While the client is locked, keys count only in the password field: a button holding the
+    // keyboard (Tab moves it there) let the lock swallow the typed password, and its Return pressed
+    // the button instead.
+    m_pBtnClose->setFocusPolicy(Qt::NoFocus);
+    pushButton_2->setFocusPolicy(Qt::NoFocus);
     m_pLePwd->setFocus();
     // A dialog-type window, not a plain one: X11 window managers keep a window above its owner only
     // when it is marked transient for it, and Qt marks (WM_TRANSIENT_FOR) only dialog-type windows.
@@ -114,11 +121,11 @@ void QUnlockDialog::retranslateUi() {
 }
 
 void QUnlockDialog::OnUnlockScreenSlot() {
-    if (m_bAccepted) return;  // the line edit reports the end of editing again as the dialog hides
+    if (m_bEnded) return;  // the line edit reports the end of editing again as the dialog hides
     m_pNodeWidget->hide();
     // The login password is kept only as a salted hash (see LoginPasswordHash).
     if (LoginPasswordHash::Matches(m_pLePwd->text())) {
-        m_bAccepted = true;
+        m_bEnded = true;
         emit OkSignal();
         done(1);
         return;
@@ -128,15 +135,36 @@ void QUnlockDialog::OnUnlockScreenSlot() {
 
 void QUnlockDialog::OnEditingFinishedSlot() { OnUnlockScreenSlot(); }
 
-void QUnlockDialog::OnCloseSlot() { emit QuitSignal(nullptr); }
+void QUnlockDialog::OnCloseSlot() { GiveUp(); }
+
+void QUnlockDialog::GiveUp() {
+    if (m_bEnded) return;
+    m_bEnded = true;
+    emit QuitSignal(nullptr);
+}
 
 void QUnlockDialog::mousePressEvent(QMouseEvent* event) { FramelessWindow::StartNativeMove(this, event); }
 
 void QUnlockDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         done(1);
-        emit QuitSignal(nullptr);
+        GiveUp();
     }
+}
+
+// Without a window manager nobody hands a newly shown window the keyboard, and while the client is
+// locked every key typed into another window is swallowed: the dialog takes it itself.
+void QUnlockDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) activateWindow();
+}
+
+// The window manager's close (Alt+F4, a close button, a taskbar) rejects the dialog, and an iconify
+// unmaps it: either way the operator no longer sees it, while the lock still swallows all input
+// but the dialog's. Ending it as the close button does lets the next input open a new one.
+void QUnlockDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    GiveUp();
 }
 
 void QUnlockDialog::paintEvent(QPaintEvent*) { FramelessWindow::PaintRoundedPanel(this); }

@@ -36,10 +36,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setupUi();
     void retranslateUi();
+    // Ends the dialog without unlocking: QuitSignal once, and only when the password did not match.
+    void GiveUp();
 
-    bool m_bAccepted = false;
+    // OkSignal or QuitSignal was emitted: the owner's wait is over.
+    bool m_bEnded = false;
 };

@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -88,7 +90,21 @@ private slots:
         qApp->removeEventFilter(&filter);
     }
 
-    void closeButtonKeepsTheClientLocked() {
+    // However the dialog goes (its close button, a window manager's close, which rejects it, an
+    // iconify, a hide), the client stays locked without a dialog, the next input opens a new one,
+    // and the password unlocks.
+    void endingTheDialogKeepsTheClientLockedAndTheNextInputOpensIt_data() {
+        QTest::addColumn<std::function<void(QUnlockDialog*)>>("end");
+        QTest::newRow("close button") << std::function<void(QUnlockDialog*)>(
+            [](QUnlockDialog* dialog) { QTest::mouseClick(dialog->m_pBtnClose, Qt::LeftButton); });
+        QTest::newRow("closed") << std::function<void(QUnlockDialog*)>([](QUnlockDialog* dialog) { dialog->close(); });
+        QTest::newRow("rejected") << std::function<void(QUnlockDialog*)>([](QUnlockDialog* dialog) { dialog->reject(); });
+        QTest::newRow("minimised") << std::function<void(QUnlockDialog*)>(
+            [](QUnlockDialog* dialog) { dialog->showMinimized(); });
+        QTest::newRow("hidden") << std::function<void(QUnlockDialog*)>([](QUnlockDialog* dialog) { dialog->hide(); });
+    }
+    void endingTheDialogKeepsTheClientLockedAndTheNextInputOpensIt() {
+        QFETCH(std::function<void(QUnlockDialog*)>, end);
         TestFolder folder;
         LoginPasswordHash::Set("pw");
         FakeMainWindow main;
@@ -96,13 +112,38 @@ private slots:
         main.locked = true;
         QAppEventFilter filter;
         qApp->installEventFilter(&filter);
+        QPointer<QUnlockDialog> first;
         Script script({{[] { return OpenUnlockDialog && OpenUnlockDialog->isVisible(); },
-                        [] { QTest::mouseClick(OpenUnlockDialog->m_pBtnClose, Qt::LeftButton); }}});
+                        [&] {
+                            first = OpenUnlockDialog;
+                            end(first);
+                        }}});
+        // The dialog's wait runs inside the filter: one that never ends is closed after the bound.
+        bool stuck = false;
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, [&] {
+            if (!OpenUnlockDialog) return;
+            stuck = true;
+            OpenUnlockDialog->OnCloseSlot();
+        });
+        bound.start(kTimeoutMs);
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
         QApplication::sendEvent(&main.window, &key);
         QTRY_VERIFY_WITH_TIMEOUT(script.Done(), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(OpenUnlockDialog, static_cast<QUnlockDialog*>(nullptr), kTimeoutMs);
+        QVERIFY2(!stuck, "the dialog went, but its wait went on");
+        QVERIFY(first.isNull());
         QVERIFY(main.locked);
+
+        Script unlock({{[] { return OpenUnlockDialog && OpenUnlockDialog->isVisible(); },
+                        [] {
+                            QTest::keyClicks(OpenUnlockDialog->m_pLePwd, "pw");
+                            QTest::keyClick(OpenUnlockDialog->m_pLePwd, Qt::Key_Return);
+                        }}});
+        QApplication::sendEvent(&main.window, &key);
+        QTRY_VERIFY_WITH_TIMEOUT(unlock.Done(), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.locked, kTimeoutMs);
         qApp->removeEventFilter(&filter);
     }
 
