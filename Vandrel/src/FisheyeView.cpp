@@ -23,17 +23,19 @@ const char kVertexStage[] =
     "  gl_Position = mvpMatrix * vec4(position, 1.0);\n"
     "}\n";
 
-#define FISHEYE_COLOUR_STAGE                                                                 \
-    "uniform sampler2D samplerY;\n"                                                          \
-    "uniform sampler2D samplerU;\n"                                                          \
-    "uniform sampler2D samplerV;\n"                                                          \
-    "varying vec2 v_texCoord;\n"                                                             \
-    "varying vec2 v_texCoord1;\n"                                                            \
-    "vec4 PictureColour() {\n"                                                               \
-    "  float y = 1.1643 * (texture2D(samplerY, v_texCoord).r - 0.0625);\n"                   \
-    "  float u = texture2D(samplerU, v_texCoord).r - 0.5;\n"                                 \
-    "  float v = texture2D(samplerV, v_texCoord).r - 0.5;\n"                                 \
-    "  return vec4(y + 1.2802 * v, y - 0.214821 * u - 0.380589 * v, y + 2.127982 * u, 1.0);\n" \
+// The conversion comes as uniforms: a matrix over the three samples and an offset.
+#define FISHEYE_COLOUR_STAGE                                                                         \
+    "uniform sampler2D samplerY;\n"                                                                  \
+    "uniform sampler2D samplerU;\n"                                                                  \
+    "uniform sampler2D samplerV;\n"                                                                  \
+    "uniform mat3 colourMatrix;\n"                                                                   \
+    "uniform vec3 colourOffset;\n"                                                                   \
+    "varying vec2 v_texCoord;\n"                                                                     \
+    "varying vec2 v_texCoord1;\n"                                                                    \
+    "vec4 PictureColour() {\n"                                                                       \
+    "  vec3 yuv = vec3(texture2D(samplerY, v_texCoord).r, texture2D(samplerU, v_texCoord).r,\n"      \
+    "                  texture2D(samplerV, v_texCoord).r);\n"                                        \
+    "  return vec4(colourMatrix * yuv + colourOffset, 1.0);\n"                                       \
     "}\n"
 
 const char kPlainColourStage[] = FISHEYE_COLOUR_STAGE "void main() { gl_FragColor = PictureColour(); }\n";
@@ -45,9 +47,53 @@ const char kOverlayColourStage[] = FISHEYE_COLOUR_STAGE
     "  gl_FragColor = 0.8 * PictureColour() + 0.2 * overlay;\n"
     "}\n";
 
+using platform::window::CoefficientsOf;
+using platform::window::Inverse;
+using platform::window::PictureColour;
+using platform::window::Product;
+using platform::window::YuvToRgb;
+
+// The views' own formula on samples of 0..1: y' = 1.1643 (Y - 0.0625), u' = U - 0.5, v' = V - 0.5;
+// R = y' + 1.2802 v', G = y' - 0.214821 u' - 0.380589 v', B = y' + 2.127982 u'. It is the one for
+// the pictures cameras send without saying (BT.601 video range); a picture of another description
+// is taken back to that one first, so the same scene looks the same whatever its camera signals.
+void ColourStage(const PictureColour& colour, GLfloat matrix[9], GLfloat offset[3]) {
+    const YuvToRgb::Matrix stage = {{{1.1643, 0.0, 1.2802}, {1.1643, -0.214821, -0.380589}, {1.1643, 2.127982, 0.0}}};
+    const double stageOffset[3] = {0.0625, 0.5, 0.5};
+    const YuvToRgb source = CoefficientsOf(colour);
+    const YuvToRgb reference = CoefficientsOf(PictureColour());
+    // The picture's samples as BT.601 video-range ones: t' = k (t - sourceBlack) + referenceBlack.
+    const YuvToRgb::Matrix k = Product(Inverse(reference.AsMatrix()), source.AsMatrix());
+    const double sourceBlack[3] = {source.black / 255.0, 128.0 / 255.0, 128.0 / 255.0};
+    const double referenceBlack[3] = {reference.black / 255.0, 128.0 / 255.0, 128.0 / 255.0};
+    const YuvToRgb::Matrix m = Product(stage, k);
+    double shift[3];
+    for (int row = 0; row < 3; ++row) {
+        shift[row] = referenceBlack[row] - stageOffset[row];
+        for (int i = 0; i < 3; ++i)
+            shift[row] -= k[row][i] * sourceBlack[i];
+    }
+    for (int row = 0; row < 3; ++row) {
+        double o = 0;
+        for (int i = 0; i < 3; ++i) {
+            matrix[i * 3 + row] = static_cast<GLfloat>(m[row][i]); // columns first
+            o += stage[row][i] * shift[i];
+        }
+        offset[row] = static_cast<GLfloat>(o);
+    }
+}
+
 } // namespace
 
 FisheyeView::~FisheyeView() = default;
+
+void FisheyeView::SetColourUniforms() {
+    GLfloat matrix[9], offset[3];
+    ColourStage(pictureColour_, matrix, offset);
+    glUniformMatrix3fv(colourMatrixLocation_, 1, GL_FALSE, matrix);
+    glUniform3fv(colourOffsetLocation_, 1, offset);
+    uniformColour_ = pictureColour_;
+}
 
 bool FisheyeView::InitialiseGl() {
     glEnable(GL_BLEND);
@@ -63,6 +109,9 @@ bool FisheyeView::InitialiseGl() {
     texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
     overlayCoordLocation_ = glGetAttribLocation(program_, "texCoord1");
     mvpLocation_ = glGetUniformLocation(program_, "mvpMatrix");
+    colourMatrixLocation_ = glGetUniformLocation(program_, "colourMatrix");
+    colourOffsetLocation_ = glGetUniformLocation(program_, "colourOffset");
+    SetColourUniforms();
     glUniform1i(glGetUniformLocation(program_, "samplerY"), 0);
     glUniform1i(glGetUniformLocation(program_, "samplerU"), 1);
     glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
@@ -99,13 +148,15 @@ void FisheyeView::SetViewportSize(int width, int height) {
     viewportHeight_ = height > 0 ? height : 1;
 }
 
-void FisheyeView::SetPicture(const uint8_t* planes, size_t length, int width, int height) {
+void FisheyeView::SetPicture(const uint8_t* planes, size_t length, int width, int height,
+                             const PictureColour& colour) {
     const size_t need = static_cast<size_t>(width) * height + 2 * static_cast<size_t>(width / 2) * (height / 2);
     if (!planes || width < 2 || height < 2 || length < need)
         return;
     picture_.assign(planes, planes + need);
     pictureWidth_ = width;
     pictureHeight_ = height;
+    pictureColour_ = colour;
     pictureChanged_ = true;
 }
 
@@ -118,6 +169,8 @@ bool FisheyeView::Draw(bool force) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(program_);
+    if (pictureColour_ != uniformColour_)
+        SetColourUniforms();
     const bool newSize = pictureWidth_ != textureWidth_ || pictureHeight_ != textureHeight_;
     if (pictureChanged_ || newSize) {
         const int cw = pictureWidth_ / 2, ch = pictureHeight_ / 2;

@@ -19,17 +19,22 @@ const char kVertexStage[] =
     "varying vec2 pictureCoord;\n"
     "void main() { pictureCoord = texCoord; gl_Position = vec4(position, 0.0, 1.0); }\n";
 
-// BT.601 video range, as the hardware YV12 conversion shows it.
+// The picture's description comes as uniforms, so every stream costs the operations of one fixed
+// conversion: the luma of black and its scale, and the chroma terms (red from V, green from U and
+// V, blue from U).
 const char kFragmentStage[] =
     "uniform sampler2D samplerY;\n"
     "uniform sampler2D samplerU;\n"
     "uniform sampler2D samplerV;\n"
+    "uniform vec2 lumaBlackAndScale;\n"
+    "uniform vec4 chromaTerms;\n"
     "varying vec2 pictureCoord;\n"
     "void main() {\n"
-    "  float y = 1.164383 * (texture2D(samplerY, pictureCoord).r - 0.0627451);\n"
+    "  float y = lumaBlackAndScale.y * (texture2D(samplerY, pictureCoord).r - lumaBlackAndScale.x);\n"
     "  float u = texture2D(samplerU, pictureCoord).r - 0.5019608;\n"
     "  float v = texture2D(samplerV, pictureCoord).r - 0.5019608;\n"
-    "  gl_FragColor = vec4(y + 1.596027 * v, y - 0.391762 * u - 0.812968 * v, y + 2.017232 * u, 1.0);\n"
+    "  gl_FragColor = vec4(y + chromaTerms.x * v, y + chromaTerms.y * u + chromaTerms.z * v,\n"
+    "                      y + chromaTerms.w * u, 1.0);\n"
     "}\n";
 
 const GLfloat kQuad[] = {
@@ -85,6 +90,9 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
         glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
         positionLocation_ = glGetAttribLocation(program_, "position");
         texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
+        lumaLocation_ = glGetUniformLocation(program_, "lumaBlackAndScale");
+        chromaLocation_ = glGetUniformLocation(program_, "chromaTerms");
+        SetColourUniforms(PictureColour());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         int windowWidth = 0, windowHeight = 0;
@@ -108,12 +116,20 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     return result;
 }
 
+void GlRenderer::SetColourUniforms(const PictureColour& colour) {
+    const YuvToRgb c = CoefficientsOf(colour);
+    glUniform2f(lumaLocation_, static_cast<GLfloat>(c.black / 255.0), static_cast<GLfloat>(c.luma));
+    glUniform4f(chromaLocation_, static_cast<GLfloat>(c.redFromV), static_cast<GLfloat>(c.greenFromU),
+                static_cast<GLfloat>(c.greenFromV), static_cast<GLfloat>(c.blueFromU));
+    uniformColour_ = colour;
+}
+
 int GlRenderer::DrawPlanes(const I420Planes& p, bool) {
-    return DrawPlanes(p.y, p.yStride, p.u, p.v, p.uvStride, p.width, p.height);
+    return DrawPlanes(p.y, p.yStride, p.u, p.v, p.uvStride, p.width, p.height, p.colour);
 }
 
 int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride,
-                           int width, int height) {
+                           int width, int height, const PictureColour& colour) {
     if (!context_.valid() || !y || !u || !v || width <= 0 || height <= 0 || yStride < width ||
         chromaStride < width / 2 || width < 2 || height < 2)
         return -1;
@@ -145,6 +161,8 @@ int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, cons
     const int bottom = static_cast<int>(std::lround((targetY_ + targetHeight_) * sy));
     glViewport(left, windowHeight - bottom, right - left, bottom - top);
     glUseProgram(program_);
+    if (colour != uniformColour_)
+        SetColourUniforms(colour);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableVertexAttribArray(static_cast<GLuint>(positionLocation_));
     glEnableVertexAttribArray(static_cast<GLuint>(texCoordLocation_));
