@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -234,6 +235,118 @@ TEST(VideoDecoder, EveryPictureCarriesTheRangeAndMatrixItsStreamSignals) {
     ASSERT_EQ(switching.size(), 2 * kColourSwitchAt);
     EXPECT_EQ(switching.front().colour(), platform::window::PictureColour());
     EXPECT_EQ(switching.back().colour(), (platform::window::PictureColour{ColourRange::Full, ColourMatrix::Bt709}));
+}
+
+namespace {
+
+// One key frame of the colour scene's bars coded in 4:2:2 at full range, as some cameras send:
+// the Annex B bytes, and FFmpeg's own rendering of what its decoder makes of them.
+struct Coded422 {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> rendering;
+    I420Layout layout;
+};
+
+Coded422 Encode422FullRange() {
+    SilenceFfmpegLog();
+    Coded422 out;
+    const int width = 128, height = 64;
+    out.layout = I420Layout(width, height);
+    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+    if (!encoder)
+        return out;
+    AVCodecContext* ctx = avcodec_alloc_context3(encoder);
+    ctx->width = width;
+    ctx->height = height;
+    ctx->pix_fmt = AV_PIX_FMT_YUV422P;
+    ctx->color_range = AVCOL_RANGE_JPEG;
+    ctx->time_base = AVRational{1, 25};
+    av_opt_set(ctx->priv_data, "crf", "8", 0);
+    av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+    av_opt_set(ctx->priv_data, "x264-params", "log-level=error", 0);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    frame->format = AV_PIX_FMT_YUV422P;
+    frame->width = width;
+    frame->height = height;
+    if (avcodec_open2(ctx, encoder, nullptr) == 0 && av_frame_get_buffer(frame, 0) == 0) {
+        // Eight full-range bars of 16 pixels: grey steps 4 to 255 above, colours below.
+        static const uint8_t bars[8][3] = {{4, 4, 4},     {38, 38, 38}, {190, 190, 190}, {255, 255, 255},
+                                           {255, 255, 0}, {0, 255, 255}, {255, 0, 0},    {0, 0, 255}};
+        std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                std::memcpy(&rgb[(static_cast<size_t>(y) * width + x) * 3], bars[(x / 16 + (y >= 32 ? 4 : 0)) % 8], 3);
+        SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV422P,
+                                         SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(sws, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+        const uint8_t* in[1] = {rgb.data()};
+        const int inStride[1] = {width * 3};
+        sws_scale(sws, in, inStride, 0, height, frame->data, frame->linesize);
+        sws_freeContext(sws);
+        frame->pts = 0;
+        avcodec_send_frame(ctx, frame);
+        avcodec_send_frame(ctx, nullptr);
+        while (avcodec_receive_packet(ctx, packet) == 0) {
+            out.bytes.insert(out.bytes.end(), packet->data, packet->data + packet->size);
+            av_packet_unref(packet);
+        }
+    }
+    avcodec_free_context(&ctx);
+    // FFmpeg's decoder and swscale on the 4:2:2 frame, as FFmpeg shows it.
+    const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_H264);
+    ctx = avcodec_alloc_context3(decoder);
+    if (!out.bytes.empty() && avcodec_open2(ctx, decoder, nullptr) == 0 && av_new_packet(packet, static_cast<int>(out.bytes.size())) == 0) {
+        std::memcpy(packet->data, out.bytes.data(), out.bytes.size());
+        av_frame_unref(frame);
+        if (avcodec_send_packet(ctx, packet) == 0 && avcodec_send_packet(ctx, nullptr) == 0 &&
+            avcodec_receive_frame(ctx, frame) == 0) {
+            const auto format = static_cast<AVPixelFormat>(frame->format);
+            SwsContext* sws = sws_getContext(width, height, format, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR,
+                                             nullptr, nullptr, nullptr);
+            const int* coefficients = sws_getCoefficients(frame->colorspace);
+            sws_setColorspaceDetails(sws, coefficients, frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ422P,
+                                     coefficients, 0, 0, 1 << 16, 1 << 16);
+            out.rendering.resize(out.layout.lumaSize());
+            uint8_t* target[1] = {reinterpret_cast<uint8_t*>(out.rendering.data())};
+            const int targetStride[1] = {width * 4};
+            sws_scale(sws, frame->data, frame->linesize, 0, height, target, targetStride);
+            sws_freeContext(sws);
+            for (uint32_t& pixel : out.rendering)
+                pixel &= 0xFFFFFF;
+        }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return out;
+}
+
+} // namespace
+
+// A picture of another chroma format comes out as 4:2:0 with its samples still in the range its
+// stream signals, and is drawn by it as FFmpeg draws the original.
+TEST(VideoDecoder, APictureOfAnotherChromaFormatKeepsItsRange) {
+    const Coded422 coded = Encode422FullRange();
+    ASSERT_FALSE(coded.bytes.empty()) << "libx264 made no 4:2:2 picture";
+    ASSERT_FALSE(coded.rendering.empty());
+    VideoDecoder decoder;
+    ASSERT_EQ(decoder.Create(VideoDecoder::kH264, coded.layout.width, coded.layout.height), 0);
+    CollectingSink sink;
+    decoder.Decode(coded.bytes.data(), static_cast<int>(coded.bytes.size()), 0, sink);
+    ASSERT_EQ(sink.pictures.size(), 1u);
+    const platform::window::PictureColour colour = sink.colours[0];
+    EXPECT_EQ(colour.range, platform::window::ColourRange::Full);
+    const std::vector<uint32_t> drawn = colour_reference::Swscale(sink.pictures[0].bytes, coded.layout, colour);
+    std::vector<colour_reference::Sample> samples;
+    for (int bar = 0; bar < 8; ++bar)
+        for (int y : {16, 48})
+            samples.push_back({"bar " + std::to_string(bar) + (y > 32 ? " below" : " above"), bar * 16 + 8, y});
+    const std::string off = colour_reference::BarsOffBy(
+        samples, coded.rendering, coded.layout.width,
+        [&](int x, int y) { return drawn[static_cast<size_t>(y) * coded.layout.width + x]; }, colour_reference::kFullDepth);
+    EXPECT_TRUE(off.empty()) << off;
 }
 
 namespace {
