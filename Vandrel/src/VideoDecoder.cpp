@@ -24,7 +24,7 @@ PictureColour ColourOf(const AVFrame* frame) {
     PictureColour colour;
     const auto format = static_cast<AVPixelFormat>(frame->format);
     if (frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P ||
-        format == AV_PIX_FMT_YUVJ444P)
+        format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P)
         colour.range = ColourRange::Full;
     switch (frame->colorspace) {
     case AVCOL_SPC_BT709:

@@ -24,6 +24,11 @@ struct Rgb888Tables {
     uint32_t blue[kSize];
 };
 
+// Out of line: inlined, the compiler folds the range into every look-up of the pixel loop instead
+// of taking the tables' address once.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
 const Rgb888Tables& Rgb888(ColourRange range) {
     static Rgb888Tables tables[2];
     static std::once_flag once;
