@@ -4,8 +4,10 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace vandrel {
 namespace {
@@ -23,30 +25,6 @@ const char kVertexStage[] =
     "  gl_Position = mvpMatrix * vec4(position, 1.0);\n"
     "}\n";
 
-// The conversion comes as uniforms: a matrix over the three samples and an offset.
-#define FISHEYE_COLOUR_STAGE                                                                         \
-    "uniform sampler2D samplerY;\n"                                                                  \
-    "uniform sampler2D samplerU;\n"                                                                  \
-    "uniform sampler2D samplerV;\n"                                                                  \
-    "uniform mat3 colourMatrix;\n"                                                                   \
-    "uniform vec3 colourOffset;\n"                                                                   \
-    "varying vec2 v_texCoord;\n"                                                                     \
-    "varying vec2 v_texCoord1;\n"                                                                    \
-    "vec4 PictureColour() {\n"                                                                       \
-    "  vec3 yuv = vec3(texture2D(samplerY, v_texCoord).r, texture2D(samplerU, v_texCoord).r,\n"      \
-    "                  texture2D(samplerV, v_texCoord).r);\n"                                        \
-    "  return vec4(colourMatrix * yuv + colourOffset, 1.0);\n"                                       \
-    "}\n"
-
-const char kPlainColourStage[] = FISHEYE_COLOUR_STAGE "void main() { gl_FragColor = PictureColour(); }\n";
-
-const char kOverlayColourStage[] = FISHEYE_COLOUR_STAGE
-    "uniform sampler2D sampler1;\n"
-    "void main() {\n"
-    "  vec4 overlay = vec4(texture2D(sampler1, v_texCoord1).rgb, 1.0);\n"
-    "  gl_FragColor = 0.8 * PictureColour() + 0.2 * overlay;\n"
-    "}\n";
-
 using platform::window::CoefficientsOf;
 using platform::window::Inverse;
 using platform::window::PictureColour;
@@ -57,7 +35,9 @@ using platform::window::YuvToRgb;
 // R = y' + 1.2802 v', G = y' - 0.214821 u' - 0.380589 v', B = y' + 2.127982 u'. It is the one for
 // the pictures cameras send without saying (BT.601 video range); a picture of another description
 // is taken back to that one first, so the same scene looks the same whatever its camera signals.
-void ColourStage(const PictureColour& colour, GLfloat matrix[9], GLfloat offset[3]) {
+// The result is one matrix over the samples and an offset, written into the stage as constants so
+// a driver folds them as it folds literals.
+std::string ColourStage(const PictureColour& colour, bool overlay) {
     const YuvToRgb::Matrix stage = {{{1.1643, 0.0, 1.2802}, {1.1643, -0.214821, -0.380589}, {1.1643, 2.127982, 0.0}}};
     const double stageOffset[3] = {0.0625, 0.5, 0.5};
     const YuvToRgb source = CoefficientsOf(colour);
@@ -67,32 +47,71 @@ void ColourStage(const PictureColour& colour, GLfloat matrix[9], GLfloat offset[
     const double sourceBlack[3] = {source.black / 255.0, 128.0 / 255.0, 128.0 / 255.0};
     const double referenceBlack[3] = {reference.black / 255.0, 128.0 / 255.0, 128.0 / 255.0};
     const YuvToRgb::Matrix m = Product(stage, k);
-    double shift[3];
+    double shift[3], offset[3];
     for (int row = 0; row < 3; ++row) {
         shift[row] = referenceBlack[row] - stageOffset[row];
         for (int i = 0; i < 3; ++i)
             shift[row] -= k[row][i] * sourceBlack[i];
     }
     for (int row = 0; row < 3; ++row) {
-        double o = 0;
-        for (int i = 0; i < 3; ++i) {
-            matrix[i * 3 + row] = static_cast<GLfloat>(m[row][i]); // columns first
-            o += stage[row][i] * shift[i];
-        }
-        offset[row] = static_cast<GLfloat>(o);
+        offset[row] = 0;
+        for (int i = 0; i < 3; ++i)
+            offset[row] += stage[row][i] * shift[i];
     }
+    std::string text =
+        "uniform sampler2D samplerY;\n"
+        "uniform sampler2D samplerU;\n"
+        "uniform sampler2D samplerV;\n"
+        "varying vec2 v_texCoord;\n"
+        "varying vec2 v_texCoord1;\n"
+        "vec4 PictureColour() {\n"
+        "  float y = texture2D(samplerY, v_texCoord).r;\n"
+        "  float u = texture2D(samplerU, v_texCoord).r;\n"
+        "  float v = texture2D(samplerV, v_texCoord).r;\n";
+    char line[160];
+    for (int row = 0; row < 3; ++row) {
+        std::snprintf(line, sizeof line, "  float %c = %.7f * y + %.7f * u + %.7f * v + %.7f;\n", "rgb"[row], m[row][0],
+                      m[row][1], m[row][2], offset[row]);
+        text += line;
+    }
+    text += "  return vec4(r, g, b, 1.0);\n}\n";
+    if (overlay)
+        text += "uniform sampler2D sampler1;\n"
+                "void main() {\n"
+                "  vec4 overlay = vec4(texture2D(sampler1, v_texCoord1).rgb, 1.0);\n"
+                "  gl_FragColor = 0.8 * PictureColour() + 0.2 * overlay;\n"
+                "}\n";
+    else
+        text += "void main() { gl_FragColor = PictureColour(); }\n";
+    return text;
 }
 
 } // namespace
 
 FisheyeView::~FisheyeView() = default;
 
-void FisheyeView::SetColourUniforms() {
-    GLfloat matrix[9], offset[3];
-    ColourStage(pictureColour_, matrix, offset);
-    glUniformMatrix3fv(colourMatrixLocation_, 1, GL_FALSE, matrix);
-    glUniform3fv(colourOffsetLocation_, 1, offset);
-    uniformColour_ = pictureColour_;
+bool FisheyeView::BuildProgram() {
+    bool usedPrecisionLine = false;
+    const unsigned program = platform::window::BuildGlProgram(
+        kVertexStage, ColourStage(pictureColour_, hasOverlay()).c_str(), true, &usedPrecisionLine);
+    if (!program)
+        return false;
+    if (program_)
+        glDeleteProgram(program_);
+    program_ = program;
+    usedPrecisionLine_ = usedPrecisionLine;
+    programColour_ = pictureColour_;
+    glUseProgram(program_);
+    positionLocation_ = glGetAttribLocation(program_, "position");
+    texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
+    overlayCoordLocation_ = glGetAttribLocation(program_, "texCoord1");
+    mvpLocation_ = glGetUniformLocation(program_, "mvpMatrix");
+    glUniform1i(glGetUniformLocation(program_, "samplerY"), 0);
+    glUniform1i(glGetUniformLocation(program_, "samplerU"), 1);
+    glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
+    if (hasOverlay())
+        glUniform1i(glGetUniformLocation(program_, "sampler1"), 3);
+    return true;
 }
 
 bool FisheyeView::InitialiseGl() {
@@ -100,23 +119,8 @@ bool FisheyeView::InitialiseGl() {
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_DITHER);
     glDisable(GL_STENCIL_TEST);
-    program_ = platform::window::BuildGlProgram(kVertexStage, hasOverlay() ? kOverlayColourStage : kPlainColourStage,
-                                                true, &usedPrecisionLine_);
-    if (!program_)
+    if (!BuildProgram())
         return false;
-    glUseProgram(program_);
-    positionLocation_ = glGetAttribLocation(program_, "position");
-    texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
-    overlayCoordLocation_ = glGetAttribLocation(program_, "texCoord1");
-    mvpLocation_ = glGetUniformLocation(program_, "mvpMatrix");
-    colourMatrixLocation_ = glGetUniformLocation(program_, "colourMatrix");
-    colourOffsetLocation_ = glGetUniformLocation(program_, "colourOffset");
-    SetColourUniforms();
-    glUniform1i(glGetUniformLocation(program_, "samplerY"), 0);
-    glUniform1i(glGetUniformLocation(program_, "samplerU"), 1);
-    glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
-    if (hasOverlay())
-        glUniform1i(glGetUniformLocation(program_, "sampler1"), 3);
     platform::window::CreatePlaneTextures(textures_, 4);
     glGenBuffers(3, buffers_);
     meshChanged_ = true;
@@ -168,9 +172,11 @@ bool FisheyeView::Draw(bool force) {
         return false;
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A camera that changes its signal gets the stage of its new description; one that cannot be
+    // built leaves the last.
+    if (pictureColour_ != programColour_)
+        BuildProgram();
     glUseProgram(program_);
-    if (pictureColour_ != uniformColour_)
-        SetColourUniforms();
     const bool newSize = pictureWidth_ != textureWidth_ || pictureHeight_ != textureHeight_;
     if (pictureChanged_ || newSize) {
         const int cw = pictureWidth_ / 2, ch = pictureHeight_ / 2;

@@ -70,17 +70,17 @@ protected:
     std::atomic<uint32_t> revision_{1};
 
 private:
-    // The colour stage's conversion for the picture's description; the program is in use.
-    void SetColourUniforms();
+    // The program for the picture's description, in use; false (the last one kept) when it
+    // cannot be built.
+    bool BuildProgram();
 
     unsigned program_ = 0;
     bool usedPrecisionLine_ = false;
     unsigned textures_[4] = {};
     unsigned buffers_[3] = {};
     int positionLocation_ = -1, texCoordLocation_ = -1, overlayCoordLocation_ = -1, mvpLocation_ = -1;
-    int colourMatrixLocation_ = -1, colourOffsetLocation_ = -1;
     platform::window::PictureColour pictureColour_;
-    platform::window::PictureColour uniformColour_; // the description the program converts now
+    platform::window::PictureColour programColour_; // the description the program converts
     size_t uploadedVertices_ = 0;
     std::vector<uint8_t> picture_;
     int pictureWidth_ = 0, pictureHeight_ = 0;

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -19,23 +20,25 @@ const char kVertexStage[] =
     "varying vec2 pictureCoord;\n"
     "void main() { pictureCoord = texCoord; gl_Position = vec4(position, 0.0, 1.0); }\n";
 
-// The picture's description comes as uniforms, so every stream costs the operations of one fixed
-// conversion: the luma of black and its scale, and the chroma terms (red from V, green from U and
-// V, blue from U).
-const char kFragmentStage[] =
-    "uniform sampler2D samplerY;\n"
-    "uniform sampler2D samplerU;\n"
-    "uniform sampler2D samplerV;\n"
-    "uniform vec2 lumaBlackAndScale;\n"
-    "uniform vec4 chromaTerms;\n"
-    "varying vec2 pictureCoord;\n"
-    "void main() {\n"
-    "  float y = lumaBlackAndScale.y * (texture2D(samplerY, pictureCoord).r - lumaBlackAndScale.x);\n"
-    "  float u = texture2D(samplerU, pictureCoord).r - 0.5019608;\n"
-    "  float v = texture2D(samplerV, pictureCoord).r - 0.5019608;\n"
-    "  gl_FragColor = vec4(y + chromaTerms.x * v, y + chromaTerms.y * u + chromaTerms.z * v,\n"
-    "                      y + chromaTerms.w * u, 1.0);\n"
-    "}\n";
+// The conversion of a description with its constants written in, so a driver folds them as it
+// folds literals: each stream costs what the one fixed conversion did.
+std::string FragmentStage(const PictureColour& colour) {
+    const YuvToRgb c = CoefficientsOf(colour);
+    char stage[768];
+    std::snprintf(stage, sizeof stage,
+                  "uniform sampler2D samplerY;\n"
+                  "uniform sampler2D samplerU;\n"
+                  "uniform sampler2D samplerV;\n"
+                  "varying vec2 pictureCoord;\n"
+                  "void main() {\n"
+                  "  float y = %.7f * (texture2D(samplerY, pictureCoord).r - %.7f);\n"
+                  "  float u = texture2D(samplerU, pictureCoord).r - 0.5019608;\n"
+                  "  float v = texture2D(samplerV, pictureCoord).r - 0.5019608;\n"
+                  "  gl_FragColor = vec4(y + %.7f * v, y + %.7f * u + %.7f * v, y + %.7f * u, 1.0);\n"
+                  "}\n",
+                  c.luma, c.black / 255.0, c.redFromV, c.greenFromU, c.greenFromV, c.blueFromU);
+    return stage;
+}
 
 const GLfloat kQuad[] = {
     // x, y, u, v: the picture's first row at the top of the window
@@ -79,20 +82,11 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     if (software && !softwareAllowed)
         NoteSoftwareDisplay();
     if (!GlVersionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 2, 0) ||
-        (software && !softwareAllowed) || !(program_ = BuildGlProgram(kVertexStage, kFragmentStage, false))) {
+        (software && !softwareAllowed) || !BuildProgram(PictureColour())) {
         // Too old, or drawn by the CPU: the image path does better there.
         result = kUnsupported;
     } else {
         CreatePlaneTextures(textures_, 3);
-        glUseProgram(program_);
-        glUniform1i(glGetUniformLocation(program_, "samplerY"), 0);
-        glUniform1i(glGetUniformLocation(program_, "samplerU"), 1);
-        glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
-        positionLocation_ = glGetAttribLocation(program_, "position");
-        texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
-        lumaLocation_ = glGetUniformLocation(program_, "lumaBlackAndScale");
-        chromaLocation_ = glGetUniformLocation(program_, "chromaTerms");
-        SetColourUniforms(PictureColour());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         int windowWidth = 0, windowHeight = 0;
@@ -116,12 +110,21 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     return result;
 }
 
-void GlRenderer::SetColourUniforms(const PictureColour& colour) {
-    const YuvToRgb c = CoefficientsOf(colour);
-    glUniform2f(lumaLocation_, static_cast<GLfloat>(c.black / 255.0), static_cast<GLfloat>(c.luma));
-    glUniform4f(chromaLocation_, static_cast<GLfloat>(c.redFromV), static_cast<GLfloat>(c.greenFromU),
-                static_cast<GLfloat>(c.greenFromV), static_cast<GLfloat>(c.blueFromU));
-    uniformColour_ = colour;
+bool GlRenderer::BuildProgram(const PictureColour& colour) {
+    const unsigned program = BuildGlProgram(kVertexStage, FragmentStage(colour).c_str(), false);
+    if (!program)
+        return false;
+    if (program_)
+        glDeleteProgram(program_);
+    program_ = program;
+    programColour_ = colour;
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "samplerY"), 0);
+    glUniform1i(glGetUniformLocation(program_, "samplerU"), 1);
+    glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
+    positionLocation_ = glGetAttribLocation(program_, "position");
+    texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
+    return true;
 }
 
 int GlRenderer::DrawPlanes(const I420Planes& p, bool) {
@@ -160,9 +163,11 @@ int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, cons
     const int right = static_cast<int>(std::lround((targetX_ + targetWidth_) * sx));
     const int bottom = static_cast<int>(std::lround((targetY_ + targetHeight_) * sy));
     glViewport(left, windowHeight - bottom, right - left, bottom - top);
+    // A stream that changes its signal gets the program of its new description; one that cannot be
+    // built leaves the last.
+    if (colour != programColour_)
+        BuildProgram(colour);
     glUseProgram(program_);
-    if (colour != uniformColour_)
-        SetColourUniforms(colour);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableVertexAttribArray(static_cast<GLuint>(positionLocation_));
     glEnableVertexAttribArray(static_cast<GLuint>(texCoordLocation_));

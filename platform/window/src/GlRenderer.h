@@ -27,17 +27,16 @@ public:
                    int height, const PictureColour& colour = {});
 
 private:
-    // The program's conversion for pictures of this description; the program is in use.
-    void SetColourUniforms(const PictureColour& colour);
+    // The program that converts pictures of the description, in use; false (the last one kept)
+    // when it cannot be built.
+    bool BuildProgram(const PictureColour& colour);
 
     GlxWindowContext context_;
     unsigned program_ = 0;
     unsigned textures_[3] = {};
     int positionLocation_ = -1;
     int texCoordLocation_ = -1;
-    int lumaLocation_ = -1;
-    int chromaLocation_ = -1;
-    PictureColour uniformColour_; // the description the program converts now
+    PictureColour programColour_; // the description the program converts
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     int targetX_ = 0, targetY_ = 0, targetWidth_ = 0, targetHeight_ = 0;
