@@ -104,7 +104,7 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
     // stream nobody watches costs its decoding alone.
     std::shared_ptr<const void> held;
     bool holdTried = false;
-    const platform::window::I420Planes planes{p.y, p.u, p.v, p.yStride, p.uvStride, p.width, p.height};
+    const platform::window::I420Planes planes{p.y, p.u, p.v, p.yStride, p.uvStride, p.width, p.height, p.colour};
     pictureLock_.Lock();
     pictureLayout_ = layout;
     bool windowWaitsForThread = false;
@@ -130,7 +130,7 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
                 window->TakeFrame(held, planes);
             } else if (attached) {
                 PackPlanes(p, layout, window->ReservePicture(layout));
-                window->PictureFilled(layout);
+                window->PictureFilled(layout, p.colour);
             } else {
                 window->TakePicture(nullptr, layout, false);
             }
@@ -147,7 +147,7 @@ void DecodeCore::OnDecodedPicture(const DecodedPicture& p) {
     std::lock_guard<platform::SpinFlag> guard(snapshotLock_);
     if (snapshotPending_) {
         PackPicture(p, layout);
-        const int result = WriteJpegSnapshot(snapshotPath_, picture_.get(), layout);
+        const int result = WriteJpegSnapshot(snapshotPath_, picture_.get(), layout, p.colour);
         if (snapshotCallback_)
             snapshotCallback_(result, snapshotPath_, snapshotUser_);
         snapshotPending_ = 0;

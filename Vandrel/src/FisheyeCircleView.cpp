@@ -62,7 +62,8 @@ void FisheyeCircleView::PrepareMatrices() {
     Perspective(projection, 1.f, 205.f, static_cast<float>(viewportWidth_) / viewportHeight_);
 }
 
-void FisheyeCircleView::SetPicture(const uint8_t* planes, size_t length, int width, int height) {
+void FisheyeCircleView::SetPicture(const uint8_t* planes, size_t length, int width, int height,
+                                  const platform::window::PictureColour& colour) {
     {
         std::lock_guard<platform::SpinFlag> guard(lock);
         if (overlayRebuild_) {
@@ -70,7 +71,7 @@ void FisheyeCircleView::SetPicture(const uint8_t* planes, size_t length, int wid
             overlayRebuild_ = false;
         }
     }
-    FisheyeView::SetPicture(planes, length, width, height);
+    FisheyeView::SetPicture(planes, length, width, height, colour);
 }
 
 const uint8_t* FisheyeCircleView::TakeOverlay() {

@@ -24,7 +24,8 @@ public:
     void Stop();
     void BuildMesh();
 
-    void SetPicture(const uint8_t* planes, size_t length, int width, int height) override;
+    void SetPicture(const uint8_t* planes, size_t length, int width, int height,
+                    const platform::window::PictureColour& colour) override;
 
     // Window procedure side; each takes the lock.
     void OnButtonDown(int x, int y);

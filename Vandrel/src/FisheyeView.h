@@ -3,6 +3,7 @@
 #include "platform/SpinFlag.h"
 #include "platform/WinTypes.h"
 #include "platform/message/WindowMessages.h"
+#include "platform/window/PictureColour.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,8 +31,9 @@ public:
     // Sets the viewport to the whole window (context current) and keeps the size.
     void Size(int width, int height);
     void SetViewportSize(int width, int height);
-    // Copies a packed 4:2:0 picture (length must cover width x height x 3 / 2).
-    virtual void SetPicture(const uint8_t* planes, size_t length, int width, int height);
+    // Copies a packed 4:2:0 picture (length must cover width x height x 3 / 2) of the description.
+    virtual void SetPicture(const uint8_t* planes, size_t length, int width, int height,
+                            const platform::window::PictureColour& colour);
     // Draws when a picture is present and something changed since the last draw (or force);
     // true when it drew.
     bool Draw(bool force);
@@ -68,11 +70,17 @@ protected:
     std::atomic<uint32_t> revision_{1};
 
 private:
+    // The program for the picture's description, in use; false (the last one kept) when it
+    // cannot be built.
+    bool BuildProgram();
+
     unsigned program_ = 0;
     bool usedPrecisionLine_ = false;
     unsigned textures_[4] = {};
     unsigned buffers_[3] = {};
     int positionLocation_ = -1, texCoordLocation_ = -1, overlayCoordLocation_ = -1, mvpLocation_ = -1;
+    platform::window::PictureColour pictureColour_;
+    platform::window::PictureColour programColour_; // the description the program converts
     size_t uploadedVertices_ = 0;
     std::vector<uint8_t> picture_;
     int pictureWidth_ = 0, pictureHeight_ = 0;

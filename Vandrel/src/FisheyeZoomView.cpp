@@ -37,7 +37,8 @@ void FisheyeZoomView::BuildMeshLocked() {
     Touch();
 }
 
-void FisheyeZoomView::SetPicture(const uint8_t* planes, size_t length, int width, int height) {
+void FisheyeZoomView::SetPicture(const uint8_t* planes, size_t length, int width, int height,
+                                const platform::window::PictureColour& colour) {
     {
         std::lock_guard<platform::SpinFlag> guard(lock);
         if (rebuild_) {
@@ -45,7 +46,7 @@ void FisheyeZoomView::SetPicture(const uint8_t* planes, size_t length, int width
             rebuild_ = false;
         }
     }
-    FisheyeView::SetPicture(planes, length, width, height);
+    FisheyeView::SetPicture(planes, length, width, height, colour);
 }
 
 void FisheyeZoomView::OnZoomSelect(const FisheyeSelection& selection) {

@@ -12,7 +12,8 @@ public:
     explicit FisheyeZoomView(HWND window);
 
     void BuildMesh();
-    void SetPicture(const uint8_t* planes, size_t length, int width, int height) override;
+    void SetPicture(const uint8_t* planes, size_t length, int width, int height,
+                    const platform::window::PictureColour& colour) override;
     // ZoomSelectMessage: kept and applied to the mesh at the next picture.
     void OnZoomSelect(const FisheyeSelection& selection);
     FisheyeSelection selection();

@@ -136,7 +136,8 @@ int PlayWindow::Draw() {
     if (!HasPicture())
         return 0;
     const platform::window::I420Planes planes =
-        frameOwner ? framePlanes : platform::window::I420Planes::Of(picture.get(), I420Layout(pictureWidth, pictureHeight));
+        frameOwner ? framePlanes
+                   : platform::window::I420Planes::Of(picture.get(), I420Layout(pictureWidth, pictureHeight), pictureColour);
     if (renderer_->DrawPlanes(planes, newPicture != 0) != 0)
         return -1;
     if (newPicture && pictureLeftQueueNs)
@@ -178,8 +179,9 @@ uint8_t* PlayWindow::ReservePicture(const I420Layout& layout) {
     return picture.get();
 }
 
-void PlayWindow::PictureFilled(const I420Layout& layout) {
+void PlayWindow::PictureFilled(const I420Layout& layout, const platform::window::PictureColour& colour) {
     pictureBytes = layout.size();
+    pictureColour = colour;
     ++pictureSerial;
     WakeRenderThread();
 }
@@ -201,7 +203,8 @@ bool PlayWindow::HasPicture() const {
     return picture && !layout.empty() && pictureBytes == layout.size();
 }
 
-void PlayWindow::TakePicture(const uint8_t* source, const I420Layout& layout, bool copyPixels) {
+void PlayWindow::TakePicture(const uint8_t* source, const I420Layout& layout, bool copyPixels,
+                             const platform::window::PictureColour& colour) {
     if (!copyPixels && frameOwner && (layout.width != framePlanes.width || layout.height != framePlanes.height))
         frameOwner.reset();
     if (!copyPixels && frameOwner) {
@@ -212,7 +215,7 @@ void PlayWindow::TakePicture(const uint8_t* source, const I420Layout& layout, bo
     uint8_t* out = ReservePicture(layout);
     if (copyPixels) {
         std::memcpy(out, source, layout.size());
-        PictureFilled(layout);
+        PictureFilled(layout, colour);
     } else if (pictureBytes != layout.size()) {
         pictureBytes = 0;
     }

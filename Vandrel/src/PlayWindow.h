@@ -74,12 +74,14 @@ public:
     const char* RendererWay() const { return hasRenderer && renderer_ ? renderer_->Way() : ""; }
     // 0 drawn; -1 when there is no renderer or the window is gone.
     int Draw();
-    // Copies a picture in; the caller holds the lock.
-    void TakePicture(const uint8_t* picture, const platform::window::I420Layout& layout, bool copyPixels);
+    // Copies a picture of the description in; the caller holds the lock.
+    void TakePicture(const uint8_t* picture, const platform::window::I420Layout& layout, bool copyPixels,
+                     const platform::window::PictureColour& colour = {});
     // The same in two steps, for a caller that packs the picture straight into the buffer: the
-    // buffer made to hold a picture of the layout, then the note that it holds one.
+    // buffer made to hold a picture of the layout, then the note that it holds one of this
+    // description.
     uint8_t* ReservePicture(const platform::window::I420Layout& layout);
-    void PictureFilled(const platform::window::I420Layout& layout);
+    void PictureFilled(const platform::window::I420Layout& layout, const platform::window::PictureColour& colour);
     // Shows a decoder's frame as it is, held by owner: no copy. Fisheye windows keep copies.
     void TakeFrame(std::shared_ptr<const void> owner, const platform::window::I420Planes& planes);
     // True when the window holds a whole picture of its picture size.
@@ -118,6 +120,7 @@ public:
     std::unique_ptr<uint8_t[]> picture;
     size_t pictureCapacity = 0;
     size_t pictureBytes = 0; // a whole picture of the current size, or 0
+    platform::window::PictureColour pictureColour; // of the copy above
     // A held decoder frame shown in place of the copy above while set.
     std::shared_ptr<const void> frameOwner;
     platform::window::I420Planes framePlanes;

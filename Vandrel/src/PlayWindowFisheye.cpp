@@ -65,7 +65,7 @@ void DrawView(FisheyeView& view, GlxWindowContext& context, const PlayWindow& re
         return;
     const I420Layout layout(record.pictureWidth, record.pictureHeight);
     if (viewSerial != record.pictureSerial) {
-        view.SetPicture(record.picture.get(), record.pictureBytes, layout.width, layout.height);
+        view.SetPicture(record.picture.get(), record.pictureBytes, layout.width, layout.height, record.pictureColour);
         viewSerial = record.pictureSerial;
     }
     int width = 0, height = 0;
@@ -214,7 +214,7 @@ int PlayWindow::DrawFisheye() {
     const I420Layout layout(pictureWidth, pictureHeight);
     const bool present = picture && !layout.empty() && pictureBytes == layout.size();
     if (fisheyeSnapshotRequest && present) {
-        WriteJpegSnapshot(fisheyeSnapshotPath, picture.get(), layout);
+        WriteJpegSnapshot(fisheyeSnapshotPath, picture.get(), layout, pictureColour);
         fisheyeSnapshotRequest = 0;
     }
     if (!present)

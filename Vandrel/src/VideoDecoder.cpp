@@ -38,6 +38,38 @@ int TakeExtraThreads(int wanted) {
 const uint8_t kH264Delimiter[] = {0, 0, 0, 1, 0x09, 0x10};
 const uint8_t kH265Delimiter[] = {0, 0, 0, 1, 0x46, 0x01, 0x50};
 
+using platform::window::ColourMatrix;
+using platform::window::ColourRange;
+using platform::window::PictureColour;
+
+// The range and matrix a frame's stream signals, as swscale reads them: a JPEG (full) range or a
+// YUVJ format is full range; a matrix it has no coefficients of is BT.601.
+PictureColour ColourOf(const AVFrame* frame) {
+    PictureColour colour;
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    if (frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P ||
+        format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P)
+        colour.range = ColourRange::Full;
+    switch (frame->colorspace) {
+    case AVCOL_SPC_BT709:
+        colour.matrix = ColourMatrix::Bt709;
+        break;
+    case AVCOL_SPC_FCC:
+        colour.matrix = ColourMatrix::Fcc;
+        break;
+    case AVCOL_SPC_SMPTE240M:
+        colour.matrix = ColourMatrix::Smpte240m;
+        break;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        colour.matrix = ColourMatrix::Bt2020;
+        break;
+    default:
+        break;
+    }
+    return colour;
+}
+
 } // namespace
 
 int VideoDecoder::ThreadsWanted(int width, int height) {
@@ -306,6 +338,10 @@ bool VideoDecoder::ToPlanar420(DecodedPicture& out) {
                                        frame_->height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
         if (!scaler_)
             return false;
+        // The samples keep their range: the picture's description says what they mean, so a full
+        // range stream is not squeezed into video range on the way.
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler_, coefficients, 0, coefficients, 0, 0, 1 << 16, 1 << 16);
         if (!converted_ || converted_->width != frame_->width || converted_->height != frame_->height) {
             av_frame_free(&converted_);
             converted_ = av_frame_alloc();
@@ -332,6 +368,7 @@ bool VideoDecoder::ToPlanar420(DecodedPicture& out) {
     out.height = source->height;
     out.yStride = source->linesize[0];
     out.uvStride = source->linesize[1];
+    out.colour = ColourOf(frame_);
     // The converted frame's buffer is written again by the next conversion: only the decoder's
     // own frames may be held.
     out.frame = source == frame_ && frame_->buf[0] ? frame_ : nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/window/PictureColour.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +20,8 @@ struct DecodedPicture {
     int height = 0;
     int yStride = 0;
     int uvStride = 0;
+    // What the samples mean, as the stream signals it for this picture.
+    platform::window::PictureColour colour;
     // The decoder's own reference-counted frame when the planes are its buffers, else null (the
     // planes are then reused by the next picture).
     const AVFrame* frame = nullptr;

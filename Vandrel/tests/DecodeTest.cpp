@@ -6,10 +6,12 @@
 #include "VideoDecoder.h"
 
 #include "ClipPackets.h"
+#include "testing/ColourReference.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -113,15 +115,27 @@ double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     return 10 * std::log10(255.0 * 255.0 * double(a.size()) / squares);
 }
 
-// Keeps a packed copy of every picture the decoder hands out.
+// Keeps a packed copy of every picture the decoder hands out, and its description.
 struct CollectingSink : PictureSink {
     std::vector<Packed> pictures;
+    std::vector<platform::window::PictureColour> colours;
     void OnDecodedPicture(const DecodedPicture& p) override {
         const uint8_t* planes[3] = {p.y, p.u, p.v};
         const int strides[3] = {p.yStride, p.uvStride, p.uvStride};
         pictures.push_back(Pack(planes, strides, p.width, p.height));
+        colours.push_back(p.colour);
     }
 };
+
+// The colour clips, and the camera re-configured from BT.601 video range to full range BT.709
+// after five pictures.
+struct ColourStream {
+    const char* file;
+    bool hevc;
+};
+const ColourStream kColourStreams[] = {
+    {"full_h264.h264", false}, {"bt709_h264.h264", false}, {"full709_h265.h265", true}, {"colour_switch_h264.h264", false}};
+constexpr size_t kColourSwitchAt = 5;
 
 // Streams whose pictures outgrow the size the decoder is first made for: a D1 camera switched to
 // full HD while streaming (each part opens with SPS, PPS and IDR), a camera whose open-GOP encoder
@@ -200,6 +214,150 @@ TEST(VideoDecoder, EveryPictureOfAGrowingStreamComesOutAsFfmpegDecodesIt) {
             EXPECT_GE(Psnr(sink.pictures[i].bytes, reference[i].bytes), 45.0) << "picture " << i;
         }
     }
+}
+
+// Each picture carries the range and matrix its stream signals with it, also when a camera changes
+// them mid-stream; the samples stay as the decoder gave them.
+TEST(VideoDecoder, EveryPictureCarriesTheRangeAndMatrixItsStreamSignals) {
+    using platform::window::ColourMatrix;
+    using platform::window::ColourRange;
+    for (const ColourStream& s : kColourStreams) {
+        SCOPED_TRACE(s.file);
+        const std::string path = std::string(TARSEL_MEDIA_DIR) + "/" + s.file;
+        const auto clip = vandrel_test::LoadClip(path);
+        ASSERT_TRUE(clip.ok);
+        const auto reference = colour_reference::DecodeStream(path, s.hevc);
+        ASSERT_EQ(reference.size(), clip.packets.size());
+        VideoDecoder decoder;
+        ASSERT_EQ(decoder.Create(s.hevc ? VideoDecoder::kH265 : VideoDecoder::kH264, 320, 240), 0);
+        CollectingSink sink;
+        for (const auto& packet : clip.packets)
+            decoder.Decode(packet.data() + 32, static_cast<int>(packet.size() - 32), 0, sink);
+        ASSERT_EQ(sink.pictures.size(), reference.size());
+        for (size_t i = 0; i < reference.size(); ++i) {
+            EXPECT_EQ(sink.colours[i], reference[i].colour())
+                << "picture " << i << ": " << colour_reference::NameOf(sink.colours[i]) << ", FFmpeg's flags say "
+                << colour_reference::NameOf(reference[i].colour());
+            EXPECT_EQ(sink.pictures[i].bytes, reference[i].packed) << "picture " << i;
+        }
+    }
+    // The switching camera says nothing first, then full range BT.709.
+    const auto switching = colour_reference::DecodeStream(TARSEL_MEDIA_DIR "/colour_switch_h264.h264", false);
+    ASSERT_EQ(switching.size(), 2 * kColourSwitchAt);
+    EXPECT_EQ(switching.front().colour(), platform::window::PictureColour());
+    EXPECT_EQ(switching.back().colour(), (platform::window::PictureColour{ColourRange::Full, ColourMatrix::Bt709}));
+}
+
+namespace {
+
+// One key frame of the colour scene's bars coded in 4:2:2 at full range, as some cameras send:
+// the Annex B bytes, and FFmpeg's own rendering of what its decoder makes of them.
+struct Coded422 {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> rendering;
+    I420Layout layout;
+};
+
+Coded422 Encode422FullRange() {
+    SilenceFfmpegLog();
+    Coded422 out;
+    const int width = 128, height = 64;
+    out.layout = I420Layout(width, height);
+    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+    if (!encoder)
+        return out;
+    AVCodecContext* ctx = avcodec_alloc_context3(encoder);
+    ctx->width = width;
+    ctx->height = height;
+    ctx->pix_fmt = AV_PIX_FMT_YUV422P;
+    ctx->color_range = AVCOL_RANGE_JPEG;
+    ctx->time_base = AVRational{1, 25};
+    av_opt_set(ctx->priv_data, "crf", "8", 0);
+    av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+    av_opt_set(ctx->priv_data, "x264-params", "log-level=error", 0);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    frame->format = AV_PIX_FMT_YUV422P;
+    frame->width = width;
+    frame->height = height;
+    if (avcodec_open2(ctx, encoder, nullptr) == 0 && av_frame_get_buffer(frame, 0) == 0) {
+        // Eight full-range bars of 16 pixels: grey steps 4 to 255 above, colours below.
+        static const uint8_t bars[8][3] = {{4, 4, 4},     {38, 38, 38}, {190, 190, 190}, {255, 255, 255},
+                                           {255, 255, 0}, {0, 255, 255}, {255, 0, 0},    {0, 0, 255}};
+        std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                std::memcpy(&rgb[(static_cast<size_t>(y) * width + x) * 3], bars[(x / 16 + (y >= 32 ? 4 : 0)) % 8], 3);
+        SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV422P,
+                                         SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(sws, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+        const uint8_t* in[1] = {rgb.data()};
+        const int inStride[1] = {width * 3};
+        sws_scale(sws, in, inStride, 0, height, frame->data, frame->linesize);
+        sws_freeContext(sws);
+        frame->pts = 0;
+        avcodec_send_frame(ctx, frame);
+        avcodec_send_frame(ctx, nullptr);
+        while (avcodec_receive_packet(ctx, packet) == 0) {
+            out.bytes.insert(out.bytes.end(), packet->data, packet->data + packet->size);
+            av_packet_unref(packet);
+        }
+    }
+    avcodec_free_context(&ctx);
+    // FFmpeg's decoder and swscale on the 4:2:2 frame, as FFmpeg shows it.
+    const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_H264);
+    ctx = avcodec_alloc_context3(decoder);
+    if (!out.bytes.empty() && avcodec_open2(ctx, decoder, nullptr) == 0 && av_new_packet(packet, static_cast<int>(out.bytes.size())) == 0) {
+        std::memcpy(packet->data, out.bytes.data(), out.bytes.size());
+        av_frame_unref(frame);
+        if (avcodec_send_packet(ctx, packet) == 0 && avcodec_send_packet(ctx, nullptr) == 0 &&
+            avcodec_receive_frame(ctx, frame) == 0) {
+            const auto format = static_cast<AVPixelFormat>(frame->format);
+            SwsContext* sws = sws_getContext(width, height, format, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR,
+                                             nullptr, nullptr, nullptr);
+            const int* coefficients = sws_getCoefficients(frame->colorspace);
+            sws_setColorspaceDetails(sws, coefficients, frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ422P,
+                                     coefficients, 0, 0, 1 << 16, 1 << 16);
+            out.rendering.resize(out.layout.lumaSize());
+            uint8_t* target[1] = {reinterpret_cast<uint8_t*>(out.rendering.data())};
+            const int targetStride[1] = {width * 4};
+            sws_scale(sws, frame->data, frame->linesize, 0, height, target, targetStride);
+            sws_freeContext(sws);
+            for (uint32_t& pixel : out.rendering)
+                pixel &= 0xFFFFFF;
+        }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return out;
+}
+
+} // namespace
+
+// A picture of another chroma format comes out as 4:2:0 with its samples still in the range its
+// stream signals, and is drawn by it as FFmpeg draws the original.
+TEST(VideoDecoder, APictureOfAnotherChromaFormatKeepsItsRange) {
+    const Coded422 coded = Encode422FullRange();
+    ASSERT_FALSE(coded.bytes.empty()) << "libx264 made no 4:2:2 picture";
+    ASSERT_FALSE(coded.rendering.empty());
+    VideoDecoder decoder;
+    ASSERT_EQ(decoder.Create(VideoDecoder::kH264, coded.layout.width, coded.layout.height), 0);
+    CollectingSink sink;
+    decoder.Decode(coded.bytes.data(), static_cast<int>(coded.bytes.size()), 0, sink);
+    ASSERT_EQ(sink.pictures.size(), 1u);
+    const platform::window::PictureColour colour = sink.colours[0];
+    EXPECT_EQ(colour.range, platform::window::ColourRange::Full);
+    const std::vector<uint32_t> drawn = colour_reference::Swscale(sink.pictures[0].bytes, coded.layout, colour);
+    std::vector<colour_reference::Sample> samples;
+    for (int bar = 0; bar < 8; ++bar)
+        for (int y : {16, 48})
+            samples.push_back({"bar " + std::to_string(bar) + (y > 32 ? " below" : " above"), bar * 16 + 8, y});
+    const std::string off = colour_reference::BarsOffBy(
+        samples, coded.rendering, coded.layout.width,
+        [&](int x, int y) { return drawn[static_cast<size_t>(y) * coded.layout.width + x]; }, colour_reference::kFullDepth);
+    EXPECT_TRUE(off.empty()) << off;
 }
 
 namespace {
@@ -442,20 +600,26 @@ TEST(CVideoCore, ProbesTheKeyFrameSize) {
 TEST(JpegSnapshot, WritesPicturesOfTheirOwnSizeIncludingOddOnes) {
     struct Case { int w, h; };
     const Case cases[] = {{704, 576}, {1920, 1081}, {177, 145}};
+    // A BT.601 picture goes plane by plane, one of another matrix sample by sample.
+    const platform::window::PictureColour colours[] = {
+        {}, {platform::window::ColourRange::Full, platform::window::ColourMatrix::Bt709}};
     for (const Case& c : cases) {
-        const I420Layout layout(c.w, c.h);
-        // Exactly the packed size: an encoder reading past it would be caught by the sanitiser
-        // builds and by the chroma rows being wrong here.
-        std::vector<uint8_t> picture(layout.size(), 128);
-        const std::string path = TempPath("snap_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".jpg");
-        ASSERT_EQ(WriteJpegSnapshot(path.c_str(), picture.data(), layout), 0) << c.w << "x" << c.h;
-        EXPECT_EQ(JpegSize(path), std::make_pair(c.w, c.h));
-        std::remove(path.c_str());
+        for (const platform::window::PictureColour& colour : colours) {
+            const I420Layout layout(c.w, c.h);
+            // Exactly the packed size: an encoder reading past it would be caught by the sanitiser
+            // builds and by the chroma rows being wrong here.
+            std::vector<uint8_t> picture(layout.size(), 128);
+            const std::string path = TempPath("snap_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".jpg");
+            ASSERT_EQ(WriteJpegSnapshot(path.c_str(), picture.data(), layout, colour), 0)
+                << c.w << "x" << c.h << " " << colour_reference::NameOf(colour);
+            EXPECT_EQ(JpegSize(path), std::make_pair(c.w, c.h));
+            std::remove(path.c_str());
+        }
     }
     std::vector<uint8_t> picture(I420Layout(16, 16).size(), 0);
-    EXPECT_EQ(WriteJpegSnapshot("/nonexistent-folder/x.jpg", picture.data(), I420Layout(16, 16)), -1);
-    EXPECT_EQ(WriteJpegSnapshot(nullptr, picture.data(), I420Layout(16, 16)), -1);
-    EXPECT_EQ(WriteJpegSnapshot("x.jpg", picture.data(), I420Layout(0, 16)), -1);
+    EXPECT_EQ(WriteJpegSnapshot("/nonexistent-folder/x.jpg", picture.data(), I420Layout(16, 16), {}), -1);
+    EXPECT_EQ(WriteJpegSnapshot(nullptr, picture.data(), I420Layout(16, 16), {}), -1);
+    EXPECT_EQ(WriteJpegSnapshot("x.jpg", picture.data(), I420Layout(0, 16), {}), -1);
 }
 
 namespace {
@@ -501,12 +665,14 @@ std::vector<uint8_t> JpegRgb(const std::string& path, int width, int height) {
 
 } // namespace
 
-// A snapshot opened in a picture viewer shows the colours the decoded picture has: the video-range
-// samples are written as the full-range ones a JPEG file holds.
-TEST(JpegSnapshot, ColoursMatchFfmpegsRgbRenderingOfThePicture) {
+// A snapshot opened in a picture viewer shows the colours the decoded picture has: its samples,
+// whatever range and matrix they are of, are written as the full-range BT.601 ones a JPEG file
+// holds.
+TEST(JpegSnapshot, ColoursMatchFfmpegsRgbRenderingOfThePictureInEveryDescription) {
     struct Bar { const char* name; uint8_t r, g, b; };
     const Bar bars[] = {{"black", 0, 0, 0},   {"white", 255, 255, 255}, {"red", 255, 0, 0},
-                        {"green", 0, 255, 0}, {"blue", 0, 0, 255},      {"grey", 128, 128, 128}};
+                        {"green", 0, 255, 0}, {"blue", 0, 0, 255},      {"grey", 128, 128, 128},
+                        {"near black", 4, 4, 4}, {"camera green", 12, 220, 2}};
     constexpr int kBarWidth = 32; // whole JPEG blocks, so each bar's inside is flat
     const int width = kBarWidth * static_cast<int>(std::size(bars));
     const int height = 64;
@@ -520,40 +686,105 @@ TEST(JpegSnapshot, ColoursMatchFfmpegsRgbRenderingOfThePicture) {
             px[2] = bar.b;
         }
     }
-    // The frame as a decoder delivers it: video-range I420, packed as the player keeps it.
-    const I420Layout layout(width, height);
-    std::vector<uint8_t> picture(layout.size());
-    {
-        SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
-                                         SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-        ASSERT_NE(sws, nullptr);
-        const uint8_t* in[1] = {bars24.data()};
-        const int inStride[1] = {width * 3};
-        uint8_t* out[3] = {picture.data(), picture.data() + layout.uOffset(), picture.data() + layout.vOffset()};
-        const int outStride[3] = {width, layout.chromaWidth(), layout.chromaWidth()};
-        sws_scale(sws, in, inStride, 0, height, out, outStride);
-        sws_freeContext(sws);
-    }
-    const uint8_t* planes[3] = {picture.data(), picture.data() + layout.uOffset(), picture.data() + layout.vOffset()};
-    const int strides[3] = {width, layout.chromaWidth(), layout.chromaWidth()};
-    const std::vector<uint8_t> expected = ToRgb(planes, strides, width, height, AV_PIX_FMT_YUV420P);
-    ASSERT_FALSE(expected.empty());
+    for (const platform::window::PictureColour& colour : colour_reference::AllColours()) {
+        SCOPED_TRACE(colour_reference::NameOf(colour));
+        const bool full = colour.range == platform::window::ColourRange::Full;
+        const int* coefficients = sws_getCoefficients(colour_reference::SwsMatrix(colour.matrix));
+        // The frame as a decoder delivers it from a camera that signals the description, packed as
+        // the player keeps it.
+        const I420Layout layout(width, height);
+        std::vector<uint8_t> picture(layout.size());
+        {
+            SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                                             SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+            ASSERT_NE(sws, nullptr);
+            sws_setColorspaceDetails(sws, coefficients, 1, coefficients, full ? 1 : 0, 0, 1 << 16, 1 << 16);
+            const uint8_t* in[1] = {bars24.data()};
+            const int inStride[1] = {width * 3};
+            uint8_t* out[3] = {picture.data(), picture.data() + layout.uOffset(), picture.data() + layout.vOffset()};
+            const int outStride[3] = {width, layout.chromaWidth(), layout.chromaWidth()};
+            sws_scale(sws, in, inStride, 0, height, out, outStride);
+            sws_freeContext(sws);
+        }
+        std::vector<uint32_t> expected = colour_reference::Swscale(picture, layout, colour);
+        ASSERT_FALSE(expected.empty());
 
-    const std::string path = TempPath("bars.jpg");
-    ASSERT_EQ(WriteJpegSnapshot(path.c_str(), picture.data(), layout), 0);
-    const std::vector<uint8_t> shown = JpegRgb(path, width, height);
-    std::remove(path.c_str());
-    ASSERT_EQ(shown.size(), expected.size());
-    for (size_t i = 0; i < std::size(bars); ++i) {
-        // The inside of the bar, away from the edges the JPEG blocks blur.
-        for (int y = 8; y < height - 8; y += 8) {
-            for (int x = static_cast<int>(i) * kBarWidth + 8; x < static_cast<int>(i + 1) * kBarWidth - 8; x += 4) {
-                const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-                for (int c = 0; c < 3; ++c)
-                    ASSERT_NEAR(shown[at + c], expected[at + c], 4)
-                        << bars[i].name << " channel " << c << " at " << x << "," << y;
+        const std::string path = TempPath("bars.jpg");
+        ASSERT_EQ(WriteJpegSnapshot(path.c_str(), picture.data(), layout, colour), 0);
+        const std::vector<uint8_t> shown = JpegRgb(path, width, height);
+        std::remove(path.c_str());
+        ASSERT_EQ(shown.size(), expected.size() * 3);
+        for (size_t i = 0; i < std::size(bars); ++i) {
+            // The inside of the bar, away from the edges the JPEG blocks blur.
+            for (int y = 8; y < height - 8; y += 8) {
+                for (int x = static_cast<int>(i) * kBarWidth + 8; x < static_cast<int>(i + 1) * kBarWidth - 8; x += 4) {
+                    const size_t at = static_cast<size_t>(y) * width + x;
+                    const int want[3] = {colour_reference::Red(expected[at]), colour_reference::Green(expected[at]),
+                                         colour_reference::Blue(expected[at])};
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_NEAR(shown[at * 3 + c], want[c], 3)
+                            << bars[i].name << " channel " << c << " at " << x << "," << y;
+                }
             }
         }
+    }
+}
+
+namespace {
+
+// A JPEG file's picture as 0x00RRGGBB pixels, as FFmpeg reads it (JFIF: full-range BT.601).
+std::vector<uint32_t> JpegPixels(const std::string& path, const I420Layout& layout) {
+    const std::vector<uint8_t> rgb = JpegRgb(path, layout.width, layout.height);
+    std::vector<uint32_t> pixels(rgb.size() / 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint32_t>(rgb[3 * i]) << 16 | static_cast<uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return pixels;
+}
+
+} // namespace
+
+// Through the play path: a snapshot of a camera that signals full range, BT.709 or both, and of one
+// that changes to full range BT.709 mid-stream, shows the picture as FFmpeg draws it.
+TEST(DecodeCore, SnapshotsShowThePictureAsItsStreamSignalsIt) {
+    for (const ColourStream& s : kColourStreams) {
+        SCOPED_TRACE(s.file);
+        const std::string clipPath = std::string(TARSEL_MEDIA_DIR) + "/" + s.file;
+        const auto clip = vandrel_test::LoadClip(clipPath);
+        ASSERT_TRUE(clip.ok);
+        const auto reference = colour_reference::DecodeStream(clipPath, s.hevc);
+        ASSERT_EQ(reference.size(), clip.packets.size());
+        // The switching camera is taken after its change; the others at their first picture.
+        const size_t shot = std::string(s.file).find("switch") != std::string::npos ? kColourSwitchAt : 0;
+        PlayHandle handle(125, "null");
+        handle.SetPlayCyclesByCaller(true);
+        handle.OpenStream();
+        for (size_t i = 0; i < shot; ++i)
+            ASSERT_EQ(Input(handle, clip.packets[i]), 0) << i;
+        RunQueuedCycles(handle);
+        const std::string path = TempPath(std::string("colour_") + s.file + ".jpg");
+        SnapshotAnswers answers;
+        ASSERT_EQ(handle.core().RequestSnapshot(path.c_str(), SnapshotAnswers::Callback, &answers), 0);
+        for (size_t i = shot; i < clip.packets.size(); ++i)
+            ASSERT_EQ(Input(handle, clip.packets[i]), 0) << i;
+        RunQueuedCycles(handle);
+        ASSERT_EQ(answers.calls.load(), 1);
+        ASSERT_EQ(answers.result.load(), 0);
+        const colour_reference::DecodedFrame& frame = reference[shot];
+        const std::vector<uint32_t> shown = JpegPixels(path, frame.layout);
+        std::remove(path.c_str());
+        const std::vector<uint32_t> expected = colour_reference::SwscaleAsFfmpeg(frame);
+        ASSERT_EQ(shown.size(), expected.size()) << "the snapshot is not a picture of the stream's size";
+        const std::string off = colour_reference::BarsOffBy(
+            colour_reference::SceneSamples(frame.layout), expected, frame.layout.width,
+            [&](int x, int y) { return shown[static_cast<size_t>(y) * frame.layout.width + x]; },
+            colour_reference::kFullDepth);
+        EXPECT_TRUE(off.empty()) << off;
+        const double psnr = colour_reference::Psnr(colour_reference::SceneShading(shown, frame.layout),
+                                                   colour_reference::SceneShading(expected, frame.layout));
+        std::printf("%s: snapshot shading %.1f dB, whole picture %.1f dB against FFmpeg\n", s.file, psnr,
+                    colour_reference::Psnr(shown, expected));
+        EXPECT_GE(psnr, 38.0);
+        EXPECT_EQ(handle.CloseStream(), 0);
     }
 }
 

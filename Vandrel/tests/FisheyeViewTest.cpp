@@ -325,7 +325,7 @@ TEST(FisheyeZoomView, GridCentreShowsTheSelection) {
     EXPECT_EQ(view.vertexCount(), 2400u);
     EXPECT_NEAR(view.selection().x, 48 * std::cos(kPi / 4), 1e-9);
     view.OnZoomSelect({32.0, -16.0});
-    view.SetPicture(nullptr, 0, 0, 0); // the rebuild waits for the next picture
+    view.SetPicture(nullptr, 0, 0, 0, {}); // the rebuild waits for the next picture
     const std::vector<float> p = view.positions(), t = view.texCoords();
     bool sawCentre = false;
     for (size_t i = 0; i < p.size() / 3; ++i)

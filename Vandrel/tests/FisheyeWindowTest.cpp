@@ -6,6 +6,7 @@
 #include "ClipPackets.h"
 #include "TestWait.h"
 #include "platform/message/WindowMessages.h"
+#include "testing/ColourReference.h"
 #include "testing/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -243,5 +244,54 @@ TEST(FisheyeWindows, ClosingTheHandleEndsTheSetWithoutAStopMessage) {
     EXPECT_FALSE(message::WindowData(control));
     message::PostMessage(control, FisheyeModeMessage, 0, 0);
     message::Flush();
+    XCloseDisplay(screen.display);
+}
+
+// A fisheye camera that signals full range and BT.709: its snapshot shows the picture as FFmpeg
+// draws it with the stream's flags.
+TEST(FisheyeWindows, SnapshotsShowThePictureAsItsStreamSignalsIt) {
+    testing_support::XvfbServer xvfb("800x600x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    const std::string clipPath = TARSEL_MEDIA_DIR "/full709_h265.h265";
+    Clip clip = LoadClip(clipPath);
+    ASSERT_TRUE(clip.ok);
+    const auto reference = colour_reference::DecodeStream(clipPath, true);
+    ASSERT_FALSE(reference.empty());
+    TestScreen screen;
+    screen.display = XOpenDisplay(nullptr);
+    ASSERT_NE(screen.display, nullptr);
+    const Window mainWindow = screen.Make(0, 0, 320, 320);
+    const Window control = screen.Make(400, 0, 10, 10);
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    ASSERT_EQ(PLAYAPI_PlayFishEye(h, mainWindow, 0, 0, 0, control, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    Feeder feeder(h, clip.packets[0]);
+    ASSERT_TRUE(WaitFor([&] { return message::WindowData(control) && Brightness(screen.Grab(mainWindow)) > 20.0; }));
+
+    const std::string path = ::testing::TempDir() + "/fisheye_colour_" + std::to_string(getpid()) + ".jpg";
+    std::remove(path.c_str());
+    ASSERT_EQ(message::SendMessage(control, FisheyeSnapshotMessage, 0, reinterpret_cast<LPARAM>(path.c_str())), 0);
+    const colour_reference::DecodedFrame shot = colour_reference::DecodeImageFile(path);
+    std::remove(path.c_str());
+    const colour_reference::DecodedFrame& frame = reference.front();
+    ASSERT_EQ(shot.layout.width, frame.layout.width);
+    ASSERT_EQ(shot.layout.height, frame.layout.height);
+    const std::vector<uint32_t> shown = colour_reference::SwscaleAsFfmpeg(shot);
+    const std::vector<uint32_t> expected = colour_reference::SwscaleAsFfmpeg(frame);
+    const std::string off = colour_reference::BarsOffBy(
+        colour_reference::SceneSamples(frame.layout), expected, frame.layout.width,
+        [&](int x, int y) { return shown[static_cast<size_t>(y) * frame.layout.width + x]; },
+        colour_reference::kFullDepth);
+    EXPECT_TRUE(off.empty()) << off;
+    const double psnr = colour_reference::Psnr(colour_reference::SceneShading(shown, frame.layout),
+                                               colour_reference::SceneShading(expected, frame.layout));
+    std::printf("fisheye snapshot of full709_h265.h265: shading %.1f dB against FFmpeg\n", psnr);
+    EXPECT_GE(psnr, 38.0);
+
+    message::SendMessage(control, FisheyeStopMessage, 0, 0);
+    feeder.Stop();
+    EXPECT_EQ(PLAYAPI_CloseStream(h), 0);
+    EXPECT_EQ(PLAYAPI_ClosePlayHandle(h), 0);
     XCloseDisplay(screen.display);
 }

@@ -6,6 +6,7 @@
 #include "ClipPackets.h"
 #include "TestWait.h"
 #include "platform/window/ColourConversion.h"
+#include "testing/ColourReference.h"
 #include "testing/XvfbServer.h"
 
 extern "C" {
@@ -706,3 +707,129 @@ TEST(CloseWhileAFeedIsInside, TheHandleIsFreedOnlyAfterTheFeedLeft) {
     delete hold;
     delete shared;
 }
+
+namespace {
+
+// The pixels of a rectangle of the window as 0x00RRGGBB; a 16-bit screen's 565 values widened as
+// the image path widens them. Empty when unreadable.
+std::vector<uint32_t> WindowPixels(Display* display, Window window, int x, int y, int width, int height) {
+    XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const unsigned long p = XGetPixel(image, column, row);
+            uint32_t rgb = static_cast<uint32_t>(p) & 0xFFFFFF;
+            if (image->depth == 16) {
+                const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+                rgb = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+            }
+            pixels[static_cast<size_t>(row) * width + column] = rgb;
+        }
+    XDestroyImage(image);
+    return pixels;
+}
+
+struct ColourWindowCase {
+    const char* clip;
+    const char* renderer; // "opengl", or "image" with an OpenGL too old for the accelerated one
+    int depth;
+};
+
+void PrintTo(const ColourWindowCase& c, std::ostream* out) { *out << c.clip << " " << c.renderer << " " << c.depth; }
+
+} // namespace
+
+// Cameras that signal full range, BT.709 or both, and one re-configured from BT.601 video range to
+// full range BT.709 while streaming, through a play handle into a window: the window shows each
+// picture as FFmpeg draws it with the stream's flags.
+class PlayWindowsColour : public ::testing::TestWithParam<ColourWindowCase> {};
+
+TEST_P(PlayWindowsColour, TheWindowShowsThePictureAsItsStreamSignalsIt) {
+    const ColourWindowCase& c = GetParam();
+    std::unique_ptr<ScopedSoftwareOpenGl> softwareOpenGl;
+    std::unique_ptr<ScopedOpenGlVersion> oldOpenGl;
+    const bool image = std::string(c.renderer) == "image";
+    if (image)
+        oldOpenGl = std::make_unique<ScopedOpenGlVersion>("1.1");
+    else
+        softwareOpenGl = std::make_unique<ScopedSoftwareOpenGl>();
+    testing_support::XvfbServer xvfb("800x600x" + std::to_string(c.depth));
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    const std::string path = std::string(TARSEL_MEDIA_DIR) + "/" + c.clip;
+    Clip clip = LoadClip(path);
+    ASSERT_TRUE(clip.ok);
+    const std::vector<colour_reference::DecodedFrame> reference = colour_reference::DecodeStream(path, clip.hevc);
+    ASSERT_EQ(reference.size(), clip.packets.size());
+    const platform::window::I420Layout layout = reference.front().layout;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // One pixel of border on each side: the picture lands unscaled.
+    const Window window = MapWindow(display, layout.width + 2, layout.height + 2);
+
+    void* h = nullptr;
+    ASSERT_EQ(PLAYAPI_OpenPlayHandle(&h), 0);
+    const std::unique_ptr<void, void (*)(void*)> closeHandle(h, [](void* handle) {
+        PLAYAPI_CloseStream(handle);
+        PLAYAPI_ClosePlayHandle(handle);
+    });
+    ASSERT_EQ(PLAYAPI_AddPlayWnd(h, window, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(PLAYAPI_OpenStream(h), 0);
+    const colour_reference::Tolerance tolerance = image ? colour_reference::kRgb565 : colour_reference::kFullDepth;
+    // Each key frame of the stream in turn: a camera that changes its signal does so at one, and
+    // its picture is then told from the one before by the shading.
+    std::vector<uint32_t> before;
+    for (size_t key = 0; key < clip.packets.size(); ++key) {
+        if (!clip.key[key])
+            continue;
+        SCOPED_TRACE("key frame " + std::to_string(key));
+        const colour_reference::DecodedFrame& frame = reference[key];
+        const std::vector<uint32_t> expected = colour_reference::SwscaleAsFfmpeg(frame);
+        if (!before.empty()) {
+            ASSERT_LT(colour_reference::Psnr(colour_reference::SceneShading(before, layout),
+                                             colour_reference::SceneShading(expected, layout)),
+                      30.0)
+                << "the picture after the change looks like the one before";
+        }
+        before = expected;
+        const std::vector<colour_reference::Sample> samples = colour_reference::SceneSamples(layout);
+        std::string off = "not drawn";
+        double psnr = 0;
+        Feeder feeder(h, clip.packets[key]);
+        const bool shown = WaitFor([&] {
+            const std::vector<uint32_t> drawn = WindowPixels(display, window, 1, 1, layout.width, layout.height);
+            if (drawn.size() != expected.size())
+                return false;
+            off = colour_reference::BarsOffBy(
+                samples, expected, layout.width,
+                [&](int x, int y) { return drawn[static_cast<size_t>(y) * layout.width + x]; }, tolerance);
+            psnr = colour_reference::Psnr(colour_reference::SceneShading(drawn, layout),
+                                          colour_reference::SceneShading(expected, layout));
+            return off.empty() && psnr >= 38.0;
+        });
+        std::printf("%s, %s at %d bits, key frame %zu (%s): shading %.1f dB against FFmpeg\n", c.clip, c.renderer,
+                    c.depth, key, colour_reference::NameOf(frame.colour()).c_str(), psnr);
+        EXPECT_TRUE(shown) << "shading " << psnr << " dB\n" << off;
+        vandrel::WindowFigures figures;
+        ASSERT_TRUE(vandrel::FiguresOfWindow(window, &figures));
+        EXPECT_STREQ(figures.renderer, image ? "shared image" : "opengl");
+    }
+    XCloseDisplay(display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, PlayWindowsColour,
+                         ::testing::Values(ColourWindowCase{"full_h264.h264", "opengl", 24},
+                                           ColourWindowCase{"full_h264.h264", "image", 16},
+                                           ColourWindowCase{"bt709_h264.h264", "opengl", 24},
+                                           ColourWindowCase{"bt709_h264.h264", "image", 24},
+                                           ColourWindowCase{"full709_h265.h265", "opengl", 24},
+                                           ColourWindowCase{"full709_h265.h265", "image", 24},
+                                           ColourWindowCase{"colour_switch_h264.h264", "opengl", 24},
+                                           ColourWindowCase{"colour_switch_h264.h264", "image", 16}),
+                         [](const ::testing::TestParamInfo<ColourWindowCase>& info) {
+                             const std::string clip = info.param.clip;
+                             return clip.substr(0, clip.find('.')) + "_" + info.param.renderer + "_" +
+                                    std::to_string(info.param.depth);
+                         });

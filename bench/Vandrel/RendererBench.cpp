@@ -5,7 +5,8 @@
 // TARSEL_SOFTWARE_OPENGL=1: set it to measure that path.
 // Before that, the image path's conversion alone: a D1 picture into a live-view pane and onto a
 // full screen, the table path against the vector path, alternating in one run, with the picture
-// in the cache and flushed from it (as a picture decoded on another thread arrives).
+// in the cache and flushed from it (as a picture decoded on another thread arrives); for a picture
+// that says nothing of its colours (BT.601 video range) and for a full-range BT.709 one.
 // "VandrelRendererBench conversion [rounds]" measures the conversion only.
 #include "platform/window/ImageRenderer.h"
 #include "platform/window/ScaledPictureConverter.h"
@@ -94,17 +95,18 @@ struct Result {
     bool ok = false;
 };
 
-Result Measure(VideoRenderer& renderer, HWND window, const std::vector<std::vector<uint8_t>>& pictures, int frames) {
+Result Measure(VideoRenderer& renderer, HWND window, const std::vector<std::vector<uint8_t>>& pictures, int frames,
+               const PictureColour& colour = {}) {
     Result r;
     const I420Layout layout(kWidth, kHeight);
     if (renderer.Create(window, kWidth, kHeight) != VideoRenderer::kCreated)
         return r;
     for (int i = 0; i < 5; ++i) // warm-up: first uploads, shader compilation, image allocation
-        renderer.Draw(pictures[static_cast<size_t>(i) % pictures.size()].data(), layout, true);
+        renderer.Draw(pictures[static_cast<size_t>(i) % pictures.size()].data(), layout, true, colour);
     const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID), wall0 = Seconds(CLOCK_MONOTONIC);
     const double server0 = ChildrenCpuSeconds();
     for (int i = 0; i < frames; ++i)
-        if (renderer.Draw(pictures[static_cast<size_t>(i) % pictures.size()].data(), layout, true) != 0)
+        if (renderer.Draw(pictures[static_cast<size_t>(i) % pictures.size()].data(), layout, true, colour) != 0)
             return r;
     r.cpuMsPerFrame = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) * 1000.0 / frames;
     r.wallMsPerFrame = (Seconds(CLOCK_MONOTONIC) - wall0) * 1000.0 / frames;
@@ -127,13 +129,16 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void MeasureConversion(int rounds) {
+const PictureColour kFull709{ColourRange::Full, ColourMatrix::Bt709};
+
+void MeasureConversion(int rounds, const PictureColour& colour) {
     const I420Layout layout(720, 576);
     const std::vector<uint8_t> picture = Picture(layout, 11);
-    const I420Planes planes = I420Planes::Of(picture.data(), layout);
+    const I420Planes planes = I420Planes::Of(picture.data(), layout, colour);
     struct Target { int width, height, bytesPerPixel; };
     const Target targets[] = {{280, 166, 4}, {280, 166, 2}, {1680, 1000, 4}, {1680, 1000, 2}};
-    std::printf("D1 picture conversion, median of %d per path (us per picture)%s\n", rounds,
+    std::printf("D1 picture conversion, %s, median of %d per path (us per picture)%s\n",
+                colour == PictureColour() ? "BT.601 video range" : "BT.709 full range", rounds,
                 ScaledPictureConverter::VectorPathAvailable() ? "" : "; no vector path on this processor");
     for (const Target& t : targets) {
         std::vector<uint8_t> image(static_cast<size_t>(t.width) * t.height * t.bytesPerPixel);
@@ -162,10 +167,12 @@ void MeasureConversion(int rounds) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "conversion") == 0) {
-        MeasureConversion(argc > 2 ? std::atoi(argv[2]) : 200);
+        for (const PictureColour& colour : {PictureColour(), kFull709})
+            MeasureConversion(argc > 2 ? std::atoi(argv[2]) : 200, colour);
         return 0;
     }
-    MeasureConversion(200);
+    for (const PictureColour& colour : {PictureColour(), kFull709})
+        MeasureConversion(200, colour);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 100;
     testing_support::XvfbServer xvfb("1928x1088x24");
     if (!xvfb.ok()) {
@@ -197,6 +204,8 @@ int main(int argc, char** argv) {
     const Result xlibPane = Measure(xlib, pane, pictures, frames);
     const Result glPane = Measure(*gl, pane, pictures, frames);
     const Result shmPane = Measure(shm, pane, pictures, frames);
+    const Result glFull709 = Measure(*gl, window, pictures, frames, kFull709);
+    const Result shmFull709 = Measure(shm, window, pictures, frames, kFull709);
 
     std::printf("1080p frames drawn per path: %d; CPU of this process, and of the X server it started\n", frames);
     auto line = [](const char* name, const Result& r) {
@@ -209,6 +218,8 @@ int main(int argc, char** argv) {
     line("Xlib image (RGB565)", xlibResult);
     line("MIT-SHM image (RGB565)", shmResult);
     line("OpenGL (GLX, shader)", glResult);
+    line("MIT-SHM image, BT.709 full", shmFull709);
+    line("OpenGL, BT.709 full", glFull709);
     std::printf("1080p pictures into a 320x180 pane:\n");
     line("Xlib image (RGB565)", xlibPane);
     line("MIT-SHM image (RGB565)", shmPane);

@@ -1,7 +1,8 @@
 // Writes the sample clips that the simulated platform streams and the tests decode:
 // H.264 and H.265 elementary streams (Annex B, headers repeated on every key frame, no B-frames,
 // as cameras send them, except the open-GOP clip) with a frame index beside each, and 8 kHz G.711
-// A-law audio.
+// A-law audio. The colour clips show one still scene as cameras that signal full range or BT.709
+// send it.
 //
 // Usage: SampleMedia <output folder>
 //        SampleMedia --small <output folder>   (two short 64x48 clips for the fuzz seeds)
@@ -9,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -76,7 +78,60 @@ struct Part {
     // joined at its second key frame without the pictures shown before it, and its SEI units
     // removed: the part opens with its parameter sets and a plain non-IDR I-frame.
     bool openGop = false;
+    // The colour clips: the still scene in the range and matrix the stream signals, coded at a
+    // constant quality so its flat areas stay flat.
+    bool scene = false;
+    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
+    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+    // Turns the shading's hue half way round, so a picture of this part is told from the one before.
+    bool turnedShading = false;
 };
+
+// The still scene of the colour clips, in RGB: over the top half eight bars (white, yellow, cyan,
+// green, magenta, red, blue, black), below them eight grey steps of 0, 4, 10, 38, 126, 190, 240 and
+// 255, and at the bottom a smooth shading of hue across and brightness down. Each bar and step is a
+// multiple of 16 wide at 320 x 240, so its inside is flat in every coded block.
+std::vector<uint8_t> SceneRgb(int width, int height, bool turnedShading) {
+    static const uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                       {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+    static const uint8_t greys[8] = {0, 4, 10, 38, 126, 190, 240, 255};
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    const int barWidth = width / 8;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            const int bar = std::min(x / barWidth, 7);
+            if (y < height / 2) {
+                std::memcpy(p, bars[bar], 3);
+            } else if (y < height * 3 / 4) {
+                p[0] = p[1] = p[2] = greys[bar];
+            } else {
+                const double hue = 6.0 * x / width + (turnedShading ? 3.0 : 0.0), light = 0.2 + 0.8 * (height - 1 - y) / (height / 4.0);
+                for (int c = 0; c < 3; ++c) {
+                    const double d = std::fabs(std::fmod(hue + 2.0 * c, 6.0) - 3.0);
+                    p[c] = static_cast<uint8_t>(std::lround(255.0 * light * std::clamp(d - 1.0, 0.0, 1.0)));
+                }
+            }
+        }
+    return rgb;
+}
+
+// The scene as the encoder's frame: converted by swscale into the part's range and matrix.
+bool PaintScene(AVFrame* f, const Part& part) {
+    SwsContext* sws = sws_getContext(f->width, f->height, AV_PIX_FMT_RGB24, f->width, f->height, AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!sws)
+        return false;
+    const int* coefficients = sws_getCoefficients(part.matrix);
+    sws_setColorspaceDetails(sws, coefficients, 1, coefficients, part.range == AVCOL_RANGE_JPEG ? 1 : 0, 0, 1 << 16,
+                             1 << 16);
+    const std::vector<uint8_t> rgb = SceneRgb(f->width, f->height, part.turnedShading);
+    const uint8_t* in[1] = {rgb.data()};
+    const int inStride[1] = {f->width * 3};
+    sws_scale(sws, in, inStride, 0, f->height, f->data, f->linesize);
+    sws_freeContext(sws);
+    return true;
+}
 
 constexpr int kOpenGopKeyInterval = 12;
 
@@ -130,6 +185,15 @@ bool EncodeParts(const std::string& path, const char* encoderName, const std::ve
         ctx->gop_size = part.openGop ? kOpenGopKeyInterval : kGop;
         ctx->max_b_frames = part.openGop ? 2 : 0;
         ctx->bit_rate = width >= 1280 ? 2000000 : width >= 704 ? 768000 : 32000;
+        if (part.scene) {
+            ctx->bit_rate = 0;
+            av_opt_set(ctx->priv_data, "crf", "10", 0);
+            ctx->color_range = part.range;
+            ctx->colorspace = part.matrix;
+            // Without primaries and transfer the H.265 encoder leaves the colour description out.
+            ctx->color_primaries = part.matrix == AVCOL_SPC_BT709 ? AVCOL_PRI_BT709 : AVCOL_PRI_UNSPECIFIED;
+            ctx->color_trc = part.matrix == AVCOL_SPC_BT709 ? AVCOL_TRC_BT709 : AVCOL_TRC_UNSPECIFIED;
+        }
         av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
         if (!part.openGop)
             av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
@@ -183,7 +247,10 @@ bool EncodeParts(const std::string& path, const char* encoderName, const std::ve
         };
         for (int i = 0; i < part.frames; ++i, ++index) {
             av_frame_make_writable(frame);
-            Paint(frame, index);
+            if (!part.scene)
+                Paint(frame, index);
+            else if (!PaintScene(frame, part))
+                return false;
             frame->pts = i;
             frame->pict_type = (!part.openGop && i % kGop == 0) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
             avcodec_send_frame(ctx, frame);
@@ -280,6 +347,16 @@ int main(int argc, char** argv) {
                           {{176, 144, 25}, {352, 288, 27 + kOpenGopKeyInterval, true}}) &&
               // A 4-megapixel camera, above the full-HD sizes.
               EncodeClip(dir + "/qhd_h265.h265", "libx265", 2560, 1440, 10) &&
+              // Cameras that signal full range, BT.709, or both; and one re-configured from the
+              // first (BT.601 video range, as most say nothing) to full range BT.709 while streaming.
+              EncodeParts(dir + "/full_h264.h264", "libx264",
+                          {{320, 240, 5, false, true, AVCOL_RANGE_JPEG, AVCOL_SPC_UNSPECIFIED}}) &&
+              EncodeParts(dir + "/bt709_h264.h264", "libx264", {{320, 240, 5, false, true, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709}}) &&
+              EncodeParts(dir + "/full709_h265.h265", "libx265",
+                          {{320, 240, 5, false, true, AVCOL_RANGE_JPEG, AVCOL_SPC_BT709}}) &&
+              EncodeParts(dir + "/colour_switch_h264.h264", "libx264",
+                          {{320, 240, 5, false, true, AVCOL_RANGE_UNSPECIFIED, AVCOL_SPC_UNSPECIFIED},
+                           {320, 240, 5, false, true, AVCOL_RANGE_JPEG, AVCOL_SPC_BT709, true}}) &&
               EncodeAlaw(dir + "/tone_8k.alaw", 8);
     return ok ? 0 : 1;
 }

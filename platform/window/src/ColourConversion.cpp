@@ -7,40 +7,66 @@
 namespace platform::window {
 namespace {
 
-Rgb565Tables g_tables;
+Rgb565Tables g_tables[PictureColour::kCount];
 std::once_flag g_tablesBuilt;
 
-void FillTables() {
-    // Cameras send BT.601 video range: black at luma 16, white at 235, chroma 16 to 240 around
-    // 128. The chroma terms are in luma steps (the coefficients times 219 / 224); the channel
-    // tables then stretch 16..235 over 0..255 as they clamp, so each channel still costs one
-    // addition and one read. The terms are rounded to the nearest step.
-    constexpr double kChromaToLuma = 219.0 / 224.0;
-    auto term = [](int i, double coefficient) {
-        return static_cast<int>(std::floor((i - 128) * coefficient * kChromaToLuma + 0.5));
-    };
-    for (int i = 0; i < 256; ++i) {
-        g_tables.Vr[i] = term(i, 1.402);
-        g_tables.Vg[i] = term(i, -0.714136);
-        g_tables.Ug[i] = term(i, -0.344136);
-        g_tables.Ub[i] = term(i, 1.772);
+// A chroma table of the products (i - 128) x factor rounded to the nearest step, and the multiplier
+// that gives each entry so. Where none does (a product on a half, or within a hair of one) the
+// entries are those of the multiplier that misses fewest: one step off at a few bytes, and the
+// tables and the vector code stay the same conversion.
+int16_t FillChromaTable(int (&table)[256], double factor) {
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<int>(std::floor((i - 128) * factor + 0.5));
+    // table[0] is round(-128 factor): factor * 16384 lies within 64 of -128 * table[0].
+    const int centre = -128 * table[0];
+    int best = centre, bestMisses = 257;
+    for (int k = std::max(centre - 64, -32768); k <= std::min(centre + 64, 32767) && bestMisses > 0; ++k) {
+        int misses = 0;
+        for (int i = 0; i < 256; ++i)
+            misses += Rgb565Tables::Term(i - 128, k) != table[i];
+        if (misses < bestMisses) {
+            best = k;
+            bestMisses = misses;
+        }
     }
+    for (int i = 0; i < 256; ++i)
+        table[i] = Rgb565Tables::Term(i - 128, best);
+    return static_cast<int16_t>(best);
+}
+
+void FillTables(const PictureColour& colour, Rgb565Tables& t) {
+    // The chroma terms are in luma steps (the coefficients over the luma scale); the channel
+    // tables then stretch black..white over 0..255 as they clamp, so each channel still costs one
+    // addition and one read.
+    const YuvToRgb c = CoefficientsOf(colour);
+    t.vrMultiplier = FillChromaTable(t.Vr, c.redFromV / c.luma);
+    t.vgMultiplier = FillChromaTable(t.Vg, c.greenFromV / c.luma);
+    t.ugMultiplier = FillChromaTable(t.Ug, c.greenFromU / c.luma);
+    t.ubMultiplier = FillChromaTable(t.Ub, c.blueFromU / c.luma);
+    t.black = static_cast<int>(c.black);
+    t.white = colour.range == ColourRange::Full ? 255 : 235;
+    t.stretch = static_cast<int>(std::lround(256.0 * 255.0 / (t.white - t.black)));
     constexpr int margin = Rgb565Tables::kClampMargin;
     for (int index = -margin; index < 256 + margin; ++index) {
-        const int v = Rgb565Tables::Stretch(index);
-        g_tables.R565[index + margin] = (v >> 3) << 11;
-        g_tables.G565[index + margin] = (v >> 2) << 5;
-        g_tables.B565[index + margin] = v >> 3;
+        const int v = t.Stretch(index);
+        t.R565[index + margin] = (v >> 3) << 11;
+        t.G565[index + margin] = (v >> 2) << 5;
+        t.B565[index + margin] = v >> 3;
     }
+}
+
+void FillAllTables() {
+    for (int i = 0; i < PictureColour::kCount; ++i)
+        FillTables(PictureColour::OfIndex(i), g_tables[i]);
 }
 
 } // namespace
 
-void BuildRgb565Tables() { std::call_once(g_tablesBuilt, FillTables); }
+void BuildRgb565Tables() { std::call_once(g_tablesBuilt, FillAllTables); }
 
-const Rgb565Tables& Rgb565() {
+const Rgb565Tables& Rgb565(const PictureColour& colour) {
     BuildRgb565Tables();
-    return g_tables;
+    return g_tables[colour.index()];
 }
 
 void ConvertI420ToYuy2(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, uint8_t* destination,
@@ -66,10 +92,10 @@ void ConvertI420ToYuy2(const uint8_t* y, int yStride, const uint8_t* u, const ui
 }
 
 void ConvertI420ToRgb565(const uint8_t* y, const uint8_t* v, const uint8_t* u, uint16_t* destination, int width,
-                         int height) {
+                         int height, const PictureColour& colour) {
     if (!y || !u || !v || !destination || width <= 0 || height <= 0)
         return;
-    const Rgb565Tables& t = Rgb565();
+    const Rgb565Tables& t = Rgb565(colour);
     const int chromaWidth = width / 2;
     const int chromaHeight = height / 2;
     if (chromaWidth == 0 || chromaHeight == 0) {

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -19,18 +20,25 @@ const char kVertexStage[] =
     "varying vec2 pictureCoord;\n"
     "void main() { pictureCoord = texCoord; gl_Position = vec4(position, 0.0, 1.0); }\n";
 
-// BT.601 video range, as the hardware YV12 conversion shows it.
-const char kFragmentStage[] =
-    "uniform sampler2D samplerY;\n"
-    "uniform sampler2D samplerU;\n"
-    "uniform sampler2D samplerV;\n"
-    "varying vec2 pictureCoord;\n"
-    "void main() {\n"
-    "  float y = 1.164383 * (texture2D(samplerY, pictureCoord).r - 0.0627451);\n"
-    "  float u = texture2D(samplerU, pictureCoord).r - 0.5019608;\n"
-    "  float v = texture2D(samplerV, pictureCoord).r - 0.5019608;\n"
-    "  gl_FragColor = vec4(y + 1.596027 * v, y - 0.391762 * u - 0.812968 * v, y + 2.017232 * u, 1.0);\n"
-    "}\n";
+// The conversion of a description with its constants written in, so a driver folds them as it
+// folds literals: each stream costs what the one fixed conversion did.
+std::string FragmentStage(const PictureColour& colour) {
+    const YuvToRgb c = CoefficientsOf(colour);
+    char stage[768];
+    std::snprintf(stage, sizeof stage,
+                  "uniform sampler2D samplerY;\n"
+                  "uniform sampler2D samplerU;\n"
+                  "uniform sampler2D samplerV;\n"
+                  "varying vec2 pictureCoord;\n"
+                  "void main() {\n"
+                  "  float y = %.7f * (texture2D(samplerY, pictureCoord).r - %.7f);\n"
+                  "  float u = texture2D(samplerU, pictureCoord).r - 0.5019608;\n"
+                  "  float v = texture2D(samplerV, pictureCoord).r - 0.5019608;\n"
+                  "  gl_FragColor = vec4(y + %.7f * v, y + %.7f * u + %.7f * v, y + %.7f * u, 1.0);\n"
+                  "}\n",
+                  c.luma, c.black / 255.0, c.redFromV, c.greenFromU, c.greenFromV, c.blueFromU);
+    return stage;
+}
 
 const GLfloat kQuad[] = {
     // x, y, u, v: the picture's first row at the top of the window
@@ -74,17 +82,11 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     if (software && !softwareAllowed)
         NoteSoftwareDisplay();
     if (!GlVersionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 2, 0) ||
-        (software && !softwareAllowed) || !(program_ = BuildGlProgram(kVertexStage, kFragmentStage, false))) {
+        (software && !softwareAllowed) || !BuildProgram(PictureColour())) {
         // Too old, or drawn by the CPU: the image path does better there.
         result = kUnsupported;
     } else {
         CreatePlaneTextures(textures_, 3);
-        glUseProgram(program_);
-        glUniform1i(glGetUniformLocation(program_, "samplerY"), 0);
-        glUniform1i(glGetUniformLocation(program_, "samplerU"), 1);
-        glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
-        positionLocation_ = glGetAttribLocation(program_, "position");
-        texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         int windowWidth = 0, windowHeight = 0;
@@ -108,12 +110,29 @@ int GlRenderer::Create(HWND window, int pictureWidth, int pictureHeight) {
     return result;
 }
 
+bool GlRenderer::BuildProgram(const PictureColour& colour) {
+    const unsigned program = BuildGlProgram(kVertexStage, FragmentStage(colour).c_str(), false);
+    if (!program)
+        return false;
+    if (program_)
+        glDeleteProgram(program_);
+    program_ = program;
+    programColour_ = colour;
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "samplerY"), 0);
+    glUniform1i(glGetUniformLocation(program_, "samplerU"), 1);
+    glUniform1i(glGetUniformLocation(program_, "samplerV"), 2);
+    positionLocation_ = glGetAttribLocation(program_, "position");
+    texCoordLocation_ = glGetAttribLocation(program_, "texCoord");
+    return true;
+}
+
 int GlRenderer::DrawPlanes(const I420Planes& p, bool) {
-    return DrawPlanes(p.y, p.yStride, p.u, p.v, p.uvStride, p.width, p.height);
+    return DrawPlanes(p.y, p.yStride, p.u, p.v, p.uvStride, p.width, p.height, p.colour);
 }
 
 int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride,
-                           int width, int height) {
+                           int width, int height, const PictureColour& colour) {
     if (!context_.valid() || !y || !u || !v || width <= 0 || height <= 0 || yStride < width ||
         chromaStride < width / 2 || width < 2 || height < 2)
         return -1;
@@ -144,6 +163,10 @@ int GlRenderer::DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, cons
     const int right = static_cast<int>(std::lround((targetX_ + targetWidth_) * sx));
     const int bottom = static_cast<int>(std::lround((targetY_ + targetHeight_) * sy));
     glViewport(left, windowHeight - bottom, right - left, bottom - top);
+    // A stream that changes its signal gets the program of its new description; one that cannot be
+    // built leaves the last.
+    if (colour != programColour_)
+        BuildProgram(colour);
     glUseProgram(program_);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableVertexAttribArray(static_cast<GLuint>(positionLocation_));

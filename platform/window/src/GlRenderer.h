@@ -4,9 +4,9 @@
 
 namespace platform::window {
 
-// The accelerated path: the three planes go to the GPU as they are and the shader converts and
-// scales them onto the window's client area inset by one pixel, as measured when the renderer
-// was made.
+// The accelerated path: the three planes go to the GPU as they are and the shader converts them by
+// their description and scales them onto the window's client area inset by one pixel, as measured
+// when the renderer was made.
 class GlRenderer final : public VideoRenderer {
 public:
     // The window's background around the picture (opaque 0x0993EE).
@@ -24,14 +24,19 @@ public:
     // 0 drawn (or nothing to draw on); -1 for a vanished window, a non-positive size or stride,
     // or a null plane.
     int DrawPlanes(const uint8_t* y, int yStride, const uint8_t* u, const uint8_t* v, int chromaStride, int width,
-                   int height);
+                   int height, const PictureColour& colour = {});
 
 private:
+    // The program that converts pictures of the description, in use; false (the last one kept)
+    // when it cannot be built.
+    bool BuildProgram(const PictureColour& colour);
+
     GlxWindowContext context_;
     unsigned program_ = 0;
     unsigned textures_[3] = {};
     int positionLocation_ = -1;
     int texCoordLocation_ = -1;
+    PictureColour programColour_; // the description the program converts
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     int targetX_ = 0, targetY_ = 0, targetWidth_ = 0, targetHeight_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/window/I420ToRgb32.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::window {
 namespace {
@@ -9,22 +10,39 @@ inline uint8_t Clamp8(int v) {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-inline uint32_t YuvToRgb32(int y, int u, int v) {
-    const int c = 298 * (y - 16) + 128;
+// A description's coefficients in steps of 1 / 256: 298, 16, 409, 100, 208 and 516 for BT.601
+// video range.
+struct FixedCoefficients {
+    int luma, black, redFromV, greenFromU, greenFromV, blueFromU;
+    explicit FixedCoefficients(const PictureColour& colour) {
+        const YuvToRgb c = CoefficientsOf(colour);
+        auto fixed = [](double value) { return static_cast<int>(std::lround(256.0 * value)); };
+        luma = fixed(c.luma);
+        black = static_cast<int>(c.black);
+        redFromV = fixed(c.redFromV);
+        greenFromU = fixed(-c.greenFromU);
+        greenFromV = fixed(-c.greenFromV);
+        blueFromU = fixed(c.blueFromU);
+    }
+};
+
+inline uint32_t YuvToRgb32(int y, int u, int v, const FixedCoefficients& k) {
+    const int c = k.luma * (y - k.black) + 128;
     const int d = u - 128;
     const int e = v - 128;
-    const uint32_t r = Clamp8((c + 409 * e) >> 8);
-    const uint32_t g = Clamp8((c - 100 * d - 208 * e) >> 8);
-    const uint32_t b = Clamp8((c + 516 * d) >> 8);
+    const uint32_t r = Clamp8((c + k.redFromV * e) >> 8);
+    const uint32_t g = Clamp8((c - k.greenFromU * d - k.greenFromV * e) >> 8);
+    const uint32_t b = Clamp8((c + k.blueFromU * d) >> 8);
     return (r << 16) | (g << 8) | b;
 }
 
 } // namespace
 
-void I420ToRgb32::Convert(const uint8_t* picture, const I420Layout& layout, uint32_t* target,
-                          int targetWidth, int targetHeight, int targetStridePixels) {
+void I420ToRgb32::Convert(const uint8_t* picture, const I420Layout& layout, uint32_t* target, int targetWidth,
+                          int targetHeight, int targetStridePixels, const PictureColour& colour) {
     if (!picture || !target || layout.empty() || targetWidth <= 0 || targetHeight <= 0)
         return;
+    const FixedCoefficients k(colour);
     if (mapSourceWidth_ != layout.width || mapTargetWidth_ != targetWidth) {
         columnMap_.resize(static_cast<size_t>(targetWidth));
         for (int x = 0; x < targetWidth; ++x)
@@ -44,7 +62,7 @@ void I420ToRgb32::Convert(const uint8_t* picture, const I420Layout& layout, uint
         uint32_t* out = target + static_cast<size_t>(ty) * targetStridePixels;
         if (chromaW == 0 || chromaH == 0) {
             for (int tx = 0; tx < targetWidth; ++tx)
-                out[tx] = YuvToRgb32(yRow[columnMap_[static_cast<size_t>(tx)]], 128, 128);
+                out[tx] = YuvToRgb32(yRow[columnMap_[static_cast<size_t>(tx)]], 128, 128, k);
             continue;
         }
         // An odd last luma row or column has no chroma of its own: it borrows the last one.
@@ -54,7 +72,7 @@ void I420ToRgb32::Convert(const uint8_t* picture, const I420Layout& layout, uint
         for (int tx = 0; tx < targetWidth; ++tx) {
             const int sx = columnMap_[static_cast<size_t>(tx)];
             const int cx = std::min(sx / 2, chromaW - 1);
-            out[tx] = YuvToRgb32(yRow[sx], uRow[cx], vRow[cx]);
+            out[tx] = YuvToRgb32(yRow[sx], uRow[cx], vRow[cx], k);
         }
     }
 }

@@ -220,7 +220,7 @@ int ImageRenderer::DrawPlanes(const I420Planes& picture, bool pictureChanged) {
 int ImageRenderer::Blit(const uint8_t* y, int width, const uint8_t* u, const uint8_t* v) {
     I420Planes planes;
     if (y && u && v)
-        planes = {y, u, v, width, width / 2, width, pictureHeight_};
+        planes = {y, u, v, width, width / 2, width, pictureHeight_, PictureColour()};
     if (x_ && x_->surface)
         FollowWindowSize();
     return BlitPlanes(planes);
@@ -258,7 +258,7 @@ int ImageRenderer::BlitPlanes(const I420Planes& picture) {
 int ImageRenderer::DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v) {
     I420Planes planes;
     if (y && u && v)
-        planes = {y, u, v, pictureWidth_, pictureWidth_ / 2, pictureWidth_, pictureHeight_};
+        planes = {y, u, v, pictureWidth_, pictureWidth_ / 2, pictureWidth_, pictureHeight_, PictureColour()};
     DrawXlibPlanes(planes); // a vanished window is not an error here
     return 0;
 }

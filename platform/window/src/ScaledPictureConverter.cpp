@@ -15,7 +15,8 @@ namespace platform::window {
 namespace {
 
 // The RGB565 tables' channel values widened to 0x00RRGGBB by bit replication, indexed like them,
-// so a 32-bit pixel costs what a 565 one does and full white stays full white.
+// so a 32-bit pixel costs what a 565 one does and full white stays full white. The channel tables
+// differ by range only.
 struct Rgb888Tables {
     static constexpr int kSize = 256 + 2 * Rgb565Tables::kClampMargin;
     uint32_t red[kSize];
@@ -23,20 +24,28 @@ struct Rgb888Tables {
     uint32_t blue[kSize];
 };
 
-const Rgb888Tables& Rgb888() {
-    static Rgb888Tables tables;
+// Out of line: inlined, the compiler folds the range into every look-up of the pixel loop instead
+// of taking the tables' address once.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+const Rgb888Tables& Rgb888(ColourRange range) {
+    static Rgb888Tables tables[2];
     static std::once_flag once;
     std::call_once(once, [] {
-        const Rgb565Tables& t = Rgb565();
-        for (int i = 0; i < Rgb888Tables::kSize; ++i) {
-            const uint32_t r = static_cast<uint32_t>(t.R565[i]) >> 11, g = static_cast<uint32_t>(t.G565[i]) >> 5,
-                           b = static_cast<uint32_t>(t.B565[i]);
-            tables.red[i] = ((r << 3) | (r >> 2)) << 16;
-            tables.green[i] = ((g << 2) | (g >> 4)) << 8;
-            tables.blue[i] = (b << 3) | (b >> 2);
+        for (ColourRange r : {ColourRange::Video, ColourRange::Full}) {
+            const Rgb565Tables& t = Rgb565({r, ColourMatrix::Bt601});
+            Rgb888Tables& wide = tables[static_cast<int>(r)];
+            for (int i = 0; i < Rgb888Tables::kSize; ++i) {
+                const uint32_t red = static_cast<uint32_t>(t.R565[i]) >> 11,
+                               green = static_cast<uint32_t>(t.G565[i]) >> 5, blue = static_cast<uint32_t>(t.B565[i]);
+                wide.red[i] = ((red << 3) | (red >> 2)) << 16;
+                wide.green[i] = ((green << 2) | (green >> 4)) << 8;
+                wide.blue[i] = (blue << 3) | (blue >> 2);
+            }
         }
     });
-    return tables;
+    return tables[static_cast<int>(range)];
 }
 
 constexpr int kCacheLine = 64;
@@ -71,48 +80,30 @@ void PrefetchRow(const I420Planes& p, int sourceRow) {
     Prefetch(vRow + chromaWidth - 1);
 }
 
-// A chroma table entry in fixed point on the 16-bit lanes: twice the difference from 128 times the
-// multiplier, rounded at bit 15 as the rounding multiply does, which rounds d * k to the nearest
-// as the table does.
+// A description's chroma multipliers and the channel tables' black, white and stretch, which the
+// vector code takes as variables: as constants the stretch becomes four shifts and three additions
+// per channel, slower than one multiply.
 struct FixedTerms {
     int16_t vr = 0, vg = 0, ug = 0, ub = 0;
-    // The channel tables' stretch factor, kept out of sight of the compiler: as a constant it
-    // becomes four shifts and three additions per channel, slower than one multiply.
-    int16_t stretch = 0;
-    bool exact = false;
+    int16_t black = 0, white = 0, stretch = 0;
 };
 
-int FixedValue(int d, int multiplier) {
-    return (2 * d * multiplier + 0x4000) >> 15; // arithmetic shift: floors, as the lanes do
-}
-
-// The multiplier is searched for rather than derived from the table's coefficient, so whatever
-// the tables hold, the vector path is either exact for all 256 entries or not taken.
-bool FindFixedTerm(const int (&table)[256], int16_t& found) {
-    // table[0] is round(-128 k): k * 16384 lies within 64 of -128 * table[0].
-    const int centre = -128 * table[0];
-    for (int m = std::max(centre - 64, -32768); m <= std::min(centre + 64, 32767); ++m) {
-        bool all = true;
-        for (int i = 0; i < 256 && all; ++i)
-            all = FixedValue(i - 128, m) == table[i];
-        if (all) {
-            found = static_cast<int16_t>(m);
-            return true;
-        }
-    }
-    return false;
-}
-
-const FixedTerms& Fixed() {
-    static FixedTerms terms;
+const FixedTerms& Fixed(const PictureColour& colour) {
+    static FixedTerms terms[PictureColour::kCount];
     static std::once_flag once;
     std::call_once(once, [] {
-        const Rgb565Tables& t = Rgb565();
-        terms.exact = FindFixedTerm(t.Vr, terms.vr) && FindFixedTerm(t.Vg, terms.vg) &&
-                      FindFixedTerm(t.Ug, terms.ug) && FindFixedTerm(t.Ub, terms.ub);
-        terms.stretch = Rgb565Tables::kStretch;
+        for (int i = 0; i < PictureColour::kCount; ++i) {
+            const Rgb565Tables& t = Rgb565(PictureColour::OfIndex(i));
+            terms[i] = {t.vrMultiplier,
+                        t.vgMultiplier,
+                        t.ugMultiplier,
+                        t.ubMultiplier,
+                        static_cast<int16_t>(t.black),
+                        static_cast<int16_t>(t.white),
+                        static_cast<int16_t>(t.stretch)};
+        }
     });
-    return terms;
+    return terms[colour.index()];
 }
 
 // For each group of 16 image columns, source windows of 16 bytes that together hold every sample
@@ -171,8 +162,8 @@ struct AvxRow {
 };
 
 // A channel's sum as the tables stretch it, the 8-bit value in the top byte of each lane:
-// (sum - 16) * 298 + 128 over 16..235 stays below 65536, so it is taken modulo 2^16 as sum * 298
-// plus a constant.
+// (sum - black) * stretch + 128 over black..white stays below 65536, so it is taken modulo 2^16 as
+// sum * stretch plus a constant.
 TARSEL_AVX2 inline __m256i Stretched(__m256i sum, const AvxRow& job) {
     const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(sum, job.black), job.white);
     return _mm256_add_epi16(_mm256_mullo_epi16(clamped, job.stretch), job.stretchRound);
@@ -240,14 +231,13 @@ TARSEL_AVX2 void ConvertRowAvx2(const AvxRow& job, const uint8_t* yRow, const ui
     }
 }
 
-// (sum - 16) * 298 + 128 as sum * 298 plus this, modulo 2^16.
-constexpr int kStretchRound = 128 - Rgb565Tables::kBlack * Rgb565Tables::kStretch;
-
 TARSEL_AVX2 void ConvertAvx2(const I420Planes& p, uint8_t* pixels, int height, int bytesPerLine, int rowBytes,
                              bool wide, const std::vector<int>& rowMap, const std::vector<int>& groupStart,
                              const ScaledPictureConverter::GatherPlan& luma,
                              const ScaledPictureConverter::GatherPlan& chroma) {
-    const FixedTerms& fixed = Fixed();
+    const FixedTerms& fixed = Fixed(p.colour);
+    // (sum - black) * stretch + 128 as sum * stretch plus this, modulo 2^16.
+    const int stretchRound = 128 - fixed.black * fixed.stretch;
     const AvxRow job{&luma,
                      &chroma,
                      groupStart.data(),
@@ -256,10 +246,10 @@ TARSEL_AVX2 void ConvertAvx2(const I420Planes& p, uint8_t* pixels, int height, i
                      _mm256_set1_epi16(fixed.vg),
                      _mm256_set1_epi16(fixed.ug),
                      _mm256_set1_epi16(fixed.ub),
-                     _mm256_set1_epi16(Rgb565Tables::kBlack),
-                     _mm256_set1_epi16(Rgb565Tables::kWhite),
+                     _mm256_set1_epi16(fixed.black),
+                     _mm256_set1_epi16(fixed.white),
                      _mm256_set1_epi16(fixed.stretch),
-                     _mm256_set1_epi16(static_cast<short>(kStretchRound & 0xFFFF))};
+                     _mm256_set1_epi16(static_cast<short>(stretchRound & 0xFFFF))};
     const int chromaHeight = p.height / 2;
     // A row converts in a fraction of a cold row's fetch: the fetches run further ahead.
     constexpr int kRowsAhead = 3;
@@ -294,7 +284,7 @@ bool ProcessorHasAvx2() { return false; }
 } // namespace
 
 bool ScaledPictureConverter::VectorPathAvailable() {
-    static const bool available = ProcessorHasAvx2() && Fixed().exact;
+    static const bool available = ProcessorHasAvx2();
     return available;
 }
 
@@ -357,8 +347,8 @@ void ScaledPictureConverter::Convert(const I420Planes& p, uint8_t* pixels, int w
 void ScaledPictureConverter::ConvertWithTables(const I420Planes& p, uint8_t* pixels, int width, int height,
                                                int bytesPerLine, int bytesPerPixel) const {
     const int chromaHeight = p.height / 2;
-    const Rgb565Tables& t = Rgb565();
-    const Rgb888Tables& wide = Rgb888();
+    const Rgb565Tables& t = Rgb565(p.colour);
+    const Rgb888Tables& wide = Rgb888(p.colour.range);
     constexpr int margin = Rgb565Tables::kClampMargin;
     const int* columns = columnMap_.data();
     const int* chromaColumns = chromaColumnMap_.data();

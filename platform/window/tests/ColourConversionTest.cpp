@@ -2,11 +2,12 @@
 #include "platform/window/I420ToRgb32.h"
 #include "platform/window/ScaledPictureConverter.h"
 
-#include "ColourReference.h"
+#include "testing/ColourReference.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -99,13 +100,42 @@ TEST(ConvertI420ToYuy2, InterleavesPairsWithTheSharedChromaRow) {
     }
 }
 
+TEST(Rgb565Tables, EveryDescriptionsChromaTablesAreOneMultiplierRoundedToTheNearestStep) {
+    for (const PictureColour& colour : colour_reference::AllColours()) {
+        SCOPED_TRACE(colour_reference::NameOf(colour));
+        const Rgb565Tables& t = Rgb565(colour);
+        const YuvToRgb c = CoefficientsOf(colour);
+        struct Table { const int* entries; int multiplier; double factor; };
+        const Table tables[] = {{t.Vr, t.vrMultiplier, c.redFromV / c.luma}, {t.Vg, t.vgMultiplier, c.greenFromV / c.luma},
+                                {t.Ug, t.ugMultiplier, c.greenFromU / c.luma}, {t.Ub, t.ubMultiplier, c.blueFromU / c.luma}};
+        for (const Table& table : tables)
+            for (int i = 0; i < 256; ++i) {
+                ASSERT_EQ(table.entries[i], Rgb565Tables::Term(i - 128, table.multiplier)) << i;
+                // The nearest step, but where the product lies on a half or within a hair of one.
+                const double product = (i - 128) * table.factor;
+                ASSERT_LE(std::fabs(table.entries[i] - product), 0.505) << i;
+            }
+        // Black and white of the range are 0 and 255 on every channel.
+        const int black = colour.range == ColourRange::Full ? 0 : 16, white = colour.range == ColourRange::Full ? 255 : 235;
+        EXPECT_EQ(t.red(black) | t.green(black) | t.blue(black), 0);
+        EXPECT_EQ(t.red(white) | t.green(white) | t.blue(white), 0xFFFF);
+        EXPECT_EQ(t.red(black - 1) | t.green(black - 1) | t.blue(black - 1), 0);
+    }
+    // Full range keeps near-blacks apart that video range puts below black.
+    const Rgb565Tables& full = Rgb565({ColourRange::Full, ColourMatrix::Bt601});
+    EXPECT_EQ(full.green(4), 1 << 5);
+    EXPECT_EQ(full.green(12), 3 << 5);
+    EXPECT_EQ(Rgb565().green(12), 0);
+}
+
 namespace {
 
 // Each conversion's picture as 0x00RRGGBB pixels of the picture's size.
 struct Conversion {
     const char* name;
     colour_reference::Tolerance tolerance;
-    std::vector<uint32_t> (*convert)(const std::vector<uint8_t>& picture, const I420Layout& layout);
+    std::vector<uint32_t> (*convert)(const std::vector<uint8_t>& picture, const I420Layout& layout,
+                                     const PictureColour& colour);
 };
 
 uint32_t Widened565(uint16_t p) {
@@ -113,34 +143,38 @@ uint32_t Widened565(uint16_t p) {
     return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
 }
 
-std::vector<uint32_t> Rgb565Tables(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+std::vector<uint32_t> Rgb565Tables(const std::vector<uint8_t>& picture, const I420Layout& layout,
+                                   const PictureColour& colour) {
     std::vector<uint16_t> words(layout.lumaSize());
     ConvertI420ToRgb565(picture.data(), picture.data() + layout.vOffset(), picture.data() + layout.uOffset(),
-                        words.data(), layout.width, layout.height);
+                        words.data(), layout.width, layout.height, colour);
     std::vector<uint32_t> rgb(words.size());
     std::transform(words.begin(), words.end(), rgb.begin(), Widened565);
     return rgb;
 }
 
 template <ScaledPictureConverter::Path path, int bytesPerPixel>
-std::vector<uint32_t> Scaled(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+std::vector<uint32_t> Scaled(const std::vector<uint8_t>& picture, const I420Layout& layout,
+                             const PictureColour& colour) {
     ScaledPictureConverter converter(path);
+    const I420Planes planes = I420Planes::Of(picture.data(), layout, colour);
     std::vector<uint32_t> rgb(layout.lumaSize());
     if (bytesPerPixel == 4) {
-        converter.Convert(I420Planes::Of(picture.data(), layout), reinterpret_cast<uint8_t*>(rgb.data()), layout.width,
-                          layout.height, layout.width * 4, 4);
+        converter.Convert(planes, reinterpret_cast<uint8_t*>(rgb.data()), layout.width, layout.height, layout.width * 4,
+                          4);
         return rgb;
     }
     std::vector<uint16_t> words(layout.lumaSize());
-    converter.Convert(I420Planes::Of(picture.data(), layout), reinterpret_cast<uint8_t*>(words.data()), layout.width,
-                      layout.height, layout.width * 2, 2);
+    converter.Convert(planes, reinterpret_cast<uint8_t*>(words.data()), layout.width, layout.height, layout.width * 2,
+                      2);
     std::transform(words.begin(), words.end(), rgb.begin(), Widened565);
     return rgb;
 }
 
-std::vector<uint32_t> Rgb32(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+std::vector<uint32_t> Rgb32(const std::vector<uint8_t>& picture, const I420Layout& layout,
+                            const PictureColour& colour) {
     std::vector<uint32_t> rgb(layout.lumaSize());
-    I420ToRgb32().Convert(picture.data(), layout, rgb.data(), layout.width, layout.height, layout.width);
+    I420ToRgb32().Convert(picture.data(), layout, rgb.data(), layout.width, layout.height, layout.width, colour);
     return rgb;
 }
 
@@ -165,30 +199,65 @@ std::vector<Conversion> Conversions() {
 
 } // namespace
 
-TEST(VideoRange, ColourBarsComeOutAsFfmpegDrawsThemInEveryConversion) {
+// Every description a stream can signal, drawn as FFmpeg draws it; without one, BT.601 video range.
+TEST(PictureColours, ColourBarsComeOutAsFfmpegDrawsThemInEveryConversion) {
     const I420Layout layout(320, 240);
-    std::vector<colour_reference::Sample> samples;
-    const std::vector<uint8_t> bars = colour_reference::ColourBars(layout, &samples);
-    const std::vector<uint32_t> reference = colour_reference::Swscale(bars, layout);
-    ASSERT_FALSE(reference.empty()) << "swscale refused the picture";
-    ASSERT_EQ(reference[static_cast<size_t>(samples.back().y) * layout.width + samples.back().x], 0xFFFFFFu)
-        << "the reference is not video range: white is not 235";
-    for (const Conversion& c : Conversions()) {
-        const std::vector<uint32_t> rgb = c.convert(bars, layout);
-        auto pixelAt = [&](int x, int y) { return rgb[static_cast<size_t>(y) * layout.width + x]; };
-        const std::string off = colour_reference::BarsOffBy(samples, reference, layout.width, pixelAt, c.tolerance);
-        EXPECT_TRUE(off.empty()) << c.name << ":\n" << off;
+    for (const PictureColour& colour : colour_reference::AllColours()) {
+        SCOPED_TRACE(colour_reference::NameOf(colour));
+        std::vector<colour_reference::Sample> samples;
+        const std::vector<uint8_t> bars = colour_reference::ColourBars(layout, &samples, colour);
+        const std::vector<uint32_t> reference = colour_reference::Swscale(bars, layout, colour);
+        ASSERT_FALSE(reference.empty()) << "swscale refused the picture";
+        ASSERT_EQ(reference[static_cast<size_t>(samples.front().y) * layout.width + samples.front().x], 0xFFFFFFu)
+            << "the reference is not of the description: its white bar is not white";
+        ASSERT_EQ(reference[static_cast<size_t>(samples.back().y) * layout.width + samples.back().x], 0xFFFFFFu)
+            << "the reference is not of the description's range: its white step is not white";
+        for (const Conversion& c : Conversions()) {
+            const std::vector<uint32_t> rgb = c.convert(bars, layout, colour);
+            auto pixelAt = [&](int x, int y) { return rgb[static_cast<size_t>(y) * layout.width + x]; };
+            const std::string off = colour_reference::BarsOffBy(samples, reference, layout.width, pixelAt, c.tolerance);
+            EXPECT_TRUE(off.empty()) << c.name << ":\n" << off;
+        }
     }
 }
 
-TEST(VideoRange, ANaturalPictureScoresHighAgainstFfmpeg) {
+TEST(PictureColours, ANaturalPictureScoresHighAgainstFfmpegInEveryConversion) {
     const I420Layout layout(704, 576);
-    const std::vector<uint8_t> picture = colour_reference::NaturalPicture(layout);
-    const std::vector<uint32_t> reference = colour_reference::Swscale(picture, layout);
-    ASSERT_FALSE(reference.empty()) << "swscale refused the picture";
-    for (const Conversion& c : Conversions()) {
-        const double psnr = colour_reference::Psnr(c.convert(picture, layout), reference);
-        std::printf("%-24s %.1f dB against swscale\n", c.name, psnr);
-        EXPECT_GE(psnr, 38.0) << c.name;
+    for (const PictureColour& colour : colour_reference::AllColours()) {
+        const std::vector<uint8_t> picture = colour_reference::NaturalPicture(layout, colour);
+        const std::vector<uint32_t> reference = colour_reference::Swscale(picture, layout, colour);
+        ASSERT_FALSE(reference.empty()) << "swscale refused the picture";
+        for (const Conversion& c : Conversions()) {
+            const double psnr = colour_reference::Psnr(c.convert(picture, layout, colour), reference);
+            std::printf("%-24s %-26s %.1f dB against swscale\n", c.name, colour_reference::NameOf(colour).c_str(), psnr);
+            EXPECT_GE(psnr, 38.0) << c.name << ", " << colour_reference::NameOf(colour);
+        }
+    }
+}
+
+// The pictures of cameras that signal full range, BT.709 or both, as FFmpeg's encoders made them
+// and its decoder gives them.
+TEST(PictureColours, CameraPicturesComeOutAsFfmpegDrawsThemInEveryConversion) {
+    for (const colour_reference::ColourClip& clip : colour_reference::ColourClips()) {
+        SCOPED_TRACE(clip.file);
+        const auto frames = colour_reference::DecodeStream(std::string(TARSEL_MEDIA_DIR) + "/" + clip.file, clip.hevc);
+        ASSERT_FALSE(frames.empty());
+        const colour_reference::DecodedFrame& frame = frames.front();
+        ASSERT_EQ(frame.fullRange(), clip.fullRange) << "the clip does not signal its range";
+        ASSERT_EQ(frame.matrix == AVCOL_SPC_BT709, clip.bt709) << "the clip does not signal its matrix";
+        const std::vector<uint32_t> reference = colour_reference::SwscaleAsFfmpeg(frame);
+        ASSERT_FALSE(reference.empty());
+        const std::vector<colour_reference::Sample> samples = colour_reference::SceneSamples(frame.layout);
+        for (const Conversion& c : Conversions()) {
+            const std::vector<uint32_t> rgb = c.convert(frame.packed, frame.layout, frame.colour());
+            auto pixelAt = [&](int x, int y) { return rgb[static_cast<size_t>(y) * frame.layout.width + x]; };
+            const std::string off =
+                colour_reference::BarsOffBy(samples, reference, frame.layout.width, pixelAt, c.tolerance);
+            EXPECT_TRUE(off.empty()) << c.name << ":\n" << off;
+            const double psnr = colour_reference::Psnr(colour_reference::SceneShading(rgb, frame.layout),
+                                                       colour_reference::SceneShading(reference, frame.layout));
+            std::printf("%-24s %-18s shading %.1f dB against FFmpeg\n", c.name, clip.file, psnr);
+            EXPECT_GE(psnr, 38.0) << c.name;
+        }
     }
 }

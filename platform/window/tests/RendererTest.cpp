@@ -6,7 +6,7 @@
 #include "platform/window/VideoRenderer.h"
 #include "testing/XvfbServer.h"
 
-#include "ColourReference.h"
+#include "testing/ColourReference.h"
 
 #include <gtest/gtest.h>
 // Xlib's macros collide with gtest's names, so Xlib comes after it.
@@ -464,7 +464,8 @@ protected:
     // The picture drawn by a new renderer into a new black window of the picture's size plus the
     // border, read back from the server once it is there: the images are put before Draw returns,
     // OpenGL's swap may still be on its way. The pictures' first pixel is not black.
-    std::vector<uint32_t> Drawn(const std::vector<uint8_t>& picture, const I420Layout& layout) {
+    std::vector<uint32_t> Drawn(const std::vector<uint8_t>& picture, const I420Layout& layout,
+                                const PictureColour& colour) {
         TestWindow window(layout.width + 2, layout.height + 2);
         if (!window.ok())
             return {};
@@ -472,7 +473,7 @@ protected:
         if (renderer->Create(window.id(), layout.width, layout.height) != VideoRenderer::kCreated)
             return {};
         EXPECT_STREQ(renderer->Way(), GetParam().way);
-        if (renderer->Draw(picture.data(), layout, true) != 0)
+        if (renderer->Draw(picture.data(), layout, true, colour) != 0)
             return {};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (window.Pixels(1, 1, 1, 1) == std::vector<uint32_t>{0u} && std::chrono::steady_clock::now() < deadline)
@@ -483,31 +484,69 @@ protected:
     }
 };
 
-TEST_P(RendererColours, DrawVideoRangePicturesAsFfmpegDoes) {
+// A picture of each description as a stream signals it: without one, BT.601 video range.
+TEST_P(RendererColours, DrawEveryDescriptionAsFfmpegDoes) {
     const ColourCase& c = GetParam();
     const ScopedSoftwareOpenGl softwareOpenGl;
     testing_support::XvfbServer xvfb(c.screen);
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
 
-    const I420Layout barsLayout(kWidth, kHeight);
-    std::vector<colour_reference::Sample> samples;
-    const std::vector<uint8_t> bars = colour_reference::ColourBars(barsLayout, &samples);
-    const std::vector<uint32_t> barsReference = colour_reference::Swscale(bars, barsLayout);
-    ASSERT_FALSE(barsReference.empty()) << "swscale refused the picture";
-    const std::vector<uint32_t> drawnBars = Drawn(bars, barsLayout);
-    ASSERT_EQ(drawnBars.size(), barsReference.size()) << "not drawn";
-    const std::string off = colour_reference::BarsOffBy(
-        samples, barsReference, kWidth, [&](int x, int y) { return drawnBars[static_cast<size_t>(y) * kWidth + x]; },
-        c.tolerance);
-    EXPECT_TRUE(off.empty()) << off;
+    const PictureColour colours[] = {{ColourRange::Video, ColourMatrix::Bt601},
+                                     {ColourRange::Full, ColourMatrix::Bt601},
+                                     {ColourRange::Video, ColourMatrix::Bt709},
+                                     {ColourRange::Full, ColourMatrix::Bt709}};
+    for (const PictureColour& colour : colours) {
+        SCOPED_TRACE(colour_reference::NameOf(colour));
+        const I420Layout barsLayout(kWidth, kHeight);
+        std::vector<colour_reference::Sample> samples;
+        const std::vector<uint8_t> bars = colour_reference::ColourBars(barsLayout, &samples, colour);
+        const std::vector<uint32_t> barsReference = colour_reference::Swscale(bars, barsLayout, colour);
+        ASSERT_FALSE(barsReference.empty()) << "swscale refused the picture";
+        const std::vector<uint32_t> drawnBars = Drawn(bars, barsLayout, colour);
+        ASSERT_EQ(drawnBars.size(), barsReference.size()) << "not drawn";
+        const std::string off = colour_reference::BarsOffBy(
+            samples, barsReference, kWidth,
+            [&](int x, int y) { return drawnBars[static_cast<size_t>(y) * kWidth + x]; }, c.tolerance);
+        EXPECT_TRUE(off.empty()) << off;
 
-    const I420Layout naturalLayout(704, 576);
-    const std::vector<uint8_t> natural = colour_reference::NaturalPicture(naturalLayout);
-    const std::vector<uint32_t> drawnNatural = Drawn(natural, naturalLayout);
-    ASSERT_EQ(drawnNatural.size(), naturalLayout.lumaSize()) << "not drawn";
-    const double psnr = colour_reference::Psnr(drawnNatural, colour_reference::Swscale(natural, naturalLayout));
-    std::printf("%s: 704x576 picture %.1f dB against swscale\n", c.name, psnr);
-    EXPECT_GE(psnr, 38.0);
+        const I420Layout naturalLayout(704, 576);
+        const std::vector<uint8_t> natural = colour_reference::NaturalPicture(naturalLayout, colour);
+        const std::vector<uint32_t> drawnNatural = Drawn(natural, naturalLayout, colour);
+        ASSERT_EQ(drawnNatural.size(), naturalLayout.lumaSize()) << "not drawn";
+        const double psnr =
+            colour_reference::Psnr(drawnNatural, colour_reference::Swscale(natural, naturalLayout, colour));
+        std::printf("%s, %s: 704x576 picture %.1f dB against swscale\n", c.name,
+                    colour_reference::NameOf(colour).c_str(), psnr);
+        EXPECT_GE(psnr, 38.0);
+    }
+}
+
+// The pictures of cameras that signal full range, BT.709 or both, as FFmpeg's encoders made them
+// and its decoder gives them.
+TEST_P(RendererColours, DrawCameraPicturesAsFfmpegDoes) {
+    const ColourCase& c = GetParam();
+    const ScopedSoftwareOpenGl softwareOpenGl;
+    testing_support::XvfbServer xvfb(c.screen);
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    for (const colour_reference::ColourClip& clip : colour_reference::ColourClips()) {
+        SCOPED_TRACE(clip.file);
+        const auto frames = colour_reference::DecodeStream(std::string(TARSEL_MEDIA_DIR) + "/" + clip.file, clip.hevc);
+        ASSERT_FALSE(frames.empty());
+        const colour_reference::DecodedFrame& frame = frames.front();
+        const std::vector<uint32_t> reference = colour_reference::SwscaleAsFfmpeg(frame);
+        const std::vector<uint32_t> drawn = Drawn(frame.packed, frame.layout, frame.colour());
+        ASSERT_EQ(drawn.size(), reference.size()) << "not drawn";
+        const int width = frame.layout.width;
+        const std::string off =
+            colour_reference::BarsOffBy(colour_reference::SceneSamples(frame.layout), reference, width,
+                                        [&](int x, int y) { return drawn[static_cast<size_t>(y) * width + x]; },
+                                        c.tolerance);
+        EXPECT_TRUE(off.empty()) << off;
+        const double psnr = colour_reference::Psnr(colour_reference::SceneShading(drawn, frame.layout),
+                                                   colour_reference::SceneShading(reference, frame.layout));
+        std::printf("%s, %s: shading %.1f dB against FFmpeg\n", c.name, clip.file, psnr);
+        EXPECT_GE(psnr, 38.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -126,7 +126,7 @@ TEST(ScaledPictureConverter, GivesTheTablesPixelsForEverySizeAndLayout) {
     }
 }
 
-TEST(ScaledPictureConverter, GivesTheTablesPixelsForEveryLumaAndChromaCombination) {
+TEST(ScaledPictureConverter, GivesTheTablesPixelsForEveryLumaAndChromaCombinationOfEveryDescription) {
     // Chroma sample (cx, cy) holds u = cx, v = cy; the four luma samples over it hold 4k .. 4k + 3,
     // so 64 pictures reach every y, u and v together.
     Picture picture(512, 512, 0, 0);
@@ -140,11 +140,15 @@ TEST(ScaledPictureConverter, GivesTheTablesPixelsForEveryLumaAndChromaCombinatio
         for (int row = 0; row < 512; ++row)
             for (int x = 0; x < 512; ++x)
                 picture.y[static_cast<size_t>(row) * 512 + x] = static_cast<uint8_t>(4 * k + (x & 1) + 2 * (row & 1));
-        for (int bytesPerPixel : {4, 2}) {
-            SCOPED_TRACE("luma from " + std::to_string(4 * k) + (bytesPerPixel == 4 ? ", 32-bit" : ", 16-bit"));
-            ExpectSameAsTables(fast, picture, 512, 512, bytesPerPixel, 0);
-            if (HasFailure())
-                return;
+        for (int index = 0; index < PictureColour::kCount; ++index) {
+            picture.planes.colour = PictureColour::OfIndex(index);
+            for (int bytesPerPixel : {4, 2}) {
+                SCOPED_TRACE("luma from " + std::to_string(4 * k) + ", description " + std::to_string(index) +
+                             (bytesPerPixel == 4 ? ", 32-bit" : ", 16-bit"));
+                ExpectSameAsTables(fast, picture, 512, 512, bytesPerPixel, 0);
+                if (HasFailure())
+                    return;
+            }
         }
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/window/PictureColour.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -25,7 +27,8 @@ struct I420Layout {
 };
 
 // A 4:2:0 picture as three planes with their strides, wherever they live (a decoder's frame, or a
-// packed buffer as Of makes it). Chroma planes are width / 2 by height / 2.
+// packed buffer as Of makes it), and what its samples mean. Chroma planes are width / 2 by
+// height / 2.
 struct I420Planes {
     const uint8_t* y = nullptr;
     const uint8_t* u = nullptr;
@@ -34,8 +37,9 @@ struct I420Planes {
     int uvStride = 0;
     int width = 0;
     int height = 0;
+    PictureColour colour;
 
-    static I420Planes Of(const uint8_t* packed, const I420Layout& layout) {
+    static I420Planes Of(const uint8_t* packed, const I420Layout& layout, const PictureColour& colour = {}) {
         I420Planes p;
         if (!packed || layout.empty())
             return p;
@@ -46,6 +50,7 @@ struct I420Planes {
         p.uvStride = layout.chromaWidth();
         p.width = layout.width;
         p.height = layout.height;
+        p.colour = colour;
         return p;
     }
     bool usable() const {

@@ -6,14 +6,14 @@
 
 namespace platform::window {
 
-// Converts a packed I420 picture (BT.601, video range) into 32-bit pixels 0x00RRGGBB scaled by
-// nearest neighbour to the target size. The column map is kept between calls so a steady
-// picture and window size allocate nothing per frame.
+// Converts a packed I420 picture of the given description (BT.601 video range when none is given)
+// into 32-bit pixels 0x00RRGGBB scaled by nearest neighbour to the target size. The column map is
+// kept between calls so a steady picture and window size allocate nothing per frame.
 class I420ToRgb32 {
 public:
     // picture must hold layout.size() bytes; target holds targetStride * targetHeight pixels.
-    void Convert(const uint8_t* picture, const I420Layout& layout, uint32_t* target,
-                 int targetWidth, int targetHeight, int targetStridePixels);
+    void Convert(const uint8_t* picture, const I420Layout& layout, uint32_t* target, int targetWidth,
+                 int targetHeight, int targetStridePixels, const PictureColour& colour = {});
 
 private:
     std::vector<int> columnMap_;

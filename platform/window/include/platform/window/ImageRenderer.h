@@ -32,8 +32,8 @@ public:
     void Destroy() override;
     const char* Way() const override;
 
-    // Mode 2, for packed planes of the picture size: 0 drawn, -9 without a surface, -3 when the
-    // surface is not usable. Null planes put the last picture again.
+    // Mode 2, for packed planes of the picture size, BT.601 video range: 0 drawn, -9 without a
+    // surface, -3 when the surface is not usable. Null planes put the last picture again.
     int Blit(const uint8_t* y, int width, const uint8_t* u, const uint8_t* v);
     // Mode 3, the same: 0, also when the window is gone (nothing is drawn then).
     int DrawXlib(const uint8_t* y, const uint8_t* u, const uint8_t* v);

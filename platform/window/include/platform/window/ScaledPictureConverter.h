@@ -8,9 +8,9 @@ namespace platform::window {
 
 // Converts a 4:2:0 picture into an image's pixels and scales it to the image by nearest neighbour
 // in the same pass: 16-bit RGB565, or 32-bit 0x00RRGGBB holding the 565 values widened by bit
-// replication, exactly as the RGB565 tables give them. The row and column maps of the last sizes
-// are kept. Where the processor has AVX2, 16 pixels are converted at a time with the tables' chroma
-// terms in fixed point; the table path stays the reference and the fall-back.
+// replication, exactly as the RGB565 tables of the picture's description give them. The row and
+// column maps of the last sizes are kept. Where the processor has AVX2, 16 pixels are converted at a
+// time with the tables' chroma multipliers; the table path stays the reference and the fall-back.
 class ScaledPictureConverter {
 public:
     enum class Path { Fastest, TablesOnly };
@@ -23,7 +23,7 @@ public:
     void Convert(const I420Planes& picture, uint8_t* pixels, int width, int height, int bytesPerLine,
                  int bytesPerPixel);
 
-    // AVX2 is there and fixed-point terms reproduce every entry of the chroma tables.
+    // AVX2 is there.
     static bool VectorPathAvailable();
 
     // Which of the 16-pixel source windows each group of image columns draws its samples from.
