@@ -130,7 +130,9 @@ TEST(ClientUserLogout, TheEndingProgramLeavesNoUnansweredWindowAndEnds) {
     environment.remove("TARSEL_WORLD");
     environment.insert("TARSEL_CLIENT_STATUS", "1");
     environment.insert("TARSEL_PLAYER_REQUEST_KEY", QString("QPICThread-test-%1").arg(getpid()));
-    environment.insert("LD_PRELOAD", TARSEL_HELD_MODULE_STOP);
+    // Added to what is preloaded already: the memory-checked run keeps Mesa's driver loaded that way.
+    const QString preloaded = environment.value("LD_PRELOAD");
+    environment.insert("LD_PRELOAD", QString(TARSEL_HELD_MODULE_STOP) + (preloaded.isEmpty() ? "" : ":" + preloaded));
     environment.insert("TARSEL_HOLD_MODULE_STOP_MS", QString::number(kHeldMs));
     // A memory-checked build wants its runtime first among the libraries; the one loaded ahead
     // checks nothing.
