@@ -2,6 +2,7 @@
 
 #include "QView.h"
 
+#include "platform/fullscreen/FullScreen.h"
 #include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QAction>
@@ -99,33 +100,60 @@ void QVideoWidget::FullScreenAnimation(const QString& iniPath, int* style, int* 
 
 void QVideoWidget::FullScreenChanged()
 {
-    if (!m_pOwnerView)
+    // While the window manager lets the hidden full-screen window go, the tile is on its way back.
+    if (!m_pOwnerView || m_pReleaseWatch)
         return;
-    const quintptr before = internalWinId();
-    if (!m_pOwnerView->m_bFullScreen) {
-        const QRect start(mapToGlobal(QPoint(0, 0)), size());
-        OwnedWindow::SetWindowFlags(this, Qt::Window);
-        auto* animation = new QPropertyAnimation(this, "geometry", this);
-        animation->setStartValue(start);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        animation->setEndValue(QRect(QPoint(0, 0), screen ? screen->virtualSize() : QSize(1024, 768)));
-        int style = 0;
-        int duration = 0;
-        FullScreenAnimation(QCoreApplication::applicationDirPath() + QStringLiteral("/Option.ini"), &style, &duration);
-        if (style < 0 || style >= QEasingCurve::Custom)
-            style = 0;
-        animation->setEasingCurve(QEasingCurve(QEasingCurve::Type(style)));
-        animation->setDuration(std::max(0, duration));
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        showFullScreen();
-        m_pOwnerView->m_bFullScreen = true;
-        m_pFullScreenAction->setIcon(QIcon(QStringLiteral(":/Resources/fullscreen.png")));
-    } else {
-        setWindowFlags(Qt::Widget);
-        showNormal();
-        m_pOwnerView->m_bFullScreen = false;
-        m_pFullScreenAction->setIcon(QIcon(QStringLiteral(":/Resources/empty.png")));
+    if (m_pOwnerView->m_bFullScreen) {
+        m_pReleaseWatch = FullScreen::LeaveOnceReleased(this, [this] {
+            m_pReleaseWatch = nullptr;
+            LeaveFullScreen();
+        });
+        return;
     }
+    const quintptr before = internalWinId();
+    const QRect start(mapToGlobal(QPoint(0, 0)), size());
+    // Full screen is the window manager's to keep, wherever the animation ends. Where none does,
+    // the window grows to the screen the tile is on and covers it by itself.
+    const bool coverScreenItself = !FullScreen::IsManaged(quintptr(winId()));
+    const QRect screenArea = FullScreen::ScreenUnder(this);
+    OwnedWindow::SetWindowFlags(this, coverScreenItself ? FullScreen::CoveringItself(Qt::Window) : Qt::Window);
+    auto* animation = new QPropertyAnimation(this, "geometry", this);
+    animation->setStartValue(start);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    animation->setEndValue(coverScreenItself ? screenArea
+                                             : QRect(QPoint(0, 0), screen ? screen->virtualSize() : QSize(1024, 768)));
+    int style = 0;
+    int duration = 0;
+    FullScreenAnimation(QCoreApplication::applicationDirPath() + QStringLiteral("/Option.ini"), &style, &duration);
+    if (style < 0 || style >= QEasingCurve::Custom)
+        style = 0;
+    animation->setEasingCurve(QEasingCurve(QEasingCurve::Type(style)));
+    animation->setDuration(std::max(0, duration));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    showFullScreen();
+    if (coverScreenItself)
+        FullScreen::TakeFront(this);
+    m_pOwnerView->m_bFullScreen = true;
+    m_pFullScreenAction->setIcon(QIcon(QStringLiteral(":/Resources/fullscreen.png")));
+    FollowNewWindow(before);
+}
+
+void QVideoWidget::LeaveFullScreen()
+{
+    const quintptr before = internalWinId();
+    const bool coveredScreenItself = FullScreen::CoversItself(this);
+    setWindowFlags(Qt::Widget);
+    showNormal();
+    // No window manager hands the keyboard back to the player's window.
+    if (coveredScreenItself)
+        window()->activateWindow();
+    m_pOwnerView->m_bFullScreen = false;
+    m_pFullScreenAction->setIcon(QIcon(QStringLiteral(":/Resources/empty.png")));
+    FollowNewWindow(before);
+}
+
+void QVideoWidget::FollowNewWindow(quintptr before)
+{
     const quintptr after = quintptr(winId());
     if (before && after != before)
         emit NativeWindowChangedSignal(before, after);

@@ -9,7 +9,8 @@ class QView;
 
 // The player's video tile: its native window is where the display library draws the replay. While
 // nothing is drawn into it, it paints itself dark; it offers full screen in its context menu and grows to the whole desktop with
-// the animation that Option.ini's "Fullscreen" group sets. GUI thread.
+// the animation that Option.ini's "Fullscreen" group sets (to the screen it is on, which it covers
+// by itself, where no window manager keeps full screen). GUI thread.
 class QVideoWidget : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,10 @@ protected:
 private:
     void setupUi();
     void retranslateUi();
+    // Puts the tile back into its pane once the window manager no longer holds its window.
+    void LeaveFullScreen();
+    // Tells whoever draws into the tile's window before of the new one, when there is one.
+    void FollowNewWindow(quintptr before);
 
     QWidget* m_pWidgetMsg = nullptr;
     QLabel* m_pGif = nullptr;
@@ -56,4 +61,6 @@ private:
     QMenu* m_pMenu = nullptr;
     QView* m_pOwnerView = nullptr;
     bool m_bDrawnByPlayer = false;
+    // Set while the hidden full-screen window is waited for to come back from the window manager.
+    QObject* m_pReleaseWatch = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "PlayBackPage.h"
 #include "QtOwnTranslation.h"
 
+#include "platform/ownedwindow/OwnedWindow.h"
+
 #include <QApplication>
 #include <QSettings>
 
@@ -19,6 +21,7 @@ int main(int argc, char* argv[])
         const QByteArray key = qgetenv("TARSEL_PLAYER_REQUEST_KEY");
         PlayBackPage page(nullptr, PlayerLibraries::Real(),
                           key.isEmpty() ? QStringLiteral("QPICThread") : QString::fromUtf8(key));
+        OwnedWindow::KeepModalWindowsInFront(&page);
         page.show();
         result = app.exec();
     }

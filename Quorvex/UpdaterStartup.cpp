@@ -4,6 +4,8 @@
 #include "Quorvex.h"
 #include "UpdaterPaths.h"
 
+#include "platform/ownedwindow/OwnedWindow.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -45,6 +47,8 @@ int UpdaterStartup::RunWindow(QApplication& application, bool quietCheck) {
     auto translator = std::make_unique<QTranslator>();
     LoadTranslations(application, *translator, folder);
     auto dialog = std::make_unique<Quorvex>(quietCheck, nullptr);
+    // The updater's prompts have no parent; each stays in front of the window it blocks.
+    OwnedWindow::KeepModalWindowsInFront(dialog.get());
     // A window closed without ever being shown (the quiet check) ends the program as well.
     QObject::connect(dialog.get(), &Quorvex::ClosedSignal, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     if (quietCheck)

@@ -24,6 +24,8 @@ packages=(
   # window managers for the tests whose windows' stacking order matters: openbox, and xfwm4 with
   # the settings daemon and message bus it reads its settings through
   openbox xfwm4 xfconf dbus-daemon
+  # a test's private X screen split into two monitors side by side (xrandr)
+  x11-xserver-utils
   # data, network, logging
   libpugixml-dev libmariadb-dev mariadb-server mariadb-client libasio-dev libspdlog-dev libfmt-dev
   # sound

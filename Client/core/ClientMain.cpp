@@ -19,6 +19,8 @@
 #include "RequestTable.h"
 #include "TextTables.h"
 
+#include "platform/ownedwindow/OwnedWindow.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDebug>
@@ -87,6 +89,8 @@ int RunClient(int argc, char** argv) {
     ClientStartup::WriteBrowserEmulation(mapType, platform::RegistryStore());
     ClientStartup::SetLibraryPaths();
     if (!AppEventFilterInstance) AppEventFilterInstance = new QAppEventFilter(&app);
+    // From the login dialog on, modal windows without a parent stay in front of the window they block.
+    OwnedWindow::KeepModalWindowsInFront();
 
     const QString folder = ClientPaths::ProgramFolder();
     ProgramFont::Apply();

@@ -13,10 +13,10 @@
 #include "CtreeitemData.h"
 #include "MainWindowLink.h"
 #include "Ostrel/Ostrel.h"
+#include "platform/fullscreen/FullScreen.h"
 #include "platform/message/WindowMessages.h"
 #include "platform/ownedwindow/OwnedWindow.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -29,17 +29,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QScreen>
 #include <QSpacerItem>
-#include <QTimer>
-
-#include <xcb/xcb.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -51,121 +41,6 @@ const QImage& DefaultPicture()
     static const QImage picture(QStringLiteral("./images/viewDefBk.png"));
     return picture;
 }
-
-// The root window when the window manager holds window in a frame of its own (a child of the
-// frame, not of the root), else 0: no window manager, or not an X display at all.
-xcb_window_t FramingRoot(quintptr window)
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window)
-        return 0;
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window)), nullptr);
-    if (!tree)
-        return 0;
-    const xcb_window_t root = tree->parent != tree->root ? tree->root : 0;
-    std::free(tree);
-    return root;
-}
-
-xcb_atom_t ExistingAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// The values of a window's property of the given type; none when it is not set or the window has
-// gone (asked for with the error taken here, so that no X error reaches the program's log).
-std::vector<uint32_t> PropertyValues(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                                     xcb_atom_t type)
-{
-    std::vector<uint32_t> values;
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), &error);
-    if (reply && reply->format == 32) {
-        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    std::free(error);
-    return values;
-}
-
-// Whether a window manager keeps a full-screen window over the screen that window is on: an EWMH
-// manager announces itself on that screen's root window, its check window names itself too
-// (unlike the property a manager that has ended leaves behind), and it lists the full-screen
-// state among what it supports. Off X11 the platform itself places full-screen windows.
-bool FullScreenIsManaged(quintptr window)
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window)
-        return true;
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window)), nullptr);
-    if (!tree)
-        return true;
-    const xcb_window_t root = tree->root;
-    std::free(tree);
-    const xcb_atom_t check = ExistingAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-    if (check == XCB_ATOM_NONE)
-        return false;
-    const std::vector<uint32_t> announced = PropertyValues(connection, root, check, XCB_ATOM_WINDOW);
-    if (announced.empty() || PropertyValues(connection, announced[0], check, XCB_ATOM_WINDOW) != announced)
-        return false;
-    const xcb_atom_t fullScreen = ExistingAtom(connection, "_NET_WM_STATE_FULLSCREEN");
-    const std::vector<uint32_t> supported =
-        PropertyValues(connection, root, ExistingAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return fullScreen != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
-}
-
-// Calls released once, from the event loop, when the window manager has put window back on the
-// root window (it takes its frame off a window that was hidden), or after a bound should it
-// never do so.
-class ReleaseWatch : public QObject, public QAbstractNativeEventFilter
-{
-public:
-    ReleaseWatch(QObject* owner, xcb_window_t window, xcb_window_t root, std::function<void()> released)
-        : QObject(owner), m_window(window), m_root(root), m_released(std::move(released))
-    {
-        qApp->installNativeEventFilter(this);
-        QTimer::singleShot(5000, this, [this] { Release(); });
-    }
-    ~ReleaseWatch() override { qApp->removeNativeEventFilter(this); }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) == XCB_REPARENT_NOTIFY) {
-            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-            // Not from inside Qt's own handling of the event.
-            if (reparent->window == m_window && reparent->parent == m_root)
-                QMetaObject::invokeMethod(this, [this] { Release(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void Release()
-    {
-        if (!m_released)
-            return;
-        std::function<void()> released = std::move(m_released);
-        m_released = nullptr;
-        released();
-    }
-
-    xcb_window_t m_window;
-    xcb_window_t m_root;
-    std::function<void()> m_released;
-};
 
 } // namespace
 
@@ -353,15 +228,13 @@ void QVideoWidget::FullScreenChanged()
     if (!m_pView || m_pReleaseWatch)
         return;
     if (!m_pView->m_bFullScreen) {
-        // Full screen is the window manager's to keep. Where none does (a kiosk session without
-        // one, or one that knows no full-screen state), the window covers the screen the tile is
-        // on by itself, passed by window managers, so that one that does not announce itself
-        // neither frames nor places it.
-        const bool coverScreenItself = !FullScreenIsManaged(WindowHandle());
-        const QRect screenArea = ScreenArea();
+        // Full screen is the window manager's to keep. Where none does, the window covers the
+        // screen the tile is on by itself.
+        const bool coverScreenItself = !FullScreen::IsManaged(WindowHandle());
+        const QRect screenArea = FullScreen::ScreenUnder(this);
         Qt::WindowFlags flags = m_pView->m_bStandalone ? (Qt::Window | Qt::FramelessWindowHint) : Qt::Window;
         if (coverScreenItself)
-            flags |= Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+            flags = FullScreen::CoveringItself(flags);
         OwnedWindow::SetWindowFlags(this, flags);
         if (coverScreenItself)
             setGeometry(screenArea);
@@ -369,37 +242,24 @@ void QVideoWidget::FullScreenChanged()
         m_pView->m_bFullScreen = true;
         m_pFullScreenAction->setIcon(QIcon(":/Resources/fullscreen.png"));
         RaiseRecordingMark();
-        if (coverScreenItself) {
-            // Above the window that holds the pane, and the keyboard's, for Escape.
-            raise();
-            activateWindow();
-        }
+        // Above the window that holds the pane, and the keyboard's, for Escape.
+        if (coverScreenItself)
+            FullScreen::TakeFront(this);
         setFocus();
         FollowNewWindow();
         return;
     }
-    // The full-screen window belongs to the window manager until it has taken its frame off
-    // again, which it does in its own time after the window is hidden; taken back into the pane
-    // before that, the window is put back on the desktop by the window manager and stays a framed
-    // window of its own there. The same window goes back into the pane once it is let go, so the
+    // The same window goes back into the pane once the window manager has let it go, so the
     // stream of every host of the pane stays where it is drawn.
-    if (isWindow()) {
-        if (const xcb_window_t root = FramingRoot(quintptr(winId()))) {
-            m_pReleaseWatch = new ReleaseWatch(this, xcb_window_t(winId()), root, [this] {
-                m_pReleaseWatch->deleteLater();
-                m_pReleaseWatch = nullptr;
-                LeaveFullScreen();
-            });
-            hide();
-            return;
-        }
-    }
-    LeaveFullScreen();
+    m_pReleaseWatch = FullScreen::LeaveOnceReleased(this, [this] {
+        m_pReleaseWatch = nullptr;
+        LeaveFullScreen();
+    });
 }
 
 void QVideoWidget::LeaveFullScreen()
 {
-    const bool coveredScreenItself = isWindow() && windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+    const bool coveredScreenItself = FullScreen::CoversItself(this);
     setWindowFlags(m_pView->m_bStandalone ? m_savedWindowFlags : Qt::WindowFlags());
     showNormal();
     // No window manager hands the keyboard back to the window that holds the pane.
@@ -419,16 +279,6 @@ void QVideoWidget::FollowNewWindow()
     if (WindowHandle() != old && old)
         if (PreviewWidget* view = m_pView->OwnerLiveView())
             view->RebindPaneWindow(m_pView, old);
-}
-
-QRect QVideoWidget::ScreenArea() const
-{
-    QScreen* home = screen();
-    if (!home)
-        return QRect();
-    // Of the screens that share the desktop of the tile's window, the one under the tile's centre.
-    QScreen* under = home->virtualSiblingAt(mapToGlobal(rect().center()));
-    return (under ? under : home)->geometry();
 }
 
 quintptr QVideoWidget::WindowHandle() const
@@ -471,7 +321,7 @@ bool QVideoWidget::event(QEvent* event)
     case QEvent::MouseButtonPress:
         // No window manager gives the keyboard back to a full-screen window that covers the screen
         // by itself; a click into it does, so that Escape works again.
-        if (isWindow() && windowFlags().testFlag(Qt::X11BypassWindowManagerHint) && !isActiveWindow())
+        if (FullScreen::CoversItself(this) && !isActiveWindow())
             activateWindow();
         [[fallthrough]];
     case QEvent::MouseButtonDblClick:

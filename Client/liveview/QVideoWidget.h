@@ -78,8 +78,6 @@ private:
     // Puts the tile back into its pane once the window manager no longer holds its window.
     void LeaveFullScreen();
     void RaiseRecordingMark();
-    // The geometry of the screen the tile shows on.
-    QRect ScreenArea() const;
     // The stream follows the tile when changing its window flags gave it a new native window.
     void FollowNewWindow();
 

@@ -54,6 +54,7 @@
 #include "TreePageActions.h"
 #include "CLogicButton.h"
 #include "platform/message/WindowMessages.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 #include "liveview/QView.h"
 #include "liveview/QPtzButton.h"
 #include "liveview/ViewModelTemplate.h"
@@ -244,6 +245,8 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
+    // The program's modal forms have no parent; each stays in front of the window it blocks.
+    OwnedWindow::KeepModalWindowsInFront(this);
     ui->setupUi(this);
     m_pOutsideModules =
         std::make_unique<OutsideModules>(OptionValue("LocalBase/language", "zh-CN.qm").toString());

@@ -1,20 +1,26 @@
 // Windows of the main window stay in front of it while the operator clicks on it, under a real
 // window manager on a private Xvfb (openbox, or the one TARSEL_TEST_WINDOW_MANAGER names: xfwm4
-// raises a window at every click into it): an alarm pop-up (LocalBase/autoPopupAlarmDlg) and the
-// quit prompt. The main window is the real one, logged in to the simulated platform; the clicks are
+// raises a window at every click into it): an alarm pop-up (LocalBase/autoPopupAlarmDlg), the
+// quit prompt, and the modal forms that have no parent (local settings, device information, help
+// panel). The main window is the real one, logged in to the simulated platform; the clicks are
 // real X input (xdotool) on the device tree and the title bar; the stacking order is the window
 // manager's (_NET_CLIENT_LIST_STACKING).
 #include "MainWidget.h"
 
 #include "ClientPaths.h"
+#include "HelpWidget.h"
+#include "PreviewWidget.h"
 #include "LoginPushCallbacks.h"
 #include "QMessageBoxEx.h"
+#include "QDeviceInfoWidget.h"
+#include "QLocalPropertyWidget.h"
 #include "QPickupAlarmWidget.h"
 #include "RequestTable.h"
 #include "TextTables.h"
 #include "Ui_MainWidget.h"
 #include "alarms/QAlarmMsgWidget.h"
 #include "core/tests/TimedScript.h"
+#include "devicetree/TreePageHost.h"
 
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
@@ -23,6 +29,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -37,7 +44,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "XvfbTestMain.h"
 
@@ -140,6 +149,50 @@ void KeepShot(const QString& name) {
     if (!folder.isEmpty()) QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name);
 }
 
+// A modal window over the main window: how the operator opens it, which window it is while it is
+// up, how it goes. Its modal run may take place inside open().
+struct ModalWindow {
+    const char* name;
+    std::function<void(MainWidget&, QString* failure)> open;
+    std::function<QWidget*(MainWidget&)> find;
+    std::function<void(QWidget*, QString* failure)> close;
+};
+
+QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
+
+template <class Window>
+QWidget* ModalOfType(MainWidget&) { return qobject_cast<Window*>(ActiveModal()); }
+
+void Reject(QWidget* window, QString*) { static_cast<QDialog*>(window)->reject(); }
+
+const std::vector<ModalWindow>& ModalWindows() {
+    static const std::vector<ModalWindow> windows = {
+        // The prompt's owner is the main window.
+        {"quit prompt", [](MainWidget& main, QString* failure) { Click(CentreOnScreen(main.ui->m_pBtnClose), failure); },
+         ModalOfType<QMessageBoxEx>,
+         [](QWidget* prompt, QString* failure) {
+             Click(CentreOnScreen(static_cast<QMessageBoxEx*>(prompt)->m_pBtnCancel), failure);
+         }},
+        // The forms below have none: each names the window it blocks.
+        {"local settings dialog", [](MainWidget& main, QString*) { main.OnShowLocalCfgSlot(); },
+         ModalOfType<QLocalPropertyWidget>, Reject},
+        // Over the live grid, away from the places clicked.
+        {"device information window",
+         [](MainWidget& main, QString*) {
+             const QWidget* grid = main.ui->m_pVideoView;
+             treePageHost().OpenDeviceInfo(QStringLiteral("admin"), 1,
+                                           QRect(grid->mapToGlobal(QPoint(40, 40)), QSize(700, 500)));
+         },
+         ModalOfType<QDeviceInfoWidget>, Reject},
+        {"help panel", [](MainWidget& main, QString*) { main.OnHelpSlot(); },
+         [](MainWidget& main) -> QWidget* {
+             return main.m_pHelpWidget && main.m_pHelpWidget->isVisible() ? main.m_pHelpWidget : nullptr;
+         },
+         [](QWidget* panel, QString*) { panel->hide(); }},
+    };
+    return windows;
+}
+
 }  // namespace
 
 class OwnedWindowStackingTest : public QObject {
@@ -232,65 +285,77 @@ private slots:
         dialog->OnCloseSlot();
     }
 
-    // The prompt is modal: the main window takes no click, but the window manager still raises
-    // the window that is clicked unless the prompt names it as its owner.
-    void theQuitPromptStaysInFrontOfTheMainWindowWhenItIsClicked() {
+    // A modal window blocks the main window: the main window takes no click, but the window
+    // manager still raises the window that is clicked unless the modal one names it as its owner.
+    void aModalWindowStaysInFrontOfTheMainWindowWhenItIsClicked_data() {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < ModalWindows().size(); ++i)
+            QTest::newRow(ModalWindows()[i].name) << int(i);
+    }
+    void aModalWindowStaysInFrontOfTheMainWindowWhenItIsClicked() {
+        QFETCH(int, row);
+        const ModalWindow& entry = ModalWindows()[size_t(row)];
         MainWidget& main = *m_window;
         DeliveredReleases releases;
         QString failure;
         QString buried;
-        unsigned long promptOwner = 0;
+        unsigned long owner = 0;
         int sent = 0;
-        auto prompt = [] { return qobject_cast<QMessageBoxEx*>(QApplication::activeModalWidget()); };
+        QPointer<QWidget> window;
 
         QList<Script::Step> steps;
-        steps += {[&] { return prompt() && InFront(prompt(), &main) && prompt()->isActiveWindow(); }, [] {}};
+        steps += {[&] {
+                      window = entry.find(main);
+                      return window && InFront(window, &main) && window->isActiveWindow();
+                  },
+                  [] {}};
         for (const auto& [where, at] : ClicksOnTheMainWindow()) {
             const QString place = where;
             const QPoint point = at;
             steps += {[&] { return releases.count >= sent; },
                       [&, place, point] {
-                          if (prompt()->frameGeometry().contains(point)) buried += "click under the prompt; ";
+                          if (window->frameGeometry().contains(point)) buried += "click under the window; ";
                           Click(point, &failure);
                           ++sent;
                       }};
             steps += {[&] { return releases.count >= sent; },
                       [&, place] {
-                          if (!InFront(prompt(), &main))
-                              buried += QString("after a click on the %1 (click %2): the prompt at %3, the main window "
+                          if (!InFront(window, &main))
+                              buried += QString("after a click on the %1 (click %2): the window at %3, the main window "
                                                 "at %4; ")
                                             .arg(place)
                                             .arg(sent)
-                                            .arg(StackPosition(prompt()))
+                                            .arg(StackPosition(window))
                                             .arg(StackPosition(&main));
                       }};
         }
         steps += {[] { return true; },
                   [&] {
-                      promptOwner = TransientFor(prompt());
-                      KeepShot("quit-prompt-after-clicks.png");
-                      Click(CentreOnScreen(prompt()->m_pBtnCancel), &failure);
+                      owner = TransientFor(window);
+                      KeepShot(QString("%1-after-clicks.png").arg(QString(entry.name).replace(' ', '-')));
+                      entry.close(window, &failure);
                   }};
         Script script(steps);
-        // The prompt's loop runs inside the click on the close button, where the test body cannot
-        // look at the clock: a prompt still open after the bound is turned down, and the test fails.
+        // A modal run takes place inside the opening, where the test body cannot look at the clock:
+        // a window still up after the bound is closed, and the test fails.
         QElapsedTimer clock;
         clock.start();
         QString stuck;
         QTimer watchdog;
         connect(&watchdog, &QTimer::timeout, [&] {
-            if (!prompt() || clock.elapsed() < 2 * kTimeoutMs) return;
-            stuck = QString("the prompt was still open, %1 clicks sent, %2 delivered; ").arg(sent).arg(releases.count);
-            prompt()->reject();
+            QWidget* up = entry.find(main);
+            if (!up || clock.elapsed() < 2 * kTimeoutMs) return;
+            stuck = QString("the window was still up, %1 clicks sent, %2 delivered; ").arg(sent).arg(releases.count);
+            entry.close(up, &failure);
         });
         watchdog.start(100);
-        // "取消" ends the prompt and the program goes on.
-        QTimer::singleShot(0, this, [&] { Click(CentreOnScreen(main.ui->m_pBtnClose), &failure); });
-        QTRY_VERIFY2_WITH_TIMEOUT(script.Done() && !prompt(), qPrintable(stuck + failure + buried), 3 * kTimeoutMs);
+        QTimer::singleShot(0, this, [&] { entry.open(main, &failure); });
+        QTRY_VERIFY2_WITH_TIMEOUT(script.Done() && !entry.find(main), qPrintable(stuck + failure + buried),
+                                  3 * kTimeoutMs);
         QVERIFY2(stuck.isEmpty(), qPrintable(stuck + buried));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(buried.isEmpty(), qPrintable(buried));
-        QCOMPARE(promptOwner, static_cast<unsigned long>(main.winId()));
+        QCOMPARE(owner, static_cast<unsigned long>(main.winId()));
         QVERIFY(main.isVisible());
     }
 };

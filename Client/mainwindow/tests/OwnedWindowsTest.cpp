@@ -1,33 +1,46 @@
 // Every window of the program that has an owner names the owner's window in WM_TRANSIENT_FOR
 // while it is up, which is what an X window manager keeps it in front of: message boxes, the alarm
 // pop-up, the device preview, the fisheye view and its preset points, the export, advertisement and
-// unlock dialogs, and full-screen panes. The owners are the real logged-in main window and its
-// pages and dialogs; a private Xvfb without a window manager (the property is the program's).
+// unlock dialogs, and full-screen panes. The modal forms made without a parent name the window they
+// block. The owners are the real logged-in main window and its pages and dialogs; a private Xvfb
+// without a window manager (the property is the program's).
 #include "MainWidget.h"
 
+#include "AccountActions.h"
 #include "ClientPaths.h"
+#include "DeviceAdminActions.h"
+#include "HelpWidget.h"
 #include "LoginPushCallbacks.h"
 #include "PreviewWidget.h"
+#include "QAboutDialog.h"
 #include "QAdDialog.h"
+#include "QClubAddDevWidget.h"
+#include "QDeviceInfoWidget.h"
 #include "QExportDialog.h"
 #include "QLenEffectPresetDlg.h"
 #include "QLensEffectsDialog.h"
+#include "QLocalPropertyWidget.h"
 #include "QMessageBoxEx.h"
 #include "QPickupAlarmWidget.h"
 #include "QPreviewDialog.h"
 #include "QQueryLogWidget.h"
+#include "QTermimalUseMngDevWidget.h"
 #include "QUnlockDialog.h"
 #include "QVideoWidget.h"
 #include "QView.h"
 #include "RequestTable.h"
+#include "SetAccountInfoWidget.h"
 #include "TextTables.h"
 #include "Ui_MainWidget.h"
 #include "alarms/QAlarmMsgWidget.h"
+#include "devicetree/TreePageHost.h"
 #include "maps/QDevMapWidget.h"
 
 #include "Ostrel/Ostrel.h"
 #include "Pembrook/PembrookControl.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -128,6 +141,78 @@ const std::vector<OwnedWindow>& OwnedWindows() {
     return windows;
 }
 
+// One modal form made without a parent: how the program opens it (its modal run may take place
+// inside), which window it is while it is up, the window it blocks, how it goes again.
+struct ModalWindow {
+    const char* name;
+    std::function<void(MainWidget&)> open;
+    std::function<QWidget*(MainWidget&)> find;
+    std::function<QWidget*(MainWidget&)> blocks;
+    std::function<void(QWidget* window)> close;
+};
+
+template <class Window>
+QWidget* ModalOfType(MainWidget&) { return qobject_cast<Window*>(QApplication::activeModalWidget()); }
+
+template <class Window>
+QWidget* Shown() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<Window*>(window) && window->isVisible()) return window;
+    return nullptr;
+}
+
+template <class Window>
+QWidget* ShownOfType(MainWidget&) { return Shown<Window>(); }
+
+QWidget* TheMainWindowBlocked(MainWidget& main) { return &main; }
+void Reject(QWidget* window) { static_cast<QDialog*>(window)->reject(); }
+void HideWindow(QWidget* window) { window->hide(); }
+
+const std::vector<ModalWindow>& ModalWindowsWithoutOwner() {
+    static const std::vector<ModalWindow> windows = {
+        {"local settings dialog", [](MainWidget& main) { main.OnShowLocalCfgSlot(); },
+         ModalOfType<QLocalPropertyWidget>, TheMainWindowBlocked, Reject},
+        {"device information window",
+         [](MainWidget&) { treePageHost().OpenDeviceInfo(QStringLiteral("admin"), 1, QRect(200, 150, 700, 500)); },
+         ModalOfType<QDeviceInfoWidget>, TheMainWindowBlocked, Reject},
+        {"about dialog",
+         [](MainWidget&) {
+             QAboutDialog about;
+             about.exec();
+         },
+         ModalOfType<QAboutDialog>, TheMainWindowBlocked, Reject},
+        {"help panel", [](MainWidget& main) { main.OnHelpSlot(); }, ShownOfType<HelpWidget>, TheMainWindowBlocked,
+         HideWindow},
+        {"account form", [](MainWidget&) { AccountActions::OpenAddAccountForm(); }, ShownOfType<SetAccountInfoWidget>,
+         TheMainWindowBlocked, [](QWidget* form) { delete form; }},
+        {"batch adding of devices", [](MainWidget& main) { main.OnClubAddDevSlot(); }, ShownOfType<QClubAddDevWidget>,
+         TheMainWindowBlocked, HideWindow},
+        {"device account form", [](MainWidget&) { DeviceAdminActions::TerminalDeviceForm()->show(); },
+         ShownOfType<QTermimalUseMngDevWidget>, TheMainWindowBlocked, HideWindow},
+        // A warning without a parent, as the download manager gives one, over another modal form.
+        {"warning over the local settings dialog",
+         [](MainWidget& main) {
+             auto* poll = new QTimer;
+             QObject::connect(poll, &QTimer::timeout, [poll] {
+                 QWidget* settings = Shown<QLocalPropertyWidget>();
+                 if (!settings || !settings->isActiveWindow()) return;
+                 poll->stop();
+                 poll->deleteLater();
+                 QMessageBox::warning(nullptr, QStringLiteral("警告"), QStringLiteral("创建目录失败"), QMessageBox::Ok);
+                 Reject(settings);
+             });
+             poll->start(10);
+             main.OnShowLocalCfgSlot();
+         },
+         ModalOfType<QMessageBox>, ShownOfType<QLocalPropertyWidget>, Reject},
+    };
+    return windows;
+}
+
+bool Exposed(QWidget* window) {
+    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
 }  // namespace
 
 class OwnedWindowsTest : public QObject {
@@ -194,6 +279,41 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window, kTimeoutMs));
         QCOMPARE(TransientFor(window), static_cast<unsigned long>(owner->winId()));
         entry.close(main, window);
+    }
+
+    // The main window is the active one when the operator opens a form from it.
+    void eachModalWindowWithoutOwnerNamesTheWindowItBlocks_data() {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < ModalWindowsWithoutOwner().size(); ++i)
+            QTest::newRow(ModalWindowsWithoutOwner()[i].name) << int(i);
+    }
+    void eachModalWindowWithoutOwnerNamesTheWindowItBlocks() {
+        QFETCH(int, row);
+        const ModalWindow& entry = ModalWindowsWithoutOwner()[size_t(row)];
+        MainWidget& main = *m_window;
+        for (int round = 0; round < 2; ++round) {  // opened again, the form names it again
+            main.activateWindow();
+            QTRY_VERIFY_WITH_TIMEOUT(main.isActiveWindow(), kTimeoutMs);
+            unsigned long named = ~0ul;
+            unsigned long blocked = 0;
+            bool parentless = false;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, [&] {
+                QWidget* window = entry.find(main);
+                if (!Exposed(window)) return;
+                poll.stop();
+                named = TransientFor(window);
+                blocked = entry.blocks(main) ? entry.blocks(main)->winId() : 0;
+                parentless = !window->parentWidget();
+                entry.close(window);
+            });
+            poll.start(10);
+            entry.open(main);
+            QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive() && !entry.find(main), kTimeoutMs);
+            QVERIFY(parentless);
+            QVERIFY(blocked != 0);
+            QCOMPARE(named, blocked);
+        }
     }
 };
 

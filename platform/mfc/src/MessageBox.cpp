@@ -2,6 +2,8 @@
 
 #include "WindowHost.h"
 
+#include "platform/ownedwindow/OwnedWindow.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -59,6 +61,8 @@ int ShowOnGuiThread(HWND owner, const CString& text, const CString& caption, UIN
     box.setStandardButtons(buttons);
     if ((type & MB_DEFBUTTON2) && (buttons & QMessageBox::No)) box.setDefaultButton(QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);
+    // A box without an owner names the window it blocks.
+    OwnedWindow::KeepModalWindowsInFront();
     KeepCaptionWhole(box, caption.ToQString());
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;

@@ -5,6 +5,7 @@
 #include "MessageEvent.h"
 #include "WindowHost.h"
 #include "platform/Tick.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -508,6 +509,8 @@ void SetWindowBlocksOthers(HWND window, bool blocks) {
     QWidget* w = host->widget;
     const Qt::WindowModality wanted = blocks ? Qt::ApplicationModal : Qt::NonModal;
     if (w->windowModality() == wanted) return;
+    // A window made modal here has no Qt parent: it names the window it blocks.
+    if (blocks) OwnedWindow::KeepModalWindowsInFront();
     const bool visible = w->isVisible();
     if (visible) w->hide();
     w->setWindowModality(wanted);

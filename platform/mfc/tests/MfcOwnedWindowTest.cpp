@@ -1,14 +1,20 @@
 // Top-level windows of the MFC layer that have an owner (a window given as parent without
 // WS_CHILD) name the owner's window in WM_TRANSIENT_FOR, so that an X window manager keeps them
-// in front of it; on a private Xvfb, without a window manager (the property is the program's).
+// in front of it, and modal ones without an owner the window they block; on a private Xvfb,
+// without a window manager (the property is the program's).
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WindowApi.h"
 #include "platform/mfc/WindowClass.h"
 #include "testing/XvfbServer.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 #include <X11/Xlib.h>
 
@@ -29,6 +35,28 @@ unsigned long TransientFor(HWND window) {
 }
 
 unsigned long NativeId(HWND window) { return WidgetFromHandle(window)->winId(); }
+
+unsigned long TransientForWidget(QWidget* window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return ~0ul;
+    Window owner = 0;
+    if (!XGetTransientForHint(display, Window(window->winId()), &owner)) owner = 0;
+    XCloseDisplay(display);
+    return owner;
+}
+
+// Once the modal window the layer puts up is shown, what it names; then it is ended.
+void WhenModalIsUp(std::function<void(QWidget*)> up) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, up] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->windowHandle() || !modal->windowHandle()->isExposed()) return;
+        poll->stop();
+        poll->deleteLater();
+        up(modal);
+    });
+    poll->start(10);
+}
 
 }  // namespace
 
@@ -91,6 +119,47 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(WidgetFromHandle(alone.m_hWnd)));
         QCOMPARE(TransientFor(alone.m_hWnd), 0ul);
         alone.DestroyWindow();
+    }
+
+    // The parameter dialogs run modally with no owner over the caller's window, which is active.
+    void aModalDialogWithoutOwnerNamesTheWindowItBlocks() {
+        CWnd caller;
+        QVERIFY(caller.CreateEx(0, kTestClass, L"caller", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 400, 300),
+                                nullptr, 0));
+        QWidget* callerWidget = WidgetFromHandle(caller.m_hWnd);
+        callerWidget->activateWindow();
+        QTRY_VERIFY(callerWidget->isActiveWindow());
+        CDialog::SetModalBlocksOtherWindows(true);
+        CDialog dialog(kDialogId, nullptr);
+        unsigned long named = ~0ul;
+        bool owned = true;
+        WhenModalIsUp([&](QWidget* modal) {
+            named = TransientForWidget(modal);
+            owned = modal->parentWidget() != nullptr;
+            dialog.EndDialog(IDOK);
+        });
+        dialog.DoModal();
+        CDialog::SetModalBlocksOtherWindows(false);
+        QVERIFY(!owned);
+        QCOMPARE(named, NativeId(caller.m_hWnd));
+        caller.DestroyWindow();
+    }
+
+    void aMessageBoxWithoutOwnerNamesTheWindowItBlocks() {
+        CWnd caller;
+        QVERIFY(caller.CreateEx(0, kTestClass, L"caller", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 400, 300),
+                                nullptr, 0));
+        QWidget* callerWidget = WidgetFromHandle(caller.m_hWnd);
+        callerWidget->activateWindow();
+        QTRY_VERIFY(callerWidget->isActiveWindow());
+        unsigned long named = ~0ul;
+        WhenModalIsUp([&](QWidget* box) {
+            named = TransientForWidget(box);
+            box->close();
+        });
+        MessageBox(0, L"text", L"caption", MB_OK);
+        QCOMPARE(named, NativeId(caller.m_hWnd));
+        caller.DestroyWindow();
     }
 };
 

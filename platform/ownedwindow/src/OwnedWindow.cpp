@@ -1,5 +1,7 @@
 #include "platform/ownedwindow/OwnedWindow.h"
 
+#include "TransientFor.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
@@ -19,7 +21,8 @@ xcb_connection_t* X11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-// What Qt writes only when it shows the window.
+} // namespace
+
 void WriteTransientFor(QWindow* window, QWindow* owner) {
     xcb_connection_t* connection = X11Connection();
     if (!connection || !window->handle())
@@ -35,6 +38,8 @@ void WriteTransientFor(QWindow* window, QWindow* owner) {
     }
     xcb_flush(connection);
 }
+
+namespace {
 
 // Keeps the window's transient parent on the top-level window its owner is in.
 class OwnerLink : public QObject {

@@ -1,12 +1,17 @@
 // Windows with an owner name the owner's top-level window in WM_TRANSIENT_FOR whenever they are up,
-// on a private Xvfb without a window manager (the property is the program's, not the manager's).
+// and modal windows without one the window they block, on a private Xvfb without a window manager
+// (the property is the program's, not the manager's).
 #include "platform/ownedwindow/OwnedWindow.h"
 #include "testing/XvfbServer.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
+
+#include <functional>
 
 #include <X11/Xlib.h>
 
@@ -32,6 +37,47 @@ unsigned long IdOf(QWidget* window) { return window->winId(); }
 
 const Qt::WindowFlags kFramelessLook =
     Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+
+// How a window without an owner is put up, as the programs do it.
+enum class Shown { ByExec, ModalShow, WindowModalShow, NonModalShow };
+
+bool Activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, kTimeoutMs);
+}
+
+// The keyboard to no window of the program (the X server's root), as when another program has it.
+bool ActivateNone() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XCloseDisplay(display);
+    return QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, kTimeoutMs);
+}
+
+// Puts window up and calls up() while it is; exec'd windows are ended after it.
+void PutUp(QWidget* window, Shown how, const std::function<void()>& up) {
+    if (how == Shown::ByExec) {
+        QPointer<QWidget> guard(window);
+        QTimer::singleShot(0, window, [guard, up] {
+            if (QTest::qWaitForWindowExposed(guard, kTimeoutMs))
+                up();
+            if (guard)
+                static_cast<QDialog*>(guard.data())->reject();
+        });
+        static_cast<QDialog*>(window)->exec();
+        return;
+    }
+    if (how == Shown::ModalShow)
+        window->setAttribute(Qt::WA_ShowModal);
+    else if (how == Shown::WindowModalShow)
+        window->setWindowModality(Qt::WindowModal);
+    window->show();
+    if (QTest::qWaitForWindowExposed(window, kTimeoutMs))
+        up();
+    window->hide();
+}
 
 } // namespace
 
@@ -126,6 +172,96 @@ private slots:
         main.show();
         QVERIFY(IdOf(&main) != before);
         QTRY_COMPARE_WITH_TIMEOUT(TransientFor(&window), IdOf(&main), kTimeoutMs);
+    }
+
+    // The window a modal window without an owner blocks: the active window of the program, else
+    // its main window; its type, flags and parent stay.
+    void aModalWindowWithoutOwnerNamesTheWindowItBlocks_data() {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("mainActive");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("dialog run by exec over the active window") << int(Shown::ByExec) << int(Qt::Dialog) << true
+                                                                  << true;
+        QTest::newRow("plain window shown modal") << int(Shown::ModalShow) << int(Qt::Window) << true << true;
+        QTest::newRow("plain window run by exec") << int(Shown::ByExec) << int(Qt::Window) << true << true;
+        QTest::newRow("window-modal dialog") << int(Shown::WindowModalShow) << int(Qt::Dialog) << true << true;
+        QTest::newRow("no window active: the main window") << int(Shown::ModalShow) << int(Qt::Window) << false
+                                                           << true;
+        QTest::newRow("non-modal plain window") << int(Shown::NonModalShow) << int(Qt::Window) << true << false;
+    }
+    void aModalWindowWithoutOwnerNamesTheWindowItBlocks() {
+        QFETCH(int, shown);
+        QFETCH(int, type);
+        QFETCH(bool, mainActive);
+        QFETCH(bool, named);
+        QWidget main;
+        main.setGeometry(0, 0, 600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kTimeoutMs));
+        OwnedWindow::KeepModalWindowsInFront(&main);
+        QVERIFY(mainActive ? Activate(&main) : ActivateNone());
+
+        QDialog window;
+        const Qt::WindowFlags flags = Qt::WindowType(type) | kFramelessLook;
+        window.setWindowFlags(flags);
+        window.setGeometry(100, 100, 200, 100);
+        for (int round = 0; round < 2; ++round) {  // Qt writes or removes the property at every show
+            unsigned long owner = ~0ul;
+            PutUp(&window, Shown(shown), [&] { owner = TransientFor(&window); });
+            if (named)
+                QCOMPARE(owner, IdOf(&main));
+            else
+                QCOMPARE(owner, 0ul);
+            if (!mainActive)
+                QVERIFY(ActivateNone());
+        }
+        QCOMPARE(window.windowFlags(), flags);
+        QVERIFY(!window.parentWidget());
+    }
+
+    // A modal window opened from another names that one, which names the main window.
+    void aModalWindowOverAnotherNamesThatOne() {
+        QWidget main;
+        main.setGeometry(0, 0, 600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kTimeoutMs));
+        OwnedWindow::KeepModalWindowsInFront(&main);
+        QVERIFY(Activate(&main));
+        QWidget first;
+        first.setWindowFlags(Qt::FramelessWindowHint);
+        first.setGeometry(50, 50, 300, 200);
+        QDialog second;
+        second.setGeometry(100, 100, 200, 100);
+        unsigned long firstOwner = ~0ul;
+        unsigned long secondOwner = ~0ul;
+        PutUp(&first, Shown::ModalShow, [&] {
+            firstOwner = TransientFor(&first);
+            if (Activate(&first))
+                PutUp(&second, Shown::ByExec, [&] { secondOwner = TransientFor(&second); });
+        });
+        QCOMPARE(firstOwner, IdOf(&main));
+        QCOMPARE(secondOwner, IdOf(&first));
+    }
+
+    // Shown modal once and then without modality, the window names nothing the second time.
+    void aWindowNoLongerModalNamesNothing() {
+        QWidget main;
+        main.setGeometry(0, 0, 600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kTimeoutMs));
+        OwnedWindow::KeepModalWindowsInFront(&main);
+        QVERIFY(Activate(&main));
+        QWidget window;
+        window.setGeometry(100, 100, 200, 100);
+        unsigned long owner = ~0ul;
+        PutUp(&window, Shown::ModalShow, [&] { owner = TransientFor(&window); });
+        QCOMPARE(owner, IdOf(&main));
+        window.setAttribute(Qt::WA_ShowModal, false);
+        window.setWindowModality(Qt::NonModal);
+        PutUp(&window, Shown::NonModalShow, [&] { owner = TransientFor(&window); });
+        QCOMPARE(owner, 0ul);
+        QVERIFY(!window.windowHandle()->transientParent());
     }
 };
 

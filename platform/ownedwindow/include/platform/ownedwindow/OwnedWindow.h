@@ -22,4 +22,11 @@ Qt::WindowFlags InFrontOfOwner(Qt::WindowFlags flags);
 // one when that window is made again or replaced while it is up.
 void SetWindowFlags(QWidget* window, Qt::WindowFlags flags);
 
+// From now on, a modal top-level window without an owner names, while it is up, the window it
+// blocks: the program's window that was active when it was shown, else mainWindow when that is
+// up. Its window type and parent stay as they are; one left with neither names what Qt gives it.
+// Non-modal windows without an owner are left alone. Installed once for the application: a later
+// call only makes a given mainWindow the main window. GUI thread, with the application made.
+void KeepModalWindowsInFront(QWidget* mainWindow = nullptr);
+
 } // namespace OwnedWindow
