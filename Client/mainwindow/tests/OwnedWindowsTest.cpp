@@ -90,7 +90,6 @@ struct OwnedWindow {
 };
 
 QWidget* TheMainWindow(MainWidget& main, QWidget*) { return &main; }
-void Hide(MainWidget&, QWidget* window) { window->hide(); }
 void Delete(MainWidget&, QWidget* window) { delete window; }
 
 const std::vector<OwnedWindow>& OwnedWindows() {
