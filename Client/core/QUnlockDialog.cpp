@@ -131,6 +131,9 @@ void QUnlockDialog::OnUnlockScreenSlot() {
         return;
     }
     m_pNodeWidget->show();
+    // The next try replaces what was typed: keys that reached the field before the password (typed
+    // while the dialog appeared) would otherwise stay in front of it on every try.
+    m_pLePwd->selectAll();
 }
 
 void QUnlockDialog::OnEditingFinishedSlot() { OnUnlockScreenSlot(); }

@@ -172,6 +172,19 @@ private slots:
         QCOMPARE(dialog.result(), unlocks ? 1 : 0);
     }
 
+    void theNextTryReplacesAWrongPassword() {
+        LoginPasswordHash::Set("s3cret");
+        QUnlockDialog dialog;
+        QSignalSpy ok(&dialog, &QUnlockDialog::OkSignal);
+        QTest::keyClicks(dialog.m_pLePwd, "9999");
+        QTest::keyClick(dialog.m_pLePwd, Qt::Key_Return);
+        QVERIFY(dialog.m_pNodeWidget->isVisibleTo(&dialog));
+        QCOMPARE(ok.count(), 0);
+        QTest::keyClicks(dialog.m_pLePwd, "s3cret");
+        QTest::keyClick(dialog.m_pLePwd, Qt::Key_Return);
+        QCOMPARE(ok.count(), 1);
+    }
+
     void noPasswordSetNeverUnlocks() {
         LoginPasswordHash::Clear();
         QUnlockDialog dialog;
