@@ -523,16 +523,10 @@ TEST_P(RendererColours, DrawCameraPicturesAsFfmpegDoes) {
         const std::vector<uint32_t> reference = colour_reference::SwscaleAsFfmpeg(frame);
         const std::vector<uint32_t> drawn = Drawn(frame.packed, frame.layout, frame.colour());
         ASSERT_EQ(drawn.size(), reference.size()) << "not drawn";
-        const int width = frame.layout.width;
-        const std::string off =
-            colour_reference::BarsOffBy(colour_reference::SceneSamples(frame.layout), reference, width,
-                                        [&](int x, int y) { return drawn[static_cast<size_t>(y) * width + x]; },
-                                        c.tolerance);
-        EXPECT_TRUE(off.empty()) << off;
-        const double psnr = colour_reference::Psnr(colour_reference::SceneShading(drawn, frame.layout),
-                                                   colour_reference::SceneShading(reference, frame.layout));
-        std::printf("%s, %s: shading %.1f dB against FFmpeg\n", c.name, clip.file, psnr);
-        EXPECT_GE(psnr, 38.0);
+        const auto scene = colour_reference::CompareScene(drawn, reference, frame.layout, c.tolerance);
+        EXPECT_TRUE(scene.off.empty()) << scene.off;
+        std::printf("%s, %s: shading %.1f dB against FFmpeg\n", c.name, clip.file, scene.shadingPsnr);
+        EXPECT_GE(scene.shadingPsnr, colour_reference::kSceneShadingMinPsnr);
     }
 }
 
