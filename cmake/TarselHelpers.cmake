@@ -97,14 +97,21 @@ function(tarsel_add_qtest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" LABELS "${T_LABELS}")
 endfunction()
 
-# tarsel_add_qtest_run(NAME PROGRAM ARGS...)
+# tarsel_add_qtest_run(NAME PROGRAM [ARG ...] [ENV K=V ...])
 # Another run of a Qt Test program of tarsel_add_qtest (same folder), with arguments of its own and
-# the program's time limit, environment and labels.
+# the program's time limit, environment and labels; ENV sets variables of its own over the
+# program's.
 function(tarsel_add_qtest_run name program)
-  add_test(NAME ${name} COMMAND ${program} ${ARGN} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  cmake_parse_arguments(T "" "" "ENV" ${ARGN})
+  add_test(NAME ${name} COMMAND ${program} ${T_UNPARSED_ARGUMENTS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   get_test_property(${program} TIMEOUT timeout)
   get_test_property(${program} ENVIRONMENT environment)
   get_test_property(${program} LABELS labels)
+  foreach(setting IN LISTS T_ENV)
+    string(REGEX REPLACE "=.*" "" variable "${setting}")
+    list(FILTER environment EXCLUDE REGEX "^${variable}=")
+    list(APPEND environment "${setting}")
+  endforeach()
   list(APPEND labels ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}" LABELS "${labels}")
 endfunction()

@@ -11,8 +11,7 @@
 #include "Ui_PlayBackPage.h"
 
 #include "RealInput.h"
-#include "testing/WindowManagerSession.h"
-#include "testing/XvfbServer.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -20,7 +19,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,8 +35,11 @@ const char* const kDesktop = "2560x1024x24";
 // on two screens (xrandr writes why when it cannot).
 bool SplitIntoTwoMonitors()
 {
-    return std::system("xrandr --setmonitor left 1280/338x1024/270+0+0 screen") == 0 &&
-           std::system("xrandr --setmonitor right 1280/338x1024/270+1280+0 none") == 0;
+    if (std::system("xrandr --setmonitor left 1280/338x1024/270+0+0 screen") == 0 &&
+        std::system("xrandr --setmonitor right 1280/338x1024/270+1280+0 none") == 0)
+        return true;
+    std::fprintf(stderr, "no desktop of two monitors: xrandr (installed by scripts/setup.sh) failed\n");
+    return false;
 }
 
 } // namespace
@@ -117,36 +118,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments;
-    bool none = false;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-no-window-manager") == 0)
-            none = true;
-        else
-            arguments.push_back(argv[i]);
-    }
-    testing_support::XvfbServer xvfb(kDesktop);
-    if (!xvfb.ok()) {
-        std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
-        return 1;
-    }
-    if (!SplitIntoTwoMonitors()) {
-        std::fprintf(stderr, "no desktop of two monitors: xrandr (installed by scripts/setup.sh) failed\n");
-        return 1;
-    }
-    std::unique_ptr<testing_support::WindowManagerSession> windowManager;
-    if (!none) {
-        windowManager = std::make_unique<testing_support::WindowManagerSession>();
-        if (!windowManager->ok()) {
-            std::fprintf(stderr, "%s\n", windowManager->error().c_str());
-            return 1;
-        }
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    QApplication app(count, arguments.data());
-    PlayerFullScreenTest test;
-    return QTest::qExec(&test, count, arguments.data());
+    const bool none = testing_support::TakeNoWindowManagerArgument(argc, argv);
+    return testing_support::RunOnDisplay<PlayerFullScreenTest>(argc, argv, kDesktop, 1, !none, SplitIntoTwoMonitors);
 }
 #include "FullScreenTest.moc"

@@ -8,14 +8,11 @@
 #include "QVideoWidget.h"
 #include "QView.h"
 #include "Ui_PlayBackPage.h"
-#include "testing/XvfbServer.h"
+#include "testing/WindowManagerSession.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QtTest>
-
-#include <X11/Xlib.h>
-
-#include <cstdio>
 
 using namespace player_test;
 
@@ -23,14 +20,7 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-unsigned long TransientFor(QWidget* window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return ~0ul;
-    Window owner = 0;
-    if (!XGetTransientForHint(display, Window(window->winId()), &owner)) owner = 0;
-    XCloseDisplay(display);
-    return owner;
-}
+unsigned long TransientFor(QWidget* window) { return testing_support::TransientFor(window->winId()); }
 
 }  // namespace
 
@@ -55,14 +45,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    testing_support::XvfbServer xvfb("1280x1024x24");
-    if (!xvfb.ok()) {
-        std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    PlayerOwnedWindowsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunOnPrivateDisplay<PlayerOwnedWindowsTest>(argc, argv, "1280x1024x24");
 }
 #include "OwnedWindowsTest.moc"

@@ -3,6 +3,7 @@
 #include "FramelessWindow.h"
 #include "LoginPasswordHash.h"
 #include "QTitleBarButton.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,10 +23,9 @@ QUnlockDialog::QUnlockDialog(QWidget* parent) : QDialog(parent) {
     m_pBtnClose->setFocusPolicy(Qt::NoFocus);
     pushButton_2->setFocusPolicy(Qt::NoFocus);
     m_pLePwd->setFocus();
-    // A dialog-type window, not a plain one: X11 window managers keep a window above its owner only
-    // when it is marked transient for it, and Qt marks (WM_TRANSIENT_FOR) only dialog-type windows.
-    // As a plain window the dialog fell behind the main window at the next click on it.
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    // Kept in front of the main window, also at its clicks.
+    OwnedWindow::SetWindowFlags(this, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinMaxButtonsHint);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

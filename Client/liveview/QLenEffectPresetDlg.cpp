@@ -11,6 +11,7 @@
 #include "RequestTimeouts.h"
 #include "Ostrel/Ostrel.h"
 #include "platform/message/WindowMessages.h"
+#include "platform/ownedwindow/OwnedWindow.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -72,8 +73,8 @@ QLenEffectPresetDlg::QLenEffectPresetDlg(QSize snapshotSize, QString strDevID, Q
     m_pMenu = new QMenu(this);
     m_pDelAction = m_pMenu->addAction(Tr("删除预置点"));
     connect(m_pDelAction, &QAction::triggered, this, &QLenEffectPresetDlg::DelActionSlot);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint);
+    OwnedWindow::SetWindowFlags(this, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_pWidgetSnapshot->setMinimumSize(snapshotSize);
     m_pWidgetSnapshot->setMaximumSize(snapshotSize);
     connect(this, &QLenEffectPresetDlg::SetFishEyePresetPosCbSignal, this, &QLenEffectPresetDlg::SetFishEyePresetPosCbSlot);

@@ -1,6 +1,7 @@
 #include "AlarmStatusWidget.h"
 
 #include "ContentsMinimum.h"
+#include "MainWindowRules.h"
 #include "PanelHost.h"
 #include "Ui_AlarmStatusWidget.h"
 
@@ -72,7 +73,7 @@ void AlarmStatusWidget::AdjustSizeToScreen()
     setMaximumSize(a, b);
     // Below the designed screen the form's pixel widths shrink with the panel, so that both rows fit
     // its width; the counters' holders never get less than their counters and captions need.
-    const auto forScreen = [W](int designed) { return W < 1680 ? designed * W / 1680 : designed; };
+    const auto forScreen = [W](int designed) { return MainWindowRules::ForScreenWidth(designed, W); };
     for (QWidget* count : {ui->widget_3, ui->widget_6})
         count->setMinimumWidth(forScreen(50));
     for (QWidget* holder : {ui->widget_2, ui->widget_11}) {

@@ -140,13 +140,6 @@ void FixSize(QWidget* widget, int width, int height)
     widget->setMaximumSize(width, height);
 }
 
-// A pixel size the form gives for the designed 1680-pixel screen, in proportion on a narrower one:
-// the panels it lies in are set in proportion to the screen.
-int ForScreenWidth(int designed, int screenWidth)
-{
-    return screenWidth < 1680 ? designed * screenWidth / 1680 : designed;
-}
-
 // Shapes each PTZ button by its picture; with a scale other than 1 (numerator / denominator, once,
 // over the form's places) the pad and its buttons first take that share of their size. A missing
 // picture leaves its button unshaped.
@@ -400,7 +393,6 @@ MainWidget::MainWidget(const LoginSession& session, const MainWindowPlatform& pl
         button->setProperty("statusProperty", false);
 
     ui->pushButton_3->hide();
-    ShapePtzPad(ui, 1, 1);
     for (const char* name : kPtzButtons) {
         auto* button = findChild<QPtzButton*>(name);
         connect(button, &QPtzButton::MousePressEventSignal, this, &MainWidget::OnPtzMousePressEventSlot);
@@ -654,20 +646,19 @@ void MainWidget::ApplyScreenSizes()
         FixSize(button, B, B);
 
     // The form's own pixel sizes inside the panels above shrink with them below the designed screen,
-    // as the preview bar's buttons do.
-    if (W < 1680)
-        ShapePtzPad(ui, W, 1680);
-    ui->widget_5->setMinimumWidth(ForScreenWidth(200, W));
+    // as the preview bar's buttons do; the PTZ pad's pictures are read once, at their size here.
+    ShapePtzPad(ui, qMin(W, 1680), 1680);
+    ui->widget_5->setMinimumWidth(MainWindowRules::ForScreenWidth(200, W));
     if (auto* sliders = qobject_cast<QGridLayout*>(ui->widget_7->layout()))
-        sliders->setHorizontalSpacing(ForScreenWidth(20, W));
-    ui->m_pWidgetButtomCtrlBar->setMinimumWidth(ForScreenWidth(500, W));
-    const int listSpacing = ForScreenWidth(12, W);
+        sliders->setHorizontalSpacing(MainWindowRules::ForScreenWidth(20, W));
+    ui->m_pWidgetButtomCtrlBar->setMinimumWidth(MainWindowRules::ForScreenWidth(500, W));
+    const int listSpacing = MainWindowRules::ForScreenWidth(12, W);
     if (auto* listButtons = qobject_cast<QBoxLayout*>(ui->m_pWidgetListCtrl->layout())) {
         listButtons->setSpacing(listSpacing);
         listButtons->setContentsMargins(listSpacing, 0, listSpacing, 0);
     }
     for (QPushButton* list : {ui->m_pBtnPublicList, ui->m_pBtnShareList})
-        list->setMinimumWidth(ForScreenWidth(65, W));
+        list->setMinimumWidth(MainWindowRules::ForScreenWidth(65, W));
 
     // Where the form's minimum is less than the contents need, the contents decide, so that the
     // window's least size is one at which all of it fits (the list buttons' bar, where the user type

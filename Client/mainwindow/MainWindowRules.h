@@ -32,6 +32,13 @@ quint64 ArmBitsOfSubsystems(const int states[4]);
 QString TreeHeaderText(int filterFlags, const QStringList& deviceIds,
                        const std::function<bool(const QString&, quint64*)>& status);
 
+// A pixel size the form gives for the designed 1680-pixel screen, in proportion on a narrower one,
+// as the panels it lies in are.
+constexpr int ForScreenWidth(int designed, int screenWidth)
+{
+    return screenWidth < 1680 ? designed * screenWidth / 1680 : designed;
+}
+
 // View templates "ViewModel/m<k>" of the local settings: the pane counts of those that split at
 // "@" into exactly five parts.
 QVector<QPair<QString, int>> ViewTemplates(const QStringList& templateTexts);

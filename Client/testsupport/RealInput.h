@@ -231,6 +231,14 @@ inline QPoint CentreOf(const QWidget* widget)
     return widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2));
 }
 
+// The same from the place the window manager reported for the widget's window: the window's own
+// mapping to the screen may not know it yet.
+inline QPoint CentreOnScreen(const QWidget* widget)
+{
+    const QWidget* window = widget->window();
+    return window->pos() + widget->mapTo(window, widget->rect().center());
+}
+
 // A widget that went full screen is a window of its own, mapped over the whole screen its host is
 // on, above every other window there, and the active one.
 inline void WaitUntilShownFullScreen(QWidget* widget, const QScreen* screen)

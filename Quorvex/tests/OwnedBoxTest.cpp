@@ -4,27 +4,17 @@
 // which, run modally over the updater's window as the prompt about a running client is, names that.
 #include "QMessageBoxEx.h"
 #include "platform/ownedwindow/OwnedWindow.h"
-#include "testing/XvfbServer.h"
+#include "testing/WindowManagerSession.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
-#include <X11/Xlib.h>
-
-#include <cstdio>
-
 namespace {
 
-unsigned long TransientFor(QWidget* window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return ~0ul;
-    Window owner = 0;
-    if (!XGetTransientForHint(display, Window(window->winId()), &owner)) owner = 0;
-    XCloseDisplay(display);
-    return owner;
-}
+unsigned long TransientFor(QWidget* window) { return testing_support::TransientFor(window->winId()); }
 
 }  // namespace
 
@@ -73,14 +63,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    testing_support::XvfbServer xvfb("1024x768x24");
-    if (!xvfb.ok()) {
-        std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    OwnedBoxTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunOnPrivateDisplay<OwnedBoxTest>(argc, argv, "1024x768x24");
 }
 #include "OwnedBoxTest.moc"

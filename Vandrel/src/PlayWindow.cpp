@@ -49,29 +49,33 @@ void DrawDelays::Add(const DrawDelays& other) {
         inputToDraw[i] += other.inputToDraw[i];
 }
 
-int DrawDelays::QueueToDrawPercentileMs(double share) const {
-    const double wanted = share * static_cast<double>(pictures);
+namespace {
+
+// The steps of a histogram, counted from its first, that hold the share of its total count.
+int StepsHolding(const uint32_t* counts, int steps, uint64_t total, double share) {
+    const double wanted = share * static_cast<double>(total);
     uint64_t seen = 0;
-    for (int i = 0; i < kBuckets; ++i) {
-        seen += queueToDrawMs[i];
+    for (int i = 0; i < steps; ++i) {
+        seen += counts[i];
         if (static_cast<double>(seen) >= wanted)
             return i + 1;
     }
-    return kBuckets;
+    return steps;
+}
+
+} // namespace
+
+int DrawDelays::QueueToDrawPercentileMs(double share) const {
+    return StepsHolding(queueToDrawMs, kBuckets, pictures, share);
 }
 
 int DrawDelays::InputToDrawPercentileMs(double share) const {
+    // Pictures handed over without a time are left out.
     uint64_t counted = 0;
     for (int i = 0; i < kInputBuckets; ++i)
         counted += inputToDraw[i];
-    const double wanted = share * static_cast<double>(counted);
-    uint64_t seen = 0;
-    for (int i = 0; i < kInputBuckets; ++i) {
-        seen += inputToDraw[i];
-        if (counted && static_cast<double>(seen) >= wanted)
-            return (i + 1) * kInputStepMs;
-    }
-    return kInputBuckets * kInputStepMs;
+    const int steps = counted ? StepsHolding(inputToDraw, kInputBuckets, counted, share) : kInputBuckets;
+    return steps * kInputStepMs;
 }
 
 void PlayWindow::Register(HWND w, PreviewResultCallback callback, void* userValue, void* contextValue,

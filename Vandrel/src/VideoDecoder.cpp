@@ -23,9 +23,10 @@ std::atomic<int> g_threadsWantedForTesting{0};
 
 // Up to `wanted` threads beyond a decoder's first, as many as the process-wide bound has left.
 int TakeExtraThreads(int wanted) {
+    const int bound = VideoDecoder::ExtraThreadBound();
     int used = g_extraThreads.load();
     for (;;) {
-        const int take = std::clamp(VideoDecoder::ExtraThreadBound() - used, 0, wanted);
+        const int take = std::clamp(bound - used, 0, wanted);
         if (take == 0)
             return 0;
         if (g_extraThreads.compare_exchange_weak(used, used + take))
@@ -149,8 +150,6 @@ bool VideoDecoder::OpenContext(int threads) {
         context_->thread_count = 1;
         context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
     }
-    inFlightCount_ = 0;
-    packetsHeld_ = 0;
     if (avcodec_open2(context_, codec, nullptr) < 0) {
         CloseContext();
         return false;

@@ -127,7 +127,6 @@ private:
     // Every picture still held, the reordered ones too; the context takes packets again afterwards
     // only once flushed.
     void DrainInto(PictureSink& sink);
-    void HandOut(const DecodedPicture& picture, PictureSink& sink);
     bool ToPlanar420(DecodedPicture& out);
     // The size limits of a decoder of the current kind made for a picture of this size.
     void SizeFor(int width, int height);

@@ -774,16 +774,11 @@ TEST(DecodeCore, SnapshotsShowThePictureAsItsStreamSignalsIt) {
         std::remove(path.c_str());
         const std::vector<uint32_t> expected = colour_reference::SwscaleAsFfmpeg(frame);
         ASSERT_EQ(shown.size(), expected.size()) << "the snapshot is not a picture of the stream's size";
-        const std::string off = colour_reference::BarsOffBy(
-            colour_reference::SceneSamples(frame.layout), expected, frame.layout.width,
-            [&](int x, int y) { return shown[static_cast<size_t>(y) * frame.layout.width + x]; },
-            colour_reference::kFullDepth);
-        EXPECT_TRUE(off.empty()) << off;
-        const double psnr = colour_reference::Psnr(colour_reference::SceneShading(shown, frame.layout),
-                                                   colour_reference::SceneShading(expected, frame.layout));
-        std::printf("%s: snapshot shading %.1f dB, whole picture %.1f dB against FFmpeg\n", s.file, psnr,
+        const auto scene = colour_reference::CompareScene(shown, expected, frame.layout);
+        EXPECT_TRUE(scene.off.empty()) << scene.off;
+        std::printf("%s: snapshot shading %.1f dB, whole picture %.1f dB against FFmpeg\n", s.file, scene.shadingPsnr,
                     colour_reference::Psnr(shown, expected));
-        EXPECT_GE(psnr, 38.0);
+        EXPECT_GE(scene.shadingPsnr, colour_reference::kSceneShadingMinPsnr);
         EXPECT_EQ(handle.CloseStream(), 0);
     }
 }

@@ -279,15 +279,10 @@ TEST(FisheyeWindows, SnapshotsShowThePictureAsItsStreamSignalsIt) {
     ASSERT_EQ(shot.layout.height, frame.layout.height);
     const std::vector<uint32_t> shown = colour_reference::SwscaleAsFfmpeg(shot);
     const std::vector<uint32_t> expected = colour_reference::SwscaleAsFfmpeg(frame);
-    const std::string off = colour_reference::BarsOffBy(
-        colour_reference::SceneSamples(frame.layout), expected, frame.layout.width,
-        [&](int x, int y) { return shown[static_cast<size_t>(y) * frame.layout.width + x]; },
-        colour_reference::kFullDepth);
-    EXPECT_TRUE(off.empty()) << off;
-    const double psnr = colour_reference::Psnr(colour_reference::SceneShading(shown, frame.layout),
-                                               colour_reference::SceneShading(expected, frame.layout));
-    std::printf("fisheye snapshot of full709_h265.h265: shading %.1f dB against FFmpeg\n", psnr);
-    EXPECT_GE(psnr, 38.0);
+    const auto scene = colour_reference::CompareScene(shown, expected, frame.layout);
+    EXPECT_TRUE(scene.off.empty()) << scene.off;
+    std::printf("fisheye snapshot of full709_h265.h265: shading %.1f dB against FFmpeg\n", scene.shadingPsnr);
+    EXPECT_GE(scene.shadingPsnr, colour_reference::kSceneShadingMinPsnr);
 
     message::SendMessage(control, FisheyeStopMessage, 0, 0);
     feeder.Stop();

@@ -18,6 +18,8 @@ extern "C" {
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "testing/XWindowTree.h"
+
 #include <atomic>
 #include <future>
 #include <memory>
@@ -710,28 +712,6 @@ TEST(CloseWhileAFeedIsInside, TheHandleIsFreedOnlyAfterTheFeedLeft) {
 
 namespace {
 
-// The pixels of a rectangle of the window as 0x00RRGGBB; a 16-bit screen's 565 values widened as
-// the image path widens them. Empty when unreadable.
-std::vector<uint32_t> WindowPixels(Display* display, Window window, int x, int y, int width, int height) {
-    XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column) {
-            const unsigned long p = XGetPixel(image, column, row);
-            uint32_t rgb = static_cast<uint32_t>(p) & 0xFFFFFF;
-            if (image->depth == 16) {
-                const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-                rgb = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-            }
-            pixels[static_cast<size_t>(row) * width + column] = rgb;
-        }
-    XDestroyImage(image);
-    return pixels;
-}
-
 struct ColourWindowCase {
     const char* clip;
     const char* renderer; // "opengl", or "image" with an OpenGL too old for the accelerated one
@@ -794,24 +774,19 @@ TEST_P(PlayWindowsColour, TheWindowShowsThePictureAsItsStreamSignalsIt) {
                 << "the picture after the change looks like the one before";
         }
         before = expected;
-        const std::vector<colour_reference::Sample> samples = colour_reference::SceneSamples(layout);
-        std::string off = "not drawn";
-        double psnr = 0;
+        colour_reference::SceneComparison scene{"not drawn", 0};
         Feeder feeder(h, clip.packets[key]);
         const bool shown = WaitFor([&] {
-            const std::vector<uint32_t> drawn = WindowPixels(display, window, 1, 1, layout.width, layout.height);
+            const std::vector<uint32_t> drawn =
+                testing_support::WindowPixels(display, window, 1, 1, layout.width, layout.height);
             if (drawn.size() != expected.size())
                 return false;
-            off = colour_reference::BarsOffBy(
-                samples, expected, layout.width,
-                [&](int x, int y) { return drawn[static_cast<size_t>(y) * layout.width + x]; }, tolerance);
-            psnr = colour_reference::Psnr(colour_reference::SceneShading(drawn, layout),
-                                          colour_reference::SceneShading(expected, layout));
-            return off.empty() && psnr >= 38.0;
+            scene = colour_reference::CompareScene(drawn, expected, layout, tolerance);
+            return scene.off.empty() && scene.shadingPsnr >= colour_reference::kSceneShadingMinPsnr;
         });
         std::printf("%s, %s at %d bits, key frame %zu (%s): shading %.1f dB against FFmpeg\n", c.clip, c.renderer,
-                    c.depth, key, colour_reference::NameOf(frame.colour()).c_str(), psnr);
-        EXPECT_TRUE(shown) << "shading " << psnr << " dB\n" << off;
+                    c.depth, key, colour_reference::NameOf(frame.colour()).c_str(), scene.shadingPsnr);
+        EXPECT_TRUE(shown) << "shading " << scene.shadingPsnr << " dB\n" << scene.off;
         vandrel::WindowFigures figures;
         ASSERT_TRUE(vandrel::FiguresOfWindow(window, &figures));
         EXPECT_STREQ(figures.renderer, image ? "shared image" : "opengl");

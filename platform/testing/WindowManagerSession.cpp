@@ -4,12 +4,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -79,13 +81,6 @@ pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environ
     _exit(127);
 }
 
-bool Listed(const char* property, unsigned long window) {
-    for (unsigned long listed : RootWindowList(property))
-        if (listed == window)
-            return true;
-    return false;
-}
-
 // A window of the session's own that shows when the manager manages what is mapped: listed once
 // it is taken, and gone from the list again before any test window comes.
 class ManagedProbe {
@@ -105,12 +100,12 @@ public:
             XSync(display_, False);
             state_ = State::Mapped;
         }
-        if (state_ == State::Mapped && Listed("_NET_CLIENT_LIST", window_)) {
+        if (state_ == State::Mapped && WindowIsManaged(window_)) {
             XDestroyWindow(display_, window_);
             XSync(display_, False);
             state_ = State::Destroyed;
         }
-        return state_ == State::Destroyed && !Listed("_NET_CLIENT_LIST", window_);
+        return state_ == State::Destroyed && !WindowIsManaged(window_);
     }
 
 private:
@@ -152,6 +147,22 @@ int StackPosition(unsigned long window) {
         if (order[i] == window)
             return int(i);
     return -1;
+}
+
+bool WindowIsManaged(unsigned long window) {
+    const std::vector<unsigned long> managed = RootWindowList("_NET_CLIENT_LIST");
+    return std::find(managed.begin(), managed.end(), window) != managed.end();
+}
+
+unsigned long TransientFor(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return ~0ul;
+    Window owner = 0;
+    if (!XGetTransientForHint(display, Window(window), &owner))
+        owner = 0;
+    XCloseDisplay(display);
+    return owner;
 }
 
 const char* WindowManagerName(WindowManagerKind kind) {

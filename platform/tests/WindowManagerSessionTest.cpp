@@ -9,8 +9,6 @@
 
 #include <sys/wait.h>
 
-#include <algorithm>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -52,11 +50,8 @@ void ExpectManagesAndEndsWithTheSession(WindowManagerKind kind) {
         XMapWindow(display, window);
         XSync(display, False);
         // (xfwm4 lists a window in its stacking order only once it has raised or lowered one.)
-        const auto managed = [window] {
-            const std::vector<unsigned long> listed = RootWindowList("_NET_CLIENT_LIST");
-            return std::find(listed.begin(), listed.end(), window) != listed.end();
-        };
-        EXPECT_TRUE(WaitFor(managed)) << "the window manager never took the window";
+        EXPECT_TRUE(WaitFor([window] { return WindowIsManaged(window); }))
+            << "the window manager never took the window";
         // Nothing of the session's own start-up is left among the managed windows.
         EXPECT_EQ(RootWindowList("_NET_CLIENT_LIST").size(), 1u);
         XCloseDisplay(display);

@@ -20,6 +20,7 @@
 #include "QTreeViewModel.h"
 #include "Ui_QPickupAlarmWidget.h"
 #include "Ui_QQueryLogWidget.h"
+#include "WidgetLooks.h"
 
 using namespace alarms_test;
 
@@ -420,15 +421,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&p.page));
         p.page.findChild<QPushButton*>(kind)->click();
         QVERIFY(QTest::qWaitFor([&p] { return p.ui->m_pBtnSearch->isEnabled(); }, 20000));
-        const auto settled = [] {
-            for (int round = 0; round < 8; ++round) {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                QCoreApplication::processEvents();
-            }
-        };
-        settled();
+        client_test::SettleLayouts();
         p.page.resize(wide ? 1600 : p.page.minimumSizeHint().width(), 500);
-        settled();
+        client_test::SettleLayouts();
         QWidget* bar = p.ui->widget_query;
         for (const QWidget* part : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (part->isVisible())

@@ -12,7 +12,7 @@
 #include "QAlarmMsgWidget.h"
 #include "QPickupAlarmWidget.h"
 #include "ReleaseCounter.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 using namespace alarms_test;
 
@@ -112,6 +112,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    return client_test::RunUnderWindowManager<PopupStackingTest>(argc, argv, "1680x1050x24");
+    return testing_support::RunUnderWindowManager<PopupStackingTest>(argc, argv, "1680x1050x24");
 }
 #include "PopupStackingTest.moc"

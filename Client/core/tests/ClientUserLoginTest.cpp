@@ -20,11 +20,8 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 namespace {
 
-using program_keyboard::Type;
 using program_keyboard::WaitForWindow;
 
 // Asks the window manager's way: the window gets WM_DELETE_WINDOW, as its close box would send.
@@ -62,37 +59,22 @@ TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     Display* display = testing_support::OpenTestDisplay(xvfb.display());
     ASSERT_NE(display, nullptr);
     QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    environment.remove("QT_QPA_PLATFORM");
-    environment.remove("TARSEL_WORLD");
-    environment.insert("TARSEL_CLIENT_STATUS", "1");
-    environment.insert("TARSEL_PLAYER_REQUEST_KEY", QString("QPICThread-test-%1").arg(getpid()));
     // The program writes its settings and logs beside itself: it runs from a copy.
     const testing_support::ProgramFolderCopy program(TARSEL_BIN_DIR);
     ASSERT_TRUE(program.ok()) << program.error();
     QProcess client;
     testing_support::ChildOutput clientOutput(client, &::testing::Test::HasFailure, "the operator program");
-    client.setProcessEnvironment(environment);
+    client.setProcessEnvironment(program_keyboard::ProgramEnvironment(xvfb.display(), config.path()));
     client.start(QString::fromStdString(program.file("Client")), QStringList());
     ASSERT_TRUE(client.waitForStarted(30000));
 
-    const std::string title = "版本: ";
-    const Window login = WaitForWindow(display, title, 60);
-    ASSERT_NE(login, 0u);
-    ASSERT_TRUE(Type(display, login, "admin\t123456\n")) << "the login dialog never got the keyboard focus";
+    const std::string loginFailure = program_keyboard::LogInFromKeyboard(display);
+    ASSERT_TRUE(loginFailure.empty()) << loginFailure;
 
     // The status line comes once the splash has closed and the main window is raised.
     const QRegularExpression ready(QString::fromUtf8(
         "main window: visible=1 splash=0 header=所有设备\\[(\\d+)/(\\d+)\\] rows=(\\d+) title=([^\\n]+)"));
-    QByteArray output;
-    QRegularExpressionMatch match;
-    for (int i = 0; i < 600 && !match.hasMatch() && client.state() == QProcess::Running; ++i) {
-        client.waitForReadyRead(100);
-        output += clientOutput.readNew();
-        match = ready.match(QString::fromUtf8(output));
-    }
+    const QRegularExpressionMatch match = program_keyboard::WaitForStatus(client, clientOutput, ready);
     ASSERT_TRUE(match.hasMatch());
     const int online = match.captured(1).toInt(), total = match.captured(2).toInt();
     EXPECT_GT(total, 10);
@@ -100,7 +82,8 @@ TEST(ClientUserLogin, LogsInToTheDemoWorldFromTheKeyboard) {
     EXPECT_LE(online, total);
     EXPECT_GT(match.captured(3).toInt(), 0);
     // The login dialog has made way for the main window.
-    EXPECT_EQ(testing_support::FindViewableWindow(display, DefaultRootWindow(display), title), 0u);
+    EXPECT_EQ(testing_support::FindViewableWindow(display, DefaultRootWindow(display), program_keyboard::kLoginTitle),
+              0u);
 
     const QString screenshot = qEnvironmentVariable("TARSEL_MAINWINDOW_SCREENSHOT");
     if (!screenshot.isEmpty()) {

@@ -6,9 +6,11 @@
 // login dialog.
 #include <testing/ChildOutput.h>
 #include <testing/ProgramFolderCopy.h>
+#include <testing/Xdotool.h>
 #include <testing/XvfbServer.h>
 
 #include <QByteArray>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -18,8 +20,6 @@
 // Xlib comes last: its macros (Bool, None...) clash with Qt's headers.
 #include "ProgramKeyboard.h"
 
-#include <X11/Xatom.h>
-
 #include <chrono>
 #include <set>
 #include <string>
@@ -27,7 +27,6 @@
 #include <vector>
 
 #include <signal.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,35 +38,10 @@ constexpr int kHeldMs = 5000;
 // The top-level windows, shown or hidden, that the process put on the display.
 std::vector<Window> WindowsOf(Display* display, pid_t pid) {
     std::vector<Window> found;
-    const Atom pidProperty = XInternAtom(display, "_NET_WM_PID", False);
-    for (Window window : testing_support::ChildWindows(display, DefaultRootWindow(display))) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, window, pidProperty, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success && data) {
-            if (format == 32 && count == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found.push_back(window);
-            XFree(data);
-        }
-    }
+    for (Window window : testing_support::ChildWindows(display, DefaultRootWindow(display)))
+        if (testing_support::WindowProcess(display, window) == pid)
+            found.push_back(window);
     return found;
-}
-
-pid_t ProcessOf(Display* display, Window window) {
-    const Atom pidProperty = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(display, window, pidProperty, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
-        if (format == 32 && count == 1) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-        XFree(data);
-    }
-    return pid;
 }
 
 bool Exists(Display* display, Window window) {
@@ -106,15 +80,6 @@ bool AnswersPing(Display* display, Window window, int milliseconds) {
     return false;
 }
 
-bool Click(const std::string& display, int x, int y) {
-    QProcess xdotool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display));
-    xdotool.setProcessEnvironment(environment);
-    xdotool.start("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-    return xdotool.waitForFinished(20000) && xdotool.exitCode() == 0;
-}
-
 } // namespace
 
 TEST(ClientUserLogout, TheEndingProgramLeavesNoUnansweredWindowAndEnds) {
@@ -123,13 +88,7 @@ TEST(ClientUserLogout, TheEndingProgramLeavesNoUnansweredWindowAndEnds) {
     Display* display = testing_support::OpenTestDisplay(xvfb.display());
     ASSERT_NE(display, nullptr);
     QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    environment.remove("QT_QPA_PLATFORM");
-    environment.remove("TARSEL_WORLD");
-    environment.insert("TARSEL_CLIENT_STATUS", "1");
-    environment.insert("TARSEL_PLAYER_REQUEST_KEY", QString("QPICThread-test-%1").arg(getpid()));
+    QProcessEnvironment environment = program_keyboard::ProgramEnvironment(xvfb.display(), config.path());
     // Added to what is preloaded already: the memory-checked run keeps Mesa's driver loaded that way.
     const QString preloaded = environment.value("LD_PRELOAD");
     environment.insert("LD_PRELOAD", QString(TARSEL_HELD_MODULE_STOP) + (preloaded.isEmpty() ? "" : ":" + preloaded));
@@ -147,19 +106,16 @@ TEST(ClientUserLogout, TheEndingProgramLeavesNoUnansweredWindowAndEnds) {
     ASSERT_TRUE(client.waitForStarted(30000));
     const pid_t ending = static_cast<pid_t>(client.processId());
 
-    const Window login = WaitForWindow(display, "版本: ", 60);
-    ASSERT_NE(login, 0u);
-    ASSERT_TRUE(Type(display, login, "admin\t123456\n")) << "the login dialog never got the keyboard focus";
-    const QRegularExpression logoutButton("logout button: x=(\\d+) y=(\\d+)");
-    QRegularExpressionMatch button;
-    for (int i = 0; i < 600 && !button.hasMatch() && client.state() == QProcess::Running; ++i) {
-        client.waitForReadyRead(100);
-        clientOutput.readNew();
-        button = logoutButton.match(QString::fromUtf8(clientOutput.all()));
-    }
+    const std::string loginFailure = program_keyboard::LogInFromKeyboard(display);
+    ASSERT_TRUE(loginFailure.empty()) << loginFailure;
+    const QRegularExpressionMatch button = program_keyboard::WaitForStatus(
+        client, clientOutput, QRegularExpression("logout button: x=(\\d+) y=(\\d+)"));
     ASSERT_TRUE(button.hasMatch()) << "the main window never came up";
 
-    ASSERT_TRUE(Click(xvfb.display(), button.captured(1).toInt(), button.captured(2).toInt()));
+    QString clickFailure;
+    ASSERT_TRUE(testing_support::RunXdotool(
+        testing_support::ClickAt(QPoint(button.captured(1).toInt(), button.captured(2).toInt())), &clickFailure))
+        << clickFailure.toStdString();
     const Window question = WaitForWindow(display, "提示", 20);
     ASSERT_NE(question, 0u) << "no 注销 question";
     ASSERT_TRUE(Type(display, question, "\n")) << "the question never got the keyboard focus";
@@ -189,8 +145,8 @@ TEST(ClientUserLogout, TheEndingProgramLeavesNoUnansweredWindowAndEnds) {
     const auto loginEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     pid_t next = 0;
     while (!next && std::chrono::steady_clock::now() < loginEnd) {
-        if (const Window window = WaitForWindow(display, "版本: ", 1)) {
-            const pid_t owner = ProcessOf(display, window);
+        if (const Window window = WaitForWindow(display, program_keyboard::kLoginTitle, 1)) {
+            const pid_t owner = testing_support::WindowProcess(display, window);
             if (owner > 0 && owner != ending) next = owner;
         }
     }

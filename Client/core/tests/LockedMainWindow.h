@@ -2,75 +2,49 @@
 // What the tests of the lock on a private X display share: the real main window logged in to the
 // simulated platform, real clicks and keys (xdotool), the points they aim at, and a bound on the
 // unlock dialog's wait, which runs inside the application event filter.
+#include "DemoWorldLogin.h"
 #include "LoginPasswordHash.h"
 #include "MainWidget.h"
 #include "QAppEventFilter.h"
 #include "QUnlockDialog.h"
+#include "RealInput.h"
 #include "Ui_MainWidget.h"
-
-#include <Ostrel/Ostrel.h>
-#include <Pembrook/PembrookControl.h>
+#include "WidgetLooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
 #include "testing/WindowManagerSession.h"
+#include "testing/Xdotool.h"
 
 namespace locked_main_window {
 
+using client_test::CentreOnScreen;
+using client_test::KeepScreenShot;
+using testing_support::ClickAt;
+using testing_support::RunXdotool;
+
 constexpr int kTimeoutMs = 30000;
+// The demo world's password of the account logged in.
 inline const QString kPassword = QStringLiteral("123456");
-
-inline std::atomic<int> loginResult{-100};
-
-inline void CALLBACK OnLogin(int result, char*, int, char, char, char loginServerType, int, void*) {
-    if (loginServerType == 2 && result == 0) return;  // only the push server so far
-    loginResult = result;
-}
 
 // Logs in to the simulated platform's demo world and shows the main window over the whole screen.
 inline void LogInAndShow(std::unique_ptr<MainWidget>& window) {
-    pembrook::LoadDemoWorld();
-    QCOMPARE(OSTREL_Init(), 1);
-    char account[] = "admin";
-    QByteArray password = kPassword.toLatin1();
-    QCOMPARE(OSTREL_LoginPlatform(&OnLogin, nullptr, nullptr, nullptr, account, password.data(), nullptr), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(loginResult != -100, kTimeoutMs);
-    QCOMPARE(int(loginResult), 0);
+    demo_world::LogIn();
+    if (QTest::currentTestFailed()) return;
     LoginPasswordHash::Set(kPassword);
-    LoginSession session;
-    session.userType = 1;
-    session.userName = "admin";
-    window = std::make_unique<MainWidget>(session, MainWindowPlatform::Ostrel());
+    window = std::make_unique<MainWidget>(demo_world::Session(), MainWindowPlatform::Ostrel());
     window->InitAfterLogin();
     window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window->ShowOnTop();
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), kTimeoutMs));
-}
-
-// Runs xdotool to its end; what it said goes into failure.
-inline bool XDoTool(const QStringList& arguments, QString* failure) {
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start("xdotool", arguments);
-    const bool ok = tool.waitForFinished(kTimeoutMs) && tool.exitStatus() == QProcess::NormalExit &&
-                    tool.exitCode() == 0;
-    if (!ok)
-        *failure += QString("xdotool %1 failed: %2\n").arg(arguments.join(' '), QString::fromLocal8Bit(tool.readAll()));
-    return ok;
-}
-
-inline QStringList ClickAt(const QPoint& at, int button = 1) {
-    return {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)};
 }
 
 // A point of the main window outside the given rectangle (where the dialog is or will be).
@@ -86,13 +60,6 @@ inline QPoint FreePointOf(const QWidget& main, const QRect& avoid) {
 // Where the unlock dialog opens: centred over the main window.
 inline QRect DialogArea(const QWidget& main) {
     return QRect(main.geometry().center() - QPoint(200, 150), QSize(400, 300));
-}
-
-// The centre of a widget on the screen, from the place the window manager reported for its window:
-// the window's own mapping to the screen may not know it yet.
-inline QPoint CentreOnScreen(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    return window->pos() + widget->mapTo(window, widget->rect().center());
 }
 
 inline QString Describe(const QWidget& main) {
@@ -112,11 +79,6 @@ inline QString Describe(const QWidget& main) {
         .arg(dialog ? dialog->y() : -1)
         .arg(popup ? popup->objectName() : QString("none"))
         .arg(focusWidget ? focusWidget->objectName() : QString("none"));
-}
-
-inline void KeepShot(const QString& name) {
-    const QString folder = qEnvironmentVariable("TARSEL_SHOTS_DIR");
-    if (!folder.isEmpty()) QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name);
 }
 
 // An unlock dialog that stays open longer than the bound is closed by its close button, so that a

@@ -15,7 +15,7 @@
 #undef KeyRelease  // X's event code would hide Qt's event type
 
 #include "ReleaseCounter.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 using namespace locked_main_window;
 using testing_support::WindowManagerRuns;
@@ -101,7 +101,7 @@ class UnlockAfterCloseTest : public QObject {
 
     void Click(const QPoint& at) {
         ++m_clicksIssued;
-        XDoTool(ClickAt(at), &m_failure);
+        RunXdotool(ClickAt(at), &m_failure);
     }
     // Each click once the program has taken the one before it.
     bool TookClicks() const { return m_clicks->releases >= m_clicksIssued; }
@@ -148,8 +148,8 @@ class UnlockAfterCloseTest : public QObject {
     // Types the password and Return where the keyboard is, once ready holds.
     Script::Step TypePassword(std::function<bool()> ready) {
         return {std::move(ready), [this] {
-                    XDoTool({"type", "--delay", "20", kPassword}, &m_failure);
-                    XDoTool({"key", "Return"}, &m_failure);
+                    RunXdotool({"type", "--delay", "20", kPassword}, &m_failure);
+                    RunXdotool({"key", "Return"}, &m_failure);
                 }};
     }
 
@@ -227,9 +227,9 @@ private slots:
                  case WindowManagerClose:
                      if (!AskWindowManagerToClose(first->winId())) m_failure += "no _NET_CLOSE_WINDOW sent\n";
                      break;
-                 case Iconify: XDoTool({"windowminimize", QString::number(first->winId())}, &m_failure); break;
+                 case Iconify: RunXdotool({"windowminimize", QString::number(first->winId())}, &m_failure); break;
                  case CloseButton: Click(CentreOnScreen(first->m_pBtnClose)); break;
-                 default: XDoTool({"key", key.first}, &m_failure);
+                 default: RunXdotool({"key", key.first}, &m_failure);
                  }
              }},
             // Once the dialog has gone, the pointer's next motion may already have opened a new one.
@@ -239,7 +239,7 @@ private slots:
              },
              [&] {
                  // Openbox iconifies the owner with the dialog; the operator brings it back first.
-                 if (main.isMinimized()) XDoTool({"windowactivate", QString::number(main.winId())}, &m_failure);
+                 if (main.isMinimized()) RunXdotool({"windowactivate", QString::number(main.winId())}, &m_failure);
              }},
             {[&] { return !main.isMinimized() && main.windowHandle()->isExposed(); },
              [&] { Click(FreePointOf(main, firstArea)); }},
@@ -250,9 +250,9 @@ private slots:
 
 int main(int argc, char** argv) {
 #if UNDER_WINDOW_MANAGER
-    return client_test::RunUnderWindowManager<UnlockAfterCloseTest>(argc, argv, "1680x1050x24");
+    return testing_support::RunUnderWindowManager<UnlockAfterCloseTest>(argc, argv, "1680x1050x24");
 #else
-    return client_test::RunOnPrivateDisplay<UnlockAfterCloseTest>(argc, argv, "1680x1050x24");
+    return testing_support::RunOnPrivateDisplay<UnlockAfterCloseTest>(argc, argv, "1680x1050x24");
 #endif
 }
 #include "UnlockAfterCloseTest.moc"

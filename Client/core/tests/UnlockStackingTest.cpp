@@ -11,10 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include <X11/Xlib.h>
-
 #include "ReleaseCounter.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 using namespace locked_main_window;
 
@@ -25,14 +23,7 @@ using testing_support::WindowManagerRuns;
 int StackPosition(const QWidget* window) { return testing_support::StackPosition(window->winId()); }
 
 // The window that the window manager keeps the given one above (WM_TRANSIENT_FOR), 0 for none.
-unsigned long TransientFor(const QWidget* window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
-    Window owner = 0;
-    if (!XGetTransientForHint(display, window->winId(), &owner)) owner = 0;
-    XCloseDisplay(display);
-    return owner;
-}
+unsigned long TransientFor(const QWidget* window) { return testing_support::TransientFor(window->winId()); }
 
 } // namespace
 
@@ -69,7 +60,7 @@ private slots:
         int issued = 0;  // clicks sent so far
         auto click = [&](const QPoint& at, int button) {
             ++issued;
-            XDoTool(ClickAt(at, button), &failure);
+            RunXdotool(ClickAt(at, button), &failure);
         };
         // Each click once the program has taken the one before it.
         auto tookClicks = [&] { return clicks.releases >= issued; };
@@ -93,7 +84,7 @@ private slots:
             step([&] { return tookClicks() && OpenUnlockDialog && OpenUnlockDialog->isActiveWindow(); },
                  [&] { click(CentreOnScreen(OpenUnlockDialog->m_pLePwd), 3); });
             step([&] { return tookClicks() && qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-                 [&] { XDoTool({"key", "Escape"}, &failure); });
+                 [&] { RunXdotool({"key", "Escape"}, &failure); });
             step([] { return !QApplication::activePopupWidget(); }, [] {});
         }
         // The window manager handles each press before the program gets it.
@@ -107,9 +98,9 @@ private slots:
             },
             [&] {
                 dialogOwner = TransientFor(OpenUnlockDialog);
-                KeepShot(menuFirst ? "unlock-above-after-menu.png" : "unlock-above.png");
-                XDoTool({"type", "--delay", "20", "123456"}, &failure);
-                XDoTool({"key", "Return"}, &failure);
+                KeepScreenShot(menuFirst ? "unlock-above-after-menu.png" : "unlock-above.png");
+                RunXdotool({"type", "--delay", "20", "123456"}, &failure);
+                RunXdotool({"key", "Return"}, &failure);
             });
         const int stepCount = steps.size();
         Script script(steps);
@@ -131,6 +122,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    return client_test::RunUnderWindowManager<UnlockStackingTest>(argc, argv, "1680x1050x24");
+    return testing_support::RunUnderWindowManager<UnlockStackingTest>(argc, argv, "1680x1050x24");
 }
 #include "UnlockStackingTest.moc"

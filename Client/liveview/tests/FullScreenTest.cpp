@@ -9,7 +9,7 @@
 
 #include "devicetree/DeviceStatusTable.h"
 #include "RealInput.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -255,6 +255,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    return client_test::RunUnderWindowManagerOrNone<FullScreenTest>(argc, argv, "1280x1024x24");
+    return testing_support::RunUnderWindowManagerOrNone<FullScreenTest>(argc, argv, "1280x1024x24");
 }
 #include "FullScreenTest.moc"

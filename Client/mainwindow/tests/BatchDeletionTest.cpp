@@ -7,21 +7,16 @@
 #include "BatchDeviceDeletion.h"
 #include "CDelUserSendBuffer.h"
 #include "ClientClock.h"
-#include "ClientPaths.h"
 #include "CtreeitemData.h"
-#include "LoginPushCallbacks.h"
+#include "DemoWorldLogin.h"
 #include "QDevTreeView.h"
 #include "QTreeViewModel.h"
 #include "QtOwnTranslation.h"
-#include "RequestTable.h"
-#include "TextTables.h"
 #include "TreeItemRole.h"
 #include "alarms/QAlarmMsgWidget.h"
 #include "devices/QOptResultWidget.h"
 
 #include "core/tests/PlatformWaits.h"
-#include "Ostrel/Ostrel.h"
-#include "Pembrook/PembrookControl.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -41,14 +36,6 @@
 #include <atomic>
 
 namespace {
-std::atomic<int> g_loginResult{-100};
-void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, void*)
-{
-    if (serverType == 2 && result == 0)
-        return;
-    g_loginResult = result;
-}
-
 using platform_waits::AnswersDelivered;
 
 std::atomic<uint32_t> g_tick{100000};
@@ -156,22 +143,8 @@ class BatchDeletionTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
         ClientClock::SetTickSourceForTesting([] { return g_tick.load(); });
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldFile(TARSEL_TEST_DATA_DIR "/batch-delete-world.json", &error), error.c_str());
-        qputenv(pembrook::kPicturePortVariable, "0");
-        QCOMPARE(OSTREL_Init(), 1);
-        InitRequestTable();
-        InitTextTables();
-        char account[] = "admin";
-        char password[] = "123456";
-        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarmInfoCallback, &OnAlarmHostStatusCallback, &OnDevStatusCallback,
-                                      account, password, nullptr),
-                 1);
-        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, 20000);
-        QCOMPARE(int(g_loginResult), 0);
+        demo_world::LogInToWorldFile(TARSEL_TEST_DATA_DIR "/batch-delete-world.json", m_folder);
     }
 
     void cleanup()

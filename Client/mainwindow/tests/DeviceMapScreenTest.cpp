@@ -11,7 +11,7 @@
 #include "Ui_MainWidget.h"
 #include "Ui_QDevMapWidget.h"
 #include "WebEngineMapBrowser.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -149,7 +149,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    return client_test::RunOnPrivateDisplay<DeviceMapScreenTest>(argc, argv, "1680x1050x24",
+    return testing_support::RunOnPrivateDisplay<DeviceMapScreenTest>(argc, argv, "1680x1050x24",
                                                                  &MapWebEngine::PrepareProcess);
 }
 #include "DeviceMapScreenTest.moc"

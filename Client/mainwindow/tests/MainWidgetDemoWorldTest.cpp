@@ -8,7 +8,7 @@
 #include "LanguageLoader.h"
 #include "QDevTreeView.h"
 #include "Ui_MainWidget.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -76,6 +76,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    return client_test::RunOnPrivateDisplay<MainWidgetDemoWorldTest>(argc, argv, "1680x1050x24");
+    return testing_support::RunOnPrivateDisplay<MainWidgetDemoWorldTest>(argc, argv, "1680x1050x24");
 }
 #include "MainWidgetDemoWorldTest.moc"

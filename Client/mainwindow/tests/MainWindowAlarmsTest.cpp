@@ -3,39 +3,24 @@
 // in the page stack and takes the unread-message request, and exit frees every dialog.
 #include "MainWidget.h"
 
-#include "ClientPaths.h"
-#include "LoginPushCallbacks.h"
+#include "DemoWorldLogin.h"
 #include "alarms/QAlarmMsgWidget.h"
 #include "devices/QOptResultWidget.h"
 #include "QPickupAlarmWidget.h"
 #include "QQueryLogWidget.h"
 #include "QTreeViewModel.h"
-#include "RequestTable.h"
-#include "TextTables.h"
 #include "TreeItemRole.h"
 #include "Ui_MainWidget.h"
 #include "Ui_QQueryLogWidget.h"
 
 #include "core/tests/PlatformWaits.h"
-#include "Ostrel/Ostrel.h"
-#include "Pembrook/PembrookControl.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-
 namespace {
-std::atomic<int> g_loginResult{-100};
-void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, void*)
-{
-    if (serverType == 2 && result == 0)
-        return;
-    g_loginResult = result;
-}
-
 using platform_waits::AnswersDelivered;
 }  // namespace
 
@@ -61,28 +46,11 @@ class MainWindowAlarmsTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
         QSettings(m_folder.path() + "/Option.ini", QSettings::IniFormat).setValue("LocalBase/autoPopupAlarmDlg", true);
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldFile(TARSEL_TEST_DATA_DIR "/alarms-world.json", &error), error.c_str());
-        qputenv(pembrook::kPicturePortVariable, "0");
-        QCOMPARE(OSTREL_Init(), 1);
-        InitRequestTable();
-        InitTextTables();
-        char account[] = "admin";
-        char password[] = "123456";
-        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarmInfoCallback, &OnAlarmHostStatusCallback, &OnDevStatusCallback,
-                                      account, password, nullptr),
-                 1);
-        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, 20000);
-        QCOMPARE(int(g_loginResult), 0);
-
-        LoginSession session;
-        session.userType = 1;
-        session.alias = QString::fromUtf8("超级管理员");
-        session.userName = "admin";
-        m_window = std::make_unique<MainWidget>(session, MainWindowPlatform::Ostrel());
+        demo_world::LogInToWorldFile(TARSEL_TEST_DATA_DIR "/alarms-world.json", m_folder);
+        if (QTest::currentTestFailed())
+            return;
+        m_window = std::make_unique<MainWidget>(demo_world::Session(), MainWindowPlatform::Ostrel());
         QSignalSpy loaded(m_window.get(), &MainWidget::CloseSplashDlgSignal);
         m_window->InitAfterLogin();
         m_window->LoadDeviceLists();

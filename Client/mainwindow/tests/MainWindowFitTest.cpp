@@ -6,14 +6,12 @@
 #include "MainWidget.h"
 
 #include "CToolButton.h"
-#include "ClientPaths.h"
 #include "ClippedTexts.h"
+#include "DemoWorldLogin.h"
 #include "OffscreenScreenMain.h"
 #include "LanguageLoader.h"
+#include "WidgetLooks.h"
 #include "Ui_MainWidget.h"
-
-#include "Ostrel/Ostrel.h"
-#include "Pembrook/PembrookControl.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -22,26 +20,12 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QSplitter>
 #include <QtTest>
-
-#include <atomic>
 
 namespace {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
-std::atomic<int> g_loginResult{-100};
-std::atomic<int> g_loginUserType{0};
-
-void CALLBACK OnLogin(int result, char*, int userType, char, char, char loginServerType, int, void*)
-{
-    if (loginServerType == 2 && result == 0)
-        return;  // only the push server so far; the final answer follows
-    g_loginUserType = userType;
-    g_loginResult = result;
-}
 
 QLayoutItem* ItemOf(QLayout* layout, const QWidget* widget)
 {
@@ -136,22 +120,6 @@ QStringList Misplaced(const QWidget* window)
     return found;
 }
 
-void Settle()
-{
-    // A resize relays the window, then the layouts inside it: each round posts the next request.
-    for (int round = 0; round < 8; ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
-
-void KeepShot(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("TARSEL_SHOTS_DIR");
-    if (!folder.isEmpty())
-        window->grab().save(QDir(folder).filePath(name));
-}
-
 struct Account {
     const char* name;
     const char* password;
@@ -175,7 +143,7 @@ class MainWindowFitTest : public QObject
 
     void LookAt(QWidget* window, const QString& state, QSize size)
     {
-        Settle();
+        client_test::SettleLayouts();
         if (window->size() != size)
             m_findings << QStringLiteral("[%1] the window is %2x%3")
                               .arg(state)
@@ -264,37 +232,31 @@ private slots:
     {
         QFETCH(int, account);
         const Account& who = kAccounts[account];
-        g_loginResult = -100;
-        QByteArray name(who.name), password(who.password);
-        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, nullptr, nullptr, nullptr, name.data(), password.data(), nullptr), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, 20000);
-        QCOMPARE(int(g_loginResult), 0);
+        demo_world::LogInAs(who.name, who.password);
+        if (QTest::currentTestFailed())
+            return;
 
         LoginSession session;
-        session.userType = g_loginUserType;
+        session.userType = demo_world::g_loginUserType;
         session.alias = Utf8(who.alias);
         session.userName = who.name;
         MainWidget window(session, MainWindowPlatform::Ostrel());
-        QSignalSpy loaded(&window, &MainWidget::CloseSplashDlgSignal);
-        window.InitAfterLogin();
         const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-        window.setGeometry(workArea);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.LoadDeviceLists();
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 30000);
-        Settle();
+        demo_world::ShowWithDeviceLists(window, workArea);
+        if (QTest::currentTestFailed())
+            return;
+        client_test::SettleLayouts();
 
         const QString screen = QStringLiteral("%1x%2").arg(workArea.width()).arg(workArea.height());
         LookAtEveryPage(window, workArea.size(), screen);
-        KeepShot(&window, QStringLiteral("fit-%1-%2.png").arg(who.name, screen));
+        client_test::KeepWidgetShot(&window, QStringLiteral("fit-%1-%2.png").arg(who.name, screen));
 
         // The least size the window allows: what its layouts need, and within the work area.
         const QSize least = window.minimumSize();
         qInfo("%s: least size %dx%d", who.name, least.width(), least.height());
         if (least.width() <= workArea.width() && least.height() <= workArea.height()) {
             LookAtEveryPage(window, least, QStringLiteral("least %1x%2").arg(least.width()).arg(least.height()));
-            KeepShot(&window, QStringLiteral("fit-%1-%2-least.png").arg(who.name, screen));
+            client_test::KeepWidgetShot(&window, QStringLiteral("fit-%1-%2-least.png").arg(who.name, screen));
         } else {
             m_findings << QStringLiteral("least size %1x%2 is more than the work area").arg(least.width()).arg(least.height());
         }

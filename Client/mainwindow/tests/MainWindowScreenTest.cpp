@@ -4,7 +4,7 @@
 #include "GuideTour.h"
 #include "HelpWidget.h"
 #include "QGuideFrame.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,6 +54,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return client_test::RunOnPrivateDisplay<MainWindowScreenTest>(argc, argv, "1680x1050x24");
+    return testing_support::RunOnPrivateDisplay<MainWindowScreenTest>(argc, argv, "1680x1050x24");
 }
 #include "MainWindowScreenTest.moc"

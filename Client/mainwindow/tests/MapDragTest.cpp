@@ -14,7 +14,7 @@
 #include "Ui_MainWidget.h"
 #include "Ui_QDevMapWidget.h"
 #include "WebEngineMapBrowser.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -291,6 +291,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    return client_test::RunOnPrivateDisplay<MapDragTest>(argc, argv, "1680x1050x24", &MapWebEngine::PrepareProcess);
+    return testing_support::RunOnPrivateDisplay<MapDragTest>(argc, argv, "1680x1050x24", &MapWebEngine::PrepareProcess);
 }
 #include "MapDragTest.moc"

@@ -7,58 +7,43 @@
 // manager's (_NET_CLIENT_LIST_STACKING).
 #include "MainWidget.h"
 
-#include "ClientPaths.h"
+#include "DemoWorldLogin.h"
 #include "HelpWidget.h"
 #include "PreviewWidget.h"
-#include "LoginPushCallbacks.h"
 #include "QMessageBoxEx.h"
 #include "QDeviceInfoWidget.h"
 #include "QLocalPropertyWidget.h"
 #include "QPickupAlarmWidget.h"
-#include "RequestTable.h"
-#include "TextTables.h"
+#include "RealInput.h"
 #include "Ui_MainWidget.h"
+#include "WidgetLooks.h"
 #include "alarms/QAlarmMsgWidget.h"
 #include "core/tests/TimedScript.h"
 #include "devicetree/TreePageHost.h"
-
-#include "Ostrel/Ostrel.h"
-#include "Pembrook/PembrookControl.h"
+#include "testing/Xdotool.h"
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <xcb/xcb.h>
 
-#include <X11/Xlib.h>
-
-#include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 30000;
-
-std::atomic<int> g_loginResult{-100};
-void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, void*) {
-    if (serverType == 2 && result == 0) return;
-    g_loginResult = result;
-}
 
 int StackPosition(const QWidget* window) { return testing_support::StackPosition(window->winId()); }
 
@@ -67,28 +52,14 @@ bool InFront(const QWidget* window, const QWidget* main) {
     return below >= 0 && StackPosition(window) > below;
 }
 
-bool Managed(const QWidget* window) {
-    const std::vector<unsigned long> managed = testing_support::RootWindowList("_NET_CLIENT_LIST");
-    return std::find(managed.begin(), managed.end(), window->winId()) != managed.end();
-}
-
-unsigned long TransientFor(const QWidget* window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
-    Window owner = 0;
-    if (!XGetTransientForHint(display, window->winId(), &owner)) owner = 0;
-    XCloseDisplay(display);
-    return owner;
-}
+unsigned long TransientFor(const QWidget* window) { return testing_support::TransientFor(window->winId()); }
 
 // The button releases the X server has delivered to the program, also to a window that a modal
 // box blocks (Qt drops those before any widget sees them). Qt takes the pointer through XInput 2.
 class DeliveredReleases : public QAbstractNativeEventFilter {
 public:
     DeliveredReleases() {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        if (connection) {
+        if (xcb_connection_t* connection = client_test::XConnection()) {
             const char name[] = "XInputExtension";
             if (xcb_query_extension_reply_t* input = xcb_query_extension_reply(
                     connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr)) {
@@ -118,11 +89,7 @@ private:
     int m_inputOpcode = -1;
 };
 
-// The centre of a widget on the screen, from the place the window manager reported for its window.
-QPoint CentreOnScreen(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    return window->pos() + widget->mapTo(window, widget->rect().center());
-}
+using client_test::CentreOnScreen;
 
 // A point of the title bar that is no button of it: a click there only reaches the window.
 QPoint BareTitlePoint(const QWidget* title) {
@@ -135,19 +102,7 @@ QPoint BareTitlePoint(const QWidget* title) {
     return title->window()->pos() + title->mapTo(title->window(), QPoint(2, y));
 }
 
-bool Click(const QPoint& at, QString* failure) {
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    const bool ok = tool.waitForFinished(kTimeoutMs) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    if (!ok) *failure += "xdotool failed: " + QString::fromLocal8Bit(tool.readAll()) + "\n";
-    return ok;
-}
-
-void KeepShot(const QString& name) {
-    const QString folder = qEnvironmentVariable("TARSEL_SHOTS_DIR");
-    if (!folder.isEmpty()) QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name);
-}
+bool Click(const QPoint& at, QString* failure) { return testing_support::RunXdotool(testing_support::ClickAt(at), failure); }
 
 // A modal window over the main window: how the operator opens it, which window it is while it is
 // up, how it goes. Its modal run may take place inside open().
@@ -211,38 +166,18 @@ class OwnedWindowStackingTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(testing_support::WindowManagerRuns());
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
         QSettings(m_folder.path() + "/Option.ini", QSettings::IniFormat).setValue("LocalBase/autoPopupAlarmDlg", true);
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldFile(TARSEL_TEST_DATA_DIR "/alarms-world.json", &error), error.c_str());
-        qputenv(pembrook::kPicturePortVariable, "0");
-        QCOMPARE(OSTREL_Init(), 1);
-        InitRequestTable();
-        InitTextTables();
-        char account[] = "admin";
-        char password[] = "123456";
-        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarmInfoCallback, &OnAlarmHostStatusCallback, &OnDevStatusCallback,
-                                      account, password, nullptr),
-                 1);
-        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, kTimeoutMs);
-        QCOMPARE(int(g_loginResult), 0);
-
-        LoginSession session;
-        session.userType = 1;
-        session.alias = QString::fromUtf8("超级管理员");
-        session.userName = "admin";
-        m_window = std::make_unique<MainWidget>(session, MainWindowPlatform::Ostrel());
-        QSignalSpy loaded(m_window.get(), &MainWidget::CloseSplashDlgSignal);
-        m_window->InitAfterLogin();
-        m_window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        m_window->ShowOnTop();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kTimeoutMs));
-        m_window->LoadDeviceLists();
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
+        demo_world::LogInToWorldFile(TARSEL_TEST_DATA_DIR "/alarms-world.json", m_folder);
+        if (QTest::currentTestFailed())
+            return;
+        m_window = std::make_unique<MainWidget>(demo_world::Session(), MainWindowPlatform::Ostrel());
+        demo_world::ShowWithDeviceLists(*m_window, QGuiApplication::primaryScreen()->availableGeometry(),
+                                        demo_world::Show::OnTop);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(m_window->AcceptsAlarms(), kTimeoutMs);
         // (xfwm4 writes its stacking order at the first raise, so the list of managed windows tells.)
-        QTRY_VERIFY_WITH_TIMEOUT(Managed(m_window.get()), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(testing_support::WindowIsManaged(m_window->winId()), kTimeoutMs);
     }
 
     void cleanupTestCase() {
@@ -280,7 +215,7 @@ private slots:
                                     .arg(StackPosition(dialog))
                                     .arg(StackPosition(&main))));
         }
-        KeepShot("alarm-popup-after-clicks.png");
+        client_test::KeepScreenShot("alarm-popup-after-clicks.png");
         QCOMPARE(TransientFor(dialog), static_cast<unsigned long>(main.winId()));
         dialog->OnCloseSlot();
     }
@@ -332,7 +267,7 @@ private slots:
         steps += {[] { return true; },
                   [&] {
                       owner = TransientFor(window);
-                      KeepShot(QString("%1-after-clicks.png").arg(QString(entry.name).replace(' ', '-')));
+                      client_test::KeepScreenShot(QString("%1-after-clicks.png").arg(QString(entry.name).replace(' ', '-')));
                       entry.close(window, &failure);
                   }};
         Script script(steps);
@@ -361,6 +296,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    return client_test::RunUnderWindowManager<OwnedWindowStackingTest>(argc, argv, "1680x1050x24");
+    return testing_support::RunUnderWindowManager<OwnedWindowStackingTest>(argc, argv, "1680x1050x24");
 }
 #include "OwnedWindowStackingTest.moc"

@@ -7,10 +7,9 @@
 #include "MainWidget.h"
 
 #include "AccountActions.h"
-#include "ClientPaths.h"
+#include "DemoWorldLogin.h"
 #include "DeviceAdminActions.h"
 #include "HelpWidget.h"
-#include "LoginPushCallbacks.h"
 #include "PreviewWidget.h"
 #include "QAboutDialog.h"
 #include "QAdDialog.h"
@@ -28,52 +27,30 @@
 #include "QUnlockDialog.h"
 #include "QVideoWidget.h"
 #include "QView.h"
-#include "RequestTable.h"
 #include "SetAccountInfoWidget.h"
-#include "TextTables.h"
 #include "Ui_MainWidget.h"
 #include "alarms/QAlarmMsgWidget.h"
 #include "devicetree/TreePageHost.h"
 #include "maps/QDevMapWidget.h"
 
-#include "Ostrel/Ostrel.h"
-#include "Pembrook/PembrookControl.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <X11/Xlib.h>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 30000;
 
-std::atomic<int> g_loginResult{-100};
-void CALLBACK OnLogin(int result, char*, int, char, char, char serverType, int, void*) {
-    if (serverType == 2 && result == 0) return;
-    g_loginResult = result;
-}
-
-unsigned long TransientFor(QWidget* window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return ~0ul;
-    Window owner = 0;
-    if (!XGetTransientForHint(display, Window(window->winId()), &owner)) owner = 0;
-    XCloseDisplay(display);
-    return owner;
-}
+unsigned long TransientFor(QWidget* window) { return testing_support::TransientFor(window->winId()); }
 
 QVideoWidget* FirstGridTile(MainWidget& main) { return main.ui->m_pVideoView->findChild<QView*>()->Tile(); }
 
@@ -222,32 +199,11 @@ class OwnedWindowsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(m_folder.isValid());
-        ClientPaths::SetProgramFolderForTesting(m_folder.path());
-        std::string error;
-        QVERIFY2(pembrook::LoadWorldFile(TARSEL_TEST_DATA_DIR "/alarms-world.json", &error), error.c_str());
-        qputenv(pembrook::kPicturePortVariable, "0");
-        QCOMPARE(OSTREL_Init(), 1);
-        InitRequestTable();
-        InitTextTables();
-        char account[] = "admin";
-        char password[] = "123456";
-        QCOMPARE(OSTREL_LoginPlatform(&OnLogin, &OnAlarmInfoCallback, &OnAlarmHostStatusCallback, &OnDevStatusCallback,
-                                      account, password, nullptr),
-                 1);
-        QTRY_VERIFY_WITH_TIMEOUT(g_loginResult != -100, kTimeoutMs);
-        QCOMPARE(int(g_loginResult), 0);
-        LoginSession session;
-        session.userType = 1;
-        session.userName = "admin";
-        m_window = std::make_unique<MainWidget>(session, MainWindowPlatform::Ostrel());
-        QSignalSpy loaded(m_window.get(), &MainWidget::CloseSplashDlgSignal);
-        m_window->InitAfterLogin();
-        m_window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kTimeoutMs));
-        m_window->LoadDeviceLists();
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
+        demo_world::LogInToWorldFile(TARSEL_TEST_DATA_DIR "/alarms-world.json", m_folder);
+        if (QTest::currentTestFailed())
+            return;
+        m_window = std::make_unique<MainWidget>(demo_world::Session(), MainWindowPlatform::Ostrel());
+        demo_world::ShowWithDeviceLists(*m_window, QGuiApplication::primaryScreen()->availableGeometry());
     }
 
     void cleanupTestCase() {
@@ -317,6 +273,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    return client_test::RunOnPrivateDisplay<OwnedWindowsTest>(argc, argv, "1680x1050x24");
+    return testing_support::RunOnPrivateDisplay<OwnedWindowsTest>(argc, argv, "1680x1050x24");
 }
 #include "OwnedWindowsTest.moc"

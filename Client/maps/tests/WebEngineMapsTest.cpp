@@ -9,7 +9,7 @@
 #include "QDevMapWidget.h"
 #include "QGetPositionWidget.h"
 #include "WebEngineMapBrowser.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -301,6 +301,6 @@ private:
 };
 
 int main(int argc, char** argv) {
-    return client_test::RunOnPrivateDisplay<WebEngineMapsTest>(argc, argv, "1280x1024x24", &MapWebEngine::PrepareProcess);
+    return testing_support::RunOnPrivateDisplay<WebEngineMapsTest>(argc, argv, "1280x1024x24", &MapWebEngine::PrepareProcess);
 }
 #include "WebEngineMapsTest.moc"

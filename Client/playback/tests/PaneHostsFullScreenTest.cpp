@@ -19,7 +19,7 @@
 #include "liveview/QVideoWidget.h"
 #include "liveview/QView.h"
 #include "RealInput.h"
-#include "XvfbTestMain.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QGraphicsView>
@@ -288,6 +288,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    return client_test::RunUnderWindowManagerOrNone<PaneHostsFullScreenTest>(argc, argv, "1280x1024x24");
+    return testing_support::RunUnderWindowManagerOrNone<PaneHostsFullScreenTest>(argc, argv, "1280x1024x24");
 }
 #include "PaneHostsFullScreenTest.moc"

@@ -16,6 +16,12 @@
 namespace FullScreen {
 namespace {
 
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 xcb_atom_t ExistingAtom(xcb_connection_t* connection, const char* name)
 {
     xcb_intern_atom_reply_t* reply =
@@ -47,8 +53,7 @@ std::vector<uint32_t> PropertyValues(xcb_connection_t* connection, xcb_window_t 
 // frame, not of the root), else 0: no window manager, or not an X display at all.
 xcb_window_t FramingRoot(quintptr window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection || !window)
         return 0;
     xcb_query_tree_reply_t* tree =
@@ -108,8 +113,7 @@ private:
 
 bool IsManaged(quintptr window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection || !window)
         return true;
     xcb_query_tree_reply_t* tree =

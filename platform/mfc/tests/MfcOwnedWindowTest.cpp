@@ -7,7 +7,8 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WindowApi.h"
 #include "platform/mfc/WindowClass.h"
-#include "testing/XvfbServer.h"
+#include "testing/WindowManagerSession.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QTest>
@@ -16,33 +17,30 @@
 
 #include <functional>
 
-#include <X11/Xlib.h>
-
-#include <cstdio>
-
 namespace {
 
 const wchar_t* const kTestClass = L"MfcOwnedTestWindow";
 constexpr UINT kDialogId = 0x7B01;
 
-unsigned long TransientFor(HWND window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return ~0ul;
-    Window owner = 0;
-    if (!XGetTransientForHint(display, Window(WidgetFromHandle(window)->winId()), &owner)) owner = 0;
-    XCloseDisplay(display);
-    return owner;
-}
-
 unsigned long NativeId(HWND window) { return WidgetFromHandle(window)->winId(); }
 
-unsigned long TransientForWidget(QWidget* window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return ~0ul;
-    Window owner = 0;
-    if (!XGetTransientForHint(display, Window(window->winId()), &owner)) owner = 0;
-    XCloseDisplay(display);
-    return owner;
+unsigned long TransientFor(HWND window) { return testing_support::TransientFor(NativeId(window)); }
+
+unsigned long TransientForWidget(QWidget* window) { return testing_support::TransientFor(window->winId()); }
+
+// A shown top-level window with a caption and no owner.
+bool MakeShownWindow(CWnd& window, const wchar_t* title) {
+    return window.CreateEx(0, kTestClass, title, WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr,
+                           0);
+}
+
+// The window a parameter dialog is opened from: shown, and the active one.
+bool MakeActiveCaller(CWnd& caller) {
+    if (!MakeShownWindow(caller, L"caller"))
+        return false;
+    QWidget* widget = WidgetFromHandle(caller.m_hWnd);
+    widget->activateWindow();
+    return QTest::qWaitFor([widget] { return widget->isActiveWindow(); });
 }
 
 // Once the modal window the layer puts up is shown, what it names; then it is ended.
@@ -83,8 +81,7 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, exStyle);
         CWnd owner;
-        QVERIFY(owner.CreateEx(0, kTestClass, L"owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 400, 300),
-                               nullptr, 0));
+        QVERIFY(MakeShownWindow(owner, L"owner"));
         CWnd owned;
         QVERIFY(owned.CreateEx(DWORD(exStyle), kTestClass, L"owned", DWORD(style) | WS_VISIBLE, CRect(50, 50, 250, 150),
                                &owner, 0));
@@ -101,8 +98,7 @@ private slots:
 
     void aDialogNamesTheWindowThatOpensIt() {
         CWnd owner;
-        QVERIFY(owner.CreateEx(0, kTestClass, L"owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 400, 300),
-                               nullptr, 0));
+        QVERIFY(MakeShownWindow(owner, L"owner"));
         CDialog dialog(kDialogId, &owner);
         QVERIFY(dialog.Create(kDialogId, &owner));
         dialog.ShowWindow(SW_SHOW);
@@ -124,11 +120,7 @@ private slots:
     // The parameter dialogs run modally with no owner over the caller's window, which is active.
     void aModalDialogWithoutOwnerNamesTheWindowItBlocks() {
         CWnd caller;
-        QVERIFY(caller.CreateEx(0, kTestClass, L"caller", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 400, 300),
-                                nullptr, 0));
-        QWidget* callerWidget = WidgetFromHandle(caller.m_hWnd);
-        callerWidget->activateWindow();
-        QTRY_VERIFY(callerWidget->isActiveWindow());
+        QVERIFY(MakeActiveCaller(caller));
         CDialog::SetModalBlocksOtherWindows(true);
         CDialog dialog(kDialogId, nullptr);
         unsigned long named = ~0ul;
@@ -147,11 +139,7 @@ private slots:
 
     void aMessageBoxWithoutOwnerNamesTheWindowItBlocks() {
         CWnd caller;
-        QVERIFY(caller.CreateEx(0, kTestClass, L"caller", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 400, 300),
-                                nullptr, 0));
-        QWidget* callerWidget = WidgetFromHandle(caller.m_hWnd);
-        callerWidget->activateWindow();
-        QTRY_VERIFY(callerWidget->isActiveWindow());
+        QVERIFY(MakeActiveCaller(caller));
         unsigned long named = ~0ul;
         WhenModalIsUp([&](QWidget* box) {
             named = TransientForWidget(box);
@@ -164,15 +152,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    testing_support::XvfbServer xvfb("1024x768x24");
-    if (!xvfb.ok()) {
-        std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    MfcOwnedWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunOnPrivateDisplay<MfcOwnedWindowTest>(argc, argv, "1024x768x24");
 }
 
 #include "MfcOwnedWindowTest.moc"

@@ -2,7 +2,8 @@
 // and modal windows without one the window they block, on a private Xvfb without a window manager
 // (the property is the program's, not the manager's).
 #include "platform/ownedwindow/OwnedWindow.h"
-#include "testing/XvfbServer.h"
+#include "testing/WindowManagerSession.h"
+#include "testing/XvfbTestMain.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,23 +16,12 @@
 
 #include <X11/Xlib.h>
 
-#include <cstdio>
-
 namespace {
 
 constexpr int kTimeoutMs = 20000;
 
 // WM_TRANSIENT_FOR of the widget's native window as the X server holds it; 0 for none.
-unsigned long TransientFor(QWidget* window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return ~0ul;
-    Window owner = 0;
-    if (!XGetTransientForHint(display, Window(window->winId()), &owner))
-        owner = 0;
-    XCloseDisplay(display);
-    return owner;
-}
+unsigned long TransientFor(QWidget* window) { return testing_support::TransientFor(window->winId()); }
 
 unsigned long IdOf(QWidget* window) { return window->winId(); }
 
@@ -54,6 +44,22 @@ bool ActivateNone() {
     XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
     XCloseDisplay(display);
     return QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, kTimeoutMs);
+}
+
+// The program's main window, shown.
+bool ShowMainWindow(QWidget& main) {
+    main.setGeometry(0, 0, 600, 400);
+    main.show();
+    return QTest::qWaitForWindowExposed(&main, kTimeoutMs);
+}
+
+// The same as the window modal windows without an owner fall back on, active or with the keyboard
+// elsewhere.
+bool ShowMainWindowForModals(QWidget& main, bool active = true) {
+    if (!ShowMainWindow(main))
+        return false;
+    OwnedWindow::KeepModalWindowsInFront(&main);
+    return active ? Activate(&main) : ActivateNone();
 }
 
 // Puts window up and calls up() while it is; exec'd windows are ended after it.
@@ -134,12 +140,10 @@ private slots:
     // owner's own window once that is a child of the main window again.
     void theWindowFollowsItsOwnerIntoAndOutOfAWindowOfItsOwn() {
         QWidget main;
-        main.setGeometry(0, 0, 600, 400);
         auto* tile = new QWidget(&main);
         tile->setGeometry(10, 10, 100, 100);
         tile->setAttribute(Qt::WA_NativeWindow);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main, kTimeoutMs));
+        QVERIFY(ShowMainWindow(main));
         QDialog window(tile);
         OwnedWindow::SetWindowFlags(&window, Qt::Window | kFramelessLook);
 
@@ -157,9 +161,7 @@ private slots:
 
     void theWindowFollowsItsOwnersWindowWhenItIsMadeAgain() {
         QWidget main;
-        main.setGeometry(0, 0, 600, 400);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main, kTimeoutMs));
+        QVERIFY(ShowMainWindow(main));
         QDialog window(&main);
         OwnedWindow::SetWindowFlags(&window, Qt::Window | kFramelessLook);
         window.show();
@@ -196,11 +198,7 @@ private slots:
         QFETCH(bool, mainActive);
         QFETCH(bool, named);
         QWidget main;
-        main.setGeometry(0, 0, 600, 400);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main, kTimeoutMs));
-        OwnedWindow::KeepModalWindowsInFront(&main);
-        QVERIFY(mainActive ? Activate(&main) : ActivateNone());
+        QVERIFY(ShowMainWindowForModals(main, mainActive));
 
         QDialog window;
         const Qt::WindowFlags flags = Qt::WindowType(type) | kFramelessLook;
@@ -223,11 +221,7 @@ private slots:
     // A modal window opened from another names that one, which names the main window.
     void aModalWindowOverAnotherNamesThatOne() {
         QWidget main;
-        main.setGeometry(0, 0, 600, 400);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main, kTimeoutMs));
-        OwnedWindow::KeepModalWindowsInFront(&main);
-        QVERIFY(Activate(&main));
+        QVERIFY(ShowMainWindowForModals(main));
         QWidget first;
         first.setWindowFlags(Qt::FramelessWindowHint);
         first.setGeometry(50, 50, 300, 200);
@@ -247,11 +241,7 @@ private slots:
     // Shown modal once and then without modality, the window names nothing the second time.
     void aWindowNoLongerModalNamesNothing() {
         QWidget main;
-        main.setGeometry(0, 0, 600, 400);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main, kTimeoutMs));
-        OwnedWindow::KeepModalWindowsInFront(&main);
-        QVERIFY(Activate(&main));
+        QVERIFY(ShowMainWindowForModals(main));
         QWidget window;
         window.setGeometry(100, 100, 200, 100);
         unsigned long owner = ~0ul;
@@ -266,14 +256,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    testing_support::XvfbServer xvfb("1024x768x24");
-    if (!xvfb.ok()) {
-        std::fprintf(stderr, "no X server: %s\n", xvfb.error().c_str());
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    OwnedWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunOnPrivateDisplay<OwnedWindowTest>(argc, argv, "1024x768x24");
 }
 #include "OwnedWindowTest.moc"

@@ -80,32 +80,6 @@ void PrefetchRow(const I420Planes& p, int sourceRow) {
     Prefetch(vRow + chromaWidth - 1);
 }
 
-// A description's chroma multipliers and the channel tables' black, white and stretch, which the
-// vector code takes as variables: as constants the stretch becomes four shifts and three additions
-// per channel, slower than one multiply.
-struct FixedTerms {
-    int16_t vr = 0, vg = 0, ug = 0, ub = 0;
-    int16_t black = 0, white = 0, stretch = 0;
-};
-
-const FixedTerms& Fixed(const PictureColour& colour) {
-    static FixedTerms terms[PictureColour::kCount];
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int i = 0; i < PictureColour::kCount; ++i) {
-            const Rgb565Tables& t = Rgb565(PictureColour::OfIndex(i));
-            terms[i] = {t.vrMultiplier,
-                        t.vgMultiplier,
-                        t.ugMultiplier,
-                        t.ubMultiplier,
-                        static_cast<int16_t>(t.black),
-                        static_cast<int16_t>(t.white),
-                        static_cast<int16_t>(t.stretch)};
-        }
-    });
-    return terms[colour.index()];
-}
-
 // For each group of 16 image columns, source windows of 16 bytes that together hold every sample
 // the group takes, each window's first byte inside the row so its last stays inside too.
 void BuildGatherPlan(const std::vector<int>& columns, const std::vector<int>& groupStart, int sourceWidth,
@@ -235,20 +209,23 @@ TARSEL_AVX2 void ConvertAvx2(const I420Planes& p, uint8_t* pixels, int height, i
                              bool wide, const std::vector<int>& rowMap, const std::vector<int>& groupStart,
                              const ScaledPictureConverter::GatherPlan& luma,
                              const ScaledPictureConverter::GatherPlan& chroma) {
-    const FixedTerms& fixed = Fixed(p.colour);
+    // The description's chroma multipliers and its channel tables' black, white and stretch, taken
+    // as variables: as constants the stretch becomes four shifts and three additions per channel,
+    // slower than one multiply.
+    const Rgb565Tables& t = Rgb565(p.colour);
     // (sum - black) * stretch + 128 as sum * stretch plus this, modulo 2^16.
-    const int stretchRound = 128 - fixed.black * fixed.stretch;
+    const int stretchRound = 128 - t.black * t.stretch;
     const AvxRow job{&luma,
                      &chroma,
                      groupStart.data(),
                      static_cast<int>(groupStart.size()),
-                     _mm256_set1_epi16(fixed.vr),
-                     _mm256_set1_epi16(fixed.vg),
-                     _mm256_set1_epi16(fixed.ug),
-                     _mm256_set1_epi16(fixed.ub),
-                     _mm256_set1_epi16(fixed.black),
-                     _mm256_set1_epi16(fixed.white),
-                     _mm256_set1_epi16(fixed.stretch),
+                     _mm256_set1_epi16(t.vrMultiplier),
+                     _mm256_set1_epi16(t.vgMultiplier),
+                     _mm256_set1_epi16(t.ugMultiplier),
+                     _mm256_set1_epi16(t.ubMultiplier),
+                     _mm256_set1_epi16(static_cast<short>(t.black)),
+                     _mm256_set1_epi16(static_cast<short>(t.white)),
+                     _mm256_set1_epi16(static_cast<short>(t.stretch)),
                      _mm256_set1_epi16(static_cast<short>(stretchRound & 0xFFFF))};
     const int chromaHeight = p.height / 2;
     // A row converts in a fraction of a cold row's fetch: the fetches run further ahead.

@@ -247,17 +247,12 @@ TEST(PictureColours, CameraPicturesComeOutAsFfmpegDrawsThemInEveryConversion) {
         ASSERT_EQ(frame.matrix == AVCOL_SPC_BT709, clip.bt709) << "the clip does not signal its matrix";
         const std::vector<uint32_t> reference = colour_reference::SwscaleAsFfmpeg(frame);
         ASSERT_FALSE(reference.empty());
-        const std::vector<colour_reference::Sample> samples = colour_reference::SceneSamples(frame.layout);
         for (const Conversion& c : Conversions()) {
             const std::vector<uint32_t> rgb = c.convert(frame.packed, frame.layout, frame.colour());
-            auto pixelAt = [&](int x, int y) { return rgb[static_cast<size_t>(y) * frame.layout.width + x]; };
-            const std::string off =
-                colour_reference::BarsOffBy(samples, reference, frame.layout.width, pixelAt, c.tolerance);
-            EXPECT_TRUE(off.empty()) << c.name << ":\n" << off;
-            const double psnr = colour_reference::Psnr(colour_reference::SceneShading(rgb, frame.layout),
-                                                       colour_reference::SceneShading(reference, frame.layout));
-            std::printf("%-24s %-18s shading %.1f dB against FFmpeg\n", c.name, clip.file, psnr);
-            EXPECT_GE(psnr, 38.0) << c.name;
+            const auto scene = colour_reference::CompareScene(rgb, reference, frame.layout, c.tolerance);
+            EXPECT_TRUE(scene.off.empty()) << c.name << ":\n" << scene.off;
+            std::printf("%-24s %-18s shading %.1f dB against FFmpeg\n", c.name, clip.file, scene.shadingPsnr);
+            EXPECT_GE(scene.shadingPsnr, colour_reference::kSceneShadingMinPsnr) << c.name;
         }
     }
 }

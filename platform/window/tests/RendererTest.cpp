@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "testing/XWindowTree.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -113,22 +115,7 @@ public:
 
     // The pixels of a rectangle of the window as 0x00RRGGBB, row by row; empty when unreadable.
     std::vector<uint32_t> Pixels(int x, int y, int width, int height) {
-        XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-        for (int row = 0; row < height; ++row)
-            for (int column = 0; column < width; ++column) {
-                const unsigned long p = XGetPixel(image, column, row);
-                const Rgb c = image->depth == 16 ? Expand565(static_cast<uint16_t>(p))
-                                                 : Rgb{static_cast<int>((p >> 16) & 0xFF),
-                                                       static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
-                pixels[static_cast<size_t>(row) * width + column] =
-                    static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b);
-            }
-        XDestroyImage(image);
-        return pixels;
+        return testing_support::WindowPixels(display_, window_, x, y, width, height);
     }
 
 private:
@@ -536,16 +523,10 @@ TEST_P(RendererColours, DrawCameraPicturesAsFfmpegDoes) {
         const std::vector<uint32_t> reference = colour_reference::SwscaleAsFfmpeg(frame);
         const std::vector<uint32_t> drawn = Drawn(frame.packed, frame.layout, frame.colour());
         ASSERT_EQ(drawn.size(), reference.size()) << "not drawn";
-        const int width = frame.layout.width;
-        const std::string off =
-            colour_reference::BarsOffBy(colour_reference::SceneSamples(frame.layout), reference, width,
-                                        [&](int x, int y) { return drawn[static_cast<size_t>(y) * width + x]; },
-                                        c.tolerance);
-        EXPECT_TRUE(off.empty()) << off;
-        const double psnr = colour_reference::Psnr(colour_reference::SceneShading(drawn, frame.layout),
-                                                   colour_reference::SceneShading(reference, frame.layout));
-        std::printf("%s, %s: shading %.1f dB against FFmpeg\n", c.name, clip.file, psnr);
-        EXPECT_GE(psnr, 38.0);
+        const auto scene = colour_reference::CompareScene(drawn, reference, frame.layout, c.tolerance);
+        EXPECT_TRUE(scene.off.empty()) << scene.off;
+        std::printf("%s, %s: shading %.1f dB against FFmpeg\n", c.name, clip.file, scene.shadingPsnr);
+        EXPECT_GE(scene.shadingPsnr, colour_reference::kSceneShadingMinPsnr);
     }
 }
 

@@ -167,17 +167,16 @@ inline std::vector<uint8_t> NaturalPicture(const I420Layout& layout, const Pictu
     return picture;
 }
 
-// swscale's rendering of a packed I420 picture whose samples mean what the description says, as
-// 0x00RRGGBB pixels of the same size; empty when swscale refuses.
-inline std::vector<uint32_t> Swscale(const std::vector<uint8_t>& picture, const I420Layout& layout,
-                                     const PictureColour& colour = {}) {
+// swscale's rendering of a packed I420 picture with the matrix (swscale's SWS_CS_ name) and range
+// given, as 0x00RRGGBB pixels of the same size; empty when swscale refuses.
+inline std::vector<uint32_t> SwscaleI420(const std::vector<uint8_t>& picture, const I420Layout& layout, int swsMatrix,
+                                         bool fullRange) {
     std::vector<uint32_t> rgb(layout.lumaSize());
     SwsContext* context = sws_getContext(layout.width, layout.height, AV_PIX_FMT_YUV420P, layout.width,
                                          layout.height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!context)
         return {};
-    const int* coefficients = sws_getCoefficients(SwsMatrix(colour.matrix));
-    sws_setColorspaceDetails(context, coefficients, colour.range == ColourRange::Full ? 1 : 0,
+    sws_setColorspaceDetails(context, sws_getCoefficients(swsMatrix), fullRange ? 1 : 0,
                              sws_getCoefficients(SWS_CS_DEFAULT), 0, 0, 1 << 16, 1 << 16);
     const uint8_t* planes[3] = {picture.data(), picture.data() + layout.uOffset(), picture.data() + layout.vOffset()};
     const int strides[3] = {layout.width, layout.chromaWidth(), layout.chromaWidth()};
@@ -190,6 +189,12 @@ inline std::vector<uint32_t> Swscale(const std::vector<uint8_t>& picture, const 
     for (uint32_t& pixel : rgb)
         pixel &= 0xFFFFFF; // RGB32 is 0xAARRGGBB in native order
     return rgb;
+}
+
+// The same for a picture whose samples mean what the description says.
+inline std::vector<uint32_t> Swscale(const std::vector<uint8_t>& picture, const I420Layout& layout,
+                                     const PictureColour& colour = {}) {
+    return SwscaleI420(picture, layout, SwsMatrix(colour.matrix), colour.range == ColourRange::Full);
 }
 
 // A picture as FFmpeg's decoder gives it, packed, with the flags FFmpeg gives beside it.
@@ -215,6 +220,24 @@ struct DecodedFrame {
     }
 };
 
+// A 4:2:0 picture of FFmpeg's decoder, packed, with its flags.
+inline DecodedFrame PackedFrame(const AVFrame* frame) {
+    DecodedFrame out;
+    out.layout = I420Layout(frame->width, frame->height);
+    out.range = frame->color_range;
+    out.matrix = frame->colorspace;
+    out.format = static_cast<AVPixelFormat>(frame->format);
+    out.packed.resize(out.layout.size());
+    uint8_t* o = out.packed.data();
+    for (int row = 0; row < frame->height; ++row, o += frame->width)
+        std::memcpy(o, frame->data[0] + row * frame->linesize[0], static_cast<size_t>(frame->width));
+    for (int plane = 1; plane < 3; ++plane)
+        for (int row = 0; row < out.layout.chromaHeight(); ++row, o += out.layout.chromaWidth())
+            std::memcpy(o, frame->data[plane] + row * frame->linesize[plane],
+                        static_cast<size_t>(out.layout.chromaWidth()));
+    return out;
+}
+
 // Every picture of an elementary stream (Annex B) as plain libavcodec decodes it, in order.
 inline std::vector<DecodedFrame> DecodeStream(const std::string& path, bool hevc) {
     std::vector<DecodedFrame> frames;
@@ -234,20 +257,7 @@ inline std::vector<DecodedFrame> DecodeStream(const std::string& path, bool hevc
     }
     auto receive = [&] {
         while (avcodec_receive_frame(context, frame) == 0) {
-            DecodedFrame out;
-            out.layout = I420Layout(frame->width, frame->height);
-            out.range = frame->color_range;
-            out.matrix = frame->colorspace;
-            out.format = static_cast<AVPixelFormat>(frame->format);
-            out.packed.resize(out.layout.size());
-            uint8_t* o = out.packed.data();
-            for (int row = 0; row < frame->height; ++row, o += frame->width)
-                std::memcpy(o, frame->data[0] + row * frame->linesize[0], static_cast<size_t>(frame->width));
-            for (int plane = 1; plane < 3; ++plane)
-                for (int row = 0; row < out.layout.chromaHeight(); ++row, o += out.layout.chromaWidth())
-                    std::memcpy(o, frame->data[plane] + row * frame->linesize[plane],
-                                static_cast<size_t>(out.layout.chromaWidth()));
-            frames.push_back(std::move(out));
+            frames.push_back(PackedFrame(frame));
             av_frame_unref(frame);
         }
     };
@@ -288,20 +298,8 @@ inline DecodedFrame DecodeImageFile(const std::string& path) {
     AVFrame* frame = av_frame_alloc();
     if (avcodec_open2(context, codec, nullptr) == 0 && av_read_frame(format, packet) == 0 &&
         avcodec_send_packet(context, packet) == 0 && avcodec_receive_frame(context, frame) == 0 &&
-        (frame->format == AV_PIX_FMT_YUVJ420P || frame->format == AV_PIX_FMT_YUV420P)) {
-        out.layout = I420Layout(frame->width, frame->height);
-        out.range = frame->color_range;
-        out.matrix = frame->colorspace;
-        out.format = static_cast<AVPixelFormat>(frame->format);
-        out.packed.resize(out.layout.size());
-        uint8_t* o = out.packed.data();
-        for (int row = 0; row < frame->height; ++row, o += frame->width)
-            std::memcpy(o, frame->data[0] + row * frame->linesize[0], static_cast<size_t>(frame->width));
-        for (int plane = 1; plane < 3; ++plane)
-            for (int row = 0; row < out.layout.chromaHeight(); ++row, o += out.layout.chromaWidth())
-                std::memcpy(o, frame->data[plane] + row * frame->linesize[plane],
-                            static_cast<size_t>(out.layout.chromaWidth()));
-    }
+        (frame->format == AV_PIX_FMT_YUVJ420P || frame->format == AV_PIX_FMT_YUV420P))
+        out = PackedFrame(frame);
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&context);
@@ -311,26 +309,7 @@ inline DecodedFrame DecodeImageFile(const std::string& path) {
 
 // FFmpeg's rendering of a decoded picture with its stream's flags honoured, as 0x00RRGGBB pixels.
 inline std::vector<uint32_t> SwscaleAsFfmpeg(const DecodedFrame& frame) {
-    std::vector<uint32_t> rgb(frame.layout.lumaSize());
-    SwsContext* context = sws_getContext(frame.layout.width, frame.layout.height, AV_PIX_FMT_YUV420P,
-                                         frame.layout.width, frame.layout.height, AV_PIX_FMT_RGB32, SWS_BILINEAR,
-                                         nullptr, nullptr, nullptr);
-    if (!context)
-        return {};
-    sws_setColorspaceDetails(context, sws_getCoefficients(frame.matrix), frame.fullRange() ? 1 : 0,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 0, 0, 1 << 16, 1 << 16);
-    const I420Layout& l = frame.layout;
-    const uint8_t* planes[3] = {frame.packed.data(), frame.packed.data() + l.uOffset(), frame.packed.data() + l.vOffset()};
-    const int strides[3] = {l.width, l.chromaWidth(), l.chromaWidth()};
-    uint8_t* target[1] = {reinterpret_cast<uint8_t*>(rgb.data())};
-    const int targetStride[1] = {l.width * 4};
-    const int rows = sws_scale(context, planes, strides, 0, l.height, target, targetStride);
-    sws_freeContext(context);
-    if (rows != l.height)
-        return {};
-    for (uint32_t& pixel : rgb)
-        pixel &= 0xFFFFFF;
-    return rgb;
+    return SwscaleI420(frame.packed, frame.layout, frame.matrix, frame.fullRange());
 }
 
 // The colour clips made at build time (tools/SampleMedia): one still scene of 320 x 240 with eight
@@ -414,6 +393,28 @@ std::string BarsOffBy(const std::vector<Sample>& samples, const std::vector<uint
         }
     }
     return report;
+}
+
+// The least PSNR of a rendering's shading against FFmpeg's: the colours are the stream's.
+constexpr double kSceneShadingMinPsnr = 38.0;
+
+// A rendering of the colour clips' scene (0x00RRGGBB, of the layout's size) beside FFmpeg's: the
+// samples off by more than the tolerance, one line each (empty when none), and the PSNR of the
+// shading.
+struct SceneComparison {
+    std::string off;
+    double shadingPsnr = 0;
+};
+inline SceneComparison CompareScene(const std::vector<uint32_t>& drawn, const std::vector<uint32_t>& reference,
+                                    const I420Layout& layout, const Tolerance& tolerance = kFullDepth) {
+    if (drawn.size() != layout.lumaSize() || reference.size() != layout.lumaSize())
+        return {"not a picture of the scene's size\n", 0};
+    SceneComparison result;
+    result.off = BarsOffBy(
+        SceneSamples(layout), reference, layout.width,
+        [&](int x, int y) { return drawn[static_cast<size_t>(y) * layout.width + x]; }, tolerance);
+    result.shadingPsnr = Psnr(SceneShading(drawn, layout), SceneShading(reference, layout));
+    return result;
 }
 
 } // namespace colour_reference

@@ -56,5 +56,12 @@ std::vector<unsigned long> RootWindowList(const char* property);
 bool WindowManagerRuns();
 // The window's place in _NET_CLIENT_LIST_STACKING, bottom to top; -1 when it is not managed.
 int StackPosition(unsigned long window);
+// The window is in _NET_CLIENT_LIST: the window manager manages it (xfwm4 writes its stacking
+// order only at its first raise, its list of managed windows at once).
+bool WindowIsManaged(unsigned long window);
+
+// What a window asks of the window manager, read the same way: its WM_TRANSIENT_FOR, the window it
+// is to be kept in front of; 0 when it names none, ~0ul when the display does not open.
+unsigned long TransientFor(unsigned long window);
 
 } // namespace testing_support

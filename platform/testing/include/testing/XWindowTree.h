@@ -2,6 +2,9 @@
 // Xlib's macros clash with Qt's and GoogleTest's names: include this after them.
 #include <X11/Xlib.h>
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,11 @@ Display* OpenTestDisplay(const std::string& name);
 std::vector<Window> ChildWindows(Display* display, Window parent);
 // The window's _NET_WM_NAME (UTF-8); empty when it has none or has gone.
 std::string WindowTitle(Display* display, Window window);
+// The process that made the window, as its _NET_WM_PID says; 0 when it says none or has gone.
+pid_t WindowProcess(Display* display, Window window);
+// A rectangle of the window's pixels as 0x00RRGGBB, row by row, a 16-bit screen's RGB565 values
+// widened by bit replication as the drawing code widens them; empty when it cannot be read.
+std::vector<uint32_t> WindowPixels(Display* display, Window window, int x, int y, int width, int height);
 // The first viewable window below parent (depth first, parents before their children) whose title
 // holds titlePart; 0 when there is none.
 Window FindViewableWindow(Display* display, Window parent, const std::string& titlePart);

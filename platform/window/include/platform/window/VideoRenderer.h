@@ -20,9 +20,9 @@ public:
     virtual ~VideoRenderer() = default;
     virtual int Create(HWND window, int pictureWidth, int pictureHeight) = 0;
     // Shows the picture scaled to the window's current size, its colours as its description says;
-    // 0 drawn, -1 not drawn (the window is gone, or the planes are unusable). pictureChanged false means the last picture again: a
-    // renderer may then skip work and only repaint now and then, so content lost to exposure
-    // comes back.
+    // 0 drawn, -1 not drawn (the window is gone, or the planes are unusable). pictureChanged false
+    // means the last picture again: a renderer may then skip work and only repaint now and then, so
+    // content lost to exposure comes back.
     virtual int DrawPlanes(const I420Planes& picture, bool pictureChanged) = 0;
     // The same for a packed I420 buffer of the layout and description.
     int Draw(const uint8_t* picture, const I420Layout& layout, bool pictureChanged, const PictureColour& colour = {}) {
