@@ -7,6 +7,7 @@
 #include "TestFolder.h"
 #include "TimedScript.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -79,8 +80,20 @@ bool DialogShown() {
            OpenUnlockDialog->windowHandle() && OpenUnlockDialog->windowHandle()->isExposed();
 }
 
+// Where the X server sends the keys typed next: Qt may count the dialog active before the focus
+// it asked for has reached it.
+bool XKeyboardIn(const QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return true;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x11->display(), &focus, &revert);
+    return focus == Window(window->winId());
+}
+
 bool DialogHasKeyboard() {
-    return DialogShown() && OpenUnlockDialog->isActiveWindow() && OpenUnlockDialog->m_pLePwd->hasFocus();
+    return DialogShown() && OpenUnlockDialog->isActiveWindow() && OpenUnlockDialog->m_pLePwd->hasFocus() &&
+           XKeyboardIn(OpenUnlockDialog);
 }
 
 bool ShowsLocked(const MainWidget& main) {
