@@ -99,7 +99,8 @@ private slots:
             ChooseFullScreenEntry();
             if (QTest::currentTestFailed())
                 return;
-            QVERIFY(!Pane()->m_bFullScreen);
+            // Under a window manager the pane goes back once the manager has let its window go.
+            QTRY_VERIFY_WITH_TIMEOUT(!Pane()->m_bFullScreen, kWaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(!tile->isWindow() && tile->isVisible(), kWaitMs);
             QCOMPARE(tile->window(), m_page.get());
             QTRY_COMPARE_WITH_TIMEOUT(tile->geometry(), place, kWaitMs);
